@@ -1,0 +1,293 @@
+#include "platform/file_ops.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vx {
+
+QString FileStatus::message() const {
+    return QStringLiteral("%1: %2").arg(fileName, reason);
+}
+
+FileStatus FileStatus::fromErrno(const QString& file, int err) {
+    return failure(file, QString::fromLocal8Bit(std::strerror(err)));
+}
+
+QString dataPath(const QString& dir, const QString& name) {
+    if (dir.isEmpty())
+        return name;
+    return dir + QLatin1Char('/') + name;
+}
+
+namespace faults {
+namespace {
+int callCounter = 0;
+int failAt = 0;
+int failErrno = 0;
+bool failOnwards = false;
+} // namespace
+
+void failCall(int n, int err, bool fromThenOn) {
+    callCounter = 0;
+    failAt = n;
+    failErrno = err;
+    failOnwards = fromThenOn;
+}
+
+void reset() {
+    callCounter = 0;
+    failAt = 0;
+    failErrno = 0;
+    failOnwards = false;
+}
+
+int callsMade() { return callCounter; }
+
+// Counts one system call; returns the errno to fail it with, or 0.
+int nextCall() {
+    ++callCounter;
+    if (failAt <= 0)
+        return 0;
+    if (callCounter == failAt || (failOnwards && callCounter > failAt))
+        return failErrno;
+    return 0;
+}
+} // namespace faults
+
+namespace fileops {
+namespace {
+
+QString baseName(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString dirOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : path.left(slash));
+}
+
+FileStatus fail(const QString& path, int err) { return FileStatus::fromErrno(baseName(path), err); }
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+// Each wrapper counts as one call for fault injection.
+int sysOpen(const QString& path, int flags, int* err) {
+    if (int e = faults::nextCall()) {
+        *err = e;
+        return -1;
+    }
+    int fd;
+    do {
+        fd = ::open(native(path).constData(), flags | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        *err = errno;
+    return fd;
+}
+
+bool sysWriteAll(int fd, const char* data, qint64 len, qint64 offset, int* err) {
+    if (int e = faults::nextCall()) {
+        *err = e;
+        return false;
+    }
+    while (len > 0) {
+        const ssize_t n = offset >= 0 ? ::pwrite(fd, data, size_t(len), off_t(offset))
+                                      : ::write(fd, data, size_t(len));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *err = errno;
+            return false;
+        }
+        if (n == 0) {
+            *err = EIO;
+            return false;
+        }
+        data += n;
+        len -= n;
+        if (offset >= 0)
+            offset += n;
+    }
+    return true;
+}
+
+bool sysSync(int fd, int* err) {
+    if (int e = faults::nextCall()) {
+        *err = e;
+        return false;
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        *err = errno;
+        return false;
+    }
+    return true;
+}
+
+bool sysClose(int fd, int* err) {
+    const int e = faults::nextCall();
+    const int r = ::close(fd);
+    if (e) {
+        *err = e;
+        return false;
+    }
+    if (r != 0 && errno != EINTR) {
+        *err = errno;
+        return false;
+    }
+    return true;
+}
+
+void syncDir(const QString& path) {
+    const int fd = ::open(native(dirOf(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool exists(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    struct stat st;
+    return ::stat(native(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+FileStatus size(const QString& path, qint64& out) {
+    out = 0;
+    if (int e = faults::nextCall())
+        return fail(path, e);
+    struct stat st;
+    if (::stat(native(path).constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return FileStatus::success();
+        return fail(path, errno);
+    }
+    out = qint64(st.st_size);
+    return FileStatus::success();
+}
+
+FileStatus readAll(const QString& path, QByteArray& out, bool* existed) {
+    out.clear();
+    if (existed)
+        *existed = false;
+    int err = 0;
+    const int fd = sysOpen(path, O_RDONLY, &err);
+    if (fd < 0) {
+        if (err == ENOENT)
+            return FileStatus::success();
+        return fail(path, err);
+    }
+    if (existed)
+        *existed = true;
+    if (int e = faults::nextCall()) {
+        ::close(fd);
+        return fail(path, e);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        out.reserve(qsizetype(st.st_size));
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int e = errno;
+            ::close(fd);
+            out.clear();
+            return fail(path, e);
+        }
+        if (n == 0)
+            break;
+        out.append(buf, qsizetype(n));
+    }
+    ::close(fd);
+    return FileStatus::success();
+}
+
+FileStatus ensureExists(const QString& path) {
+    if (exists(path))
+        return FileStatus::success();
+    int err = 0;
+    const int fd = sysOpen(path, O_WRONLY | O_CREAT, &err);
+    if (fd < 0)
+        return fail(path, err);
+    if (!sysClose(fd, &err))
+        return fail(path, err);
+    syncDir(path);
+    return FileStatus::success();
+}
+
+FileStatus writeAt(const QString& path, qint64 offset, QByteArrayView data) {
+    int err = 0;
+    const int fd = sysOpen(path, O_WRONLY | O_CREAT, &err);
+    if (fd < 0)
+        return fail(path, err);
+    if (!sysWriteAll(fd, data.data(), data.size(), offset, &err) || !sysSync(fd, &err)) {
+        ::close(fd);
+        return fail(path, err);
+    }
+    if (!sysClose(fd, &err))
+        return fail(path, err);
+    return FileStatus::success();
+}
+
+FileStatus replace(const QString& target, const QString& scratch, QByteArrayView content) {
+    int err = 0;
+    const int fd = sysOpen(scratch, O_WRONLY | O_CREAT | O_TRUNC, &err);
+    if (fd < 0) {
+        ::unlink(native(scratch).constData());
+        return fail(scratch, err);
+    }
+    if (!sysWriteAll(fd, content.data(), content.size(), -1, &err) || !sysSync(fd, &err)) {
+        ::close(fd);
+        ::unlink(native(scratch).constData());
+        return fail(scratch, err);
+    }
+    if (!sysClose(fd, &err)) {
+        ::unlink(native(scratch).constData());
+        return fail(scratch, err);
+    }
+    if (int e = faults::nextCall()) {
+        ::unlink(native(scratch).constData());
+        return fail(target, e);
+    }
+    if (::rename(native(scratch).constData(), native(target).constData()) != 0) {
+        const int e = errno;
+        ::unlink(native(scratch).constData());
+        return fail(target, e);
+    }
+    syncDir(target);
+    return FileStatus::success();
+}
+
+FileStatus copy(const QString& source, const QString& target, const QString& scratch) {
+    QByteArray bytes;
+    bool existed = false;
+    FileStatus st = readAll(source, bytes, &existed);
+    if (!st)
+        return st;
+    if (!existed)
+        return fail(source, ENOENT);
+    return replace(target, scratch, bytes);
+}
+
+FileStatus remove(const QString& path) {
+    if (int e = faults::nextCall())
+        return fail(path, e);
+    if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
+        return fail(path, errno);
+    syncDir(path);
+    return FileStatus::success();
+}
+
+} // namespace fileops
+} // namespace vx

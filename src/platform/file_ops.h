@@ -1,0 +1,78 @@
+#pragma once
+// File operations of the data directory.  Every operation reports failure
+// (the file's name and the system's reason) instead of ignoring it.  Whole
+// files are replaced by writing a scratch file from empty, flushing it and
+// renaming it over the target, so a target is never missing or half written.
+//
+// Files are created readable and writable by their owner only: the data
+// files hold a family's medical and personal data.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace vx {
+
+// The outcome of a file operation.  A failure names the file and the
+// system's reason, ready for the "FILE ERROR" message.
+struct FileStatus {
+    QString fileName;
+    QString reason;
+
+    bool ok() const { return reason.isEmpty(); }
+    explicit operator bool() const { return ok(); }
+    // "<file>: <reason>"
+    QString message() const;
+
+    static FileStatus success() { return {}; }
+    static FileStatus failure(const QString& file, const QString& why) { return {file, why}; }
+    static FileStatus fromErrno(const QString& file, int err);
+};
+
+// The directory a file name belongs to, joined as dir + "/" + name.
+QString dataPath(const QString& dir, const QString& name);
+
+namespace fileops {
+
+// True when a file of that name exists (FileExists).  An empty name, a
+// missing directory or a failing look-up give false.
+bool exists(const QString& path);
+
+// The whole file.  A missing file reads as empty and sets *existed to false.
+FileStatus readAll(const QString& path, QByteArray& out, bool* existed = nullptr);
+
+// Size of the file in bytes; a missing file has size 0.
+FileStatus size(const QString& path, qint64& out);
+
+// Creates the file empty when it does not exist; an existing one is kept.
+FileStatus ensureExists(const QString& path);
+
+// Writes bytes at a byte offset of the file (created when missing) and
+// flushes them to disk.
+FileStatus writeAt(const QString& path, qint64 offset, QByteArrayView data);
+
+// Replaces the whole content of target: the scratch file is written from
+// empty, flushed, renamed over target in one step, and the directory is
+// flushed.  On failure the target is untouched and the scratch file removed.
+FileStatus replace(const QString& target, const QString& scratch, QByteArrayView content);
+
+// Copies source to target through the scratch file (see replace).
+FileStatus copy(const QString& source, const QString& target, const QString& scratch);
+
+// Deletes the file; a file that does not exist is not an error.
+FileStatus remove(const QString& path);
+
+} // namespace fileops
+
+// Fault injection for tests: the Nth file-system call from now on (counted
+// from 1) fails with the given errno, and with fromThenOn every later call
+// fails too.  Each system call a file operation makes (open, read, write,
+// flush, rename, unlink, stat) counts as one call.
+namespace faults {
+void failCall(int n, int err, bool fromThenOn = false);
+void reset();
+// Calls made since the last reset or failCall.
+int callsMade();
+} // namespace faults
+
+} // namespace vx
