@@ -213,6 +213,40 @@ FileStatus readAll(const QString& path, QByteArray& out, bool* existed) {
     return FileStatus::success();
 }
 
+FileStatus readAt(const QString& path, qint64 offset, qint64 length, QByteArray& out) {
+    out.clear();
+    int err = 0;
+    const int fd = sysOpen(path, O_RDONLY, &err);
+    if (fd < 0) {
+        if (err == ENOENT)
+            return FileStatus::success();
+        return fail(path, err);
+    }
+    if (int e = faults::nextCall()) {
+        ::close(fd);
+        return fail(path, e);
+    }
+    out.resize(qsizetype(length));
+    qint64 got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(fd, out.data() + got, size_t(length - got), off_t(offset + got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int e = errno;
+            ::close(fd);
+            out.clear();
+            return fail(path, e);
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    out.resize(qsizetype(got));
+    ::close(fd);
+    return FileStatus::success();
+}
+
 FileStatus ensureExists(const QString& path) {
     if (exists(path))
         return FileStatus::success();

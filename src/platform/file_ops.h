@@ -41,6 +41,10 @@ bool exists(const QString& path);
 // The whole file.  A missing file reads as empty and sets *existed to false.
 FileStatus readAll(const QString& path, QByteArray& out, bool* existed = nullptr);
 
+// Up to `length` bytes from a byte offset; fewer at the end of the file, none
+// when the file does not exist.
+FileStatus readAt(const QString& path, qint64 offset, qint64 length, QByteArray& out);
+
 // Size of the file in bytes; a missing file has size 0.
 FileStatus size(const QString& path, qint64& out);
 

@@ -1,0 +1,561 @@
+#include "store/claim_store.h"
+
+#include "platform/clock.h"
+#include "store/dates.h"
+#include "store/record_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace vx {
+
+namespace {
+
+constexpr int ClaimSize = ClaimRecord::Size;
+
+// Case folding of Windows-1252 bytes: a letter maps to its small form.
+const std::array<unsigned char, 256>& foldTable() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString s = fromCp1252(QByteArrayView(&byte, 1));
+            const QByteArray lower = toCp1252(s.toLower());
+            t[size_t(b)] = (lower.size() == 1 && lower[0] != '?') || b == '?'
+                               ? static_cast<unsigned char>(lower[0])
+                               : static_cast<unsigned char>(b);
+        }
+        return t;
+    }();
+    return table;
+}
+
+int compareBytes(QByteArrayView a, QByteArrayView b) {
+    const qsizetype n = qMin(a.size(), b.size());
+    const int c = n ? std::memcmp(a.data(), b.data(), size_t(n)) : 0;
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+QByteArray fold(QByteArrayView bytes) {
+    const auto& t = foldTable();
+    QByteArray out(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = char(t[static_cast<unsigned char>(bytes[i])]);
+    return out;
+}
+
+QByteArray indexBytes(const std::vector<quint16>& order) {
+    QByteArray out(qsizetype(order.size()) * IndexEntrySize, Qt::Uninitialized);
+    for (size_t i = 0; i < order.size(); ++i)
+        writeInt16(out.data() + i * IndexEntrySize, qint16(order[i]));
+    return out;
+}
+
+std::vector<quint16> indexFromBytes(QByteArrayView bytes) {
+    std::vector<quint16> out(size_t(bytes.size() / IndexEntrySize));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = quint16(readInt16(bytes.data() + i * IndexEntrySize));
+    return out;
+}
+
+// Per-claim sort keys, computed once per sort.
+struct SortKeys {
+    std::vector<qint64> date;
+    QByteArray names;     // folded, 10 bytes a claim
+    QByteArray providers; // folded, 26 bytes a claim
+    const char* rawNames = nullptr;
+    const char* rawProviders = nullptr;
+};
+
+} // namespace
+
+QString sortOrderLabel(int sortOrder) {
+    switch (sortOrder) {
+    case SortDate:
+        return QStringLiteral("DATE");
+    case SortName:
+        return QStringLiteral("NAME");
+    case SortProvider:
+        return QStringLiteral("PROVIDER");
+    default:
+        return QStringLiteral("#");
+    }
+}
+
+int compareTextKeys(QByteArrayView a, QByteArrayView b) {
+    const int c = compareBytes(fold(a), fold(b));
+    return c != 0 ? c : compareBytes(a, b);
+}
+
+int compareListTexts(const QString& a, const QString& b) {
+    return compareTextKeys(toCp1252(a), toCp1252(b));
+}
+
+ClaimStore::ClaimStore(const QString& dir) : dir_(dir) {}
+
+const ClaimRecord& ClaimStore::DateOrderTable(int position) const {
+    return OrderTable(SortDate, position);
+}
+const ClaimRecord& ClaimStore::NameOrderTable(int position) const {
+    return OrderTable(SortName, position);
+}
+const ClaimRecord& ClaimStore::ProviderOrderTable(int position) const {
+    return OrderTable(SortProvider, position);
+}
+
+const ClaimRecord& ClaimStore::OrderTable(int sortOrder, int position) const {
+    const std::vector<quint16>& order =
+        sortOrder == SortName ? nameOrder_ : (sortOrder == SortProvider ? providerOrder_ : dateOrder_);
+    if (position < 1 || size_t(position) > order.size())
+        return blank_;
+    const quint16 r = order[size_t(position - 1)];
+    if (r < 1 || r > claims_.size())
+        return blank_;
+    return claims_[r - 1];
+}
+
+QString ClaimStore::indexFileName(int sortOrder) {
+    switch (sortOrder) {
+    case SortName:
+        return QString::fromLatin1(files::NameIndex);
+    case SortProvider:
+        return QString::fromLatin1(files::ProviderIndex);
+    default:
+        return QString::fromLatin1(files::DateIndex);
+    }
+}
+
+void ClaimStore::busy(bool on) const {
+    if (busyHook)
+        busyHook(on);
+}
+
+bool ClaimStore::isPermutation(QByteArrayView index, int count) {
+    if (index.size() != qsizetype(count) * IndexEntrySize)
+        return false;
+    std::vector<bool> seen(size_t(count) + 1, false);
+    for (int i = 0; i < count; ++i) {
+        const int r = readInt16(index.data() + i * IndexEntrySize);
+        if (r < 1 || r > count || seen[size_t(r)])
+            return false;
+        seen[size_t(r)] = true;
+    }
+    return true;
+}
+
+ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& claims,
+                                             const QDate& today) {
+    const size_t n = claims.size();
+    std::vector<qint64> date(n);
+    QByteArray names(qsizetype(n) * ClaimRecord::Name.width, Qt::Uninitialized);
+    QByteArray providers(qsizetype(n) * ClaimRecord::Provider.width, Qt::Uninitialized);
+    const auto& t = foldTable();
+    for (size_t i = 0; i < n; ++i) {
+        const char* c = claims[i].data();
+        date[i] = claimDateKey(QByteArrayView(c + ClaimRecord::ClaimDate.offset,
+                                              ClaimRecord::ClaimDate.width),
+                               today);
+        for (int k = 0; k < ClaimRecord::Name.width; ++k)
+            names[qsizetype(i) * ClaimRecord::Name.width + k] =
+                char(t[static_cast<unsigned char>(c[ClaimRecord::Name.offset + k])]);
+        for (int k = 0; k < ClaimRecord::Provider.width; ++k)
+            providers[qsizetype(i) * ClaimRecord::Provider.width + k] =
+                char(t[static_cast<unsigned char>(c[ClaimRecord::Provider.offset + k])]);
+    }
+    auto textLess = [&](const QByteArray& folded, TextField f, quint16 a, quint16 b) {
+        const char* fa = folded.constData() + qsizetype(a - 1) * f.width;
+        const char* fb = folded.constData() + qsizetype(b - 1) * f.width;
+        int c = std::memcmp(fa, fb, size_t(f.width));
+        if (c == 0)
+            c = std::memcmp(claims[a - 1].data() + f.offset, claims[b - 1].data() + f.offset,
+                            size_t(f.width));
+        return c < 0;
+    };
+
+    // Each sort is stable and starts from the previous order, so the ties
+    // fall as a rebuild defines them: date then record number; name, date,
+    // record number; provider, name, date, record number.
+    Orders o;
+    o.date.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        o.date[i] = quint16(i + 1);
+    std::stable_sort(o.date.begin(), o.date.end(),
+                     [&](quint16 a, quint16 b) { return date[a - 1] < date[b - 1]; });
+    o.name = o.date;
+    std::stable_sort(o.name.begin(), o.name.end(), [&](quint16 a, quint16 b) {
+        return textLess(names, ClaimRecord::Name, a, b);
+    });
+    o.provider = o.name;
+    std::stable_sort(o.provider.begin(), o.provider.end(), [&](quint16 a, quint16 b) {
+        return textLess(providers, ClaimRecord::Provider, a, b);
+    });
+    return o;
+}
+
+FileStatus ClaimStore::readClaimFile(QByteArray& bytes, int& count) const {
+    RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
+    FileStatus st = file.open();
+    if (st)
+        st = file.readAll(bytes);
+    if (!st) {
+        bytes.clear();
+        count = 0;
+        return st;
+    }
+    // A damaged file longer than record numbers can count is read up to the
+    // last claim a record number can name.
+    count = int(qMin<qsizetype>(bytes.size() / ClaimSize, MaxClaims));
+    bytes.truncate(qsizetype(count) * ClaimSize);
+    return st;
+}
+
+void ClaimStore::setSnapshot(const QByteArray& claimBytes, int count) {
+    claims_.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        std::memcpy(claims_[size_t(i)].data(), claimBytes.constData() + qsizetype(i) * ClaimSize,
+                    ClaimSize);
+    claimCount_ = count;
+}
+
+FileStatus ClaimStore::writeIndex(int sortOrder, const std::vector<quint16>& order) {
+    return fileops::replace(dataPath(dir_, indexFileName(sortOrder)),
+                            dataPath(dir_, QString::fromLatin1(files::IndexScratch)),
+                            indexBytes(order));
+}
+
+FileStatus ClaimStore::load(bool* rebuilt) { return LoadOrders(rebuilt); }
+
+FileStatus ClaimStore::LoadAllClaims() {
+    QByteArray bytes;
+    int count = 0;
+    FileStatus st = readClaimFile(bytes, count);
+    if (!st)
+        return st;
+    setSnapshot(bytes, count);
+    return st;
+}
+
+FileStatus ClaimStore::LoadOrders(bool* rebuilt) {
+    if (rebuilt)
+        *rebuilt = false;
+    busy(true);
+    QByteArray bytes;
+    int count = 0;
+    FileStatus st = readClaimFile(bytes, count);
+    QByteArray index[3];
+    bool usable = bool(st);
+    for (int o = 0; usable && o < 3; ++o) {
+        bool existed = false;
+        st = fileops::readAll(dataPath(dir_, indexFileName(o)), index[o], &existed);
+        if (!st) {
+            usable = false;
+            break;
+        }
+        usable = existed && isPermutation(index[o], count);
+    }
+    if (!st) {
+        busy(false);
+        return st;
+    }
+    if (!usable) {
+        busy(false);
+        if (rebuilt)
+            *rebuilt = true;
+        return RebuildIndexes();
+    }
+    setSnapshot(bytes, count);
+    dateOrder_ = indexFromBytes(index[SortDate]);
+    nameOrder_ = indexFromBytes(index[SortName]);
+    providerOrder_ = indexFromBytes(index[SortProvider]);
+    busy(false);
+    return st;
+}
+
+FileStatus ClaimStore::RebuildIndexes() {
+    busy(true);
+    QByteArray bytes;
+    int count = 0;
+    FileStatus st = readClaimFile(bytes, count);
+    if (!st) {
+        busy(false);
+        return st;
+    }
+    setSnapshot(bytes, count);
+    const Orders o = computeOrders(claims_, clock::today());
+    // Each table follows its own index file, as the files now stand.
+    st = writeIndex(SortDate, o.date);
+    if (st) {
+        dateOrder_ = o.date;
+        st = writeIndex(SortName, o.name);
+    }
+    if (st) {
+        nameOrder_ = o.name;
+        st = writeIndex(SortProvider, o.provider);
+    }
+    if (st)
+        providerOrder_ = o.provider;
+    busy(false);
+    return st;
+}
+
+FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
+    busy(true);
+    QByteArray bytes;
+    int count = 0;
+    FileStatus st = readClaimFile(bytes, count);
+    if (!st) {
+        busy(false);
+        return st;
+    }
+    if (count >= MaxClaims) {
+        busy(false);
+        return FileStatus::failure(QString::fromLatin1(files::Claims),
+                                   QStringLiteral("the claim file holds the most claims it can (%1)")
+                                       .arg(MaxClaims));
+    }
+
+    // The orders the new claim is filed into are those of the index files as
+    // they stand; where one is missing or does not match the claim file the
+    // rebuild order stands in for it.
+    std::vector<ClaimRecord> claims(size_t(count) + 1);
+    for (int i = 0; i < count; ++i)
+        std::memcpy(claims[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize,
+                    ClaimSize);
+    std::vector<quint16> orders[3];
+    bool rebuildOrders = false;
+    for (int o = 0; o < 3; ++o) {
+        QByteArray index;
+        bool existed = false;
+        st = fileops::readAll(dataPath(dir_, indexFileName(o)), index, &existed);
+        if (!st) {
+            busy(false);
+            return st;
+        }
+        if (existed && isPermutation(index, count))
+            orders[o] = indexFromBytes(index);
+        else
+            rebuildOrders = true;
+    }
+    if (rebuildOrders) {
+        claims.pop_back();
+        const Orders fresh = computeOrders(claims, clock::today());
+        orders[SortDate] = fresh.date;
+        orders[SortName] = fresh.name;
+        orders[SortProvider] = fresh.provider;
+        claims.emplace_back();
+    }
+
+    CurrentClaim = claim;
+    CurrentClaim.setRecordNumber(count + 1);
+    claims[size_t(count)] = CurrentClaim;
+
+    st = RecordFile(dir_, QString::fromLatin1(files::Claims), ClaimSize)
+             .write(count + 1, CurrentClaim.view());
+    if (!st) {
+        busy(false);
+        return st;
+    }
+
+    // The new claim stands before every claim whose key equals its own.
+    const QDate today = clock::today();
+    const qint64 newDate =
+        claimDateKey(CurrentClaim.raw(ClaimRecord::ClaimDate), today);
+    const QByteArray newName = CurrentClaim.raw(ClaimRecord::Name);
+    const QByteArray newProvider = CurrentClaim.raw(ClaimRecord::Provider);
+    auto notBelow = [&](int o, quint16 r) {
+        const ClaimRecord& c = claims[r - 1];
+        switch (o) {
+        case SortDate:
+            return claimDateKey(c.raw(ClaimRecord::ClaimDate), today) >= newDate;
+        case SortName:
+            return compareTextKeys(c.raw(ClaimRecord::Name), newName) >= 0;
+        default:
+            return compareTextKeys(c.raw(ClaimRecord::Provider), newProvider) >= 0;
+        }
+    };
+    for (int o = 0; o < 3 && st; ++o) {
+        std::vector<quint16>& order = orders[o];
+        auto pos = std::find_if(order.begin(), order.end(),
+                                [&](quint16 r) { return notBelow(o, r); });
+        order.insert(pos, quint16(count + 1));
+        st = writeIndex(o, order);
+    }
+
+    claims_ = std::move(claims);
+    claimCount_ = count + 1;
+    if (st) {
+        dateOrder_ = std::move(orders[SortDate]);
+        nameOrder_ = std::move(orders[SortName]);
+        providerOrder_ = std::move(orders[SortProvider]);
+    } else {
+        // The claim is on disk but an index is not: the index files no longer
+        // match the claim file, so the next load rebuilds them.  The tables
+        // follow the claim file meanwhile.
+        const Orders fresh = computeOrders(claims_, today);
+        dateOrder_ = fresh.date;
+        nameOrder_ = fresh.name;
+        providerOrder_ = fresh.provider;
+    }
+    busy(false);
+    return st;
+}
+
+FileStatus ClaimStore::DeleteClaim(int n) {
+    busy(true);
+    QByteArray bytes;
+    int total = 0;
+    FileStatus st = readClaimFile(bytes, total);
+    if (st && (n < 1 || n > total))
+        st = FileStatus::failure(QString::fromLatin1(files::Claims),
+                                 QStringLiteral("claim %1 does not exist").arg(n));
+    if (!st) {
+        busy(false);
+        return st;
+    }
+    QByteArray out;
+    out.reserve(qsizetype(total - 1) * ClaimSize);
+    out.append(bytes.constData(), qsizetype(n - 1) * ClaimSize);
+    for (int i = n + 1; i <= total; ++i) {
+        const qsizetype at = out.size();
+        out.append(bytes.constData() + qsizetype(i - 1) * ClaimSize, ClaimSize);
+        writeInt16(out.data() + at, qint16(i - 1));
+    }
+    st = fileops::replace(dataPath(dir_, QString::fromLatin1(files::Claims)),
+                          dataPath(dir_, QString::fromLatin1(files::ClaimScratch)), out);
+    if (!st) {
+        busy(false);
+        return st;
+    }
+    claimCount_ = total - 1;
+
+    // Each index that exists loses n, and the numbers above n move down.  An
+    // index that does not match the claim file as it was is written anew
+    // from the claims that remain.
+    std::vector<ClaimRecord> remaining;
+    bool haveRemaining = false;
+    for (int o = 0; o < 3 && st; ++o) {
+        const QString path = dataPath(dir_, indexFileName(o));
+        QByteArray index;
+        bool existed = false;
+        st = fileops::readAll(path, index, &existed);
+        if (!st || !existed)
+            continue;
+        std::vector<quint16> order;
+        if (isPermutation(index, total)) {
+            const std::vector<quint16> old = indexFromBytes(index);
+            order.reserve(old.size() - 1);
+            for (quint16 v : old)
+                if (v != n)
+                    order.push_back(v > n ? quint16(v - 1) : v);
+        } else {
+            if (!haveRemaining) {
+                remaining.resize(size_t(total - 1));
+                for (int i = 0; i < total - 1; ++i)
+                    std::memcpy(remaining[size_t(i)].data(),
+                                out.constData() + qsizetype(i) * ClaimSize, ClaimSize);
+                haveRemaining = true;
+            }
+            const Orders fresh = computeOrders(remaining, clock::today());
+            order = o == SortDate ? fresh.date : (o == SortName ? fresh.name : fresh.provider);
+        }
+        st = writeIndex(o, order);
+    }
+    busy(false);
+    return st;
+}
+
+FileStatus ClaimStore::writeClaim(const ClaimRecord& claim) {
+    const int n = claim.recordNumber();
+    int count = 0;
+    RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
+    FileStatus st = file.count(count);
+    if (!st)
+        return st;
+    if (n < 1 || n > count)
+        return FileStatus::failure(QString::fromLatin1(files::Claims),
+                                   QStringLiteral("claim %1 does not exist").arg(n));
+    return file.write(n, claim.view());
+}
+
+FileStatus ClaimStore::readClaim(int n, ClaimRecord& out) const {
+    QByteArray bytes;
+    FileStatus st = fileops::readAt(dataPath(dir_, QString::fromLatin1(files::Claims)),
+                                    qint64(n - 1) * ClaimSize, ClaimSize, bytes);
+    if (!st)
+        return st;
+    if (n < 1 || bytes.size() != ClaimSize)
+        return FileStatus::failure(QString::fromLatin1(files::Claims),
+                                   QStringLiteral("claim %1 does not exist").arg(n));
+    out = ClaimRecord::fromBytes(bytes.constData());
+    return st;
+}
+
+FileStatus ClaimStore::readClaimAt(int sortOrder, int position, ClaimRecord& out) const {
+    int r = position;
+    if (sortOrder != SortRecord) {
+        QByteArray entry;
+        const QString name = indexFileName(sortOrder);
+        FileStatus st = fileops::readAt(dataPath(dir_, name), qint64(position - 1) * IndexEntrySize,
+                                        IndexEntrySize, entry);
+        if (!st)
+            return st;
+        if (position < 1 || entry.size() != IndexEntrySize)
+            return FileStatus::failure(name,
+                                       QStringLiteral("entry %1 does not exist").arg(position));
+        r = readInt16(entry.constData());
+    }
+    return readClaim(r, out);
+}
+
+FileStatus ClaimStore::readAllClaims(std::vector<ClaimRecord>& out) const {
+    out.clear();
+    QByteArray bytes;
+    int count = 0;
+    FileStatus st = readClaimFile(bytes, count);
+    if (!st)
+        return st;
+    out.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        std::memcpy(out[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize,
+                    ClaimSize);
+    return st;
+}
+
+FileStatus ClaimStore::recount() {
+    RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
+    FileStatus st = file.open();
+    int count = 0;
+    if (st)
+        st = file.count(count);
+    if (st)
+        claimCount_ = qMin(count, MaxClaims);
+    return st;
+}
+
+FileStatus ClaimStore::indexEntryCount(int sortOrder, int& out) const {
+    qint64 bytes = 0;
+    FileStatus st = fileops::size(dataPath(dir_, indexFileName(sortOrder)), bytes);
+    out = int(bytes / IndexEntrySize);
+    return st;
+}
+
+bool ClaimStore::indexFilesExist() const {
+    for (int o = 0; o < 3; ++o)
+        if (!fileops::exists(dataPath(dir_, indexFileName(o))))
+            return false;
+    return true;
+}
+
+FileStatus ClaimStore::deleteIndexFiles() {
+    for (int o : {SortName, SortDate, SortProvider}) {
+        FileStatus st = fileops::remove(dataPath(dir_, indexFileName(o)));
+        if (!st)
+            return st;
+    }
+    return FileStatus::success();
+}
+
+} // namespace vx

@@ -1,0 +1,129 @@
+#pragma once
+// The claim store: the claim file "vorantix.dat", its three sort-order
+// indexes and the claim tables every window reads.
+//
+// The tables are kept as one copy of each claim as last loaded plus the
+// three orders as record-number permutations; DateOrderTable(i) and its
+// siblings read through them.  Like the tables they stand for, they are a
+// snapshot: a change to the claim file shows in them only after the next
+// load (LoadOrders, RebuildIndexes, addClaim).
+
+#include "platform/file_ops.h"
+#include "store/records.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace vx {
+
+// Sort orders of the program.
+enum SortOrderValue { SortDate = 0, SortName = 1, SortProvider = 2, SortRecord = 3 };
+// "DATE", "NAME", "PROVIDER", "#"
+QString sortOrderLabel(int sortOrder);
+
+// The most claims the claim file can hold: record numbers are 16-bit.
+constexpr int MaxClaims = 32767;
+
+// Text keys sort case-insensitively, with the character codes breaking
+// ties, so that the order is total.  The whole fixed-width field takes part,
+// trailing blanks included, so "Ann" sorts before "Anna" and "Bob".
+int compareTextKeys(QByteArrayView a, QByteArrayView b);
+// The same collation for texts shown in the sorted lists.
+int compareListTexts(const QString& a, const QString& b);
+
+class ClaimStore {
+public:
+    explicit ClaimStore(const QString& dir);
+
+    const QString& dir() const { return dir_; }
+
+    // Called while a whole file is read or rewritten (the windows show the
+    // hourglass); may be empty.
+    std::function<void(bool busy)> busyHook;
+
+    int ClaimCount() const { return claimCount_; }
+    // The transfer buffer filled by the new-claim window.
+    ClaimRecord CurrentClaim;
+
+    // Positions 1 to ClaimCount() of the ordered tables as last loaded.
+    const ClaimRecord& DateOrderTable(int position) const;
+    const ClaimRecord& NameOrderTable(int position) const;
+    const ClaimRecord& ProviderOrderTable(int position) const;
+    // The table of a sort order 0..2.
+    const ClaimRecord& OrderTable(int sortOrder, int position) const;
+    // Number of positions the tables hold.
+    int tableSize() const { return int(dateOrder_.size()); }
+
+    // Start-up: rebuilds the indexes when any index file is missing or does
+    // not match the claim file, otherwise loads the tables from them.
+    // *rebuilt tells which happened.
+    FileStatus load(bool* rebuilt = nullptr);
+
+    // Reads every claim (record order) into the snapshot; sets ClaimCount.
+    FileStatus LoadAllClaims();
+    // LoadDateOrder, LoadNameOrder, LoadProviderOrder in one pass over the
+    // claim file.  An index file that is missing or does not match the claim
+    // file (wrong count, a number out of range or repeated) makes this
+    // rebuild all three indexes instead.
+    FileStatus LoadOrders(bool* rebuilt = nullptr);
+    // Rewrites all three index files from the claim file and loads the tables.
+    FileStatus RebuildIndexes();
+
+    // Adds a claim: its RecordNumber becomes ClaimCount + 1, it is appended
+    // to the claim file, filed into the three indexes before every claim of
+    // an equal key, and the tables are loaded again.  Refused when the file
+    // holds MaxClaims claims already.
+    FileStatus addClaim(const ClaimRecord& claim);
+    // Removes claim n, renumbers the claims after it and the index entries;
+    // ClaimCount falls by one.  Index files that do not exist are left alone.
+    // The tables are not reloaded (they keep the last loaded snapshot).
+    FileStatus DeleteClaim(int n);
+    // Writes the claim at its own record number.
+    FileStatus writeClaim(const ClaimRecord& claim);
+
+    // Reads the claim at a position of a sort order straight from the files:
+    // for orders 0..2 the order's index file gives the record number, for
+    // order 3 the position is the record number.
+    FileStatus readClaimAt(int sortOrder, int position, ClaimRecord& out) const;
+    // Reads record n of the claim file.
+    FileStatus readClaim(int n, ClaimRecord& out) const;
+    // Every claim of the claim file in record order.
+    FileStatus readAllClaims(std::vector<ClaimRecord>& out) const;
+    // ClaimCount := the claim file's record count.
+    FileStatus recount();
+    // Entries of an index file (its size / 2).
+    FileStatus indexEntryCount(int sortOrder, int& out) const;
+
+    bool indexFilesExist() const;
+    // Deletes "name.idx", "date.idx" and "prov.idx", each when it exists.
+    FileStatus deleteIndexFiles();
+
+    // Index file names of sort orders 0..2.
+    static QString indexFileName(int sortOrder);
+
+    // Orders computed from claims the way a rebuild does, without any file
+    // (also used by tools that must not write).
+    struct Orders {
+        std::vector<quint16> date, name, provider;
+    };
+    static Orders computeOrders(const std::vector<ClaimRecord>& claims, const QDate& today);
+    // True when the index bytes hold each of 1..count exactly once.
+    static bool isPermutation(QByteArrayView index, int count);
+
+private:
+    FileStatus readClaimFile(QByteArray& bytes, int& count) const;
+    FileStatus writeIndex(int sortOrder, const std::vector<quint16>& order);
+    void setSnapshot(const QByteArray& claimBytes, int count);
+    void busy(bool on) const;
+
+    QString dir_;
+    int claimCount_ = 0;
+    std::vector<ClaimRecord> claims_; // snapshot, record order
+    std::vector<quint16> dateOrder_, nameOrder_, providerOrder_;
+    ClaimRecord blank_;
+};
+
+} // namespace vx

@@ -1,0 +1,116 @@
+#include "store/list_files.h"
+
+#include "store/record_file.h"
+
+namespace vx {
+
+namespace {
+RecordFile namesFile(const QString& dir) {
+    return RecordFile(dir, QString::fromLatin1(files::Names), NameRecordSize);
+}
+RecordFile providersFile(const QString& dir) {
+    return RecordFile(dir, QString::fromLatin1(files::Providers), ProviderRecordSize);
+}
+RecordFile rangesFile(const QString& dir) {
+    return RecordFile(dir, QString::fromLatin1(files::Ranges), DateRange::Size);
+}
+RecordFile patientsFile(const QString& dir) {
+    return RecordFile(dir, QString::fromLatin1(files::Patients), PatientRecord::Size);
+}
+
+FileStatus readTexts(const RecordFile& file, QStringList& out) {
+    out.clear();
+    QList<QByteArray> records;
+    FileStatus st = file.open();
+    if (st)
+        st = file.readAll(records);
+    for (const QByteArray& r : records)
+        out.append(fromCp1252(r));
+    return st;
+}
+
+FileStatus rewriteTexts(const RecordFile& file, const QStringList& texts) {
+    QByteArray bytes;
+    for (const QString& t : texts)
+        bytes.append(fixedWidth(t, file.recordLength()));
+    return file.replaceAll(QString::fromLatin1(files::RangeScratch), bytes);
+}
+
+template <typename Record> FileStatus readRecords(const RecordFile& file, QList<Record>& out) {
+    out.clear();
+    QByteArray bytes;
+    FileStatus st = file.open();
+    if (st)
+        st = file.readAll(bytes);
+    for (qsizetype at = 0; at + Record::Size <= bytes.size(); at += Record::Size)
+        out.append(Record::fromBytes(bytes.constData() + at));
+    return st;
+}
+
+template <typename Record>
+FileStatus rewriteRecords(const RecordFile& file, const char* scratch, const QList<Record>& records) {
+    QByteArray bytes;
+    for (const Record& r : records)
+        bytes.append(r.data(), Record::Size);
+    return file.replaceAll(QString::fromLatin1(scratch), bytes);
+}
+} // namespace
+
+QByteArray fixedWidth(const QString& text, int width) {
+    QByteArray b = toCp1252(text).left(width);
+    if (b.size() < width)
+        b.append(QByteArray(width - b.size(), ' '));
+    return b;
+}
+
+FileStatus AppendName(const QString& dir, const QString& name) {
+    return namesFile(dir).append(fixedWidth(name, NameRecordSize));
+}
+
+FileStatus AppendProvider(const QString& dir, const QString& provider) {
+    return providersFile(dir).append(fixedWidth(provider, ProviderRecordSize));
+}
+
+FileStatus AppendDateRange(const QString& dir, const DateRange& range) {
+    return rangesFile(dir).append(range.view());
+}
+
+FileStatus AppendPatient(const QString& dir, const PatientRecord& patient) {
+    return patientsFile(dir).append(patient.view());
+}
+
+FileStatus ReadNames(const QString& dir, QStringList& out) { return readTexts(namesFile(dir), out); }
+
+FileStatus ReadProviders(const QString& dir, QStringList& out) {
+    return readTexts(providersFile(dir), out);
+}
+
+FileStatus ReadDateRanges(const QString& dir, QList<DateRange>& out) {
+    return readRecords(rangesFile(dir), out);
+}
+
+FileStatus ReadPatients(const QString& dir, QList<PatientRecord>& out) {
+    return readRecords(patientsFile(dir), out);
+}
+
+FileStatus RewriteNames(const QString& dir, const QStringList& names) {
+    return rewriteTexts(namesFile(dir), names);
+}
+
+FileStatus RewriteProviders(const QString& dir, const QStringList& providers) {
+    return rewriteTexts(providersFile(dir), providers);
+}
+
+FileStatus RewriteDateRanges(const QString& dir, const QList<DateRange>& ranges) {
+    return rewriteRecords(rangesFile(dir), files::RangeScratch, ranges);
+}
+
+FileStatus RewritePatients(const QString& dir, const QList<PatientRecord>& patients) {
+    return rewriteRecords(patientsFile(dir), files::PatientScratch, patients);
+}
+
+FileStatus WritePatient(const QString& dir, int n, const PatientRecord& patient) {
+    return patientsFile(dir).write(n, patient.view());
+}
+
+} // namespace vx

@@ -1,0 +1,42 @@
+#pragma once
+// The small record files behind the windows' lists: family member names
+// ("name.lst", 10 bytes a name), provider names ("provider.lst", 30 bytes),
+// memorized report date ranges ("report.lst", DateRange) and CHAMPUS
+// patients ("patient.dat", PatientRecord).  A value put into a fixed-width
+// record is filled up with blanks or cut to the width.
+
+#include "platform/file_ops.h"
+#include "store/records.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vx {
+
+// Each append writes the record as record count + 1 of its file.
+FileStatus AppendName(const QString& dir, const QString& name);
+FileStatus AppendProvider(const QString& dir, const QString& provider);
+FileStatus AppendDateRange(const QString& dir, const DateRange& range);
+FileStatus AppendPatient(const QString& dir, const PatientRecord& patient);
+
+// The records in file order; names are the whole fixed-width field,
+// trailing blanks included.  A missing file is created empty.
+FileStatus ReadNames(const QString& dir, QStringList& out);
+FileStatus ReadProviders(const QString& dir, QStringList& out);
+FileStatus ReadDateRanges(const QString& dir, QList<DateRange>& out);
+FileStatus ReadPatients(const QString& dir, QList<PatientRecord>& out);
+
+// Replace the whole file by these records, in one step (through "temp.lst"
+// for the three lists and "temp.dat" for the patients).
+FileStatus RewriteNames(const QString& dir, const QStringList& names);
+FileStatus RewriteProviders(const QString& dir, const QStringList& providers);
+FileStatus RewriteDateRanges(const QString& dir, const QList<DateRange>& ranges);
+FileStatus RewritePatients(const QString& dir, const QList<PatientRecord>& patients);
+// Overwrites record n (1-based) of "patient.dat".
+FileStatus WritePatient(const QString& dir, int n, const PatientRecord& patient);
+
+// A text filled up with blanks or cut to a width, as stored.
+QByteArray fixedWidth(const QString& text, int width);
+
+} // namespace vx

@@ -1,0 +1,347 @@
+#include "common/support.h"
+#include "platform/clock.h"
+#include "platform/file_ops.h"
+#include "store/claim_store.h"
+#include "store/list_files.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace vx;
+using vxtest::readFile;
+using vxtest::writeFile;
+
+namespace {
+ClaimRecord claim(const char* name, const char* date, const char* provider = "Dr. A") {
+    ClaimRecord c;
+    c.setText(ClaimRecord::Name, QString::fromLatin1(name));
+    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(date));
+    c.setText(ClaimRecord::Provider, QString::fromLatin1(provider));
+    return c;
+}
+
+// Claim file bytes with record numbers equal to positions.
+QByteArray claimFile(QList<ClaimRecord> claims) {
+    QByteArray b;
+    for (int i = 0; i < claims.size(); ++i) {
+        claims[i].setRecordNumber(i + 1);
+        b.append(claims[i].data(), ClaimRecord::Size);
+    }
+    return b;
+}
+
+QList<int> index(const QString& path) {
+    const QByteArray b = readFile(path);
+    QList<int> out;
+    for (int i = 0; i + 1 < b.size(); i += 2)
+        out.append(readInt16(b.constData() + i));
+    return out;
+}
+
+QList<int> tableOrder(const ClaimStore& s, int order) {
+    QList<int> out;
+    for (int i = 1; i <= s.ClaimCount(); ++i)
+        out.append(s.OrderTable(order, i).recordNumber());
+    return out;
+}
+} // namespace
+
+class TestClaimStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        dir.reset(new QTemporaryDir);
+        clock::setFixedToday(QDate(2026, 12, 21));
+        faults::reset();
+    }
+    void cleanup() { faults::reset(); }
+
+    void emptyStartCreatesFiles();
+    void partialTrailingRecordIgnored();
+    void rebuildOrdersAndTieBreaks();
+    void undatedClaimsSortFirst();
+    void textKeysCaseInsensitiveWithCodeTieBreak();
+    void addClaimInsertsBeforeEqualKeys();
+    void firstClaimEver();
+    void addRefusedWhenFull();
+    void deleteRenumbers_data();
+    void deleteRenumbers();
+    void deleteSkipsMissingIndexes();
+    void damagedIndexIsRebuilt_data();
+    void damagedIndexIsRebuilt();
+    void failedReplaceLeavesFilesAsTheyWere();
+    void failedAppendLeavesFilesAsTheyWere();
+    void readClaimAtFollowsIndex();
+    void filesAreOwnerOnly();
+    void listFilesAppendAndRewrite();
+
+private:
+    QString path(const char* name) const { return dir->filePath(QString::fromLatin1(name)); }
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestClaimStore::emptyStartCreatesFiles() {
+    ClaimStore s(dir->path());
+    bool rebuilt = false;
+    QVERIFY(s.load(&rebuilt));
+    QVERIFY(rebuilt);
+    QCOMPARE(s.ClaimCount(), 0);
+    for (const char* f : {"vorantix.dat", "date.idx", "name.idx", "prov.idx"}) {
+        QVERIFY2(QFileInfo::exists(path(f)), f);
+        QCOMPARE(QFileInfo(path(f)).size(), 0);
+    }
+}
+
+void TestClaimStore::partialTrailingRecordIgnored() {
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("Ann", "01-01-1995"), claim("Bob", "01-02-1995")}) + "X");
+    ClaimStore s(dir->path());
+    QVERIFY(s.load());
+    QCOMPARE(s.ClaimCount(), 2);
+    QCOMPARE(index(path("date.idx")), QList<int>({1, 2}));
+    // A new claim is written over the partial record, as record 3.
+    QVERIFY(s.addClaim(claim("Cy", "01-03-1995")));
+    QCOMPARE(QFileInfo(path("vorantix.dat")).size(), 600);
+}
+
+void TestClaimStore::rebuildOrdersAndTieBreaks() {
+    writeFile(path("vorantix.dat"), claimFile({claim("Bob", "02-01-1995", "Zed"),
+                                               claim("Ann", "03-01-1995", "Abe"),
+                                               claim("Ann", "01-01-1995", "Zed")}));
+    ClaimStore s(dir->path());
+    QVERIFY(s.RebuildIndexes());
+    QCOMPARE(index(path("date.idx")), QList<int>({3, 1, 2}));
+    QCOMPARE(index(path("name.idx")), QList<int>({3, 2, 1}));
+    // Provider ties fall by name, then date: Ann (01-01) before Bob.
+    QCOMPARE(index(path("prov.idx")), QList<int>({2, 3, 1}));
+    QCOMPARE(tableOrder(s, SortName), QList<int>({3, 2, 1}));
+    QCOMPARE(s.NameOrderTable(1).raw(ClaimRecord::ClaimDate), QByteArray("01-01-1995"));
+
+    // Equal dates keep record order.
+    writeFile(path("vorantix.dat"), claimFile({claim("A", "03-01-1995"), claim("B", "01-15-1995"),
+                                               claim("C", "03-01-1995")}));
+    QVERIFY(s.RebuildIndexes());
+    QCOMPARE(index(path("date.idx")), QList<int>({2, 1, 3}));
+}
+
+void TestClaimStore::undatedClaimsSortFirst() {
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("A", "01-01-1990"), claim("B", ""), claim("C", "1-5-96")}));
+    ClaimStore s(dir->path());
+    QVERIFY(s.RebuildIndexes());
+    QCOMPARE(index(path("date.idx")), QList<int>({2, 1, 3}));
+}
+
+void TestClaimStore::textKeysCaseInsensitiveWithCodeTieBreak() {
+    QVERIFY(compareTextKeys("Ann       ", "Anna      ") < 0);
+    QVERIFY(compareTextKeys("Anna      ", "Bob       ") < 0);
+    QVERIFY(compareTextKeys("bob       ", "Carl      ") < 0);
+    QVERIFY(compareTextKeys("Ann       ", "ann       ") < 0); // 'A' < 'a' breaks the tie
+    QVERIFY(compareTextKeys("ann       ", "ann       ") == 0);
+    QVERIFY(compareListTexts(QStringLiteral("\u00e9mile"), QStringLiteral("\u00c9mile")) > 0);
+}
+
+void TestClaimStore::addClaimInsertsBeforeEqualKeys() {
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("Bob", "03-01-1995"), claim("Ann", "01-01-1995")}));
+    ClaimStore s(dir->path());
+    QVERIFY(s.load());
+    QVERIFY(s.addClaim(claim("Bob", "03-01-1995", "Dr. A")));
+    QCOMPARE(s.ClaimCount(), 3);
+    QCOMPARE(s.CurrentClaim.recordNumber(), 3);
+    QCOMPARE(index(path("date.idx")), QList<int>({2, 3, 1}));
+    QCOMPARE(index(path("name.idx")), QList<int>({2, 3, 1}));
+    QCOMPARE(index(path("prov.idx")), QList<int>({3, 2, 1}));
+    QCOMPARE(tableOrder(s, SortDate), QList<int>({2, 3, 1}));
+    // A rebuild puts it after the equal keys: it has the highest number.
+    QVERIFY(s.RebuildIndexes());
+    QCOMPARE(index(path("date.idx")), QList<int>({2, 1, 3}));
+    // The record on disk carries its number.
+    QCOMPARE(readInt16(readFile(path("vorantix.dat")).constData() + 400), qint16(3));
+}
+
+void TestClaimStore::firstClaimEver() {
+    ClaimStore s(dir->path());
+    QVERIFY(s.load());
+    QVERIFY(s.addClaim(claim("Ann", "03-15-2026")));
+    QCOMPARE(s.ClaimCount(), 1);
+    for (const char* f : {"date.idx", "name.idx", "prov.idx"})
+        QCOMPARE(index(path(f)), QList<int>({1}));
+    for (int o = 0; o < 3; ++o)
+        QCOMPARE(s.OrderTable(o, 1).raw(ClaimRecord::Name), QByteArray("Ann       "));
+}
+
+void TestClaimStore::addRefusedWhenFull() {
+    QByteArray full(qsizetype(MaxClaims) * ClaimRecord::Size, ' ');
+    writeFile(path("vorantix.dat"), full);
+    ClaimStore s(dir->path());
+    const FileStatus st = s.addClaim(claim("Ann", "01-01-2026"));
+    QVERIFY(!st);
+    QVERIFY(st.reason.contains(QStringLiteral("32767")));
+    QCOMPARE(QFileInfo(path("vorantix.dat")).size(), full.size());
+}
+
+void TestClaimStore::deleteRenumbers_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QList<int>>("dateIndex");
+    QTest::addColumn<QByteArray>("names");
+    // Records A(03-01), B(01-01), C(02-01): date order 2, 3, 1.
+    QTest::newRow("middle") << 2 << QList<int>({2, 1}) << QByteArray("AC");
+    QTest::newRow("first") << 1 << QList<int>({1, 2}) << QByteArray("BC");
+    QTest::newRow("last") << 3 << QList<int>({2, 1}) << QByteArray("AB");
+}
+
+void TestClaimStore::deleteRenumbers() {
+    QFETCH(int, n);
+    QFETCH(QList<int>, dateIndex);
+    QFETCH(QByteArray, names);
+    writeFile(path("vorantix.dat"), claimFile({claim("A", "03-01-1995"), claim("B", "01-01-1995"),
+                                               claim("C", "02-01-1995")}));
+    ClaimStore s(dir->path());
+    QVERIFY(s.load());
+    QVERIFY(s.DeleteClaim(n));
+    QCOMPARE(s.ClaimCount(), 2);
+    const QByteArray file = readFile(path("vorantix.dat"));
+    QCOMPARE(file.size(), 400);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(readInt16(file.constData() + i * 200), qint16(i + 1));
+        QCOMPARE(file[i * 200 + 2], names[i]);
+    }
+    QCOMPARE(index(path("date.idx")), dateIndex);
+    QVERIFY(!QFileInfo::exists(path("temp.fdb")));
+    QVERIFY(!QFileInfo::exists(path("temp.idx")));
+    // Deleting the rest leaves empty files.
+    QVERIFY(s.DeleteClaim(1));
+    QVERIFY(s.DeleteClaim(1));
+    QCOMPARE(s.ClaimCount(), 0);
+    QCOMPARE(QFileInfo(path("vorantix.dat")).size(), 0);
+    QCOMPARE(QFileInfo(path("prov.idx")).size(), 0);
+}
+
+void TestClaimStore::deleteSkipsMissingIndexes() {
+    writeFile(path("vorantix.dat"), claimFile({claim("A", "03-01-1995"), claim("B", "01-01-1995"),
+                                               claim("C", "02-01-1995")}));
+    ClaimStore s(dir->path());
+    QVERIFY(s.load());
+    QVERIFY(s.deleteIndexFiles());
+    QVERIFY(s.DeleteClaim(2));
+    QVERIFY(!QFileInfo::exists(path("date.idx")));
+    QVERIFY(!QFileInfo::exists(path("name.idx")));
+    QCOMPARE(QFileInfo(path("vorantix.dat")).size(), 400);
+}
+
+void TestClaimStore::damagedIndexIsRebuilt_data() {
+    QTest::addColumn<QByteArray>("nameIndex");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("odd length") << QByteArray("\x01\x00\x02\x00\x03", 5);
+    QTest::newRow("short") << QByteArray("\x01\x00\x02\x00", 4);
+    QTest::newRow("out of range") << QByteArray("\x01\x00\x02\x00\x09\x00", 6);
+    QTest::newRow("repeated") << QByteArray("\x01\x00\x01\x00\x02\x00", 6);
+    QTest::newRow("negative") << QByteArray("\x01\x00\x02\x00\xff\xff", 6);
+}
+
+void TestClaimStore::damagedIndexIsRebuilt() {
+    QFETCH(QByteArray, nameIndex);
+    writeFile(path("vorantix.dat"), claimFile({claim("C", "03-01-1995"), claim("B", "01-01-1995"),
+                                               claim("A", "02-01-1995")}));
+    ClaimStore s(dir->path());
+    QVERIFY(s.RebuildIndexes());
+    QFile::remove(path("name.idx"));
+    if (!nameIndex.isNull())
+        writeFile(path("name.idx"), nameIndex);
+    bool rebuilt = false;
+    QVERIFY(s.load(&rebuilt));
+    QVERIFY(rebuilt);
+    QCOMPARE(index(path("name.idx")), QList<int>({3, 2, 1}));
+    QCOMPARE(tableOrder(s, SortName), QList<int>({3, 2, 1}));
+}
+
+void TestClaimStore::failedReplaceLeavesFilesAsTheyWere() {
+    writeFile(path("vorantix.dat"), claimFile({claim("A", "03-01-1995"), claim("B", "01-01-1995"),
+                                               claim("C", "02-01-1995")}));
+    ClaimStore s(dir->path());
+    QVERIFY(s.load());
+    const QByteArray before = readFile(path("vorantix.dat"));
+    const QByteArray dateBefore = readFile(path("date.idx"));
+    for (int err : {ENOSPC, EACCES, EIO}) {
+        faults::failCall(3, err); // creating the scratch file
+        const FileStatus st = s.DeleteClaim(1);
+        QVERIFY(!st);
+        QCOMPARE(st.fileName, QStringLiteral("temp.fdb"));
+        QCOMPARE(readFile(path("vorantix.dat")), before);
+        QCOMPARE(readFile(path("date.idx")), dateBefore);
+        QVERIFY(!QFileInfo::exists(path("temp.fdb")));
+        QCOMPARE(s.ClaimCount(), 3);
+    }
+}
+
+void TestClaimStore::failedAppendLeavesFilesAsTheyWere() {
+    writeFile(path("vorantix.dat"), claimFile({claim("A", "03-01-1995")}));
+    ClaimStore s(dir->path());
+    QVERIFY(s.load());
+    const QByteArray before = readFile(path("vorantix.dat"));
+    faults::failCall(1, ENOSPC, true);
+    QVERIFY(!s.addClaim(claim("B", "01-01-1995")));
+    faults::reset();
+    QCOMPARE(readFile(path("vorantix.dat")), before);
+    QCOMPARE(s.ClaimCount(), 1);
+}
+
+void TestClaimStore::readClaimAtFollowsIndex() {
+    writeFile(path("vorantix.dat"), claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
+    ClaimStore s(dir->path());
+    QVERIFY(s.load());
+    ClaimRecord c;
+    QVERIFY(s.readClaimAt(SortDate, 1, c));
+    QCOMPARE(c.recordNumber(), 2);
+    QVERIFY(s.readClaimAt(SortRecord, 1, c));
+    QCOMPARE(c.recordNumber(), 1);
+    QVERIFY(!s.readClaimAt(SortName, 3, c));
+    QVERIFY(!s.readClaimAt(SortRecord, 0, c));
+}
+
+void TestClaimStore::filesAreOwnerOnly() {
+    ClaimStore s(dir->path());
+    QVERIFY(s.load());
+    QVERIFY(s.addClaim(claim("A", "03-01-1995")));
+    QVERIFY(AppendName(dir->path(), QStringLiteral("Ann")));
+    for (const char* f : {"vorantix.dat", "date.idx", "name.lst"}) {
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(path(f)).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+    }
+}
+
+void TestClaimStore::listFilesAppendAndRewrite() {
+    const QString d = dir->path();
+    QVERIFY(AppendName(d, QStringLiteral("Ann")));
+    QVERIFY(AppendName(d, QStringLiteral("Bartholomew Z")));
+    QCOMPARE(readFile(path("name.lst")), QByteArray("Ann       Bartholome"));
+    QStringList names;
+    QVERIFY(ReadNames(d, names));
+    QCOMPARE(names, QStringList({QStringLiteral("Ann       "), QStringLiteral("Bartholome")}));
+    QVERIFY(AppendProvider(d, QStringLiteral("Abcd")));
+    QCOMPARE(readFile(path("provider.lst")), QByteArray("Abcd") + QByteArray(26, ' '));
+    DateRange r;
+    r.setText(DateRange::Name, QStringLiteral("Q1"));
+    r.setText(DateRange::StartDate, QStringLiteral("1/1/96"));
+    r.setText(DateRange::EndDate, QStringLiteral("3/31/96"));
+    QVERIFY(AppendDateRange(d, r));
+    QCOMPARE(readFile(path("report.lst")),
+             QByteArray("Q1") + QByteArray(18, ' ') + "1/1/96    3/31/96   ");
+    QVERIFY(RewriteNames(d, {QStringLiteral("Bob")}));
+    QCOMPARE(readFile(path("name.lst")), QByteArray("Bob       "));
+    QVERIFY(!QFileInfo::exists(path("temp.lst")));
+    PatientRecord p;
+    QVERIFY(AppendPatient(d, p));
+    QVERIFY(AppendPatient(d, p));
+    QCOMPARE(QFileInfo(path("patient.dat")).size(), 310);
+}
+
+QTEST_GUILESS_MAIN(TestClaimStore)
+#include "test_claim_store.moc"
