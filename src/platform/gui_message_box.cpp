@@ -1,0 +1,112 @@
+#include "platform/gui_message_box.h"
+
+#include <QMessageBox>
+
+namespace vx {
+
+namespace {
+struct Script {
+    bool installed = false;
+    QList<Answer> answers;
+    QList<msgtest::Call> calls;
+};
+
+Script& script() {
+    static Script s;
+    return s;
+}
+
+Answer defaultAnswer(Buttons buttons) {
+    return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
+
+QMessageBox::Icon toQt(Icon icon) {
+    switch (icon) {
+    case Icon::Stop:
+        return QMessageBox::Critical;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+} // namespace
+
+Answer messageBox(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
+                  Icon icon) {
+    Script& s = script();
+    if (s.installed) {
+        s.calls.append({text, title, buttons, icon});
+        return s.answers.isEmpty() ? defaultAnswer(buttons) : s.answers.takeFirst();
+    }
+
+    QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent);
+    switch (buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
+    }
+    const int result = box.exec();
+    switch (result) {
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        break;
+    }
+    // Esc or the close box: the "no" answer of the box's buttons.
+    switch (buttons) {
+    case Buttons::Ok:
+        return Answer::Ok;
+    case Buttons::OkCancel:
+        return Answer::Cancel;
+    case Buttons::YesNo:
+        break;
+    }
+    return Answer::No;
+}
+
+void showFileError(QWidget* parent, const FileStatus& status) {
+    messageBox(parent, status.message(), QStringLiteral("FILE ERROR"), Buttons::Ok, Icon::Stop);
+}
+
+namespace msgtest {
+void install() {
+    Script& s = script();
+    s.installed = true;
+    s.answers.clear();
+    s.calls.clear();
+}
+void uninstall() {
+    Script& s = script();
+    s.installed = false;
+    s.answers.clear();
+    s.calls.clear();
+}
+void queueAnswer(Answer a) {
+    script().answers.append(a);
+}
+QList<Call> calls() {
+    return script().calls;
+}
+void clearCalls() {
+    script().calls.clear();
+}
+} // namespace msgtest
+
+} // namespace vx

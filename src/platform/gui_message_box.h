@@ -1,0 +1,42 @@
+#pragma once
+// Message boxes with the program's titles, buttons and icons.  Tests install
+// a script (msgtest) that records every box and answers it, so no modal box
+// ever blocks a test.
+
+#include "platform/file_ops.h"
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace vx {
+
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Icon { Stop, Exclamation, Question, Information };
+enum class Answer { Ok, Cancel, Yes, No };
+
+Answer messageBox(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
+                  Icon icon);
+
+// The "FILE ERROR" box: names the file and the system's reason; OK, stop icon.
+void showFileError(QWidget* parent, const FileStatus& status);
+
+namespace msgtest {
+struct Call {
+    QString text;
+    QString title;
+    Buttons buttons;
+    Icon icon;
+};
+// While installed no real box is shown.
+void install();
+void uninstall();
+// Answers are used in order; with none queued the answer is Ok (Ok,
+// OkCancel) or Yes (YesNo).
+void queueAnswer(Answer a);
+QList<Call> calls();
+void clearCalls();
+} // namespace msgtest
+
+} // namespace vx
