@@ -115,7 +115,13 @@ FileStatus ReadSettings(const QString& dir, Settings& s) {
     QByteArray bytes;
     bool existed = false;
     const FileStatus read = fileops::readAll(path, bytes, &existed);
-    if (!read || !existed) {
+    if (!read) {
+        // A file that is there but cannot be read is left alone: replacing
+        // it would lose what it holds.
+        s.CuesOff = 0;
+        return read;
+    }
+    if (!existed) {
         s.CuesOff = 0;
         return recover(dir, QByteArray());
     }

@@ -23,12 +23,15 @@ struct Settings {
 };
 
 // Reads "vorantix.ini" of dir into s, five lines at a time; the last
-// complete group wins.  A missing or unreadable file, or one that ends inside
-// a group, is replaced by the default file (-1, "Public, John Q",
-// "007-22-1943", 0, 0) while this run shows cues (CuesOff = 0) and keeps the
-// other values as they were.  The old content of a replaced non-empty file is
-// kept as "vorantix.ini.bak".  An empty file is read as no lines at all.
-// Returns the outcome of the writes the recovery made (ok when none failed).
+// complete group wins.  A missing file, or one that ends inside a group, is
+// replaced by the default file (-1, "Public, John Q", "007-22-1943", 0, 0)
+// while this run shows cues (CuesOff = 0) and keeps the other values as they
+// were.  The old content of a replaced non-empty file is kept first as
+// "vorantix.ini.bak"; when that fails the file is not replaced.  A file that
+// exists but cannot be read is left as it is (cues shown for this run).  An
+// empty file is read as no lines at all.
+// Returns the failed read or the outcome of the recovery's writes (ok when
+// none failed).
 FileStatus ReadSettings(const QString& dir, Settings& s);
 
 // Rewrites "vorantix.ini" of dir from s in one step; on failure the old file
