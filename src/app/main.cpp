@@ -1,11 +1,20 @@
+#include "main_window/program.h"
+#include "platform/qt_printer.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("VORANTIX"));
-    w.resize(640, 440);
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("VORANTIX"));
+    QApplication::setApplicationVersion(QStringLiteral("2.0"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
+    vx::installQtPrinterFactory();
+
+    // The data files live in the working directory.
+    vx::Program program(QDir::currentPath());
+    if (!program.startUp())
+        return 1;
     return app.exec();
 }

@@ -1,0 +1,338 @@
+#include "main_window/frm_main.h"
+
+#include "claims/validation.h"
+#include "main_window/program.h"
+#include "platform/gui_twips.h"
+#include "ui_util/cue_controller.h"
+#include "ui_util/filtered_edit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace vx {
+
+namespace {
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int l, int t, int w,
+                    int h) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    placeTwips(b, l, t, w, h);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, int l, int t, int w,
+              int h) {
+    auto* lb = new QLabel(caption, parent);
+    lb->setObjectName(name);
+    placeTwips(lb, l, t, w, h);
+    return lb;
+}
+
+QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int l, int t, int w,
+                 int h) {
+    auto* f = new QGroupBox(caption, parent);
+    f->setObjectName(QString::fromLatin1(name));
+    placeTwips(f, l, t, w, h);
+    return f;
+}
+
+QListWidget* listBox(QWidget* parent, const char* name, const QString& accessible, int l, int t,
+                     int w, int h) {
+    auto* lst = new QListWidget(parent);
+    lst->setObjectName(QString::fromLatin1(name));
+    lst->setAccessibleName(accessible);
+    placeTwips(lst, l, t, w, h);
+    return lst;
+}
+} // namespace
+
+FrmMain::FrmMain(Program& program, QWidget* parent) : QMainWindow(parent), program_(program) {
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QStringLiteral("VORANTIX"));
+    setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
+    surface_ = new QWidget(this);
+    surface_->setObjectName(QStringLiteral("MainSurface"));
+    surface_->setMouseTracking(true);
+    setCentralWidget(surface_);
+    buildControls();
+    buildMenus();
+    buildCues();
+    // The layout table gives the window's outer size; the client area is
+    // made large enough for the Exit button at the bottom right.
+    surface_->setMinimumSize(twipsX(9600), twipsY(6330));
+    resize(twipsX(9600), twipsY(6330) + menuBar()->sizeHint().height());
+
+    connect(&program_, &Program::sortOrderChanged, this,
+            [this](int order) { LblSort->setText(sortOrderLabel(order)); });
+    connect(&program_, &Program::cuesOffChanged, this, [this] { updateCueMarks(); });
+}
+
+void FrmMain::buildControls() {
+    QWidget* w = surface_;
+    LblCaption[3] = label(w, QStringLiteral("LblCaption3"), QStringLiteral("VORANTIX"), 2160, 50,
+                          5655, 495);
+    QFont big = LblCaption[3]->font();
+    big.setPointSize(22);
+    big.setBold(true);
+    LblCaption[3]->setFont(big);
+    LblCaption[3]->setAlignment(Qt::AlignCenter);
+    LblCaption[4] = label(w, QStringLiteral("LblCaption4"), QStringLiteral("vers. 2.0"), 4320, 550,
+                          975, 255);
+    LblCaption[4]->setAlignment(Qt::AlignCenter);
+
+    Frame1 = frame(w, "Frame1", QStringLiteral("RECORDS"), 360, 1260, 3615, 2175);
+    CmndNew = button(Frame1, "CmndNew", QStringLiteral("&New"), 150, 720, 975, 600);
+    CmndList = button(Frame1, "CmndList", QStringLiteral("&List"), 1290, 720, 975, 600);
+    CmndUpdate = button(Frame1, "CmndUpdate", QStringLiteral("&Update"), 2430, 720, 975, 600);
+
+    Frame2 = frame(w, "Frame2", QStringLiteral("SORT ORDER"), 840, 3960, 2200, 1335);
+    LblSort = label(Frame2, QStringLiteral("LblSort"), QStringLiteral("DATE"), 360, 360, 1455, 300);
+    LblSort->setAlignment(Qt::AlignCenter);
+    LblSort->setAutoFillBackground(true);
+    LblSort->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
+    LblSort->setAccessibleName(QStringLiteral("Sort order"));
+    CmndSort = button(Frame2, "CmndSort", QStringLiteral("&Sort"), 720, 840, 735, 375);
+
+    Frame3 = frame(w, "Frame3", QStringLiteral("REPORTS"), 4440, 1260, 4800, 4200);
+    LblCaption[0] = label(Frame3, QStringLiteral("LblCaption0"), QStringLiteral("RECORD DATES"),
+                          1440, 240, 1995, 195);
+    LstRep = listBox(Frame3, "LstRep", QStringLiteral("Memorized date ranges"), 240, 600, 1000, 420);
+    for (int i = 0; i < 2; ++i) {
+        TxtDate[size_t(i)] = new FilteredLineEdit(Frame3);
+        TxtDate[size_t(i)]->setObjectName(QStringLiteral("TxtDate%1").arg(i));
+        TxtDate[size_t(i)]->setKeyFilter(FilterReportDateKey);
+    }
+    placeTwips(TxtDate[0], 1800, 600, 975, 375);
+    TxtDate[0]->setAccessibleName(QStringLiteral("Report start date"));
+    LblCaption[1] = label(Frame3, QStringLiteral("LblCaption1"), QStringLiteral("TO"), 3000, 700,
+                          300, 255);
+    LblCaption[1]->setBuddy(TxtDate[1]);
+    placeTwips(TxtDate[1], 3480, 600, 975, 375);
+    TxtDate[1]->setAccessibleName(QStringLiteral("Report end date"));
+    LblCaption[2] = label(Frame3, QStringLiteral("LblCaption2"), QStringLiteral("REPORT OPTIONS"),
+                          1500, 1320, 1995, 255);
+    Line1 = new QFrame(Frame3);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Sunken);
+    placeTwips(Line1, 240, 1200, 4320, 60);
+    CmndAll = button(Frame3, "CmndAll", QStringLiteral("&All"), 240, 1680, 1300, 600);
+    CmndPrimary = button(Frame3, "CmndPrimary", QStringLiteral("At &Primary"), 1800, 1680, 1300, 600);
+    CmndSecondary =
+        button(Frame3, "CmndSecondary", QStringLiteral("At &Secondary"), 3320, 1680, 1300, 600);
+    CmndNames = button(Frame3, "CmndNames", QStringLiteral("By Na&me"), 240, 2520, 1300, 600);
+    ListNames = listBox(Frame3, "ListNames", QStringLiteral("Family members"), 1800, 2560, 2000, 420);
+    CmndProvider = button(Frame3, "CmndProvider", QStringLiteral("By P&rovider"), 240, 3360, 1300, 600);
+    ListProv = listBox(Frame3, "ListProv", QStringLiteral("Providers"), 1800, 3420, 2700, 420);
+
+    CmndExit = button(w, "CmndExit", QStringLiteral("E&xit"), 8160, 5600, 975, 600);
+
+    surfaceText_ = new QLabel(w);
+    surfaceText_->setObjectName(QStringLiteral("SurfaceText"));
+    surfaceText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    surfaceText_->hide();
+
+    for (QGroupBox* f : {Frame1, Frame2, Frame3})
+        f->setMouseTracking(true);
+
+    connect(CmndNew, &QPushButton::clicked, &program_, &Program::openNewClaim);
+    connect(CmndList, &QPushButton::clicked, &program_, &Program::openRecordsList);
+    connect(CmndUpdate, &QPushButton::clicked, &program_, &Program::openUpdate);
+    connect(CmndSort, &QPushButton::clicked, this, &FrmMain::onCmndSortClicked);
+    connect(CmndExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(CmndAll, &QPushButton::clicked, this, [this] { program_.requestReport(2); });
+    connect(CmndPrimary, &QPushButton::clicked, this, [this] { program_.requestReport(3); });
+    connect(CmndSecondary, &QPushButton::clicked, this, [this] { program_.requestReport(4); });
+    connect(CmndNames, &QPushButton::clicked, this, [this] { program_.requestReport(5); });
+    connect(CmndProvider, &QPushButton::clicked, this, [this] { program_.requestReport(6); });
+    connect(LstRep, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { program_.onMemorizedRangeClicked(LstRep->row(item)); });
+    for (FilteredLineEdit* box : TxtDate)
+        connect(box, &QLineEdit::textChanged, &program_, &Program::onReportDatesEdited);
+}
+
+void FrmMain::buildMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    mnuRestore = file->addAction(QStringLiteral("&Restore database"));
+    mnuRestore->setObjectName(QStringLiteral("mnuRestore"));
+    mnuRestore->setEnabled(false);
+    file->addSeparator();
+    mnuAbout = file->addAction(QStringLiteral("&About"));
+    file->addSeparator();
+    mnuExit = file->addAction(QStringLiteral("E&xit"));
+
+    QMenu* records = bar->addMenu(QStringLiteral("&Records"));
+    records->setObjectName(QStringLiteral("mnuRecords"));
+    mnuNew = records->addAction(QStringLiteral("&New"));
+    mnuUpdate = records->addAction(QStringLiteral("&Update/Edit"));
+    records->addSeparator();
+    mnuChampus = records->addAction(QStringLiteral("&CHAMPUS Data"));
+
+    QMenu* reports = bar->addMenu(QStringLiteral("Re&ports"));
+    reports->setObjectName(QStringLiteral("mnuReports"));
+    mnuReportAll = reports->addAction(QStringLiteral("&All"));
+    mnuReportPrimary = reports->addAction(QStringLiteral("Not Paid by &Primary"));
+    mnuReportSecondary = reports->addAction(QStringLiteral("Not Paid by &Secondary"));
+
+    QMenu* lists = bar->addMenu(QStringLiteral("Lis&ts"));
+    lists->setObjectName(QStringLiteral("mnuLists"));
+    mnuMemDates = lists->addAction(QStringLiteral("Memorized &Dates"));
+    mnuFamily = lists->addAction(QStringLiteral("&Family Members"));
+    mnuProviders = lists->addAction(QStringLiteral("&Providers"));
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    mnuCuesOn = help->addAction(QStringLiteral("&Cues On"));
+    mnuCuesOff = help->addAction(QStringLiteral("Cues &Off"));
+    mnuCuesOn->setCheckable(true);
+    mnuCuesOff->setCheckable(true);
+    help->addSeparator();
+    mnuContents = help->addAction(QStringLiteral("Con&tents"));
+    mnuIndex = help->addAction(QStringLiteral("&Index"));
+    mnuUsingHelp = help->addAction(QStringLiteral("&Using Help"));
+    help->addSeparator();
+    mnuReadMe = help->addAction(QStringLiteral("&Read Me"));
+
+    const std::pair<QAction*, const char*> names[] = {
+        {mnuAbout, "mnuAbout"},         {mnuExit, "mnuExit"},
+        {mnuNew, "mnuNew"},             {mnuUpdate, "mnuUpdate"},
+        {mnuChampus, "mnuChampus"},     {mnuReportAll, "mnuReportAll"},
+        {mnuReportPrimary, "mnuReportPrimary"}, {mnuReportSecondary, "mnuReportSecondary"},
+        {mnuMemDates, "mnuMemDates"},   {mnuFamily, "mnuFamily"},
+        {mnuProviders, "mnuProviders"}, {mnuCuesOn, "mnuCuesOn"},
+        {mnuCuesOff, "mnuCuesOff"},     {mnuContents, "mnuContents"},
+        {mnuIndex, "mnuIndex"},         {mnuUsingHelp, "mnuUsingHelp"},
+        {mnuReadMe, "mnuReadMe"}};
+    for (const auto& [action, name] : names)
+        action->setObjectName(QString::fromLatin1(name));
+
+    connect(mnuRestore, &QAction::triggered, &program_, &Program::restoreDatabase);
+    connect(mnuAbout, &QAction::triggered, &program_, &Program::openAbout);
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuNew, &QAction::triggered, &program_, &Program::openNewClaim);
+    connect(mnuUpdate, &QAction::triggered, &program_, &Program::openUpdate);
+    connect(mnuChampus, &QAction::triggered, &program_, &Program::openChampus);
+    connect(mnuReportAll, &QAction::triggered, this, [this] { program_.requestReport(2); });
+    connect(mnuReportPrimary, &QAction::triggered, this, [this] { program_.requestReport(3); });
+    connect(mnuReportSecondary, &QAction::triggered, this, [this] { program_.requestReport(4); });
+    connect(mnuMemDates, &QAction::triggered, &program_, &Program::openMemorizedDates);
+    connect(mnuFamily, &QAction::triggered, &program_, &Program::openNamesMaintenance);
+    connect(mnuProviders, &QAction::triggered, &program_, &Program::openProvidersMaintenance);
+    connect(mnuCuesOn, &QAction::triggered, this, [this] { program_.setCuesOff(false); });
+    connect(mnuCuesOff, &QAction::triggered, this, [this] { program_.setCuesOff(true); });
+    connect(mnuContents, &QAction::triggered, &program_, &Program::helpContents);
+    connect(mnuIndex, &QAction::triggered, &program_, &Program::helpIndex);
+    connect(mnuUsingHelp, &QAction::triggered, &program_, &Program::helpUsingHelp);
+    connect(mnuReadMe, &QAction::triggered, &program_, &Program::openReadMe);
+}
+
+void FrmMain::buildCues() {
+    struct CueDef {
+        QWidget* parent;
+        const char* text;
+        int l, t, w, h;
+    };
+    const CueDef defs[11] = {
+        {surface_, "Enter new record data", 480, 600, 1005, 390},
+        {surface_, "List all records in selected sort order", 1440, 600, 1455, 585},
+        {surface_, "Update or edit records, sequence in selected sort order ", 2400, 600, 1965, 585},
+        {surface_, "Selects sort order for Lists, Records and Reports", 1080, 5520, 1605, 585},
+        {surface_, "Memorized list of report date ranges", 4560, 600, 1245, 585},
+        {surface_, "Report start and end dates, from list or manual entry", 6510, 600, 1785, 585},
+        {Frame3, "All records within date range", 105, 1080, 1515, 390},
+        {Frame3, "Claims sent to primary insurer and not returned", 1600, 1080, 1725, 585},
+        {Frame3, "Claims sent to secondary insurer and not returned", 3160, 1080, 1575, 585},
+        {surface_, "Records of selected name", 3480, 3800, 885, 780},
+        {surface_, "Records of selected provider", 3465, 4680, 885, 780},
+    };
+    for (int i = 0; i < 11; ++i) {
+        const CueDef& d = defs[i];
+        LblCue[size_t(i)] = makeCueLabel(d.parent, QStringLiteral("LblCue%1").arg(i),
+                                         QString::fromLatin1(d.text));
+        placeTwips(LblCue[size_t(i)], d.l, d.t, d.w, d.h);
+        LblCue[size_t(i)]->raise();
+    }
+    auto cue = [this](std::initializer_list<int> ids) {
+        QList<QWidget*> out;
+        for (int i : ids)
+            out.append(LblCue[size_t(i)]);
+        return out;
+    };
+    cues_ = new CueController([this] { return program_.cuesOff(); }, this);
+    cues_->watch(CmndNew, cue({1}), cue({0}));
+    cues_->watch(CmndList, cue({0, 2}), cue({1}));
+    cues_->watch(CmndUpdate, cue({1}), cue({2}));
+    cues_->watch(CmndSort, {}, cue({3}));
+    cues_->watch(LstRep, {}, cue({4}));
+    cues_->watch(TxtDate[0], {}, cue({5}));
+    cues_->watch(TxtDate[1], {}, cue({5}));
+    cues_->watch(CmndAll, cue({7, 9}), cue({6}));
+    cues_->watch(CmndPrimary, cue({6, 8}), cue({7}));
+    cues_->watch(CmndSecondary, cue({7}), cue({8}));
+    cues_->watch(CmndNames, cue({6, 10}), cue({9}));
+    cues_->watch(CmndProvider, cue({9}), cue({10}));
+    cues_->watch(Frame1, cue({0, 1, 2}), {});
+    cues_->watch(Frame2, cue({3}), {});
+    cues_->watch(Frame3, cue({4, 5, 6, 7, 8, 9, 10}), {});
+    cues_->watch(surface_, cue({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), {});
+}
+
+void FrmMain::updateCueMarks() {
+    const bool off = program_.cuesOff();
+    mnuCuesOn->setChecked(!off);
+    mnuCuesOff->setChecked(off);
+}
+
+void FrmMain::setSurfaceText(const QString& text, int leftTwips, int topTwips) {
+    if (text.isEmpty()) {
+        surfaceText_->clear();
+        surfaceText_->hide();
+        return;
+    }
+    surfaceText_->setText(text);
+    surfaceText_->adjustSize();
+    surfaceText_->move(twipsX(leftTwips), twipsY(topTwips));
+    surfaceText_->show();
+    surfaceText_->raise();
+    surfaceText_->repaint();
+}
+
+void FrmMain::onCmndSortClicked() {
+    int next = program_.sortOrder() + 1;
+    if (next == 4)
+        next = 0;
+    program_.setSortOrder(next);
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    program_.shutDown();
+    event->accept();
+    // Every other window closes with the main window.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            w->close();
+    QCoreApplication::quit();
+}
+
+void FrmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (isVisible())
+        program_.onMainResized();
+}
+
+void FrmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        program_.onMainResized();
+}
+
+} // namespace vx

@@ -1,0 +1,112 @@
+#include "main_window/program.h"
+
+#include "main_window/frm_main.h"
+#include "platform/clock.h"
+#include "platform/gui_help_viewer.h"
+#include "platform/gui_message_box.h"
+#include "store/backup.h"
+#include "store/data_dir_lock.h"
+#include "store/dates.h"
+#include "ui_util/filtered_edit.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QListWidget>
+
+namespace vx {
+
+Program::Program(const QString& dataDir, QObject* parent)
+    : QObject(parent), dir_(dataDir), store_(dataDir) {
+    store_.busyHook = [](bool busy) {
+        if (!qApp)
+            return;
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+}
+
+Program::~Program() {
+    // Windows without a parent are owned here.
+    delete main;
+}
+
+QString Program::path(const char* fileName) const {
+    return dataPath(dir_, QString::fromLatin1(fileName));
+}
+
+bool Program::check(const FileStatus& st, QWidget* parent) {
+    if (st)
+        return true;
+    showFileError(parent ? parent : main, st);
+    return false;
+}
+
+bool Program::startUp() {
+    lock_ = std::make_unique<DataDirLock>(dir_);
+    if (!lock_->acquire()) {
+        messageBox(nullptr,
+                   QStringLiteral("VORANTIX is already running with the data files of this "
+                                  "folder:\n%1\n\nClose the other copy first.")
+                       .arg(dir_),
+                   QStringLiteral("VORANTIX"), Buttons::Ok, Icon::Stop);
+        return false;
+    }
+    main = new FrmMain(*this);
+    createClaimWindows();
+    createUpdateWindows();
+    createReportWindows();
+
+    // 1. The help file.
+    HelpViewer::instance().setHelpFile(path(files::Help));
+    // 2. The start-up copy of the claim file.
+    bool made = false;
+    if (check(MakeStartupBackup(dir_, &made)) && made) {
+        restoreEnabled = true;
+        main->mnuRestore->setEnabled(true);
+    }
+    // 3. Top left of the screen.
+    main->move(0, 0);
+    // 4. Settings.
+    check(ReadSettings(dir_, settings));
+    // 5. - 7. The lists.
+    loadNameLists();
+    loadProviderLists();
+    loadDateRangeLists();
+    // 8. Default report dates: 1 January of this year to today.
+    const QDate today = clock::today();
+    main->TxtDate[0]->setText(QStringLiteral("1/1/%1").arg(today.year() % 100, 2, 10, QLatin1Char('0')));
+    main->TxtDate[1]->setText(formatSlashDate(today));
+    ReportStartDate = trimRight(main->TxtDate[0]->text());
+    ReportEndDate = main->TxtDate[1]->text();
+    // 9. Date order.
+    setSortOrder(SortDate);
+    // 10. Cue marks.
+    main->updateCueMarks();
+    // 11. The ordered tables.
+    check(store_.load());
+    // 12.
+    main->show();
+    return true;
+}
+
+void Program::shutDown() {
+    HelpViewer::instance().quit();
+    if (fileops::exists(path(files::Backup)))
+        check(DeleteBackup(dir_));
+    lock_.reset();
+}
+
+void Program::setCuesOff(bool off) {
+    settings.CuesOff = off ? -1 : 0;
+    check(WriteSettings(dir_, settings));
+    Q_EMIT cuesOffChanged(off);
+}
+
+void Program::setSortOrder(int order) {
+    sortOrder_ = order;
+    Q_EMIT sortOrderChanged(order);
+}
+
+} // namespace vx

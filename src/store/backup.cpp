@@ -1,0 +1,43 @@
+#include "store/backup.h"
+
+#include "store/records.h"
+
+namespace vx {
+
+namespace {
+QString at(const QString& dir, const char* name) { return dataPath(dir, QString::fromLatin1(name)); }
+constexpr const char* BackupScratch = "backup.tmp";
+constexpr const char* RestoreScratch = "vorantix.tmp";
+} // namespace
+
+FileStatus MakeStartupBackup(const QString& dir, bool* made) {
+    if (made)
+        *made = false;
+    if (fileops::exists(at(dir, files::Backup))) {
+        FileStatus st = fileops::remove(at(dir, files::Backup));
+        if (!st)
+            return st;
+    }
+    if (!fileops::exists(at(dir, files::Claims)))
+        return FileStatus::success();
+    FileStatus st =
+        fileops::copy(at(dir, files::Claims), at(dir, files::Backup), at(dir, BackupScratch));
+    if (st && made)
+        *made = true;
+    return st;
+}
+
+FileStatus RestoreClaimFile(const QString& dir) {
+    FileStatus st =
+        fileops::copy(at(dir, files::Backup), at(dir, files::Claims), at(dir, RestoreScratch));
+    for (const char* idx : {files::DateIndex, files::NameIndex, files::ProviderIndex}) {
+        if (!st)
+            break;
+        st = fileops::remove(at(dir, idx));
+    }
+    return st;
+}
+
+FileStatus DeleteBackup(const QString& dir) { return fileops::remove(at(dir, files::Backup)); }
+
+} // namespace vx

@@ -1,0 +1,19 @@
+#pragma once
+// The start-up copy of the claim file ("backup.dat") and putting it back.
+// Neither ever moves or deletes "vorantix.dat": the copies go through a
+// scratch file renamed into place, so both files exist at every moment.
+
+#include "platform/file_ops.h"
+
+namespace vx {
+
+// Deletes a "backup.dat" left by an earlier run, then, when "vorantix.dat"
+// exists, copies it to "backup.dat"; *made tells whether a copy was made.
+FileStatus MakeStartupBackup(const QString& dir, bool* made);
+// Puts "backup.dat" back as "vorantix.dat" (the backup stays) and deletes
+// the three index files.  The caller rebuilds the indexes.
+FileStatus RestoreClaimFile(const QString& dir);
+// Deletes "backup.dat" if it exists (closing the main window).
+FileStatus DeleteBackup(const QString& dir);
+
+} // namespace vx

@@ -1,0 +1,29 @@
+#pragma once
+// One program at a time per data directory: a second copy would append
+// claims under the same record numbers.  The lock is an advisory lock on
+// "vorantix.lock", which the system releases when the holder ends, so a lock
+// left by a crashed run is taken over by the next start.
+
+#include <QString>
+
+namespace vx {
+
+class DataDirLock {
+public:
+    explicit DataDirLock(const QString& dir);
+    ~DataDirLock();
+    DataDirLock(const DataDirLock&) = delete;
+    DataDirLock& operator=(const DataDirLock&) = delete;
+
+    // True when this process now holds the directory.
+    bool acquire();
+    bool held() const { return fd_ >= 0; }
+    // True when another process holds the directory (tested without taking it).
+    static bool heldByOther(const QString& dir);
+
+private:
+    QString path_;
+    int fd_ = -1;
+};
+
+} // namespace vx
