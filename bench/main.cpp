@@ -1,0 +1,520 @@
+// vorantix-bench: times the claim store, the start-up, the kind 2 report and
+// the peak memory against baselines measured in the same run, and prints
+// the medians as a table (and, with --json FILE, as a JSON array).
+//
+//   vorantix-bench [--json FILE] [--only NAME[,NAME...]] [--quick]
+//
+// The data are made afresh in a temporary directory on every run.
+
+#include "baselines.h"
+#include "bench_util.h"
+#include "data_gen.h"
+#include "sqlite_baseline.h"
+
+#include "main_window/frm_main.h"
+#include "main_window/program.h"
+#include "platform/clock.h"
+#include "platform/file_ops.h"
+#include "platform/gui_message_box.h"
+#include "store/claim_store.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace vxbench;
+
+namespace {
+
+constexpr int FullCount = vx::MaxClaims; // 32 767
+constexpr int SmallCount = 2000;
+
+// Every run of the same build sees the same dates.
+const QDate BenchToday(2025, 6, 30);
+
+struct Options {
+    bool quick = false; // fewer repetitions, for trying the harness out
+    QStringList only;
+    QString json;
+};
+
+int reps(const Options& o, int full) {
+    return o.quick ? qMax(1, full / 4) : full;
+}
+
+bool wanted(const Options& o, const QString& name) {
+    return o.only.isEmpty() || o.only.contains(name);
+}
+
+void must(const vx::FileStatus& st, const char* what) {
+    if (!st)
+        qFatal("%s: %s", what, qPrintable(st.message()));
+}
+
+QString at(const QString& dir, const char* name) {
+    return vx::dataPath(dir, QString::fromLatin1(name));
+}
+
+// A data directory of its own for one case.
+QString caseDir(const QString& root, const QString& name) {
+    const QString dir = root + QLatin1Char('/') + name;
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Saved file contents, put back before each timed run so that every run
+// starts from the same files.  The put-back is flushed like any write, so no
+// dirty page of it is left to slow the run that follows.
+struct Snapshot {
+    QString dir;
+    QList<QPair<QString, QByteArray>> files;
+    void take(const QString& d, std::initializer_list<const char*> names) {
+        dir = d;
+        for (const char* n : names) {
+            QByteArray bytes;
+            must(vx::fileops::readAll(at(d, n), bytes), "snapshot");
+            files.append({QString::fromLatin1(n), bytes});
+        }
+    }
+    void restore() const {
+        for (const auto& f : files)
+            must(vx::fileops::replace(vx::dataPath(dir, f.first), at(dir, "bench.tmp"), f.second),
+                 "restore");
+    }
+};
+
+// Runs ours and the baseline alternately, so that a slow spell of the
+// machine falls on both; returns the two medians.
+QPair<double, double> alternate(int n, const std::function<void()>& prepare,
+                                const std::function<void()>& ours,
+                                const std::function<void()>& baseline) {
+    std::vector<double> a, b;
+    for (int i = 0; i < n; ++i) {
+        prepare();
+        a.push_back(timeMs(ours));
+        prepare();
+        b.push_back(timeMs(baseline));
+    }
+    return {median(a), median(b)};
+}
+
+Row timeRow(const QString& name, QPair<double, double> m, double limit, const QString& note) {
+    Row r;
+    r.name = name;
+    r.unit = QStringLiteral("ms");
+    r.ours = m.first;
+    r.baseline = m.second;
+    r.ratio = m.first / m.second;
+    r.target = QStringLiteral("<= %1").arg(limit);
+    r.pass = *r.ratio <= limit;
+    r.note = note;
+    return r;
+}
+
+// ---- cases ----
+
+Row rebuildCase(const Options& o, const QString& root, const Household& h) {
+    const QString dir = caseDir(root, QStringLiteral("rebuild"));
+    writeHousehold(dir, h);
+    vx::ClaimStore store(dir);
+    const auto m = alternate(
+        reps(o, 21), [] {}, [&] { must(store.RebuildIndexes(), "rebuild"); },
+        [&] { rebuildFloor(dir); });
+    return timeRow(QStringLiteral("rebuild indexes, 32767"), m, 3,
+                   QStringLiteral("ClaimStore::RebuildIndexes (read, three sorts, tables, three "
+                                  "index files) vs reading the claim file in one piece and "
+                                  "writing three index files with the store's own "
+                                  "scratch+fsync+rename+directory-fsync replace"));
+}
+
+Row smallRebuildCase(const Options& o, const QString& root) {
+    const Household h = makeHousehold(SmallCount);
+    const QString dir = caseDir(root, QStringLiteral("rebuild2000"));
+    writeHousehold(dir, h);
+    vx::ClaimStore store(dir);
+
+    // Both ways must file the claims in the same orders.
+    must(store.RebuildIndexes(), "rebuild");
+    const IndexFiles fromStore = readIndexFiles(dir);
+    documentedRebuild(dir);
+    const IndexFiles fromDocumented = readIndexFiles(dir);
+    const bool same = fromStore.date == fromDocumented.date &&
+                      fromStore.name == fromDocumented.name &&
+                      fromStore.provider == fromDocumented.provider;
+
+    std::vector<double> ours, base;
+    const int n = reps(o, 5);
+    for (int i = 0; i < n; ++i) {
+        // The fast side is short against the machine's noise: take the best
+        // of several runs' median within each pairing.
+        std::vector<double> inner;
+        for (int k = 0; k < 5; ++k)
+            inner.push_back(timeMs([&] { must(store.RebuildIndexes(), "rebuild"); }));
+        ours.push_back(median(inner));
+        base.push_back(timeMs([&] { documentedRebuild(dir); }));
+    }
+    Row r;
+    r.name = QStringLiteral("rebuild 2000 vs documented method");
+    r.unit = QStringLiteral("ms");
+    r.ours = median(ours);
+    r.baseline = median(base);
+    r.ratio = *r.baseline / *r.ours; // times faster
+    r.target = QStringLiteral(">= 100");
+    r.pass = *r.ratio >= 100;
+    r.note = QStringLiteral("ratio = baseline / ours (times faster); baseline: pass sort with "
+                            "O(n^2) comparisons on whole 200-byte records through a swap table, "
+                            "each table loaded one record per open/seek/read; index orders of "
+                            "both %1")
+                 .arg(same ? QStringLiteral("identical") : QStringLiteral("DIFFER"));
+    return r;
+}
+
+// Builds the program context and the main window on dir and waits until the
+// window is shown and painted.
+std::unique_ptr<vx::Program> startProgram(const QString& dir) {
+    auto p = std::make_unique<vx::Program>(dir);
+    if (!p->startUp())
+        qFatal("start-up refused in %s", qPrintable(dir));
+    // A message box would mean the start-up did not do its normal work.
+    for (const vx::msgtest::Call& c : vx::msgtest::calls())
+        qFatal("start-up showed \"%s\": %s", qPrintable(c.title), qPrintable(c.text));
+    QWidget* w = p->main;
+    QElapsedTimer t;
+    t.start();
+    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    return p;
+}
+
+void stopProgram(std::unique_ptr<vx::Program>& p) {
+    p->shutDown();
+    p.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+Row startupCase(const Options& o, const QString& root, const Household& h) {
+    const QString dir = caseDir(root, QStringLiteral("startup"));
+    writeHousehold(dir, h);
+    std::unique_ptr<vx::Program> p;
+    auto noIndexes = [&] {
+        // The previous run's window closes (and frees the data directory)
+        // outside the timing.
+        if (p)
+            stopProgram(p);
+        vx::ClaimStore(dir).deleteIndexFiles();
+        must(vx::fileops::remove(at(dir, vx::files::Backup)), "remove backup");
+    };
+    // The first start-up of a process loads fonts and styles; it is not
+    // timed.
+    noIndexes();
+    p = startProgram(dir);
+    int rows = 0;
+    const auto m = alternate(
+        reps(o, 9), noIndexes, [&] { p = startProgram(dir); },
+        [&] { rows = sqliteImportAndIndex(dir, QStringLiteral(":memory:")); });
+    Q_UNUSED(rows);
+    // The window of the last run is closed outside the timing.
+    if (p)
+        stopProgram(p);
+    return timeRow(QStringLiteral("start-up, no index files"), m, 1,
+                   QStringLiteral("Program + FrmMain built, start-up backup, lists, rebuild, "
+                                  "window shown (offscreen, first start of the process not "
+                                  "timed) vs SQLite in memory: read the claim file, import the "
+                                  "claims in one transaction, three CREATE INDEX; must be "
+                                  "faster (ratio < 1)"));
+}
+
+Row addCase(const Options& o, const QString& root, const Household& h) {
+    const QString dir = caseDir(root, QStringLiteral("add"));
+    Household fewer = h;
+    fewer.claims.pop_back();
+    writeHousehold(dir, fewer);
+    must(vx::ClaimStore(dir).RebuildIndexes(), "rebuild");
+    Snapshot snap;
+    snap.take(dir, {vx::files::Claims, vx::files::DateIndex, vx::files::NameIndex,
+                    vx::files::ProviderIndex});
+    const vx::ClaimRecord extra = extraClaim(h);
+    const auto m = alternate(
+        reps(o, 15), [&] { snap.restore(); },
+        [&] {
+            vx::ClaimStore store(dir);
+            must(store.addClaim(extra), "addClaim");
+        },
+        [&] { addFloor(dir); });
+    return timeRow(QStringLiteral("add one claim to 32766"), m, 2,
+                   QStringLiteral("ClaimStore::addClaim vs reading the claim file once, "
+                                  "appending one record (write + fsync) and writing three index "
+                                  "files (scratch+fsync+rename+directory fsync)"));
+}
+
+Row deleteCase(const Options& o, const QString& root, const Household& h) {
+    const QString dir = caseDir(root, QStringLiteral("delete"));
+    writeHousehold(dir, h);
+    must(vx::ClaimStore(dir).RebuildIndexes(), "rebuild");
+    Snapshot snap;
+    snap.take(dir, {vx::files::Claims, vx::files::DateIndex, vx::files::NameIndex,
+                    vx::files::ProviderIndex});
+    const auto m = alternate(
+        reps(o, 15), [&] { snap.restore(); },
+        [&] {
+            vx::ClaimStore store(dir);
+            must(store.DeleteClaim(1), "DeleteClaim");
+        },
+        [&] { deleteFloor(dir); });
+    return timeRow(QStringLiteral("delete claim 1 of 32767"), m, 2,
+                   QStringLiteral("ClaimStore::DeleteClaim(1) vs reading the claim file once and "
+                                  "rewriting it and the three index files once each, all through "
+                                  "the store's replace"));
+}
+
+Row reportCase(const Options&, const QString&, const Household&) {
+    Row r;
+    r.name = QStringLiteral("kind 2 report, all claims");
+    r.unit = QStringLiteral("ms");
+    r.target = QStringLiteral("<= 0.25");
+    r.note = QStringLiteral("not yet available: the report model and FrmList are not on this "
+                            "branch yet");
+    return r;
+}
+
+// ---- peak memory, each in a fresh child process ----
+
+qint64 peakKiB() {
+    QByteArray status;
+    must(vx::fileops::readAll(QStringLiteral("/proc/self/status"), status), "status");
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Runs this program again with the arguments and returns what it prints.
+QByteArray runChild(const QStringList& args) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        qFatal("pipe failed");
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        qFatal("fork failed");
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        std::vector<QByteArray> own;
+        own.push_back(QByteArrayLiteral("vorantix-bench"));
+        for (const QString& a : args)
+            own.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& a : own)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv("/proc/self/exe", argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    QByteArray out;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        out.append(buf, n);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        qFatal("child %s failed", qPrintable(args.join(QLatin1Char(' '))));
+    return out.trimmed();
+}
+
+// --child memory-ours DIR: start the program on DIR, print "kib width height".
+int childMemoryOurs(const QString& dir) {
+    auto p = startProgram(dir);
+    const QSize size = p->main->size();
+    const qint64 kib = peakKiB();
+    std::printf("%lld %d %d\n", static_cast<long long>(kib), size.width(), size.height());
+    stopProgram(p);
+    return 0;
+}
+
+// --child memory-bare W H: a bare window of that size, print "kib".
+int childMemoryBare(int w, int h) {
+    QWidget bare;
+    bare.resize(w, h);
+    bare.show();
+    QElapsedTimer t;
+    t.start();
+    while ((!bare.windowHandle() || !bare.windowHandle()->isExposed()) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    std::printf("%lld\n", static_cast<long long>(peakKiB()));
+    return 0;
+}
+
+Row memoryCase(const Options& o, const QString& root, const Household& h) {
+    const QString dir = caseDir(root, QStringLiteral("memory"));
+    writeHousehold(dir, h);
+    qint64 fileBytes = 0;
+    must(vx::fileops::size(at(dir, vx::files::Claims), fileBytes), "size");
+    const int n = reps(o, 3);
+
+    // Start-up both ways: with the index files (load) and without (rebuild).
+    std::vector<double> withIndex, rebuild, bare;
+    int w = 0, hgt = 0;
+    for (int i = 0; i < n; ++i) {
+        vx::ClaimStore(dir).deleteIndexFiles();
+        QList<QByteArray> f =
+            runChild({QStringLiteral("--child"), QStringLiteral("memory-ours"), dir}).split(' ');
+        rebuild.push_back(f.value(0).toDouble());
+        w = f.value(1).toInt();
+        hgt = f.value(2).toInt();
+        // That start-up wrote the index files; this one loads them.
+        f = runChild({QStringLiteral("--child"), QStringLiteral("memory-ours"), dir}).split(' ');
+        withIndex.push_back(f.value(0).toDouble());
+        bare.push_back(runChild({QStringLiteral("--child"), QStringLiteral("memory-bare"),
+                                 QString::number(w), QString::number(hgt)})
+                           .toDouble());
+    }
+    const double kibFile = double(fileBytes) / 1024;
+    const double oursKiB = qMax(median(withIndex), median(rebuild));
+    const double bareKiB = median(bare);
+    Row r;
+    r.name = QStringLiteral("peak memory, 32767 + main window");
+    r.unit = QStringLiteral("MiB");
+    r.ours = oursKiB / 1024;
+    r.baseline = (bareKiB + kibFile) / 1024;
+    r.ratio = (oursKiB - bareKiB) / kibFile;
+    r.target = QStringLiteral("<= 3");
+    r.pass = *r.ratio <= 3;
+    r.note = QStringLiteral("VmHWM of fresh child processes; ours = the larger of start-up "
+                            "with index files (%1 MiB) and without (rebuild, %2 MiB); baseline "
+                            "= bare %3x%4 QWidget (%5 MiB) + claim file (%6 MiB); ratio = (ours "
+                            "- bare window) / claim file size")
+                 .arg(median(withIndex) / 1024, 0, 'f', 1)
+                 .arg(median(rebuild) / 1024, 0, 'f', 1)
+                 .arg(w)
+                 .arg(hgt)
+                 .arg(bareKiB / 1024, 0, 'f', 1)
+                 .arg(kibFile / 1024, 0, 'f', 1);
+    return r;
+}
+
+} // namespace
+
+// Qt's offscreen platform reports every window's size hints it cannot pass
+// on; that is noise here.
+void quietHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+    if (msg.contains(QLatin1String("propagateSizeHints")) ||
+        msg.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, ctx, msg)));
+}
+
+int main(int argc, char** argv) {
+    qInstallMessageHandler(quietHandler);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vorantix-bench"));
+    vx::clock::setFixedToday(BenchToday);
+    vx::msgtest::install();
+
+    const QStringList args = QApplication::arguments();
+    if (args.size() >= 3 && args[1] == QLatin1String("--child")) {
+        if (args[2] == QLatin1String("memory-ours") && args.size() == 4)
+            return childMemoryOurs(args[3]);
+        if (args[2] == QLatin1String("memory-bare") && args.size() == 5)
+            return childMemoryBare(args[3].toInt(), args[4].toInt());
+        std::fprintf(stderr, "vorantix-bench: unknown child mode\n");
+        return 2;
+    }
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("VORANTIX benchmark"));
+    parser.addHelpOption();
+    QCommandLineOption jsonOpt(QStringLiteral("json"), QStringLiteral("Write the rows as JSON."),
+                               QStringLiteral("FILE"));
+    QCommandLineOption onlyOpt(QStringLiteral("only"),
+                               QStringLiteral("Run only these cases (rebuild, rebuild2000, "
+                                              "startup, add, delete, report, memory)."),
+                               QStringLiteral("NAMES"));
+    QCommandLineOption quickOpt(QStringLiteral("quick"), QStringLiteral("Fewer repetitions."));
+    parser.addOption(jsonOpt);
+    parser.addOption(onlyOpt);
+    parser.addOption(quickOpt);
+    parser.process(app);
+    Options o;
+    o.quick = parser.isSet(quickOpt);
+    o.json = parser.value(jsonOpt);
+    if (parser.isSet(onlyOpt))
+        o.only = parser.value(onlyOpt).split(QLatin1Char(','), Qt::SkipEmptyParts);
+
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/vorantix-bench-XXXXXX"));
+    if (!tmp.isValid())
+        qFatal("no temporary directory");
+    const Household h = makeHousehold(FullCount);
+
+    std::printf("vorantix-bench: %d claims (%d family members, %d providers), %u cores, "
+                "data in %s\n",
+                int(h.claims.size()), int(h.names.size()), int(h.providers.size()),
+                std::thread::hardware_concurrency(), qPrintable(tmp.path()));
+    std::printf("medians of repeated runs%s; each timed run alternates with its baseline\n",
+                o.quick ? " (--quick: fewer repetitions)" : "");
+    std::fflush(stdout);
+
+    QElapsedTimer total;
+    total.start();
+    std::vector<Row> rows;
+    struct Case {
+        const char* key;
+        std::function<Row()> run;
+    };
+    const QString root = tmp.path();
+    const std::vector<Case> cases = {
+        {"rebuild", [&] { return rebuildCase(o, root, h); }},
+        {"rebuild2000", [&] { return smallRebuildCase(o, root); }},
+        {"startup", [&] { return startupCase(o, root, h); }},
+        {"add", [&] { return addCase(o, root, h); }},
+        {"delete", [&] { return deleteCase(o, root, h); }},
+        {"report", [&] { return reportCase(o, root, h); }},
+        {"memory", [&] { return memoryCase(o, root, h); }},
+    };
+    for (const Case& c : cases) {
+        if (!wanted(o, QString::fromLatin1(c.key)))
+            continue;
+        QElapsedTimer t;
+        t.start();
+        rows.push_back(c.run());
+        std::printf("  %-12s done in %.1f s\n", c.key, double(t.elapsed()) / 1000);
+        std::fflush(stdout);
+    }
+    printTable(rows);
+    int met = 0, measured = 0;
+    for (const Row& r : rows)
+        if (r.pass) {
+            ++measured;
+            met += *r.pass ? 1 : 0;
+        }
+    std::printf("\ntargets met: %d of %d measured (%d rows); whole run %.1f s\n", met, measured,
+                int(rows.size()), double(total.elapsed()) / 1000);
+    if (!o.json.isEmpty() && !writeJson(o.json, rows))
+        return 1;
+    return 0;
+}
