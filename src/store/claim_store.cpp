@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 namespace vx {
 
@@ -61,14 +64,65 @@ std::vector<quint16> indexFromBytes(QByteArrayView bytes) {
     return out;
 }
 
-// Per-claim sort keys, computed once per sort.
-struct SortKeys {
-    std::vector<qint64> date;
-    QByteArray names;     // folded, 10 bytes a claim
-    QByteArray providers; // folded, 26 bytes a claim
-    const char* rawNames = nullptr;
-    const char* rawProviders = nullptr;
-};
+// compareTextKeys for two fields of the same width, without copying them.
+int compareFieldKeys(const char* a, const char* b, int width) {
+    const auto& t = foldTable();
+    for (int k = 0; k < width; ++k) {
+        const unsigned char fa = t[static_cast<unsigned char>(a[k])];
+        const unsigned char fb = t[static_cast<unsigned char>(b[k])];
+        if (fa != fb)
+            return fa < fb ? -1 : 1;
+    }
+    const int c = std::memcmp(a, b, size_t(width));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// claimDateKey, with the form every claim window stores ("mm-dd-yyyy", or
+// with "/") read directly; any other text goes through the date rule.
+qint64 dateKey(const char* field, const QDate& today) {
+    const auto digit = [&](int i) { return field[i] >= '0' && field[i] <= '9'; };
+    const auto separator = [&](int i) { return field[i] == '-' || field[i] == '/'; };
+    static_assert(ClaimRecord::ClaimDate.width == 10);
+    if (digit(0) && digit(1) && separator(2) && digit(3) && digit(4) && separator(5) && digit(6) &&
+        digit(7) && digit(8) && digit(9)) {
+        const auto num = [&](int i) { return field[i] - '0'; };
+        const int month = num(0) * 10 + num(1);
+        const int day = num(3) * 10 + num(4);
+        const int year = num(6) * 1000 + num(7) * 100 + num(8) * 10 + num(9);
+        return QDate::isValid(year, month, day) ? QDate(year, month, day).toJulianDay() : NoDateKey;
+    }
+    return claimDateKey(QByteArrayView(field, ClaimRecord::ClaimDate.width), today);
+}
+
+// The rank of each claim's text field in the text-key collation: equal
+// texts share a rank.  The sorts then compare small integers held in one
+// short array instead of field bytes spread over the whole claim table, which
+// kept them waiting on memory; households use a few hundred distinct names
+// and providers, so ranking the distinct texts is cheap.
+std::vector<quint32> textRanks(const std::vector<ClaimRecord>& claims, TextField f) {
+    std::unordered_map<std::string_view, quint32> ids;
+    std::vector<const char*> distinct;
+    std::vector<quint32> rank(claims.size());
+    for (size_t i = 0; i < claims.size(); ++i) {
+        const char* text = claims[i].data() + f.offset;
+        const auto [it, added] =
+            ids.try_emplace(std::string_view(text, size_t(f.width)), quint32(distinct.size()));
+        if (added)
+            distinct.push_back(text);
+        rank[i] = it->second;
+    }
+    std::vector<quint32> byKey(distinct.size());
+    std::iota(byKey.begin(), byKey.end(), 0u);
+    std::sort(byKey.begin(), byKey.end(), [&](quint32 a, quint32 b) {
+        return compareFieldKeys(distinct[a], distinct[b], f.width) < 0;
+    });
+    std::vector<quint32> rankOf(distinct.size());
+    for (size_t r = 0; r < byKey.size(); ++r)
+        rankOf[byKey[r]] = quint32(r);
+    for (quint32& r : rank)
+        r = rankOf[r];
+    return rank;
+}
 
 } // namespace
 
@@ -150,30 +204,10 @@ ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& cla
                                              const QDate& today) {
     const size_t n = claims.size();
     std::vector<qint64> date(n);
-    QByteArray names(qsizetype(n) * ClaimRecord::Name.width, Qt::Uninitialized);
-    QByteArray providers(qsizetype(n) * ClaimRecord::Provider.width, Qt::Uninitialized);
-    const auto& t = foldTable();
-    for (size_t i = 0; i < n; ++i) {
-        const char* c = claims[i].data();
-        date[i] = claimDateKey(QByteArrayView(c + ClaimRecord::ClaimDate.offset,
-                                              ClaimRecord::ClaimDate.width),
-                               today);
-        for (int k = 0; k < ClaimRecord::Name.width; ++k)
-            names[qsizetype(i) * ClaimRecord::Name.width + k] =
-                char(t[static_cast<unsigned char>(c[ClaimRecord::Name.offset + k])]);
-        for (int k = 0; k < ClaimRecord::Provider.width; ++k)
-            providers[qsizetype(i) * ClaimRecord::Provider.width + k] =
-                char(t[static_cast<unsigned char>(c[ClaimRecord::Provider.offset + k])]);
-    }
-    auto textLess = [&](const QByteArray& folded, TextField f, quint16 a, quint16 b) {
-        const char* fa = folded.constData() + qsizetype(a - 1) * f.width;
-        const char* fb = folded.constData() + qsizetype(b - 1) * f.width;
-        int c = std::memcmp(fa, fb, size_t(f.width));
-        if (c == 0)
-            c = std::memcmp(claims[a - 1].data() + f.offset, claims[b - 1].data() + f.offset,
-                            size_t(f.width));
-        return c < 0;
-    };
+    for (size_t i = 0; i < n; ++i)
+        date[i] = dateKey(claims[i].data() + ClaimRecord::ClaimDate.offset, today);
+    const std::vector<quint32> names = textRanks(claims, ClaimRecord::Name);
+    const std::vector<quint32> providers = textRanks(claims, ClaimRecord::Provider);
 
     // Each sort is stable and starts from the previous order, so the ties
     // fall as a rebuild defines them: date then record number; name, date,
@@ -185,13 +219,11 @@ ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& cla
     std::stable_sort(o.date.begin(), o.date.end(),
                      [&](quint16 a, quint16 b) { return date[a - 1] < date[b - 1]; });
     o.name = o.date;
-    std::stable_sort(o.name.begin(), o.name.end(), [&](quint16 a, quint16 b) {
-        return textLess(names, ClaimRecord::Name, a, b);
-    });
+    std::stable_sort(o.name.begin(), o.name.end(),
+                     [&](quint16 a, quint16 b) { return names[a - 1] < names[b - 1]; });
     o.provider = o.name;
-    std::stable_sort(o.provider.begin(), o.provider.end(), [&](quint16 a, quint16 b) {
-        return textLess(providers, ClaimRecord::Provider, a, b);
-    });
+    std::stable_sort(o.provider.begin(), o.provider.end(),
+                     [&](quint16 a, quint16 b) { return providers[a - 1] < providers[b - 1]; });
     return o;
 }
 
@@ -264,9 +296,13 @@ FileStatus ClaimStore::LoadOrders(bool* rebuilt) {
         busy(false);
         if (rebuilt)
             *rebuilt = true;
+        // The rebuild reads the claim file itself; holding this copy too
+        // would raise the start-up's peak memory by a whole claim file.
+        bytes = QByteArray();
         return RebuildIndexes();
     }
     setSnapshot(bytes, count);
+    bytes = QByteArray(); // the snapshot holds the claims now; keep one copy
     dateOrder_ = indexFromBytes(index[SortDate]);
     nameOrder_ = indexFromBytes(index[SortName]);
     providerOrder_ = indexFromBytes(index[SortProvider]);
@@ -284,6 +320,7 @@ FileStatus ClaimStore::RebuildIndexes() {
         return st;
     }
     setSnapshot(bytes, count);
+    bytes = QByteArray(); // the snapshot holds the claims now; keep one copy
     const Orders o = computeOrders(claims_, clock::today());
     // Each table follows its own index file, as the files now stand.
     st = writeIndex(SortDate, o.date);
@@ -360,26 +397,30 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
     }
 
     // The new claim stands before every claim whose key equals its own.
+    // Whether a claim's key is at least the new one is worked out in record
+    // order, in one pass through the table; the scans in index order then
+    // read one byte a claim instead of jumping about the whole table.
     const QDate today = clock::today();
-    const qint64 newDate =
-        claimDateKey(CurrentClaim.raw(ClaimRecord::ClaimDate), today);
-    const QByteArray newName = CurrentClaim.raw(ClaimRecord::Name);
-    const QByteArray newProvider = CurrentClaim.raw(ClaimRecord::Provider);
-    auto notBelow = [&](int o, quint16 r) {
-        const ClaimRecord& c = claims[r - 1];
-        switch (o) {
-        case SortDate:
-            return claimDateKey(c.raw(ClaimRecord::ClaimDate), today) >= newDate;
-        case SortName:
-            return compareTextKeys(c.raw(ClaimRecord::Name), newName) >= 0;
-        default:
-            return compareTextKeys(c.raw(ClaimRecord::Provider), newProvider) >= 0;
-        }
-    };
+    const qint64 newDate = dateKey(CurrentClaim.data() + ClaimRecord::ClaimDate.offset, today);
+    const char* newName = CurrentClaim.data() + ClaimRecord::Name.offset;
+    const char* newProvider = CurrentClaim.data() + ClaimRecord::Provider.offset;
+    std::vector<char> notBelow[3];
+    for (std::vector<char>& flags : notBelow)
+        flags.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const char* c = claims[size_t(i)].data();
+        notBelow[SortDate][size_t(i)] =
+            dateKey(c + ClaimRecord::ClaimDate.offset, today) >= newDate;
+        notBelow[SortName][size_t(i)] =
+            compareFieldKeys(c + ClaimRecord::Name.offset, newName, ClaimRecord::Name.width) >= 0;
+        notBelow[SortProvider][size_t(i)] =
+            compareFieldKeys(c + ClaimRecord::Provider.offset, newProvider,
+                             ClaimRecord::Provider.width) >= 0;
+    }
     for (int o = 0; o < 3 && st; ++o) {
         std::vector<quint16>& order = orders[o];
         auto pos = std::find_if(order.begin(), order.end(),
-                                [&](quint16 r) { return notBelow(o, r); });
+                                [&](quint16 r) { return notBelow[o][size_t(r - 1)] != 0; });
         order.insert(pos, quint16(count + 1));
         st = writeIndex(o, order);
     }
