@@ -1,6 +1,8 @@
 #include "baselines.h"
 
+#include "platform/clock.h"
 #include "platform/file_ops.h"
+#include "store/dates.h"
 #include "store/records.h"
 
 #include <array>
@@ -87,9 +89,14 @@ int recordCount(const QString& path, int length) {
 }
 
 // The date text as a calendar date, converted on every comparison the way
-// the documented sort does.  A plain digit parse: the cheapest honest
-// conversion, so the baseline is not slowed by the program's own parser.
-int dateValue(const char* p) {
+// the documented sort does.
+qint64 dateRuleValue(const char* p) {
+    static const QDate today = vx::clock::today();
+    return vx::claimDateKey(QByteArrayView(p, vx::ClaimRecord::ClaimDate.width), today);
+}
+
+// A plain digit parse, for "mm-dd-yyyy" only.
+int digitsValue(const char* p) {
     auto num = [&](int from, int len) {
         int v = 0;
         for (int k = 0; k < len; ++k)
@@ -99,9 +106,14 @@ int dateValue(const char* p) {
     return num(6, 4) * 10000 + num(0, 2) * 100 + num(3, 2);
 }
 
-bool dateLess(const Record& a, const Record& b) {
-    return dateValue(a.data() + vx::ClaimRecord::ClaimDate.offset) <
-           dateValue(b.data() + vx::ClaimRecord::ClaimDate.offset);
+bool dateRuleLess(const Record& a, const Record& b) {
+    return dateRuleValue(a.data() + vx::ClaimRecord::ClaimDate.offset) <
+           dateRuleValue(b.data() + vx::ClaimRecord::ClaimDate.offset);
+}
+
+bool digitsLess(const Record& a, const Record& b) {
+    return digitsValue(a.data() + vx::ClaimRecord::ClaimDate.offset) <
+           digitsValue(b.data() + vx::ClaimRecord::ClaimDate.offset);
 }
 
 template <vx::TextField F> bool textLess(const Record& a, const Record& b) {
@@ -154,7 +166,7 @@ void loadOrder(const QString& dir, const char* indexName, std::vector<Record>& t
 
 } // namespace
 
-int documentedRebuild(const QString& dir) {
+int documentedRebuild(const QString& dir, DateConversion conversion) {
     Tables t;
     const QString claims = at(dir, vx::files::Claims);
     // LoadAllClaims
@@ -169,7 +181,10 @@ int documentedRebuild(const QString& dir) {
     t.nameOrder.assign(size_t(n) + 1, Record{});
     t.providerOrder.assign(size_t(n) + 1, Record{});
 
-    passSort(t, n, dateLess);
+    if (conversion == DateConversion::DateRule)
+        passSort(t, n, dateRuleLess);
+    else
+        passSort(t, n, digitsLess);
     writeIndex(dir, vx::files::DateIndex, t, n);
     loadOrder(dir, vx::files::DateIndex, t.dateOrder, n);
 

@@ -31,7 +31,14 @@ void deleteFloor(const QString& dir);
 // swap moving whole records through a swap table, then each ordered table
 // loaded again one index entry and one claim per read.  Returns the claim
 // count it sorted.
-int documentedRebuild(const QString& dir);
+//
+// The date comparison reads both date texts with the program's own date rule
+// (every form the claim windows store, two-digit years included), or, with
+// DateConversion::Digits, with a bare digit parse of "mm-dd-yyyy" only: the
+// cheapest conversion conceivable, to show how much of the baseline's time
+// the conversions are.
+enum class DateConversion { DateRule, Digits };
+int documentedRebuild(const QString& dir, DateConversion conversion = DateConversion::DateRule);
 
 // The three index files the documented method wrote, for checking that it
 // and the store agree.

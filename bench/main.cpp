@@ -153,16 +153,15 @@ Row smallRebuildCase(const Options& o, const QString& root) {
                       fromStore.name == fromDocumented.name &&
                       fromStore.provider == fromDocumented.provider;
 
-    std::vector<double> ours, base;
-    const int n = reps(o, 5);
+    // The documented method takes seconds, the store milliseconds: a few
+    // runs of the first, and several of the second around each of them.
+    std::vector<double> ours, base, digits;
+    const int n = reps(o, 3);
     for (int i = 0; i < n; ++i) {
-        // The fast side is short against the machine's noise: take the best
-        // of several runs' median within each pairing.
-        std::vector<double> inner;
         for (int k = 0; k < 5; ++k)
-            inner.push_back(timeMs([&] { must(store.RebuildIndexes(), "rebuild"); }));
-        ours.push_back(median(inner));
+            ours.push_back(timeMs([&] { must(store.RebuildIndexes(), "rebuild"); }));
         base.push_back(timeMs([&] { documentedRebuild(dir); }));
+        digits.push_back(timeMs([&] { documentedRebuild(dir, DateConversion::Digits); }));
     }
     Row r;
     r.name = QStringLiteral("rebuild 2000 vs documented method");
@@ -174,8 +173,12 @@ Row smallRebuildCase(const Options& o, const QString& root) {
     r.pass = *r.ratio >= 100;
     r.note = QStringLiteral("ratio = baseline / ours (times faster); baseline: pass sort with "
                             "O(n^2) comparisons on whole 200-byte records through a swap table, "
-                            "each table loaded one record per open/seek/read; index orders of "
-                            "both %1")
+                            "each date comparison reading both texts with the program's date "
+                            "rule, each table loaded one record per open/seek/read; with a bare "
+                            "digit parse in place of the date rule the baseline takes %1 ms "
+                            "(%2x); index orders of both %3")
+                 .arg(median(digits), 0, 'f', 1)
+                 .arg(median(digits) / *r.ours, 0, 'f', 1)
                  .arg(same ? QStringLiteral("identical") : QStringLiteral("DIFFER"));
     return r;
 }
