@@ -8,8 +8,6 @@
 #include <array>
 #include <cstring>
 #include <numeric>
-#include <string_view>
-#include <unordered_map>
 
 namespace vx {
 
@@ -95,21 +93,50 @@ qint64 dateKey(const char* field, const QDate& today) {
 }
 
 // The rank of each claim's text field in the text-key collation: equal
-// texts share a rank.  The sorts then compare small integers held in one
-// short array instead of field bytes spread over the whole claim table, which
-// kept them waiting on memory; households use a few hundred distinct names
-// and providers, so ranking the distinct texts is cheap.
-std::vector<quint32> textRanks(const std::vector<ClaimRecord>& claims, TextField f) {
-    std::unordered_map<std::string_view, quint32> ids;
+// texts share a rank, and ranks count from 0 up to the number of distinct
+// texts.  Households use a few hundred distinct names and providers, so the
+// distinct texts are found with a small open-addressing table and only they
+// are compared; the sorts then work on these small integers.
+struct TextRanks {
+    std::vector<quint32> rank; // per claim, record order
+    quint32 distinct = 0;
+};
+
+TextRanks textRanks(const std::vector<ClaimRecord>& claims, TextField f) {
+    const size_t width = size_t(f.width);
+    auto hash = [&](const char* text) {
+        quint64 h = 0xcbf29ce484222325ULL;
+        for (size_t k = 0; k < width; ++k)
+            h = (h ^ static_cast<unsigned char>(text[k])) * 0x100000001b3ULL;
+        return size_t(h ^ (h >> 29));
+    };
+    constexpr quint32 Free = UINT32_MAX;
     std::vector<const char*> distinct;
-    std::vector<quint32> rank(claims.size());
+    std::vector<quint32> table(64, Free); // ids of distinct texts, at most half full
+    auto slotOf = [&](const char* text) {
+        const size_t mask = table.size() - 1;
+        size_t at = hash(text) & mask;
+        while (table[at] != Free && std::memcmp(distinct[table[at]], text, width) != 0)
+            at = (at + 1) & mask;
+        return at;
+    };
+    TextRanks out;
+    out.rank.resize(claims.size());
     for (size_t i = 0; i < claims.size(); ++i) {
         const char* text = claims[i].data() + f.offset;
-        const auto [it, added] =
-            ids.try_emplace(std::string_view(text, size_t(f.width)), quint32(distinct.size()));
-        if (added)
+        const size_t at = slotOf(text);
+        if (table[at] == Free) {
+            table[at] = quint32(distinct.size());
             distinct.push_back(text);
-        rank[i] = it->second;
+            if (distinct.size() * 2 > table.size()) {
+                table.assign(table.size() * 2, Free);
+                for (quint32 id = 0; id < distinct.size(); ++id)
+                    table[slotOf(distinct[id])] = id;
+            }
+            out.rank[i] = quint32(distinct.size() - 1);
+        } else {
+            out.rank[i] = table[at];
+        }
     }
     std::vector<quint32> byKey(distinct.size());
     std::iota(byKey.begin(), byKey.end(), 0u);
@@ -119,9 +146,24 @@ std::vector<quint32> textRanks(const std::vector<ClaimRecord>& claims, TextField
     std::vector<quint32> rankOf(distinct.size());
     for (size_t r = 0; r < byKey.size(); ++r)
         rankOf[byKey[r]] = quint32(r);
-    for (quint32& r : rank)
+    for (quint32& r : out.rank)
         r = rankOf[r];
-    return rank;
+    out.distinct = quint32(distinct.size());
+    return out;
+}
+
+// A stable sort of the record numbers in `from` by their claims' ranks (a
+// counting sort: equal ranks keep the order they had in `from`).
+std::vector<quint16> sortByRank(const std::vector<quint16>& from, const TextRanks& ranks) {
+    std::vector<quint32> start(size_t(ranks.distinct) + 1, 0);
+    for (quint16 r : from)
+        ++start[ranks.rank[r - 1] + 1];
+    for (size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    std::vector<quint16> out(from.size());
+    for (quint16 r : from)
+        out[start[ranks.rank[r - 1]]++] = r;
+    return out;
 }
 
 } // namespace
@@ -206,8 +248,6 @@ ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& cla
     std::vector<qint64> date(n);
     for (size_t i = 0; i < n; ++i)
         date[i] = dateKey(claims[i].data() + ClaimRecord::ClaimDate.offset, today);
-    const std::vector<quint32> names = textRanks(claims, ClaimRecord::Name);
-    const std::vector<quint32> providers = textRanks(claims, ClaimRecord::Provider);
 
     // Each sort is stable and starts from the previous order, so the ties
     // fall as a rebuild defines them: date then record number; name, date,
@@ -218,12 +258,8 @@ ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& cla
         o.date[i] = quint16(i + 1);
     std::stable_sort(o.date.begin(), o.date.end(),
                      [&](quint16 a, quint16 b) { return date[a - 1] < date[b - 1]; });
-    o.name = o.date;
-    std::stable_sort(o.name.begin(), o.name.end(),
-                     [&](quint16 a, quint16 b) { return names[a - 1] < names[b - 1]; });
-    o.provider = o.name;
-    std::stable_sort(o.provider.begin(), o.provider.end(),
-                     [&](quint16 a, quint16 b) { return providers[a - 1] < providers[b - 1]; });
+    o.name = sortByRank(o.date, textRanks(claims, ClaimRecord::Name));
+    o.provider = sortByRank(o.name, textRanks(claims, ClaimRecord::Provider));
     return o;
 }
 
