@@ -161,15 +161,21 @@ Household makeHousehold(int claimCount, quint64 seed) {
         }
         const vx::Money cost = vx::Money(rng.between(1500, 250000)) * 100; // 15.00 .. 2500.00
         c.setMoney(vx::ClaimRecord::Cost, cost);
-        c.setMoney(vx::ClaimRecord::Paid,
-                   rng.chance(70) ? vx::Money(rng.between(0, 5000)) * 100 : 0);
+        // The household pays the bill and the insurers pay it back in part,
+        // or it pays a copay at the visit and the provider bills the
+        // insurer.
+        const bool paidBill = rng.chance(70);
+        const vx::Money paid = paidBill ? cost : vx::Money(rng.between(10, 50)) * 10000;
+        c.setMoney(vx::ClaimRecord::Paid, paid);
         if (rng.chance(85)) {
             const QDate sent = date.addDays(rng.between(1, 30));
             c.setText(vx::ClaimRecord::PrimarySent, vx::formatLongDate(sent));
             if (rng.chance(90)) {
                 c.setText(vx::ClaimRecord::PrimaryReturned,
                           vx::formatLongDate(sent.addDays(rng.between(7, 60))));
-                c.setMoney(vx::ClaimRecord::PrimaryAmount, cost / 100 * rng.between(50, 80));
+                const int share = rng.between(50, 80);
+                if (paidBill)
+                    c.setMoney(vx::ClaimRecord::PrimaryAmount, paid / 100 * share);
             }
             if (rng.chance(30)) {
                 const QDate sent2 = sent.addDays(rng.between(20, 70));
@@ -177,7 +183,9 @@ Household makeHousehold(int claimCount, quint64 seed) {
                 if (rng.chance(80)) {
                     c.setText(vx::ClaimRecord::SecondaryReturned,
                               vx::formatLongDate(sent2.addDays(rng.between(7, 45))));
-                    c.setMoney(vx::ClaimRecord::SecondaryAmount, cost / 100 * rng.between(5, 20));
+                    const int share = rng.between(5, 20);
+                    if (paidBill)
+                        c.setMoney(vx::ClaimRecord::SecondaryAmount, paid / 100 * share);
                 }
             }
         }

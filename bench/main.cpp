@@ -12,6 +12,13 @@
 #include "sqlite_baseline.h"
 
 #include "main_window/frm_main.h"
+#if __has_include("reports/gui_report_text_view.h")
+#include "reports/frm_list.h"
+#include "reports/gui_report_text_view.h"
+#include "reports/report_model.h"
+#include "ui_util/filtered_edit.h"
+#include <QPlainTextEdit>
+#endif
 #include "main_window/program.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
@@ -183,6 +190,14 @@ Row smallRebuildCase(const Options& o, const QString& root) {
     return r;
 }
 
+// With VORANTIX_BENCH_SHOTS=DIR the measured windows are saved as pictures,
+// to see what was timed.
+void saveShot(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("VORANTIX_BENCH_SHOTS");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name);
+}
+
 // Builds the program context and the main window on dir and waits until the
 // window is shown and painted.
 std::unique_ptr<vx::Program> startProgram(const QString& dir) {
@@ -224,6 +239,7 @@ Row startupCase(const Options& o, const QString& root, const Household& h) {
     // timed.
     noIndexes();
     p = startProgram(dir);
+    saveShot(p->main, QStringLiteral("startup.png"));
     int rows = 0;
     const auto m = alternate(
         reps(o, 9), noIndexes, [&] { p = startProgram(dir); },
@@ -283,6 +299,86 @@ Row deleteCase(const Options& o, const QString& root, const Household& h) {
                                   "the store's replace"));
 }
 
+#if __has_include("reports/gui_report_text_view.h")
+// Forces the first screen of a window to be painted now.
+void paintNow(QWidget* w) {
+    QElapsedTimer t;
+    t.start();
+    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    w->repaint();
+}
+
+Row reportCase(const Options& o, const QString& root, const Household& h) {
+    const QString dir = caseDir(root, QStringLiteral("report"));
+    writeHousehold(dir, h);
+    must(vx::ClaimStore(dir).RebuildIndexes(), "rebuild");
+    auto p = startProgram(dir);
+    // Every claim lies in the report range.
+    p->main->TxtDate[0]->setText(QStringLiteral("1/1/1990"));
+    p->main->TxtDate[1]->setText(QStringLiteral("12/31/2025"));
+    p->onReportDatesEdited();
+
+    auto closeList = [&] {
+        if (p->list)
+            p->list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+    auto showReport = [&] {
+        p->requestReport(vx::AllRecords);
+        for (const vx::msgtest::Call& c : vx::msgtest::calls())
+            qFatal("report showed \"%s\": %s", qPrintable(c.title), qPrintable(c.text));
+        if (!p->list)
+            qFatal("no list window");
+        paintNow(p->list);
+    };
+    // The first report of the process loads the fixed-pitch font; not timed.
+    showReport();
+    saveShot(p->list, QStringLiteral("report.png"));
+    const QString text = p->list->Text3->text();
+    const QFont font = p->list->Text3->font();
+    const QSize size = p->list->Text3->size();
+    const int lines = p->list->Text3->lineCount();
+    closeList();
+
+    std::unique_ptr<QPlainTextEdit> edit;
+    auto freshEdit = [&] {
+        edit = std::make_unique<QPlainTextEdit>();
+        edit->setFont(font);
+        edit->resize(size);
+        edit->setReadOnly(true);
+        edit->show();
+        paintNow(edit.get());
+    };
+    freshEdit();
+    edit->setPlainText(text);
+    paintNow(edit.get());
+
+    const auto m = alternate(
+        reps(o, 9),
+        [&] {
+            closeList();
+            freshEdit();
+        },
+        showReport,
+        [&] {
+            edit->setPlainText(text);
+            paintNow(edit.get());
+        });
+    closeList();
+    edit.reset();
+    stopProgram(p);
+    return timeRow(QStringLiteral("kind 2 report, all claims"), m, 0.25,
+                   QStringLiteral("report model, text, FrmList filled, shown and its first screen "
+                                  "painted (%1 lines, %2 characters) vs QPlainTextEdit::"
+                                  "setPlainText of the same text in a shown editor of the same "
+                                  "size and font, painted")
+                       .arg(lines)
+                       .arg(text.size()));
+}
+#else
 Row reportCase(const Options&, const QString&, const Household&) {
     Row r;
     r.name = QStringLiteral("kind 2 report, all claims");
@@ -292,6 +388,7 @@ Row reportCase(const Options&, const QString&, const Household&) {
                             "branch yet");
     return r;
 }
+#endif
 
 // ---- peak memory, each in a fresh child process ----
 
