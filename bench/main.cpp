@@ -116,15 +116,16 @@ QPair<double, double> alternate(int n, const std::function<void()>& prepare,
     return {median(a), median(b)};
 }
 
-Row timeRow(const QString& name, QPair<double, double> m, double limit, const QString& note) {
+Row timeRow(const QString& name, QPair<double, double> m, double limit, const QString& note,
+            bool strictlyBelow = false) {
     Row r;
     r.name = name;
     r.unit = QStringLiteral("ms");
     r.ours = m.first;
     r.baseline = m.second;
     r.ratio = m.first / m.second;
-    r.target = QStringLiteral("<= %1").arg(limit);
-    r.pass = *r.ratio <= limit;
+    r.target = QStringLiteral("%1 %2").arg(strictlyBelow ? "<" : "<=").arg(limit);
+    r.pass = strictlyBelow ? *r.ratio < limit : *r.ratio <= limit;
     r.note = note;
     return r;
 }
@@ -244,7 +245,8 @@ Row startupCase(const Options& o, const QString& root, const Household& h) {
     const auto m = alternate(
         reps(o, 9), noIndexes, [&] { p = startProgram(dir); },
         [&] { rows = sqliteImportAndIndex(dir, QStringLiteral(":memory:")); });
-    Q_UNUSED(rows);
+    if (rows != int(h.claims.size()))
+        qFatal("the database holds %d claims", rows);
     // The window of the last run is closed outside the timing.
     if (p)
         stopProgram(p);
@@ -253,7 +255,8 @@ Row startupCase(const Options& o, const QString& root, const Household& h) {
                                   "window shown (offscreen, first start of the process not "
                                   "timed) vs SQLite in memory: read the claim file, import the "
                                   "claims in one transaction, three CREATE INDEX; must be "
-                                  "faster (ratio < 1)"));
+                                  "faster (ratio < 1)"),
+                   true);
 }
 
 Row addCase(const Options& o, const QString& root, const Household& h) {
