@@ -106,7 +106,14 @@ TextRanks textRanks(const std::vector<ClaimRecord>& claims, TextField f) {
     const size_t width = size_t(f.width);
     auto hash = [&](const char* text) {
         quint64 h = 0xcbf29ce484222325ULL;
-        for (size_t k = 0; k < width; ++k)
+        size_t k = 0;
+        for (; k + 8 <= width; k += 8) {
+            quint64 word;
+            std::memcpy(&word, text + k, 8);
+            h = (h ^ word) * 0x9e3779b97f4a7c15ULL;
+            h ^= h >> 32;
+        }
+        for (; k < width; ++k)
             h = (h ^ static_cast<unsigned char>(text[k])) * 0x100000001b3ULL;
         return size_t(h ^ (h >> 29));
     };
