@@ -269,13 +269,16 @@ Row addCase(const Options& o, const QString& root, const Household& h) {
     snap.take(dir, {vx::files::Claims, vx::files::DateIndex, vx::files::NameIndex,
                     vx::files::ProviderIndex});
     const vx::ClaimRecord extra = extraClaim(h);
+    std::unique_ptr<vx::ClaimStore> addStore;
     const auto m = alternate(
-        reps(o, 15), [&] { snap.restore(); },
+        reps(o, 15),
         [&] {
-            vx::ClaimStore store(dir);
-            must(store.addClaim(extra), "addClaim");
+            snap.restore();
+            // As in the program, the store has loaded the claims at start-up.
+            addStore = std::make_unique<vx::ClaimStore>(dir);
+            must(addStore->load(), "load");
         },
-        [&] { addFloor(dir); });
+        [&] { must(addStore->addClaim(extra), "addClaim"); }, [&] { addFloor(dir); });
     return timeRow(QStringLiteral("add one claim to 32766"), m, 2,
                    QStringLiteral("ClaimStore::addClaim vs reading the claim file once, "
                                   "appending one record (write + fsync) and writing three index "

@@ -400,10 +400,6 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
     // The orders the new claim is filed into are those of the index files as
     // they stand; where one is missing or does not match the claim file the
     // rebuild order stands in for it.
-    std::vector<ClaimRecord> claims(size_t(count) + 1);
-    for (int i = 0; i < count; ++i)
-        std::memcpy(claims[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize,
-                    ClaimSize);
     std::vector<quint16> orders[3];
     bool rebuildOrders = false;
     for (int o = 0; o < 3; ++o) {
@@ -420,17 +416,18 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
             rebuildOrders = true;
     }
     if (rebuildOrders) {
-        claims.pop_back();
+        std::vector<ClaimRecord> claims(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            std::memcpy(claims[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize,
+                        ClaimSize);
         const Orders fresh = computeOrders(claims, clock::today());
         orders[SortDate] = fresh.date;
         orders[SortName] = fresh.name;
         orders[SortProvider] = fresh.provider;
-        claims.emplace_back();
     }
 
     CurrentClaim = claim;
     CurrentClaim.setRecordNumber(count + 1);
-    claims[size_t(count)] = CurrentClaim;
 
     st = RecordFile(dir_, QString::fromLatin1(files::Claims), ClaimSize)
              .write(count + 1, CurrentClaim.view());
@@ -438,6 +435,18 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
         busy(false);
         return st;
     }
+
+    // The snapshot follows the claim file from here on, whatever happens to
+    // the indexes.  It is filled in its own storage (let go first when it has
+    // no room), so the table is not held twice beside the file's bytes.
+    if (claims_.capacity() < size_t(count) + 1) {
+        claims_ = std::vector<ClaimRecord>();
+        claims_.reserve(size_t(count) + 1);
+    }
+    setSnapshot(bytes, count);
+    bytes = QByteArray();
+    claims_.push_back(CurrentClaim);
+    const std::vector<ClaimRecord>& claims = claims_;
 
     // The new claim stands before every claim whose key equals its own.
     // Whether a claim's key is at least the new one is worked out in record
@@ -468,7 +477,6 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
         st = writeIndex(o, order);
     }
 
-    claims_ = std::move(claims);
     claimCount_ = count + 1;
     if (st) {
         dateOrder_ = std::move(orders[SortDate]);
