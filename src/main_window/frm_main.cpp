@@ -56,7 +56,8 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
 FrmMain::FrmMain(Program& program, QWidget* parent) : QMainWindow(parent), program_(program) {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("VORANTIX"));
-    setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
+    // Qt reads the PNG without its SVG plugin, which Debian ships separately.
+    setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.png")));
     surface_ = new QWidget(this);
     surface_->setObjectName(QStringLiteral("MainSurface"));
     surface_->setMouseTracking(true);

@@ -9,7 +9,7 @@
 namespace vx {
 
 class DataDirLock {
-public:
+  public:
     explicit DataDirLock(const QString& dir);
     ~DataDirLock();
     DataDirLock(const DataDirLock&) = delete;
@@ -21,7 +21,7 @@ public:
     // True when another process holds the directory (tested without taking it).
     static bool heldByOther(const QString& dir);
 
-private:
+  private:
     QString path_;
     int fd_ = -1;
 };

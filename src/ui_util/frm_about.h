@@ -1,7 +1,14 @@
 #pragma once
-// The about box.
+// The about box: title, version and a few facts about the running system,
+// refreshed every second.
 
 #include <QWidget>
+
+#include <utility>
+
+class QLabel;
+class QPushButton;
+class QTimer;
 
 namespace vx {
 
@@ -12,7 +19,26 @@ class FrmAbout : public QWidget {
   public:
     explicit FrmAbout(Program& program, QWidget* parent = nullptr);
 
+    // Fills LblMem and LblFree from the system.
+    void ShowSystemInfo();
+    // The texts of LblMem and LblFree for the given system facts.
+    static std::pair<QString, QString> systemInfoTexts(bool enhancedMode, qint64 freeKB,
+                                                       bool coprocessor);
+
+    QLabel* Picture1 = nullptr;
+    QLabel* LblProgName = nullptr;
+    QLabel* LblLine = nullptr;
+    QLabel* LblMem = nullptr;
+    QLabel* LblFree = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QTimer* Timer1 = nullptr;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
+    void onCmdOkClicked();
+
     Program& program_;
 };
 
