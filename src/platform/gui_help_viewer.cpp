@@ -56,13 +56,26 @@ class HelpBrowser : public QTextBrowser {
             bool existed = false;
             const FileStatus status = fileops::readAll(name.toLocalFile(), bytes, &existed);
             if (status && existed)
-                return type == QTextDocument::HtmlResource ? QVariant(QString::fromUtf8(bytes))
-                                                           : QVariant(bytes);
+                return type == QTextDocument::HtmlResource
+                           ? QVariant(anchorsIntoBlocks(QString::fromUtf8(bytes)))
+                           : QVariant(bytes);
             if (type == QTextDocument::HtmlResource)
                 return missingPage(name.toLocalFile(), status);
             return {};
         }
         return QTextBrowser::loadResource(type, name);
+    }
+
+    // Qt drops a named anchor with no text of its own that stands between
+    // blocks (<a name="topic4"></a><h2>...); moved into the block that
+    // follows it, it marks that block's first character.
+    static QString anchorsIntoBlocks(QString html) {
+        static const QRegularExpression emptyAnchor(
+            QStringLiteral(R"((<a\s+name\s*=\s*["'][^"']*["']\s*>\s*</a>)\s*)"
+                           R"((<(?:h[1-6]|p|div|li|dt|dd|pre|blockquote)\b[^>]*>))"),
+            QRegularExpression::CaseInsensitiveOption);
+        html.replace(emptyAnchor, QStringLiteral("\\2\\1"));
+        return html;
     }
 
     static QString missingPage(const QString& path, const FileStatus& status) {
@@ -158,17 +171,15 @@ class HelpWindow : public QWidget {
     void showContents() {
         load();
         pages_->setCurrentIndex(0);
-        browser_->verticalScrollBar()->setValue(0);
+        scrollTo(0);
     }
 
     void showTopic(int topic) {
         load();
         pages_->setCurrentIndex(0);
         const QString anchor = QStringLiteral("topic%1").arg(topic);
-        if (hasAnchor(anchor))
-            browser_->setSource(QUrl(QStringLiteral("#") + anchor));
-        else
-            browser_->verticalScrollBar()->setValue(0);
+        const int position = anchorPosition(anchor);
+        scrollTo(std::max(0, position));
     }
 
     void showIndex(const QString& key) {
@@ -204,12 +215,24 @@ class HelpWindow : public QWidget {
         int position;
     };
 
-    bool hasAnchor(const QString& name) const {
+    // Where the anchor of that name is; -1 when the file has none.
+    int anchorPosition(const QString& name) const {
         for (QTextBlock b = browser_->document()->begin(); b.isValid(); b = b.next())
             for (auto it = b.begin(); !it.atEnd(); ++it)
                 if (it.fragment().charFormat().anchorNames().contains(name))
-                    return true;
-        return false;
+                    return it.fragment().position();
+        return -1;
+    }
+
+    // Puts the line holding position at the top of the help text.
+    void scrollTo(int position) {
+        QTextDocument* doc = browser_->document();
+        QTextCursor cursor(doc);
+        cursor.setPosition(std::clamp(position, 0, doc->characterCount() - 1));
+        browser_->setTextCursor(cursor);
+        const QTextBlock block = doc->findBlock(cursor.position());
+        const QRectF rect = doc->documentLayout()->blockBoundingRect(block);
+        browser_->verticalScrollBar()->setValue(position == 0 ? 0 : int(rect.top()));
     }
 
     void load() {
@@ -281,12 +304,7 @@ class HelpWindow : public QWidget {
             return;
         const int position = item->data(TargetPos).toInt();
         pages_->setCurrentIndex(0);
-        QTextCursor cursor(browser_->document());
-        cursor.setPosition(position);
-        browser_->setTextCursor(cursor);
-        const QTextBlock block = browser_->document()->findBlock(position);
-        const QRectF rect = browser_->document()->documentLayout()->blockBoundingRect(block);
-        browser_->verticalScrollBar()->setValue(int(rect.top()));
+        scrollTo(position);
         browser_->setFocus();
     }
 
@@ -325,36 +343,40 @@ HelpWindow* HelpViewer::ensureWindow(QWidget* owner) {
     return window_;
 }
 
-void HelpViewer::contents(QWidget* owner) {
-    HelpWindow* w = ensureWindow(owner);
-    w->showContents();
+namespace {
+void present(QWidget* w) {
     w->show();
     w->raise();
     w->activateWindow();
+}
+} // namespace
+
+void HelpViewer::contents(QWidget* owner) {
+    HelpWindow* w = ensureWindow(owner);
+    // Shown first: a hidden browser cannot scroll to a place.
+    present(w);
+    w->showContents();
 }
 
 void HelpViewer::search(QWidget* owner, const QString& key) {
     HelpWindow* w = ensureWindow(owner);
+    // Shown first: a hidden browser cannot scroll to a place.
+    present(w);
     w->showIndex(key);
-    w->show();
-    w->raise();
-    w->activateWindow();
 }
 
 void HelpViewer::helpOnHelp(QWidget* owner) {
     HelpWindow* w = ensureWindow(owner);
+    // Shown first: a hidden browser cannot scroll to a place.
+    present(w);
     w->showHelpOnHelp();
-    w->show();
-    w->raise();
-    w->activateWindow();
 }
 
 void HelpViewer::showTopic(QWidget* owner, int topic) {
     HelpWindow* w = ensureWindow(owner);
+    // Shown first: a hidden browser cannot scroll to a place.
+    present(w);
     w->showTopic(topic);
-    w->show();
-    w->raise();
-    w->activateWindow();
 }
 
 void HelpViewer::quit() {
