@@ -9,7 +9,20 @@
 #include <QPushButton>
 #include <QTimer>
 
+// The resources sit in a static library: without a reference the linker
+// leaves them out.
+static void initResources() {
+    Q_INIT_RESOURCE(vorantix);
+}
+
 namespace vx {
+
+// A PNG: Qt reads it without its SVG plugin, which Debian ships separately.
+QIcon programIcon() {
+    static const bool ready = (initResources(), true);
+    Q_UNUSED(ready);
+    return QIcon(QStringLiteral(":/vorantix/vorantix.png"));
+}
 
 FrmAbout::FrmAbout(Program& program, QWidget* parent)
     : QWidget(parent, Qt::Window), program_(program) {
@@ -22,7 +35,7 @@ FrmAbout::FrmAbout(Program& program, QWidget* parent)
     Picture1->setAccessibleName(QStringLiteral("VORANTIX icon"));
     Picture1->setAlignment(Qt::AlignCenter);
     placeTwips(Picture1, 240, 240, 720, 720);
-    Picture1->setPixmap(QIcon(QStringLiteral(":/vorantix/vorantix.png")).pixmap(Picture1->size()));
+    Picture1->setPixmap(programIcon().pixmap(Picture1->size()));
 
     LblProgName = new QLabel(QStringLiteral("VORANTIX  Version 2.0"), this);
     LblProgName->setObjectName(QStringLiteral("LblProgName"));

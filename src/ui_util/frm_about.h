@@ -2,6 +2,7 @@
 // The about box: title, version and a few facts about the running system,
 // refreshed every second.
 
+#include <QIcon>
 #include <QWidget>
 
 #include <utility>
@@ -13,6 +14,9 @@ class QTimer;
 namespace vx {
 
 class Program;
+
+// The program's icon, from the resources linked into the program.
+QIcon programIcon();
 
 class FrmAbout : public QWidget {
     Q_OBJECT
