@@ -76,7 +76,7 @@ QStringList RecordingPrinter::pageLines(int page) const {
     // heights that differ only in the last bit still meet on one line.
     QMap<qint64, QString> lines;
     for (const Item& item : items) {
-        if (item.page != page)
+        if (item.page != page || item.text.isEmpty())
             continue;
         const qint64 key = std::llround(item.y * 100.0);
         QString& line = lines[key];

@@ -85,7 +85,8 @@ class RecordingPrinter : public Printer {
     // The items of a page as lines of text: items with the same y form one
     // line, in the order of y; each item is placed at the character column
     // its x gives (x / average character width of its font), so a test can
-    // compare a layout as plain text.
+    // compare a layout as plain text.  Empty lines and empty texts leave no
+    // line; read items for the vertical positions.
     QStringList pageLines(int page) const;
     // Every item's text on the page, in the order printed.
     QStringList pageTexts(int page) const;
