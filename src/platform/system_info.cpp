@@ -1,6 +1,5 @@
 #include "platform/system_info.h"
 
-
 #include <sys/sysinfo.h>
 
 #include <cstdio>
