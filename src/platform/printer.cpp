@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vx {
@@ -30,7 +31,7 @@ void RecordingPrinter::setCurrentY(double y) {
 }
 
 void RecordingPrinter::tab(int column) {
-    x_ = (column - 1) * charWidthTwips();
+    x_ = (std::max(column, 1) - 1) * charWidthTwips();
 }
 
 void RecordingPrinter::print(const QString& text) {

@@ -42,7 +42,8 @@ class Printer {
     virtual void setCurrentY(double y) = 0;
 
     // Moves to character column n (1-based) of the current line:
-    // x = (n - 1) * average character width of the current font.
+    // x = (n - 1) * average character width of the current font.  Columns
+    // below 1 are column 1.
     virtual void tab(int column) = 0;
     // Draws text with its top-left corner at the current position; x advances
     // by the text's width.
