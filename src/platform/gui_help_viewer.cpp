@@ -3,6 +3,7 @@
 #include "platform/file_ops.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -110,8 +111,8 @@ class HelpWindow : public QWidget {
 
         browser_ = new HelpBrowser(this);
         browser_->setObjectName(QStringLiteral("HelpText"));
-        browser_->setOpenLinks(true);
-        browser_->setOpenExternalLinks(false);
+        // Links are followed here, so that Back knows every place read.
+        browser_->setOpenLinks(false);
 
         auto* indexPage = new QWidget(this);
         auto* filterLabel =
@@ -151,9 +152,11 @@ class HelpWindow : public QWidget {
         connect(back_, &QPushButton::clicked, this, [this] {
             if (pages_->currentIndex() != 0)
                 pages_->setCurrentIndex(0);
-            else
-                browser_->backward();
+            else if (!history_.isEmpty())
+                browser_->verticalScrollBar()->setValue(history_.takeLast());
         });
+        connect(browser_, &QTextBrowser::anchorClicked, this,
+                [this](const QUrl& url) { followLink(url); });
         connect(helpButton, &QPushButton::clicked, this, [this] { showHelpOnHelp(); });
         connect(filter_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
         connect(filter_, &QLineEdit::returnPressed, this, [this] { openSelected(); });
@@ -178,8 +181,7 @@ class HelpWindow : public QWidget {
         load();
         pages_->setCurrentIndex(0);
         const QString anchor = QStringLiteral("topic%1").arg(topic);
-        const int position = anchorPosition(anchor);
-        scrollTo(std::max(0, position));
+        navigate(std::max(0, anchorPosition(anchor)));
     }
 
     void showIndex(const QString& key) {
@@ -195,6 +197,7 @@ class HelpWindow : public QWidget {
         loaded_ = false;
         browser_->setHtml(QString::fromUtf8(helpOnHelpPage));
         entries_.clear();
+        history_.clear();
         pages_->setCurrentIndex(0);
     }
 
@@ -224,6 +227,27 @@ class HelpWindow : public QWidget {
         return -1;
     }
 
+    // Goes to position, remembering the place left for Back.
+    void navigate(int position) {
+        history_.append(browser_->verticalScrollBar()->value());
+        scrollTo(position);
+    }
+
+    void followLink(const QUrl& url) {
+        if (url.hasFragment() &&
+            (url.isRelative() || url.adjusted(QUrl::RemoveFragment) ==
+                                     browser_->source().adjusted(QUrl::RemoveFragment))) {
+            const int position = anchorPosition(url.fragment());
+            if (position >= 0)
+                navigate(position);
+            return;
+        }
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+            scheme == QLatin1String("mailto"))
+            QDesktopServices::openUrl(url);
+    }
+
     // Puts the line holding position at the top of the help text.
     void scrollTo(int position) {
         QTextDocument* doc = browser_->document();
@@ -246,7 +270,7 @@ class HelpWindow : public QWidget {
             applyFilter();
             return;
         }
-        browser_->clearHistory();
+        history_.clear();
         browser_->setSource(QUrl::fromLocalFile(absolute), QTextDocument::HtmlResource);
         collectEntries(absolute);
         applyFilter();
@@ -304,7 +328,7 @@ class HelpWindow : public QWidget {
             return;
         const int position = item->data(TargetPos).toInt();
         pages_->setCurrentIndex(0);
-        scrollTo(position);
+        navigate(position);
         browser_->setFocus();
     }
 
@@ -316,6 +340,8 @@ class HelpWindow : public QWidget {
     QString path_;
     bool loaded_ = false;
     QList<Entry> entries_;
+    // Scroll positions of the places left, for Back.
+    QList<int> history_;
 };
 
 HelpViewer& HelpViewer::instance() {

@@ -2,6 +2,7 @@
 
 #include "common/support.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -127,8 +128,11 @@ void TestHelpViewer::topicsOpenAtTheirAnchors() {
     start.setPosition(link.selectionStart() + 2);
     QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, b->cursorRect(start).center());
     QCOMPARE(topLine(), QStringLiteral("Printing reports"));
-    if (qEnvironmentVariableIsSet("VX_SHOT"))
-        help.window()->grab().save(QString::fromLocal8Bit(qgetenv("VX_SHOT")));
+    // Back returns to the place the link was clicked.
+    auto* back = help.window()->findChild<QAbstractButton*>(QStringLiteral("CmndBack"));
+    QVERIFY(back);
+    back->click();
+    QCOMPARE(topLine(), QStringLiteral("VORANTIX Help Contents"));
 }
 
 void TestHelpViewer::keywordIndexListsHeadingsAndKeywords() {
