@@ -114,6 +114,7 @@ void FrmMain::buildControls() {
         TxtDate[size_t(i)]->setKeyFilter(FilterReportDateKey);
     }
     placeTwips(TxtDate[0], 1800, 600, 975, 375);
+    LblCaption[0]->setBuddy(TxtDate[0]);
     TxtDate[0]->setAccessibleName(QStringLiteral("Report start date"));
     LblCaption[1] =
         label(Frame3, QStringLiteral("LblCaption1"), QStringLiteral("TO"), 3000, 700, 300, 255);
