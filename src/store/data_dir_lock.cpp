@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,6 +26,7 @@ DataDirLock::~DataDirLock() {
 }
 
 bool DataDirLock::acquire() {
+    failure_ = FileStatus::success();
     if (fd_ >= 0)
         return true;
     const QByteArray path = QFile::encodeName(path_);
@@ -32,10 +35,15 @@ bool DataDirLock::acquire() {
     // on nothing: take it again on the file that is there now.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0)
+        if (fd < 0) {
+            failure_ = FileStatus::fromErrno(QString::fromLatin1(files::Lock), errno);
             return false;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
             ::close(fd);
+            if (err != EWOULDBLOCK)
+                failure_ = FileStatus::fromErrno(QString::fromLatin1(files::Lock), err);
             return false;
         }
         struct stat held {};

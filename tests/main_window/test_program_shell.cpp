@@ -108,6 +108,7 @@ class TestProgramShell : public QObject {
 
     void secondCopyRefused();
     void staleLockTakenOver();
+    void unusableLockFileRefused();
     void closeDeletesBackupAndQuitsHelp();
 
   private:
@@ -558,6 +559,21 @@ void TestProgramShell::staleLockTakenOver() {
     QVERIFY(msgtest::calls().isEmpty());
     Program second(dir->path());
     QVERIFY(!second.startUp());
+}
+
+void TestProgramShell::unusableLockFileRefused() {
+    // A lock that cannot be taken at all is not taken for another copy.
+    writeThreeClaims();
+    QVERIFY(QDir(dir->path()).mkdir(QString::fromLatin1(files::Lock)));
+    const QMap<QString, QByteArray> before = snapshot(dir->path());
+    Program p(dir->path());
+    QVERIFY(!p.startUp());
+    const QList<msgtest::Call> calls = msgtest::calls();
+    QCOMPARE(calls.size(), 1);
+    QVERIFY(calls[0].text.contains(QStringLiteral("cannot use")));
+    QVERIFY(calls[0].text.contains(QString::fromLatin1(files::Lock)));
+    QVERIFY(!calls[0].text.contains(QStringLiteral("already running")));
+    QCOMPARE(snapshot(dir->path()), before);
 }
 
 void TestProgramShell::closeDeletesBackupAndQuitsHelp() {
