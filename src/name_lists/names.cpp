@@ -156,9 +156,13 @@ Names::Names(Program& program, Kind kind, QWidget* parent)
     connect(CmndSelect, &QPushButton::clicked, this, &Names::onCmndSelectClicked);
     connect(CmndDone, &QPushButton::clicked, this, &Names::onCmndDoneClicked);
     connect(list_, &QListWidget::itemDoubleClicked, this, &Names::onListDoubleClicked);
-    // Any entry becoming selected, by a click or by the program, enables
-    // Delete.
+    // Any entry becoming selected, by the program or by a click (also on the
+    // entry that is selected already), enables Delete.
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (selectedRow(list_) >= 0)
+            CmndDel->setEnabled(true);
+    });
+    connect(list_, &QListWidget::itemClicked, this, [this] {
         if (selectedRow(list_) >= 0)
             CmndDel->setEnabled(true);
     });
@@ -235,11 +239,12 @@ void Names::onCmndSelectClicked() {
     hide();
 }
 
-void Names::onListDoubleClicked() {
+void Names::onListDoubleClicked(QListWidgetItem* item) {
     // Only a caller in selection mode takes a name; in maintenance mode there
     // is no field to hand it to.
     if (CmndSelect->isHidden())
         return;
+    list_->setCurrentItem(item);
     onCmndSelectClicked();
 }
 

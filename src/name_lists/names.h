@@ -13,6 +13,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace vx {
@@ -65,7 +66,7 @@ class Names : public QWidget {
     void onCmndDelClicked();
     void onCmndSelectClicked();
     void onCmndDoneClicked();
-    void onListDoubleClicked();
+    void onListDoubleClicked(QListWidgetItem* item);
 
     // The main window's and the new-claim window's lists of this kind.
     QList<QListWidget*> mirroredLists() const;
