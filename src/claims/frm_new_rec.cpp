@@ -22,7 +22,7 @@ namespace vx {
 namespace {
 
 constexpr int WindowWidth = 6000;
-constexpr int WindowHeight = 5820;
+constexpr int WindowHeight = 5700;
 constexpr int DateWidth = 10;
 constexpr int AmountWidth = 8;
 constexpr int NotesWidth = 80;
@@ -128,11 +128,11 @@ void FrmNewRec::buildCues() {
     };
     const CueDef defs[6] = {
         {"Click desired name from list", 240, 2520, 1500, 420},
-        {"Type date changes if desired", 3525, 870, 2235, 315},
+        {"Type date changes if desired", 3525, 780, 2235, 480},
         {"Select provider", 2040, 2520, 1500, 255},
         {"Type comments if desired", 1800, 3030, 2400, 255},
-        {"Enter cost of prescription, doctor visit etc.", 240, 5070, 1380, 600},
-        {"Enter amount paid", 1680, 5070, 1380, 420},
+        {"Enter cost of prescription, doctor visit etc.", 240, 5070, 2640, 480},
+        {"Enter amount paid", 3000, 4620, 1440, 480},
     };
     for (size_t i = 0; i < LblCue.size(); ++i) {
         const CueDef& d = defs[i];
