@@ -129,14 +129,14 @@ void FrmChData::buildPatientFrame() {
     LblCaption[1]->setBuddy(TxtDOB);
 
     caption(5, QStringLiteral("TELEPHONE NUMBER"), 240, 1020, 2520, 240);
-    // The two words stand one above the other, each beside its box.
-    caption(4, QStringLiteral(" Daytime Evening"), 240, 1290, 840, 660);
+    // The two words wrap one above the other, each beside its box.
+    caption(4, QStringLiteral(" Daytime Evening"), 240, 1260, 840, 675);
     LblCaption[4]->setWordWrap(true);
-    LblCaption[4]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LblCaption[4]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const char* phoneNames[2] = {"TxtPhNO0", "TxtPhNO1"};
     const char* phoneAccessible[2] = {"Daytime telephone number", "Evening telephone number"};
     for (int i = 0; i < 2; ++i) {
-        FilteredLineEdit* box = lineEdit(f, phoneNames[i], 1140, 1260 + i * 390, 1560, 330);
+        FilteredLineEdit* box = lineEdit(f, phoneNames[i], 1140, 1260 + i * 360, 1560, 315);
         box->setMaxLength(PatientRecord::DayPhone.width);
         box->setText(InitialPhone);
         box->setAccessibleName(QString::fromLatin1(phoneAccessible[i]));
