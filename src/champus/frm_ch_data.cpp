@@ -122,7 +122,7 @@ void FrmChData::buildPatientFrame() {
     TxtName->setMaxLength(PatientRecord::Name.width);
     LblCaption[0]->setBuddy(TxtName);
 
-    caption(1, QStringLiteral("DATE OF BIRTH (MM-DD-YY)"), 3840, 300, 2520, 240);
+    caption(1, QStringLiteral("DATE OF BIRTH (MM-DD-YY)"), 3840, 300, 2640, 240);
     TxtDOB = lineEdit(f, "TxtDOB", 3840, 540, 1200, 330);
     TxtDOB->setKeyFilter(FilterDateKey);
     TxtDOB->setText(InitialBirthDate);
@@ -163,7 +163,7 @@ void FrmChData::buildPatientFrame() {
     placeTwips(TxtAdd, 240, 2340, 3480, 1380);
     LblCaption[6]->setBuddy(TxtAdd);
 
-    caption(3, QStringLiteral("RELATIONSHIP TO SPONSOR"), 3840, 2100, 2520, 240);
+    caption(3, QStringLiteral("RELATIONSHIP TO SPONSOR"), 3840, 2100, 2640, 240);
     LstRelat = new QListWidget(f);
     LstRelat->setObjectName(QStringLiteral("LstRelat"));
     LstRelat->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -237,7 +237,11 @@ void FrmChData::buildAdjustFrame() {
     LblYAdj->setAccessibleName(QStringLiteral("Up - Down adjustment"));
     LblUpDown->setBuddy(VScroll1);
 
+    HScroll1->setAccessibleName(QStringLiteral("Left - Right"));
+    VScroll1->setAccessibleName(QStringLiteral("Up - Down"));
     for (QScrollBar* bar : {HScroll1, VScroll1}) {
+        // The arrow keys move a focused bar.
+        bar->setFocusPolicy(Qt::StrongFocus);
         bar->setRange(0, 20);
         bar->setSingleStep(1);
         bar->setPageStep(2);
