@@ -49,6 +49,11 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
     auto* lst = new QListWidget(parent);
     lst->setObjectName(QString::fromLatin1(name));
     lst->setAccessibleName(accessible);
+    // Provider names are kept padded to 30 characters: their blanks neither
+    // call for a horizontal scroll bar, which would cover the second line of
+    // these low lists, nor for an ellipsis.
+    lst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lst->setTextElideMode(Qt::ElideNone);
     placeTwips(lst, l, t, w, h);
     return lst;
 }

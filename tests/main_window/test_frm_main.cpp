@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +53,7 @@ class TestFrmMain : public QObject {
     void cueRules_data();
     void cueRules();
     void sortLabelFollowsTheProgram();
+    void paddedProviderNamesFit();
 
   private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -276,6 +278,22 @@ void TestFrmMain::sortLabelFollowsTheProgram() {
     QCOMPARE(w.LblSort->text(), QStringLiteral("#"));
     program->setSortOrder(2);
     QCOMPARE(w.LblSort->text(), QStringLiteral("PROVIDER"));
+}
+
+void TestFrmMain::paddedProviderNamesFit() {
+    // Providers come padded to 30 characters: the blanks call for neither a
+    // horizontal scroll bar nor an ellipsis.
+    FrmMain& w = *program->main;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.ListProv->clear();
+    w.ListProv->addItem(QStringLiteral("Main St Pharmacy").leftJustified(30));
+    w.ListProv->addItem(QStringLiteral("Dr. Miller").leftJustified(30));
+    QCoreApplication::processEvents();
+    QVERIFY(!w.ListProv->horizontalScrollBar()->isVisible());
+    QCOMPARE(w.ListProv->textElideMode(), Qt::ElideNone);
+    // Both entries stand in the list's view.
+    QVERIFY(w.ListProv->visualItemRect(w.ListProv->item(1)).top() <
+            w.ListProv->viewport()->height());
 }
 
 QTEST_MAIN(TestFrmMain)
