@@ -6,12 +6,14 @@
 #include "platform/file_ops.h"
 #include "platform/gui_message_box.h"
 #include "platform/printer.h"
+#include "platform/qt_printer.h"
 #include "store/records.h"
 #include "ui_util/frm_read_me.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,7 @@ class TestFrmReadMe : public QObject {
     void printCancelledKeepsViewer();
     void printFailureGivesMessage();
     void printWithoutFileGivesMessage();
+    void printsToPdf();
 
     void shippedReadMe();
 
@@ -287,6 +290,31 @@ void TestFrmReadMe::printWithoutFileGivesMessage() {
     QCOMPARE(msgtest::calls().size(), 1);
     QCOMPARE(msgtest::calls()[0].text, QStringLiteral(" vorantix.txt not found "));
     QVERIFY(w->isVisible());
+}
+
+void TestFrmReadMe::printsToPdf() {
+    // Through the real printer: a PDF of three pages, read back as text.
+    writeFile(readMePath(), numberedLines(100));
+    const QString pdf = dataPath(dir->path(), QStringLiteral("readme.pdf"));
+    printing::setFactory(
+        [&pdf](QObject*) -> std::shared_ptr<Printer> { return QtPrinter::toPdf(pdf); });
+    FrmReadMe* w = open();
+    QTest::mouseClick(w->CmndPrint, Qt::LeftButton);
+    QVERIFY(msgtest::calls().isEmpty());
+    QVERIFY(!w->isVisible());
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(tool.waitForFinished(30000));
+    const QList<QByteArray> pages = tool.readAllStandardOutput().split('\f');
+    QVERIFY(pages.size() >= 3);
+    QVERIFY(pages[0].contains("VORANTIX 2.0"));
+    QVERIFY(pages[0].contains("Line 45"));
+    QVERIFY(!pages[0].contains("Line 46"));
+    QVERIFY(!pages[0].contains("Page No."));
+    QVERIFY(pages[1].contains("Page No. 2"));
+    QVERIFY(pages[1].contains("Line 46") && pages[1].contains("Line 91"));
+    QVERIFY(pages[2].contains("Page No. 3"));
+    QVERIFY(pages[2].contains("Line 92") && pages[2].contains("Line 100"));
 }
 
 void TestFrmReadMe::shippedReadMe() {
