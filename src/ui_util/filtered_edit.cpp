@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace vx {
 
@@ -127,7 +128,10 @@ void FilteredLineEdit::contextMenuEvent(QContextMenuEvent* event) {
         return;
     if (filter_) {
         for (QAction* action : menu->actions()) {
-            if (action->objectName() == QLatin1String("edit-paste")) {
+            // Qt names the action only by its (translated) text.
+            const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+            if (text == QCoreApplication::translate("QLineEdit", "&Paste")) {
+                action->setObjectName(QStringLiteral("edit-paste"));
                 disconnect(action, &QAction::triggered, nullptr, nullptr);
                 connect(action, &QAction::triggered, this, &FilteredLineEdit::pasteFiltered);
             }
@@ -320,20 +324,44 @@ int displayedLineCount(const QPlainTextEdit* edit) {
     if (!edit)
         return 0;
     auto* box = const_cast<QPlainTextEdit*>(edit);
-    // A box that was never shown has not yet laid out its viewport and
-    // document for its size; do what showing it would do.
+    QTextDocument* doc = box->document();
+    if (box->isVisible()) {
+        // The box's own layout, exactly as it shows.  A block that was not
+        // yet laid out (scrolled out of view) is laid out by asking for its
+        // rectangle.
+        QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        int lines = 0;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            layout->blockBoundingRect(block);
+            lines += std::max(1, block.lineCount());
+        }
+        return lines;
+    }
+
+    // A hidden box keeps its document unwrapped, so lay the text out the way
+    // the box does once shown: the viewport's width less the document margins.
     if (box->testAttribute(Qt::WA_PendingResizeEvent)) {
         QResizeEvent resize(box->size(), QSize());
         QCoreApplication::sendEvent(box, &resize);
         box->setAttribute(Qt::WA_PendingResizeEvent, false);
     }
-    QTextDocument* doc = box->document();
-    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    QTextOption option = doc->defaultTextOption();
+    const bool wraps = box->lineWrapMode() == QPlainTextEdit::WidgetWidth;
+    option.setWrapMode(wraps ? box->wordWrapMode() : QTextOption::NoWrap);
+    const qreal width = box->viewport()->width() - 2 * doc->documentMargin();
     int lines = 0;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        // Lays the block out when it is not (yet) laid out.
-        layout->blockBoundingRect(block);
-        lines += std::max(1, block.lineCount());
+        QTextLayout layout(block.text(), doc->defaultFont());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int n = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(wraps ? width : qreal(INT_MAX));
+            ++n;
+        }
+        layout.endLayout();
+        lines += std::max(1, n);
     }
     return lines;
 }
