@@ -435,10 +435,10 @@ bool FrmUpdate::ensureIndexes() {
     return program_.check(program_.store().RebuildIndexes(), this);
 }
 
-void FrmUpdate::moveTo(int position) {
+bool FrmUpdate::moveTo(int position) {
     program_.CurrentPosition = position;
     updateStepButtons();
-    LoadClaimAt(position);
+    return LoadClaimAt(position);
 }
 
 void FrmUpdate::showDatePosition(int position) {
@@ -808,7 +808,10 @@ void FrmUpdate::onCmndDelClicked() {
         finish();
         return;
     }
-    moveTo(qBound(1, program_.CurrentPosition - 1, store.ClaimCount()));
+    // A window that cannot show another claim closes rather than go on
+    // showing the deleted one, which Save would write over its successor.
+    if (!moveTo(qBound(1, program_.CurrentPosition - 1, store.ClaimCount())))
+        finish();
 }
 
 void FrmUpdate::onCmndDoneClicked() {

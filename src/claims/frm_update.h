@@ -114,8 +114,9 @@ class FrmUpdate : public QWidget {
     void onFieldClicked(int box);
     void onDateFocusOut(int box);
 
-    // Moves to a position of the current order and shows its claim.
-    void moveTo(int position);
+    // Moves to a position of the current order and shows its claim; false
+    // when the claim could not be read (reported).
+    bool moveTo(int position);
     // The ordered tables follow the files again, and the window hides.
     void finish();
     void focusToDone();
