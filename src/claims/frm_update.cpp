@@ -585,11 +585,10 @@ void FrmUpdate::onFieldClicked(int box) {
             announce(box == 0 ? QStringLiteral("NAME") : QStringLiteral("PROVIDER"));
             sortKeysChanged_ = true;
             recordChanged_ = true;
+            // The picker cuts itself down to its list and Select button.
             Names* picker = box == 0 ? program_.names : program_.providers;
-            if (picker) {
+            if (picker)
                 picker->showSelectionMode(TxtField[size_t(box)]);
-                picker->resize(picker->width(), twipsY(box == 0 ? 1850 : 2000));
-            }
         }
         break;
     case 1:

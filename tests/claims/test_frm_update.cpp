@@ -7,16 +7,19 @@
 #include "common/support.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
+#include "name_lists/names.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
+#include "store/list_files.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_cue.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +148,8 @@ class TestFrmUpdate : public QObject {
     void saveChecksTheClaimDate();
     void editDateSaveAndDoneRebuild();
     void saveSwitchKeepsTheShownClaim();
+    void pickersFillNameAndProvider_data();
+    void pickersFillNameAndProvider();
     void clearRestoresStoredValues();
     void deleteClaims_data();
     void deleteClaims();
@@ -931,6 +936,61 @@ void TestFrmUpdate::saveSwitchKeepsTheShownClaim() {
     QCOMPARE(u->LblNum->text(), QStringLiteral("2"));
 }
 
+void TestFrmUpdate::pickersFillNameAndProvider_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("heightTwips");
+    QTest::addColumn<QString>("pick");
+    QTest::newRow("Names") << 0 << 1850 << "Dora";
+    QTest::newRow("Providers") << 2 << 2000 << "Mercy Hospital Radiology";
+}
+
+void TestFrmUpdate::pickersFillNameAndProvider() {
+    QFETCH(int, field);
+    QFETCH(int, heightTwips);
+    QFETCH(QString, pick);
+    QVERIFY(AppendName(dir->path(), QStringLiteral("Ann")));
+    QVERIFY(AppendName(dir->path(), QStringLiteral("Dora")));
+    QVERIFY(AppendProvider(dir->path(), QStringLiteral("Clinic")));
+    QVERIFY(AppendProvider(dir->path(), QStringLiteral("Mercy Hospital Radiology")));
+    QList<ClaimRecord> claims = threeClaims();
+    start(claims);
+    open();
+    Names* picker = field == 0 ? p->names : p->providers;
+    QVERIFY(picker);
+    QVERIFY(!picker->isVisible());
+    // Without Edit the box only sends the focus to Done.
+    click(field);
+    QVERIFY(!picker->isVisible());
+    clickButton(u->CmndEdit);
+    click(field);
+    QVERIFY(picker->isVisible());
+    QVERIFY(picker->CmndSelect->isVisible());
+    QCOMPARE(picker->height(), twipsY(heightTwips));
+    QListWidget* list = picker->list();
+    QList<QListWidgetItem*> found = list->findItems(pick, Qt::MatchStartsWith);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found[0]->text().trimmed(), pick);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(found[0]).center());
+    QTest::mouseClick(picker->CmndSelect, Qt::LeftButton);
+    QVERIFY(!picker->isVisible());
+    QCOMPARE(text(field).trimmed(), pick);
+    QVERIFY(u->recordChanged() && u->sortKeysChanged());
+
+    clickButton(u->CmndSave);
+    claims[0].setText(field == 0 ? ClaimRecord::Name : ClaimRecord::Provider, pick);
+    QCOMPARE(readFile(path(files::Claims)), claimFile(claims));
+    QVERIFY(!p->store().indexFilesExist());
+    QCOMPARE(p->main->LblSort->text(), QStringLiteral("#"));
+    // Done files the claim into its new place in the orders.
+    clickButton(u->CmndDone);
+    const char* index = field == 0 ? files::NameIndex : files::ProviderIndex;
+    // Names: Ann (2), Carl (3), Dora (1); providers: Clinic (2), Lab (3),
+    // Mercy (1).
+    QCOMPARE(indexEntries(path(index)), (QList<int>{2, 3, 1}));
+    QCOMPARE(p->store().OrderTable(field == 0 ? 1 : 2, 3).recordNumber(), 1);
+}
+
 void TestFrmUpdate::clearRestoresStoredValues() {
     start(threeClaims());
     open();
@@ -938,9 +998,11 @@ void TestFrmUpdate::clearRestoresStoredValues() {
     click(3);
     QTest::keyClick(u->TxtNotes, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(u->TxtNotes, QStringLiteral(" changed"));
-    click(0); // a sort key taken up
+    click(0); // a sort key taken up: the Names picker opens
     QVERIFY(u->sortKeysChanged());
+    QVERIFY(p->names->isVisible());
     clickButton(u->CmndClear);
+    QVERIFY(!p->names->isVisible());
     QCOMPARE(text(3), QStringLiteral("checkup"));
     QVERIFY(!u->editMode() && !u->recordChanged() && !u->sortKeysChanged());
     QCOMPARE(u->LblSort->text(), QStringLiteral("DATE"));
