@@ -663,6 +663,10 @@ bool FrmUpdate::eventFilter(QObject* watched, QEvent* event) {
 
 void FrmUpdate::onDateFocusOut(int box) {
     const QString text = boxText(box);
+    // Only what the user put into the box is checked; a claim's stored text
+    // passing through the box is not an entry.
+    if (text == shownTexts_[size_t(box)])
+        return;
     QString message;
     switch (box) {
     case 1:

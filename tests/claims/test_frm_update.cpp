@@ -142,6 +142,9 @@ class TestFrmUpdate : public QObject {
     void yesAtThePromptSavesBeforeMoving();
     void dateBoxFocusOut_data();
     void dateBoxFocusOut();
+    void storedDateIsNotCheckedUntilSave();
+    void promptedSaveThatFailsStopsTheMove_data();
+    void promptedSaveThatFailsStopsTheMove();
     void saveWritesTheShownClaimOnly();
     void saveRefusesAmounts_data();
     void saveRefusesAmounts();
@@ -764,6 +767,65 @@ void TestFrmUpdate::dateBoxFocusOut() {
         QCOMPARE(msgtest::calls()[0].icon, Icon::Stop);
     }
     QCOMPARE(b->text(), textAfter);
+}
+
+void TestFrmUpdate::storedDateIsNotCheckedUntilSave() {
+    // A claim stored without a date (an older file) shows; passing through
+    // its date box says nothing, but it is not saved without a date.
+    start({makeClaim({"Ann", "", "Clinic"})});
+    open();
+    const QByteArray before = readFile(path(files::Claims));
+    click(1);
+    QCOMPARE(QApplication::focusWidget(), u->CmndDone);
+    QCOMPARE(msgtest::calls().size(), 0);
+    click(6);
+    QCOMPARE(text(6), QStringLiteral("03-10-2026"));
+    clickButton(u->CmndSave);
+    QCOMPARE(titles(), QStringList{QStringLiteral("INVALID DATE")});
+    QCOMPARE(readFile(path(files::Claims)), before);
+    // Edit and a click in the date box give it today's date; then it saves.
+    clickButton(u->CmndEdit);
+    click(1);
+    clickButton(u->CmndSave);
+    ClaimRecord expected = makeClaim({"Ann", "03-10-2026", "Clinic", "", 0, 0, "03-10-2026"});
+    QCOMPARE(readFile(path(files::Claims)), claimFile({expected}));
+}
+
+void TestFrmUpdate::promptedSaveThatFailsStopsTheMove_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Prev") << "CmndPrev";
+    QTest::newRow("Go To Date") << "CmndGoDate";
+    QTest::newRow("Done") << "CmndDone";
+}
+
+void TestFrmUpdate::promptedSaveThatFailsStopsTheMove() {
+    // Yes at the prompt runs a Save that refuses the cost: the window stays
+    // on the claim with what was typed, and nothing is written.
+    QFETCH(QString, button);
+    start(threeClaims());
+    open();
+    const QByteArray before = readFile(path(files::Claims));
+    click(6);
+    clickButton(u->CmndEdit);
+    click(3);
+    QTest::keyClick(u->TxtNotes, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(u->TxtNotes, QStringLiteral(" typed"));
+    u->TxtField[4]->setFocus();
+    selectAll(u->TxtField[4]);
+    QTest::keyClicks(u->TxtField[4], QStringLiteral("100000"));
+    msgtest::clearCalls();
+    msgtest::queueAnswer(Answer::Yes);
+    clickButton(u->findChild<QPushButton*>(button));
+    QCOMPARE(titles(), (QStringList{QStringLiteral("SAVE CURRENT RECORD CHANGES? "),
+                                    QStringLiteral("INVALID DOLLAR INPUT")}));
+    QVERIFY(u->isVisible());
+    QVERIFY(!u->dateSelector());
+    QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
+    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(text(3), QStringLiteral("checkup typed"));
+    QCOMPARE(text(6), QStringLiteral("03-10-2026"));
+    QCOMPARE(text(4), QString());
+    QCOMPARE(readFile(path(files::Claims)), before);
 }
 
 void TestFrmUpdate::saveWritesTheShownClaimOnly() {
