@@ -7,6 +7,7 @@
 #include "platform/gui_twips.h"
 #include "store/dates.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -140,14 +141,22 @@ void FrmDateSel::onCmndOKClicked() {
     // The search reads the date order as the files hold it now; a Save of a
     // sort key meanwhile has removed the index files.
     int position = program_.CurrentPosition;
-    bool error = false;
     if (update->ensureIndexes()) {
-        const int found = firstPositionFrom(program_, month, year, &error);
+        const int found = firstPositionFrom(program_, month, year);
         if (found > 0)
             position = found;
     }
     update->showDatePosition(position);
     close();
+}
+
+void FrmDateSel::keyPressEvent(QKeyEvent* event) {
+    // Without a close box, Esc is the keyboard's Cancel.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CmndCancel->click();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void FrmDateSel::paintEvent(QPaintEvent* event) {

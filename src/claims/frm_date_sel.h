@@ -36,6 +36,7 @@ class FrmDateSel : public QFrame {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void showChoice();

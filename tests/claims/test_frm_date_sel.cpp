@@ -308,6 +308,14 @@ void TestFrmDateSel::cancelLeavesTheLatestClaim() {
     QCOMPARE(u->TxtField[1]->text(), QStringLiteral("03-20-1996"));
     QVERIFY(u->CmndFirst->isEnabled() && !u->CmndNxt->isEnabled());
     QCOMPARE(msgtest::calls().size(), 0);
+    // Esc is Cancel from the keyboard.
+    goToDate();
+    QTest::keyClick(sel->LstMonth, Qt::Key_Down);
+    QCOMPARE(sel->LblDate->text(), QStringLiteral("February, 2026"));
+    QTest::keyClick(sel->LstMonth, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!sel);
+    QCOMPARE(p->CurrentPosition, 3);
 }
 
 void TestFrmDateSel::searchFollowsTheIndexAfterADelete() {

@@ -1271,6 +1271,10 @@ void TestFrmUpdate::reopeningStartsInViewingMode() {
     open();
     clickButton(u->CmndFirst);
     clickButton(u->CmndEdit);
+    // Update while the window is open only brings it to the front.
+    p->main->CmndUpdate->click();
+    QCOMPARE(p->CurrentPosition, 1);
+    QVERIFY(u->editMode());
     clickButton(u->CmndDone);
     QVERIFY(!u->isVisible());
     open();
