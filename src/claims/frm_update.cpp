@@ -144,8 +144,7 @@ constexpr std::pair<const char*, const char*> ProvIdx{files::ProviderIndex, file
 } // namespace
 
 FrmUpdate::FrmUpdate(Program& program, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowMinimizeButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       program_(program) {
     setObjectName(QStringLiteral("FrmUpdate"));
     setWindowTitle(QStringLiteral("UPDATE/EDIT RECORDS"));

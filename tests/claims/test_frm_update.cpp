@@ -436,7 +436,9 @@ void TestFrmUpdate::stepsAndTheirEnabledStates() {
 
 void TestFrmUpdate::singleClaim() {
     start({makeClaim({"Ann", "01-15-1996", "Clinic"})});
-    open();
+    p->main->mnuUpdate->trigger(); // "&Update/Edit" opens it as the button does
+    QVERIFY(u->isVisible());
+    QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
     for (QPushButton* b : {u->CmndFirst, u->CmndPrev, u->CmndNxt, u->CmndLast})
         QVERIFY(!b->isEnabled());
     QTest::keyClicks(u->TxtGoNum, QStringLiteral("1"));
