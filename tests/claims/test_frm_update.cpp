@@ -1208,6 +1208,7 @@ void TestFrmUpdate::doneRebuildsMissingIndexes() {
     QVERIFY(!p->store().indexFilesExist());
     clickButton(u->CmndEdit);
     click(0); // sort key taken up again
+    QVERIFY(p->names->isVisible());
     if (giveUp == QLatin1String("clear"))
         clickButton(u->CmndClear);
     QVERIFY(giveUp != QLatin1String("clear") || !u->sortKeysChanged());
@@ -1216,6 +1217,7 @@ void TestFrmUpdate::doneRebuildsMissingIndexes() {
         msgtest::queueAnswer(Answer::No);
     clickButton(u->CmndDone);
     QVERIFY(!u->isVisible());
+    QVERIFY(!p->names->isVisible()); // the picker the name click opened
     for (const msgtest::Call& c : msgtest::calls())
         QVERIFY2(c.title != QLatin1String("FILE ERROR"), qPrintable(c.text));
     claims[0].setText(ClaimRecord::ClaimDate, QStringLiteral("03-10-2026"));
