@@ -90,7 +90,9 @@ FrmList::FrmList(Program& program, QWidget* parent)
     Label1->setFont(sansFont(12));
     Label1->setAlignment(Qt::AlignCenter);
     Label5 = label(this, "Label5", QString(), 120, 840, 9360, 270, darkRed);
-    Label5->setFont(sansFont(8.25));
+    // The headings space their words with blanks for a proportional face;
+    // at the size of the report text they stand over its columns.
+    Label5->setFont(sansFont(9.75));
 
     Text3 = new ReportTextView(this);
     Text3->setObjectName(QStringLiteral("Text3"));
