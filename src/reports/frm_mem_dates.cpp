@@ -32,6 +32,22 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
     return b;
 }
 
+// The date boxes sit in the frame, which paints over the window's surface:
+// their rings are drawn on the frame, after it.
+class DatesFrame : public QGroupBox {
+  public:
+    DatesFrame(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+    QList<QWidget*> framed;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QGroupBox::paintEvent(event);
+        QPainter p(this);
+        for (QWidget* w : framed)
+            DrawFrame3D(p, w, QStringLiteral("sunken"), 1);
+    }
+};
+
 void setWhiteBase(QWidget* w) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, Qt::white);
@@ -57,7 +73,8 @@ FrmMemDates::FrmMemDates(Program& program, QWidget* parent)
     placeTwips(LstRep, 1320, 360, 1000, 1000);
     setWhiteBase(LstRep);
 
-    Frame1 = new QGroupBox(QStringLiteral("DATES"), this);
+    auto* dates = new DatesFrame(QStringLiteral("DATES"), this);
+    Frame1 = dates;
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeTwips(Frame1, 3000, 360, 3000, 1215);
     QPalette framePal = Frame1->palette();
@@ -79,6 +96,7 @@ FrmMemDates::FrmMemDates(Program& program, QWidget* parent)
     Text3->setKeyFilter(FilterReportDateKey);
     placeTwips(Text3, 1800, 480, 1000, 400);
     Label1->setBuddy(Text3);
+    dates->framed = {Text2, Text3};
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -220,8 +238,7 @@ void FrmMemDates::onCmndDoneClicked() {
 void FrmMemDates::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter p(this);
-    for (QWidget* w : {static_cast<QWidget*>(LstRep), static_cast<QWidget*>(Text1),
-                       static_cast<QWidget*>(Text2), static_cast<QWidget*>(Text3)})
+    for (QWidget* w : {static_cast<QWidget*>(LstRep), static_cast<QWidget*>(Text1)})
         DrawFrame3D(p, w, QStringLiteral("sunken"), 1);
 }
 
