@@ -89,6 +89,27 @@ Money addMoney(Money a, Money b) {
 }
 } // namespace
 
+namespace {
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The day a stored claim date names.  The program writes "mm-dd-yyyy",
+// which is read here without a detour; any other text goes through the one
+// date rule.
+qint64 claimDay(const ClaimRecord& c, const QDate& today) {
+    const char* p = c.data() + ClaimRecord::ClaimDate.offset;
+    if (isDigit(p[0]) && isDigit(p[1]) && p[2] == '-' && isDigit(p[3]) && isDigit(p[4]) &&
+        p[5] == '-' && isDigit(p[6]) && isDigit(p[7]) && isDigit(p[8]) && isDigit(p[9])) {
+        const int m = (p[0] - '0') * 10 + (p[1] - '0');
+        const int d = (p[3] - '0') * 10 + (p[4] - '0');
+        const int y = (p[6] - '0') * 1000 + (p[7] - '0') * 100 + (p[8] - '0') * 10 + (p[9] - '0');
+        return QDate::isValid(y, m, d) ? QDate(y, m, d).toJulianDay() : NoDateKey;
+    }
+    return claimDateKey(QByteArrayView(p, ClaimRecord::ClaimDate.width), today);
+}
+} // namespace
+
 ReportSelection::ReportSelection(const ReportInput& in)
     : kind_(in.kind), today_(in.effectiveToday()) {
     const auto start = parseDate(in.startDate, today_);
@@ -109,9 +130,7 @@ bool ReportSelection::IsSelected(const ClaimRecord& c) const {
         return true;
     if (!datesValid_)
         return false;
-    const qint64 day = claimDateKey(
-        QByteArrayView(c.data() + ClaimRecord::ClaimDate.offset, ClaimRecord::ClaimDate.width),
-        today_);
+    const qint64 day = claimDay(c, today_);
     if (day == NoDateKey || day < start_ || day > end_)
         return false;
     switch (kind_) {
@@ -269,14 +288,54 @@ void blanks(QString& out, int n) {
     out += QStringView(many).left(n);
 }
 
+} // namespace
+
+// Written straight into the text: a report of every claim formats a hundred
+// thousand amounts.
+void appendAmount(QString& out, Money m, int width) {
+    const quint64 mag = m < 0 ? quint64(0) - quint64(m) : quint64(m);
+    const quint64 cents = mag / 100 + (mag % 100 >= 50 ? 1 : 0);
+    char buf[32];
+    int pos = 32;
+    buf[--pos] = char('0' + cents % 10);
+    buf[--pos] = char('0' + (cents / 10) % 10);
+    buf[--pos] = '.';
+    for (quint64 whole = cents / 100; whole != 0; whole /= 10)
+        buf[--pos] = char('0' + whole % 10);
+    if (m < 0 && cents != 0)
+        buf[--pos] = '-';
+    const int len = 32 - pos;
+    if (len < width)
+        blanks(out, width - len);
+    out += QLatin1StringView(buf + pos, len);
+}
+
+namespace {
+
+void appendR8(QString& out, Money m) {
+    appendAmount(out, m, 8);
+}
+
+void appendR9(QString& out, Money m) {
+    appendAmount(out, m, 9);
+}
+
+void appendRecordNumber(QString& out, int n) {
+    if (n >= 0 && n < 1000) {
+        const char digits[3] = {char('0' + n / 100), char('0' + (n / 10) % 10), char('0' + n % 10)};
+        out += QLatin1StringView(digits, 3);
+        return;
+    }
+    out += FormatRecordNumber(n);
+}
+
 class ScreenWriter {
   public:
     ScreenWriter(int kind, int order, QString& out) : kind_(kind), order_(order), out_(out) {}
 
     void recordLine(const ClaimRecord& c) {
-        const QString num = FormatRecordNumber(c.recordNumber());
         blanks(out_, 4);
-        out_ += num;
+        appendRecordNumber(out_, c.recordNumber());
         blanks(out_, 4);
         switch (order_) {
         case SortName:
@@ -323,10 +382,10 @@ class ScreenWriter {
         if (kind_ == RecordsOfName || kind_ == RecordsOfProvider) {
             out_ += CrLf;
             out_ += QLatin1StringView("       TOTAL BILLED   ");
-            out_ += R9(billed);
+            appendR9(out_, billed);
             out_ += CrLf;
             out_ += QLatin1StringView("       TOTAL COST     ");
-            out_ += R9(cost);
+            appendR9(out_, cost);
             out_ += CrLf;
             return;
         }
@@ -336,9 +395,9 @@ class ScreenWriter {
         blanks(out_, 45);
         out_ += QLatin1StringView("TOTALS");
         blanks(out_, 4);
-        out_ += R9(billed);
+        appendR9(out_, billed);
         blanks(out_, 1);
-        out_ += R9(cost);
+        appendR9(out_, cost);
         out_ += CrLf;
     }
 
@@ -364,7 +423,7 @@ class ScreenWriter {
             break;
         case SortRecord:
             blanks(out_, 5);
-            out_ += FormatRecordNumber(c.recordNumber());
+            appendRecordNumber(out_, c.recordNumber());
             blanks(out_, 5);
             appendField(out_, c, ClaimRecord::ClaimDate);
             blanks(out_, 5);
@@ -380,19 +439,19 @@ class ScreenWriter {
             blanks(out_, 6);
             break;
         }
-        out_ += R8(c.money(ClaimRecord::Cost));
+        appendR8(out_, c.money(ClaimRecord::Cost));
         blanks(out_, 2);
-        out_ += R8(net);
+        appendR8(out_, net);
     }
 
     void amounts(const ClaimRecord& c, Money net) {
-        out_ += R8(c.money(ClaimRecord::Paid));
+        appendR8(out_, c.money(ClaimRecord::Paid));
         blanks(out_, 2);
-        out_ += R8(c.money(ClaimRecord::PrimaryAmount));
+        appendR8(out_, c.money(ClaimRecord::PrimaryAmount));
         blanks(out_, 2);
-        out_ += R8(c.money(ClaimRecord::SecondaryAmount));
+        appendR8(out_, c.money(ClaimRecord::SecondaryAmount));
         blanks(out_, 2);
-        out_ += R8(net);
+        appendR8(out_, net);
     }
 
     // Kind 5: one family member (never in name order).
@@ -405,7 +464,7 @@ class ScreenWriter {
             blanks(out_, 2);
             break;
         case SortRecord:
-            out_ += FormatRecordNumber(c.recordNumber());
+            appendRecordNumber(out_, c.recordNumber());
             blanks(out_, 2);
             appendField(out_, c, ClaimRecord::ClaimDate);
             blanks(out_, 2);
@@ -434,7 +493,7 @@ class ScreenWriter {
             break;
         case SortRecord:
             blanks(out_, 2);
-            out_ += FormatRecordNumber(c.recordNumber());
+            appendRecordNumber(out_, c.recordNumber());
             blanks(out_, 3);
             appendField(out_, c, ClaimRecord::ClaimDate);
             blanks(out_, 3);
@@ -477,16 +536,20 @@ ScreenReport buildScreenReport(const ReportInput& in, const ReportRowSet& rows) 
     }
 
     const ReportSelection selection(in);
+    std::vector<const ClaimRecord*> selected;
+    selected.reserve(rows.rows.size());
+    for (const ClaimRecord* c : rows.rows)
+        if (selection.IsSelected(*c))
+            selected.push_back(c);
+    // Three lines of at most about 150 characters per claim, and the totals.
+    out.text.reserve(qsizetype(selected.size()) * 156 + 200);
     Money billed = 0;
     Money cost = 0;
-    int count = 0;
-    for (const ClaimRecord* c : rows.rows) {
-        if (!selection.IsSelected(*c))
-            continue;
+    const int count = int(selected.size());
+    for (const ClaimRecord* c : selected) {
         const Money net = NetAmount(*c);
         billed = addMoney(billed, c->money(ClaimRecord::Cost));
         cost = addMoney(cost, net);
-        ++count;
         writer.reportEntry(*c, net);
     }
     writer.totals(billed, cost);

@@ -79,6 +79,10 @@ int effectiveSortOrder(int kind, int sortOrder, bool* switched = nullptr);
 // Paid - PrimaryAmount - SecondaryAmount, exact.
 Money NetAmount(const ClaimRecord& claim);
 
+// Appends FormatAmount(m) right-aligned with blanks to width (R8: 8, R9: 9);
+// a longer text is kept whole.
+void appendAmount(QString& out, Money m, int width);
+
 // Whether claims belong to a report.  The dates are read once, by the one
 // date rule; a claim date that names no calendar day is in no date-range
 // report (kinds 2..6), and report dates that name none select nothing.

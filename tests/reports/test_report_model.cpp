@@ -8,10 +8,13 @@
 #include "platform/file_ops.h"
 #include "reports/report_fixture.h"
 #include "reports/report_model.h"
+#include "store/dates.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 using namespace vx;
 using namespace vxtest;
@@ -85,6 +88,8 @@ class TestReportModel : public QObject {
     void noClaims();
     void startAfterEndSelectsNothing();
     void totalsAreExactSums();
+    void amountTextsAreFormatAmounts();
+    void storedDatesReadByTheOneRule();
     void titles_data();
     void titles();
     void recordOrderReadsTheClaimFileWithoutWriting();
@@ -397,6 +402,70 @@ void TestReportModel::totalsAreExactSums() {
     QCOMPARE(lines.last(), QStringLiteral("       TOTAL COST           .15"));
     QCOMPARE(NetAmount(claims[0]), cents(1));
     QCOMPARE(NetAmount(householdClaims()[0]), cents(-3000));
+}
+
+void TestReportModel::amountTextsAreFormatAmounts() {
+    QList<Money> values = {0,
+                           1,
+                           49,
+                           50,
+                           99,
+                           100,
+                           5000,
+                           9999,
+                           10000,
+                           -1,
+                           -49,
+                           -50,
+                           -5000,
+                           MaxAmount,
+                           -2 * MaxAmount,
+                           123456789,
+                           -123456789,
+                           9999999950,
+                           std::numeric_limits<Money>::max(),
+                           std::numeric_limits<Money>::min()};
+    quint64 x = 88172645463325252ull; // xorshift: a fixed spread of values
+    for (int i = 0; i < 5000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        values.append(Money(x % 4000000000ull) - 2000000000);
+    }
+    for (Money m : values) {
+        QString r8, r9, plain;
+        appendAmount(r8, m, 8);
+        appendAmount(r9, m, 9);
+        appendAmount(plain, m, 0);
+        QCOMPARE(r8, R8(m));
+        QCOMPARE(r9, R9(m));
+        QCOMPARE(plain, FormatAmount(m));
+    }
+}
+
+void TestReportModel::storedDatesReadByTheOneRule() {
+    // Claim dates in and out of the stored form: each is placed by the one
+    // date rule, or in no range when it names no day.
+    const char* dates[] = {"02-29-2024",
+                           "02-29-2026",
+                           "13-01-2026",
+                           "00-10-2026",
+                           "1/15/26",
+                           "06-15-26",
+                           " 6-15-2026",
+                           "06-15-2026x",
+                           "06/15/2026",
+                           "0000000000",
+                           "12-31-9999",
+                           "01-01-0000",
+                           ""};
+    ReportInput in = input(2, 0, "1/1/1900", "12/31/9999");
+    const ReportSelection sel(in);
+    for (const char* d : dates) {
+        const ClaimRecord c = makeClaim({1, "Ann", d, "Dr. Adams", "", 0, 0, 0, 0});
+        const auto day = parseDate(c.text(ClaimRecord::ClaimDate), fixtureToday());
+        QVERIFY2(sel.IsSelected(c) == day.has_value(), d);
+    }
 }
 
 void TestReportModel::titles_data() {
