@@ -3,6 +3,7 @@
 #include "platform/file_ops.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -56,13 +57,26 @@ class HelpBrowser : public QTextBrowser {
             bool existed = false;
             const FileStatus status = fileops::readAll(name.toLocalFile(), bytes, &existed);
             if (status && existed)
-                return type == QTextDocument::HtmlResource ? QVariant(QString::fromUtf8(bytes))
-                                                           : QVariant(bytes);
+                return type == QTextDocument::HtmlResource
+                           ? QVariant(anchorsIntoBlocks(QString::fromUtf8(bytes)))
+                           : QVariant(bytes);
             if (type == QTextDocument::HtmlResource)
                 return missingPage(name.toLocalFile(), status);
             return {};
         }
         return QTextBrowser::loadResource(type, name);
+    }
+
+    // Qt drops a named anchor with no text of its own that stands between
+    // blocks (<a name="topic4"></a><h2>...); moved into the block that
+    // follows it, it marks that block's first character.
+    static QString anchorsIntoBlocks(QString html) {
+        static const QRegularExpression emptyAnchor(
+            QStringLiteral(R"((<a\s+name\s*=\s*["'][^"']*["']\s*>\s*</a>)\s*)"
+                           R"((<(?:h[1-6]|p|div|li|dt|dd|pre|blockquote)\b[^>]*>))"),
+            QRegularExpression::CaseInsensitiveOption);
+        html.replace(emptyAnchor, QStringLiteral("\\2\\1"));
+        return html;
     }
 
     static QString missingPage(const QString& path, const FileStatus& status) {
@@ -97,8 +111,8 @@ class HelpWindow : public QWidget {
 
         browser_ = new HelpBrowser(this);
         browser_->setObjectName(QStringLiteral("HelpText"));
-        browser_->setOpenLinks(true);
-        browser_->setOpenExternalLinks(false);
+        // Links are followed here, so that Back knows every place read.
+        browser_->setOpenLinks(false);
 
         auto* indexPage = new QWidget(this);
         auto* filterLabel =
@@ -138,9 +152,11 @@ class HelpWindow : public QWidget {
         connect(back_, &QPushButton::clicked, this, [this] {
             if (pages_->currentIndex() != 0)
                 pages_->setCurrentIndex(0);
-            else
-                browser_->backward();
+            else if (!history_.isEmpty())
+                browser_->verticalScrollBar()->setValue(history_.takeLast());
         });
+        connect(browser_, &QTextBrowser::anchorClicked, this,
+                [this](const QUrl& url) { followLink(url); });
         connect(helpButton, &QPushButton::clicked, this, [this] { showHelpOnHelp(); });
         connect(filter_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
         connect(filter_, &QLineEdit::returnPressed, this, [this] { openSelected(); });
@@ -158,17 +174,14 @@ class HelpWindow : public QWidget {
     void showContents() {
         load();
         pages_->setCurrentIndex(0);
-        browser_->verticalScrollBar()->setValue(0);
+        scrollTo(0);
     }
 
     void showTopic(int topic) {
         load();
         pages_->setCurrentIndex(0);
         const QString anchor = QStringLiteral("topic%1").arg(topic);
-        if (hasAnchor(anchor))
-            browser_->setSource(QUrl(QStringLiteral("#") + anchor));
-        else
-            browser_->verticalScrollBar()->setValue(0);
+        navigate(std::max(0, anchorPosition(anchor)));
     }
 
     void showIndex(const QString& key) {
@@ -184,6 +197,7 @@ class HelpWindow : public QWidget {
         loaded_ = false;
         browser_->setHtml(QString::fromUtf8(helpOnHelpPage));
         entries_.clear();
+        history_.clear();
         pages_->setCurrentIndex(0);
     }
 
@@ -204,12 +218,45 @@ class HelpWindow : public QWidget {
         int position;
     };
 
-    bool hasAnchor(const QString& name) const {
+    // Where the anchor of that name is; -1 when the file has none.
+    int anchorPosition(const QString& name) const {
         for (QTextBlock b = browser_->document()->begin(); b.isValid(); b = b.next())
             for (auto it = b.begin(); !it.atEnd(); ++it)
                 if (it.fragment().charFormat().anchorNames().contains(name))
-                    return true;
-        return false;
+                    return it.fragment().position();
+        return -1;
+    }
+
+    // Goes to position, remembering the place left for Back.
+    void navigate(int position) {
+        history_.append(browser_->verticalScrollBar()->value());
+        scrollTo(position);
+    }
+
+    void followLink(const QUrl& url) {
+        if (url.hasFragment() &&
+            (url.isRelative() || url.adjusted(QUrl::RemoveFragment) ==
+                                     browser_->source().adjusted(QUrl::RemoveFragment))) {
+            const int position = anchorPosition(url.fragment());
+            if (position >= 0)
+                navigate(position);
+            return;
+        }
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+            scheme == QLatin1String("mailto"))
+            QDesktopServices::openUrl(url);
+    }
+
+    // Puts the line holding position at the top of the help text.
+    void scrollTo(int position) {
+        QTextDocument* doc = browser_->document();
+        QTextCursor cursor(doc);
+        cursor.setPosition(std::clamp(position, 0, doc->characterCount() - 1));
+        browser_->setTextCursor(cursor);
+        const QTextBlock block = doc->findBlock(cursor.position());
+        const QRectF rect = doc->documentLayout()->blockBoundingRect(block);
+        browser_->verticalScrollBar()->setValue(position == 0 ? 0 : int(rect.top()));
     }
 
     void load() {
@@ -223,7 +270,7 @@ class HelpWindow : public QWidget {
             applyFilter();
             return;
         }
-        browser_->clearHistory();
+        history_.clear();
         browser_->setSource(QUrl::fromLocalFile(absolute), QTextDocument::HtmlResource);
         collectEntries(absolute);
         applyFilter();
@@ -281,12 +328,7 @@ class HelpWindow : public QWidget {
             return;
         const int position = item->data(TargetPos).toInt();
         pages_->setCurrentIndex(0);
-        QTextCursor cursor(browser_->document());
-        cursor.setPosition(position);
-        browser_->setTextCursor(cursor);
-        const QTextBlock block = browser_->document()->findBlock(position);
-        const QRectF rect = browser_->document()->documentLayout()->blockBoundingRect(block);
-        browser_->verticalScrollBar()->setValue(int(rect.top()));
+        navigate(position);
         browser_->setFocus();
     }
 
@@ -298,6 +340,8 @@ class HelpWindow : public QWidget {
     QString path_;
     bool loaded_ = false;
     QList<Entry> entries_;
+    // Scroll positions of the places left, for Back.
+    QList<int> history_;
 };
 
 HelpViewer& HelpViewer::instance() {
@@ -325,36 +369,40 @@ HelpWindow* HelpViewer::ensureWindow(QWidget* owner) {
     return window_;
 }
 
-void HelpViewer::contents(QWidget* owner) {
-    HelpWindow* w = ensureWindow(owner);
-    w->showContents();
+namespace {
+void present(QWidget* w) {
     w->show();
     w->raise();
     w->activateWindow();
+}
+} // namespace
+
+void HelpViewer::contents(QWidget* owner) {
+    HelpWindow* w = ensureWindow(owner);
+    // Shown first: a hidden browser cannot scroll to a place.
+    present(w);
+    w->showContents();
 }
 
 void HelpViewer::search(QWidget* owner, const QString& key) {
     HelpWindow* w = ensureWindow(owner);
+    // Shown first: a hidden browser cannot scroll to a place.
+    present(w);
     w->showIndex(key);
-    w->show();
-    w->raise();
-    w->activateWindow();
 }
 
 void HelpViewer::helpOnHelp(QWidget* owner) {
     HelpWindow* w = ensureWindow(owner);
+    // Shown first: a hidden browser cannot scroll to a place.
+    present(w);
     w->showHelpOnHelp();
-    w->show();
-    w->raise();
-    w->activateWindow();
 }
 
 void HelpViewer::showTopic(QWidget* owner, int topic) {
     HelpWindow* w = ensureWindow(owner);
+    // Shown first: a hidden browser cannot scroll to a place.
+    present(w);
     w->showTopic(topic);
-    w->show();
-    w->raise();
-    w->activateWindow();
 }
 
 void HelpViewer::quit() {

@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vx {
 
 namespace {
@@ -127,7 +129,7 @@ void QtPrinter::setCurrentY(double y) {
 
 void QtPrinter::tab(int column) {
     const QFontMetricsF fm(font_, printer_.get());
-    x_ = (column - 1) * fm.averageCharWidth();
+    x_ = (std::max(column, 1) - 1) * fm.averageCharWidth();
 }
 
 bool QtPrinter::ensureBegun() {

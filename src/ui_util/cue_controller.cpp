@@ -1,5 +1,6 @@
 #include "ui_util/cue_controller.h"
 
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,7 +10,12 @@
 namespace vx {
 
 CueController::CueController(std::function<bool()> cuesOff, QObject* parent)
-    : QObject(parent), cuesOff_(std::move(cuesOff)) {}
+    : QObject(parent), cuesOff_(std::move(cuesOff)) {
+    // Watching the whole application, not each area: a disabled control
+    // swallows the mouse events that belong to the surface it sits on.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
 
 void CueController::watch(QWidget* area, QList<QWidget*> hide, QList<QWidget*> show) {
     if (!area)
@@ -20,7 +26,6 @@ void CueController::watch(QWidget* area, QList<QWidget*> hide, QList<QWidget*> s
     for (QWidget* w : show)
         rule.show.append(w);
     if (!rules_.contains(area)) {
-        area->installEventFilter(this);
         area->setMouseTracking(true);
         connect(area, &QObject::destroyed, this, [this](QObject* o) { rules_.remove(o); });
     }
@@ -48,13 +53,17 @@ bool CueController::isWatched(const QObject* o) const {
 // Mouse events of a control that does not take them travel on to its
 // parents, and a parent is never told when the mouse comes back to it from a
 // child.  So every watched area decides from the position alone: it acts
-// when the mouse is on the area itself, not on a control placed on it.
+// when the mouse is on the area itself, not on a control placed on it.  A
+// disabled control takes no mouse events: the mouse over it is over the
+// surface it sits on.
 bool CueController::mouseIsOnArea(QWidget* area, const QPoint& pos, bool entering) const {
-    QWidget* child = area->childAt(pos);
-    if (!child)
+    QWidget* under = area->childAt(pos);
+    while (under && under != area && !under->isEnabled())
+        under = under->parentWidget();
+    if (!under || under == area)
         return true;
     // A watched control under the mouse gets its own events.
-    for (QWidget* w = child; w && w != area; w = w->parentWidget())
+    for (QWidget* w = under; w && w != area; w = w->parentWidget())
         if (isWatched(w))
             return false;
     // Entering an area whose inside is covered by its own parts (a list's
@@ -64,22 +73,27 @@ bool CueController::mouseIsOnArea(QWidget* area, const QPoint& pos, bool enterin
 }
 
 bool CueController::eventFilter(QObject* watched, QEvent* event) {
-    auto* area = qobject_cast<QWidget*>(watched);
-    if (area) {
-        switch (event->type()) {
-        case QEvent::Enter:
-            if (mouseIsOnArea(area, static_cast<QEnterEvent*>(event)->position().toPoint(), true))
-                apply(area);
-            break;
-        case QEvent::MouseMove:
-            if (mouseIsOnArea(area, static_cast<QMouseEvent*>(event)->position().toPoint(), false))
-                apply(area);
-            break;
-        default:
-            break;
-        }
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Enter && type != QEvent::MouseMove) || !watched->isWidgetType())
+        return false;
+    auto* area = static_cast<QWidget*>(watched);
+    if (!area->isEnabled()) {
+        QWidget* surface = area->parentWidget();
+        while (surface && !surface->isEnabled())
+            surface = surface->parentWidget();
+        if (surface && isWatched(surface))
+            apply(surface);
+        return false;
     }
-    return QObject::eventFilter(watched, event);
+    if (!isWatched(area))
+        return false;
+    if (type == QEvent::Enter) {
+        if (mouseIsOnArea(area, static_cast<QEnterEvent*>(event)->position().toPoint(), true))
+            apply(area);
+    } else if (mouseIsOnArea(area, static_cast<QMouseEvent*>(event)->position().toPoint(), false)) {
+        apply(area);
+    }
+    return false;
 }
 
 QLabel* makeCueLabel(QWidget* parent, const QString& objectName, const QString& text) {

@@ -33,6 +33,12 @@ QString applyFilter(const KeyFilter& filter, const QString& text) {
     return out;
 }
 
+// Backspace types character 8; with Ctrl (delete the word before) it is
+// character 127.
+int backspaceCharacter(const QKeyEvent* event) {
+    return event->modifiers() & Qt::ControlModifier ? 127 : backspaceCode;
+}
+
 // A key that types text (as opposed to a control key or a shortcut).
 bool typesText(const QKeyEvent* event) {
     const QString text = event->text();
@@ -77,8 +83,8 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
-        if (filter_(backspaceCode) == 0) {
+    if (event->key() == Qt::Key_Backspace) {
+        if (filter_(backspaceCharacter(event)) == 0) {
             event->accept();
             return;
         }
@@ -256,8 +262,8 @@ void FilteredTextEdit::keyPressEvent(QKeyEvent* event) {
     const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
                        !isReadOnly();
-    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
-        if (filter_ && filter_(backspaceCode) == 0) {
+    if (event->key() == Qt::Key_Backspace) {
+        if (filter_ && filter_(backspaceCharacter(event)) == 0) {
             event->accept();
             return;
         }

@@ -46,7 +46,7 @@ void TestPrinter::tabPrintAndEndLineFollowFontMetrics() {
     QCOMPARE(p.currentX(), 0.0);
     // 1.2 * 12 pt = 14.4 pt = 288 twips.
     QCOMPARE(p.currentY(), 288.0);
-    p.tab(1);
+    p.tab(0);
     p.print(QStringLiteral("x"));
     QCOMPARE(p.items[0].font, QStringLiteral("courier new"));
     QCOMPARE(p.items[0].size, 12.0);

@@ -20,6 +20,9 @@ class CueWindow : public QWidget {
         first->setGeometry(10, 30, 80, 30);
         second = new QPushButton(QStringLiteral("&List"), frame);
         second->setGeometry(150, 30, 80, 30);
+        disabled = new QPushButton(QStringLiteral("&Save"), frame);
+        disabled->setGeometry(100, 70, 40, 25);
+        disabled->setEnabled(false);
         list = new QListWidget(this);
         list->setGeometry(10, 150, 120, 80);
         caption = new QLabel(QStringLiteral("NAMES"), this);
@@ -36,6 +39,7 @@ class CueWindow : public QWidget {
         cues.watch(first, {cue1}, {cue0});
         cues.watch(second, {cue0}, {cue1});
         cues.watch(list, {}, {cue2});
+        cues.watch(disabled, {cue0, cue1}, {cue2});
         cues.watch(frame, {cue0, cue1}, {});
         cues.watch(this, {cue0, cue1, cue2}, {});
     }
@@ -44,6 +48,7 @@ class CueWindow : public QWidget {
     QGroupBox* frame;
     QPushButton* first;
     QPushButton* second;
+    QPushButton* disabled;
     QListWidget* list;
     QLabel* caption;
     QListWidget* other;
@@ -111,6 +116,12 @@ void TestCueController::movingOverControlsFramesAndBackground() {
     // Moving within the button keeps its cue.
     QTest::mouseMove(w.second, QPoint(60, 20));
     QCOMPARE(w.shown(), QStringLiteral("010"));
+    // A disabled button is part of the frame it sits on.
+    QTest::mouseMove(w.disabled, QPoint(20, 12));
+    QCOMPARE(w.shown(), QStringLiteral("000"));
+    w.disabled->setEnabled(true);
+    QTest::mouseMove(w.disabled, QPoint(22, 12));
+    QCOMPARE(w.shown(), QStringLiteral("001"));
 }
 
 void TestCueController::cuesOffStillHides() {

@@ -90,6 +90,8 @@ void TestFilteredEdit::typingThroughTheDateFilter() {
     QCOMPARE(edited.size(), shown.size());
     // Backspace is character 8, which the filter drops.
     QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClick(&edit, Qt::Key_Backspace, Qt::ShiftModifier);
+    QTest::keyClick(&edit, Qt::Key_Backspace, Qt::ControlModifier);
     QCOMPARE(edit.text(), shown);
 }
 
