@@ -214,7 +214,10 @@ void FrmMemDates::onCmndDelClicked() {
         CmndDel->setEnabled(false);
         return;
     }
-    if (i >= ranges.size()) {
+    // Entry i must be record i + 1; when the file no longer matches the
+    // lists they are filled from it again and nothing is deleted.
+    if (ranges.size() != LstRep->count() ||
+        trimRight(ranges[i].text(DateRange::Name)) != trimRight(selected.first()->text())) {
         loadLists();
         return;
     }

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +60,7 @@ class TestFrmList : public QObject {
     void recordOrderRecountsTheClaimFile();
     void selectAndCopy();
     void keyboardSelection();
+    void scrolledViewShowsTheLinesInSight();
     void helpDoneAndExit();
 
   private:
@@ -362,6 +364,41 @@ void TestFrmList::keyboardSelection() {
     QTest::keyClick(t, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(t->cursorPosition().line, t->lineCount() - 1);
     QVERIFY(!t->hasSelection());
+}
+
+void TestFrmList::scrolledViewShowsTheLinesInSight() {
+    // What the screen shows after scrolling (the window's pixels, not a
+    // fresh rendering) equals a view opened at that line.
+    std::vector<ClaimRecord> claims;
+    for (int i = 1; i <= 60; ++i)
+        claims.push_back(makeClaim({i, "Ann", "06-01-2026", "Dr. Adams", "", 0, 0, 0, 0}));
+    writeFile(dir_->filePath(QString::fromLatin1(files::Claims)), claimFileBytes(claims));
+    program_->setSortOrder(SortRecord);
+    FrmList* w = open(1);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    ReportTextView* t = w->Text3;
+    auto onScreen = [](QWidget* v) {
+        QCoreApplication::processEvents();
+        const QPoint at = v->mapTo(v->window(), QPoint(0, 0));
+        return v->screen()
+            ->grabWindow(v->window()->winId(), at.x(), at.y(), v->width(), v->height())
+            .toImage();
+    };
+    onScreen(t);
+    t->verticalScrollBar()->setValue(4);
+    const QImage scrolled = onScreen(t);
+    QCOMPARE(t->firstVisibleLine(), 4);
+
+    FrmList* other = new FrmList(*program_, program_->main);
+    other->fill();
+    other->move(w->width() + 20, 0);
+    other->show();
+    QVERIFY(QTest::qWaitForWindowExposed(other));
+    other->Text3->verticalScrollBar()->setValue(4);
+    other->Text3->viewport()->repaint();
+    QCOMPARE(onScreen(other->Text3), scrolled);
+    other->close();
+    settle();
 }
 
 void TestFrmList::helpDoneAndExit() {

@@ -70,6 +70,7 @@ class TestFrmMemDates : public QObject {
     void doneKeepsTheWindowAsLeft();
     void closedByResizeRefillsFromTheFile();
     void fileErrorsLeaveFileAndLists();
+    void fileChangedUnderTheListsIsNotDeletedFrom();
     void sunkenFramesAndHelp();
 
   private:
@@ -305,6 +306,21 @@ void TestFrmMemDates::fileErrorsLeaveFileAndLists() {
     QCOMPARE(readFile(reportLst()), two);
     QCOMPARE(w_->LstRep->count(), 2);
     QCOMPARE(program_->main->LstRep->count(), 2);
+}
+
+void TestFrmMemDates::fileChangedUnderTheListsIsNotDeletedFrom() {
+    const QByteArray a = rangeRecord("A", "1/1/95", "3/31/95");
+    const QByteArray b = rangeRecord("B", "4/1/95", "6/30/95");
+    const QByteArray c = rangeRecord("C", "7/1/95", "9/30/95");
+    start(a + b);
+    clickEntry(w_->LstRep, 0);
+    // Another record came in front while the window was shown.
+    writeFile(reportLst(), c + a + b);
+    QTest::mouseClick(w_->CmndDel, Qt::LeftButton);
+    QCOMPARE(readFile(reportLst()), c + a + b);
+    QCOMPARE(entries(w_->LstRep), (QStringList{"C", "A", "B"}));
+    QCOMPARE(entries(program_->main->LstRep), entries(w_->LstRep));
+    QVERIFY(!w_->CmndDel->isEnabled());
 }
 
 void TestFrmMemDates::sunkenFramesAndHelp() {
