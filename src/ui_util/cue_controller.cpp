@@ -1,7 +1,8 @@
 #include "ui_util/cue_controller.h"
 
-#include <QEvent>
+#include <QEnterEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
 
@@ -21,12 +22,7 @@ void CueController::watch(QWidget* area, QList<QWidget*> hide, QList<QWidget*> s
     if (!rules_.contains(area)) {
         area->installEventFilter(this);
         area->setMouseTracking(true);
-        area->setAttribute(Qt::WA_Hover, true);
-        connect(area, &QObject::destroyed, this, [this](QObject* o) {
-            rules_.remove(o);
-            if (last_ == o)
-                last_ = nullptr;
-        });
+        connect(area, &QObject::destroyed, this, [this](QObject* o) { rules_.remove(o); });
     }
     rules_.insert(area, rule);
 }
@@ -45,16 +41,43 @@ void CueController::apply(QObject* area) {
             w->show();
 }
 
+bool CueController::isWatched(const QObject* o) const {
+    return rules_.contains(const_cast<QObject*>(o));
+}
+
+// Mouse events of a control that does not take them travel on to its
+// parents, and a parent is never told when the mouse comes back to it from a
+// child.  So every watched area decides from the position alone: it acts
+// when the mouse is on the area itself, not on a control placed on it.
+bool CueController::mouseIsOnArea(QWidget* area, const QPoint& pos, bool entering) const {
+    QWidget* child = area->childAt(pos);
+    if (!child)
+        return true;
+    // A watched control under the mouse gets its own events.
+    for (QWidget* w = child; w && w != area; w = w->parentWidget())
+        if (isWatched(w))
+            return false;
+    // Entering an area whose inside is covered by its own parts (a list's
+    // viewport) is entering the area; a move over a child that nobody watches
+    // (a caption, an unwatched list) changes nothing.
+    return entering;
+}
+
 bool CueController::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Enter:
-    case QEvent::HoverEnter:
-    case QEvent::MouseMove:
-    case QEvent::HoverMove:
-        apply(watched);
-        break;
-    default:
-        break;
+    auto* area = qobject_cast<QWidget*>(watched);
+    if (area) {
+        switch (event->type()) {
+        case QEvent::Enter:
+            if (mouseIsOnArea(area, static_cast<QEnterEvent*>(event)->position().toPoint(), true))
+                apply(area);
+            break;
+        case QEvent::MouseMove:
+            if (mouseIsOnArea(area, static_cast<QMouseEvent*>(event)->position().toPoint(), false))
+                apply(area);
+            break;
+        default:
+            break;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -32,10 +32,11 @@ class CueController : public QObject {
         QList<QPointer<QWidget>> show;
     };
     void apply(QObject* area);
+    bool isWatched(const QObject* o) const;
+    bool mouseIsOnArea(QWidget* area, const QPoint& pos, bool entering) const;
 
     std::function<bool()> cuesOff_;
     QHash<QObject*, Rule> rules_;
-    QObject* last_ = nullptr;
 };
 
 // A cue label: yellow background, word wrap, hidden.
