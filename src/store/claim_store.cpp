@@ -270,9 +270,14 @@ ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& cla
     return o;
 }
 
+FileStatus ClaimStore::refuseWrite() const {
+    return FileStatus::failure(QString::fromLatin1(files::Claims),
+                               QStringLiteral("the data files are open read-only"));
+}
+
 FileStatus ClaimStore::readClaimFile(QByteArray& bytes, int& count) const {
     RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
-    FileStatus st = file.open();
+    FileStatus st = readOnly_ ? FileStatus::success() : file.open();
     if (st)
         st = file.readAll(bytes);
     if (!st) {
@@ -339,10 +344,19 @@ FileStatus ClaimStore::LoadOrders(bool* rebuilt) {
         busy(false);
         if (rebuilt)
             *rebuilt = true;
-        // The rebuild reads the claim file itself; holding this copy too
-        // would raise the start-up's peak memory by a whole claim file.
-        bytes = QByteArray();
-        return RebuildIndexes();
+        if (!readOnly_) {
+            // The rebuild reads the claim file itself; holding this copy too
+            // would raise the start-up's peak memory by a whole claim file.
+            bytes = QByteArray();
+            return RebuildIndexes();
+        }
+        setSnapshot(bytes, count);
+        bytes = QByteArray(); // the snapshot holds the claims now; keep one copy
+        Orders o = computeOrders(claims_, clock::today());
+        dateOrder_ = std::move(o.date);
+        nameOrder_ = std::move(o.name);
+        providerOrder_ = std::move(o.provider);
+        return st;
     }
     setSnapshot(bytes, count);
     bytes = QByteArray(); // the snapshot holds the claims now; keep one copy
@@ -354,6 +368,8 @@ FileStatus ClaimStore::LoadOrders(bool* rebuilt) {
 }
 
 FileStatus ClaimStore::RebuildIndexes() {
+    if (readOnly_)
+        return refuseWrite();
     busy(true);
     QByteArray bytes;
     int count = 0;
@@ -382,6 +398,8 @@ FileStatus ClaimStore::RebuildIndexes() {
 }
 
 FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
+    if (readOnly_)
+        return refuseWrite();
     busy(true);
     QByteArray bytes;
     int count = 0;
@@ -496,6 +514,8 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
 }
 
 FileStatus ClaimStore::DeleteClaim(int n) {
+    if (readOnly_)
+        return refuseWrite();
     busy(true);
     QByteArray bytes;
     int total = 0;
@@ -560,6 +580,8 @@ FileStatus ClaimStore::DeleteClaim(int n) {
 }
 
 FileStatus ClaimStore::writeClaim(const ClaimRecord& claim) {
+    if (readOnly_)
+        return refuseWrite();
     const int n = claim.recordNumber();
     int count = 0;
     RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
@@ -618,7 +640,7 @@ FileStatus ClaimStore::readAllClaims(std::vector<ClaimRecord>& out) const {
 
 FileStatus ClaimStore::recount() {
     RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
-    FileStatus st = file.open();
+    FileStatus st = readOnly_ ? FileStatus::success() : file.open();
     int count = 0;
     if (st)
         st = file.count(count);
@@ -642,6 +664,8 @@ bool ClaimStore::indexFilesExist() const {
 }
 
 FileStatus ClaimStore::deleteIndexFiles() {
+    if (readOnly_)
+        return refuseWrite();
     for (int o : {SortName, SortDate, SortProvider}) {
         FileStatus st = fileops::remove(dataPath(dir_, indexFileName(o)));
         if (!st)
