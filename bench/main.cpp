@@ -3,6 +3,7 @@
 // the medians as a table (and, with --json FILE, as a JSON array).
 //
 //   vorantix-bench [--json FILE] [--only NAME[,NAME...]] [--quick]
+//   vorantix-bench --child make-data DIR   (the household, for profiling)
 //
 // The data are made afresh in a temporary directory on every run.
 
@@ -526,6 +527,7 @@ Row memoryCase(const Options& o, const QString& root, const Household& h) {
 // on; that is noise here.
 void quietHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
     if (msg.contains(QLatin1String("propagateSizeHints")) ||
+        msg.contains(QLatin1String("does not support raise()")) ||
         msg.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
         return;
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, ctx, msg)));
@@ -548,6 +550,12 @@ int main(int argc, char** argv) {
             return childMemoryOurs(args[3]);
         if (args[2] == QLatin1String("memory-bare") && args.size() == 5)
             return childMemoryBare(args[3].toInt(), args[4].toInt());
+        if (args[2] == QLatin1String("make-data") && args.size() == 4) {
+            // The benchmark's household in a folder, for profiling by hand.
+            QDir().mkpath(args[3]);
+            writeHousehold(args[3], makeHousehold(FullCount));
+            return 0;
+        }
         std::fprintf(stderr, "vorantix-bench: unknown child mode\n");
         return 2;
     }

@@ -75,6 +75,22 @@ int compareFieldKeys(const char* a, const char* b, int width) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// The Julian day of a Gregorian date of the years 1 to 9999, or NoDateKey
+// when there is no such day: QDate::isValid and QDate::toJulianDay without
+// the calendar machinery, as this runs for every claim of every sort.
+qint64 julianDay(int year, int month, int day) {
+    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return NoDateKey;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > Days[month - 1] + (month == 2 && leap ? 1 : 0))
+        return NoDateKey;
+    const int a = (14 - month) / 12;
+    const qint64 y = year + 4800 - a;
+    const int m = month + 12 * a - 3;
+    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+
 // claimDateKey, with the form every claim window stores ("mm-dd-yyyy", or
 // with "/") read directly; any other text goes through the date rule.
 qint64 dateKey(const char* field, const QDate& today) {
@@ -87,7 +103,7 @@ qint64 dateKey(const char* field, const QDate& today) {
         const int month = num(0) * 10 + num(1);
         const int day = num(3) * 10 + num(4);
         const int year = num(6) * 1000 + num(7) * 100 + num(8) * 10 + num(9);
-        return QDate::isValid(year, month, day) ? QDate(year, month, day).toJulianDay() : NoDateKey;
+        return julianDay(year, month, day);
     }
     return claimDateKey(QByteArrayView(field, ClaimRecord::ClaimDate.width), today);
 }
@@ -159,18 +175,24 @@ TextRanks textRanks(const std::vector<ClaimRecord>& claims, TextField f) {
     return out;
 }
 
-// A stable sort of the record numbers in `from` by their claims' ranks (a
-// counting sort: equal ranks keep the order they had in `from`).
-std::vector<quint16> sortByRank(const std::vector<quint16>& from, const TextRanks& ranks) {
-    std::vector<quint32> start(size_t(ranks.distinct) + 1, 0);
+// A stable sort of the record numbers in `from` by a bucket number per claim
+// (record order, each below `buckets`): a counting sort, so equal buckets
+// keep the order they had in `from`.
+std::vector<quint16> sortByBucket(const std::vector<quint16>& from,
+                                  const std::vector<quint32>& bucket, size_t buckets) {
+    std::vector<quint32> start(buckets + 1, 0);
     for (quint16 r : from)
-        ++start[ranks.rank[r - 1] + 1];
+        ++start[bucket[r - 1] + 1];
     for (size_t k = 1; k < start.size(); ++k)
         start[k] += start[k - 1];
     std::vector<quint16> out(from.size());
     for (quint16 r : from)
-        out[start[ranks.rank[r - 1]]++] = r;
+        out[start[bucket[r - 1]]++] = r;
     return out;
+}
+
+std::vector<quint16> sortByRank(const std::vector<quint16>& from, const TextRanks& ranks) {
+    return sortByBucket(from, ranks.rank, ranks.distinct);
 }
 
 } // namespace
@@ -263,8 +285,29 @@ ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& cla
     o.date.resize(n);
     for (size_t i = 0; i < n; ++i)
         o.date[i] = quint16(i + 1);
-    std::stable_sort(o.date.begin(), o.date.end(),
-                     [&](quint16 a, quint16 b) { return date[a - 1] < date[b - 1]; });
+    // A household's claim dates lie within some decades, so they are sorted
+    // by counting the claims of each day; dates spread wider than that go
+    // through a comparison sort.
+    qint64 first = 0, last = -1;
+    for (qint64 d : date) {
+        if (d == NoDateKey)
+            continue;
+        if (last < first) {
+            first = last = d;
+        } else {
+            first = qMin(first, d);
+            last = qMax(last, d);
+        }
+    }
+    if (last - first < qint64(4 * n + 4096)) {
+        std::vector<quint32> day(n); // 0: no calendar day, below every real one
+        for (size_t i = 0; i < n; ++i)
+            day[i] = date[i] == NoDateKey ? 0 : quint32(date[i] - first + 1);
+        o.date = sortByBucket(o.date, day, size_t(last - first + 2));
+    } else {
+        std::stable_sort(o.date.begin(), o.date.end(),
+                         [&](quint16 a, quint16 b) { return date[a - 1] < date[b - 1]; });
+    }
     o.name = sortByRank(o.date, textRanks(claims, ClaimRecord::Name));
     o.provider = sortByRank(o.name, textRanks(claims, ClaimRecord::Provider));
     return o;
