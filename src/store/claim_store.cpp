@@ -336,6 +336,13 @@ FileStatus ClaimStore::readClaimFile(QByteArray& bytes, int& count) const {
 }
 
 void ClaimStore::setSnapshot(const QByteArray& claimBytes, int count) {
+    // Room for the most claims the file can hold: it is address space only
+    // until claims fill it, and the table then never moves when a claim is
+    // added.  The old table goes first rather than being copied over.
+    if (claims_.capacity() < size_t(MaxClaims)) {
+        claims_ = std::vector<ClaimRecord>();
+        claims_.reserve(size_t(MaxClaims));
+    }
     claims_.resize(size_t(count));
     for (int i = 0; i < count; ++i)
         std::memcpy(claims_[size_t(i)].data(), claimBytes.constData() + qsizetype(i) * ClaimSize,
@@ -498,12 +505,8 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
     }
 
     // The snapshot follows the claim file from here on, whatever happens to
-    // the indexes.  It is filled in its own storage (let go first when it has
-    // no room), so the table is not held twice beside the file's bytes.
-    if (claims_.capacity() < size_t(count) + 1) {
-        claims_ = std::vector<ClaimRecord>();
-        claims_.reserve(size_t(count) + 1);
-    }
+    // the indexes.  It is filled in its own storage, so the table is not held
+    // twice beside the file's bytes.
     setSnapshot(bytes, count);
     bytes = QByteArray();
     claims_.push_back(CurrentClaim);
