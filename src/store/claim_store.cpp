@@ -344,9 +344,10 @@ void ClaimStore::setSnapshot(const QByteArray& claimBytes, int count) {
         claims_.reserve(size_t(MaxClaims));
     }
     claims_.resize(size_t(count));
-    for (int i = 0; i < count; ++i)
-        std::memcpy(claims_[size_t(i)].data(), claimBytes.constData() + qsizetype(i) * ClaimSize,
-                    ClaimSize);
+    // The table is the records side by side, as the file holds them.
+    static_assert(sizeof(ClaimRecord) == ClaimSize);
+    if (count > 0)
+        std::memcpy(claims_.data()->data(), claimBytes.constData(), size_t(count) * ClaimSize);
     claimCount_ = count;
 }
 
