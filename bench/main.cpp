@@ -586,9 +586,9 @@ int main(int argc, char** argv) {
     const Household h = makeHousehold(FullCount);
 
     std::printf("vorantix-bench: %d claims (%d family members, %d providers), %u cores, "
-                "data in %s\n",
+                "Qt %s, data in %s\n",
                 int(h.claims.size()), int(h.names.size()), int(h.providers.size()),
-                std::thread::hardware_concurrency(), qPrintable(tmp.path()));
+                std::thread::hardware_concurrency(), qVersion(), qPrintable(tmp.path()));
     std::printf("medians of repeated runs%s; each timed run alternates with its baseline\n",
                 o.quick ? " (--quick: fewer repetitions)" : "");
     std::fflush(stdout);
