@@ -140,11 +140,13 @@ Row rebuildCase(const Options& o, const QString& root, const Household& h) {
     const auto m = alternate(
         reps(o, 21), [] {}, [&] { must(store.RebuildIndexes(), "rebuild"); },
         [&] { rebuildFloor(dir); });
-    return timeRow(QStringLiteral("rebuild indexes, 32767"), m, 3,
-                   QStringLiteral("ClaimStore::RebuildIndexes (read, three sorts, tables, three "
-                                  "index files) vs reading the claim file in one piece and "
-                                  "writing three index files with the store's own "
-                                  "scratch+fsync+rename+directory-fsync replace"));
+    return timeRow(
+        QStringLiteral("rebuild indexes, 32767"), m, 3,
+        QStringLiteral("ClaimStore::RebuildIndexes (read, three sorts, tables, three "
+                       "index files; the store already holds the claims, as when "
+                       "the update window closes) vs reading the claim file in one piece and "
+                       "writing three index files with the store's own "
+                       "scratch+fsync+rename+directory-fsync replace"));
 }
 
 Row smallRebuildCase(const Options& o, const QString& root) {
