@@ -283,7 +283,8 @@ Row addCase(const Options& o, const QString& root, const Household& h) {
         },
         [&] { must(addStore->addClaim(extra), "addClaim"); }, [&] { addFloor(dir); });
     return timeRow(QStringLiteral("add one claim to 32766"), m, 2,
-                   QStringLiteral("ClaimStore::addClaim vs reading the claim file once, "
+                   QStringLiteral("ClaimStore::addClaim on a store that has loaded the claims, as "
+                                  "at start-up, vs reading the claim file once, "
                                   "appending one record (write + fsync) and writing three index "
                                   "files (scratch+fsync+rename+directory fsync)"));
 }
