@@ -13,13 +13,13 @@ constexpr const char* RestoreScratch = "vorantix.tmp";
 FileStatus MakeStartupBackup(const QString& dir, bool* made) {
     if (made)
         *made = false;
-    if (fileops::exists(at(dir, files::Backup))) {
-        FileStatus st = fileops::remove(at(dir, files::Backup));
-        if (!st)
-            return st;
-    }
-    if (!fileops::exists(at(dir, files::Claims)))
+    if (!fileops::exists(at(dir, files::Claims))) {
+        if (fileops::exists(at(dir, files::Backup)))
+            return fileops::remove(at(dir, files::Backup));
         return FileStatus::success();
+    }
+    // The copy replaces a backup left by an earlier run in one step; when it
+    // fails the old one stays, and restoring stays off for this run.
     FileStatus st =
         fileops::copy(at(dir, files::Claims), at(dir, files::Backup), at(dir, BackupScratch));
     if (st && made)
@@ -28,14 +28,15 @@ FileStatus MakeStartupBackup(const QString& dir, bool* made) {
 }
 
 FileStatus RestoreClaimFile(const QString& dir) {
-    FileStatus st =
-        fileops::copy(at(dir, files::Backup), at(dir, files::Claims), at(dir, RestoreScratch));
+    // The indexes go first: left beside a restored claim file of the same
+    // length they would look whole and be trusted in the wrong order.  A
+    // missing index is rebuilt by the next load.
     for (const char* idx : {files::DateIndex, files::NameIndex, files::ProviderIndex}) {
+        FileStatus st = fileops::remove(at(dir, idx));
         if (!st)
-            break;
-        st = fileops::remove(at(dir, idx));
+            return st;
     }
-    return st;
+    return fileops::copy(at(dir, files::Backup), at(dir, files::Claims), at(dir, RestoreScratch));
 }
 
 FileStatus DeleteBackup(const QString& dir) { return fileops::remove(at(dir, files::Backup)); }

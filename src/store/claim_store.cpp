@@ -209,6 +209,10 @@ FileStatus ClaimStore::readClaimFile(QByteArray& bytes, int& count) const {
     // last claim a record number can name.
     count = int(qMin<qsizetype>(bytes.size() / ClaimSize, MaxClaims));
     bytes.truncate(qsizetype(count) * ClaimSize);
+    // A claim's record number is its position.  A damaged file may say
+    // otherwise; trusting it would make a save write over another claim.
+    for (int i = 0; i < count; ++i)
+        writeInt16(bytes.data() + qsizetype(i) * ClaimSize, qint16(i + 1));
     return st;
 }
 
@@ -285,18 +289,19 @@ FileStatus ClaimStore::RebuildIndexes() {
     }
     setSnapshot(bytes, count);
     const Orders o = computeOrders(claims_, clock::today());
-    // Each table follows its own index file, as the files now stand.
+    // The tables follow the claim file even when an index cannot be
+    // written: the old tables may name claims the file no longer holds.
+    // Where the claim file changed under the indexes (a key edited, a
+    // restore) the callers have deleted them first, so an index left
+    // unwritten is missing and the next load rebuilds it.
+    dateOrder_ = o.date;
+    nameOrder_ = o.name;
+    providerOrder_ = o.provider;
     st = writeIndex(SortDate, o.date);
-    if (st) {
-        dateOrder_ = o.date;
-        st = writeIndex(SortName, o.name);
-    }
-    if (st) {
-        nameOrder_ = o.name;
-        st = writeIndex(SortProvider, o.provider);
-    }
     if (st)
-        providerOrder_ = o.provider;
+        st = writeIndex(SortName, o.name);
+    if (st)
+        st = writeIndex(SortProvider, o.provider);
     busy(false);
     return st;
 }
@@ -489,6 +494,7 @@ FileStatus ClaimStore::readClaim(int n, ClaimRecord& out) const {
     if (n < 1 || bytes.size() != ClaimSize)
         return FileStatus::failure(QString::fromLatin1(files::Claims),
                                    QStringLiteral("claim %1 does not exist").arg(n));
+    out.setRecordNumber(n);
     out = ClaimRecord::fromBytes(bytes.constData());
     return st;
 }
