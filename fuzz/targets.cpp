@@ -1,5 +1,7 @@
 #include "targets.h"
 
+#include "../tests/reliability/store_check.h"
+
 #include "champus/settings_file.h"
 #include "claims/validation.h"
 #include "platform/clock.h"
@@ -40,60 +42,29 @@ QByteArray get(const QString& dir, const char* name) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool present(const QString& dir, const char* name) {
-    return QFile::exists(dataPath(dir, QString::fromLatin1(name)));
-}
-
 QString fail(const QString& what, const FileStatus& st = FileStatus::success()) {
     return st ? what : what + QStringLiteral(" (") + st.message() + QLatin1Char(')');
 }
 
-const char* const IndexNames[3] = {files::DateIndex, files::NameIndex, files::ProviderIndex};
-
 // The tables and index files after a successful load: every index a whole
-// permutation of the claims, every table entry the claim its index names.
+// permutation of the claims, every table entry the claim its index names and
+// the same claim readClaimAt reads; a position outside the index is refused.
 QString checkLoaded(const QString& dir, const ClaimStore& s, bool mustBeSorted) {
-    const QByteArray claims = get(dir, files::Claims);
-    const int count = int(qMin<qsizetype>(claims.size() / ClaimRecord::Size, MaxClaims));
-    if (s.ClaimCount() != count)
-        return QStringLiteral("ClaimCount %1, file holds %2").arg(s.ClaimCount()).arg(count);
+    const QString e =
+        vxcheck::checkStore(dir, s, vxcheck::Tables::FollowIndexFiles, mustBeSorted, Today);
+    if (!e.isEmpty())
+        return e;
     for (int o = 0; o < 3; ++o) {
-        const QByteArray index = get(dir, IndexNames[o]);
-        if (!ClaimStore::isPermutation(index, count))
-            return QStringLiteral("%1 is not a permutation after load").arg(IndexNames[o]);
-        qint64 lastDate = NoDateKey;
-        QByteArray lastText;
-        for (int i = 1; i <= count; ++i) {
-            const int r = readInt16(index.constData() + (i - 1) * IndexEntrySize);
-            const ClaimRecord& t = s.OrderTable(o, i);
-            // Record numbers are positions, whatever the file's bytes say.
-            if (t.recordNumber() != r ||
-                std::memcmp(t.data() + 2,
-                            claims.constData() + qsizetype(r - 1) * ClaimRecord::Size + 2,
-                            ClaimRecord::Size - 2) != 0)
-                return QStringLiteral("table %1 position %2 is not claim %3").arg(o).arg(i).arg(r);
+        for (int i = 1; i <= s.ClaimCount(); ++i) {
             ClaimRecord direct;
             const FileStatus st = s.readClaimAt(o, i, direct);
-            if (!st || !(direct == t))
+            if (!st || !(direct == s.OrderTable(o, i))) {
                 return fail(
                     QStringLiteral("readClaimAt(%1, %2) differs from the table").arg(o).arg(i), st);
-            if (!mustBeSorted)
-                continue;
-            if (o == SortDate) {
-                const qint64 k = claimDateKey(t.raw(ClaimRecord::ClaimDate), Today);
-                if (k < lastDate)
-                    return QStringLiteral("date order broken at %1").arg(i);
-                lastDate = k;
-            } else {
-                const QByteArray k =
-                    t.raw(o == SortName ? ClaimRecord::Name : ClaimRecord::Provider);
-                if (i > 1 && compareTextKeys(lastText, k) > 0)
-                    return QStringLiteral("text order %1 broken at %2").arg(o).arg(i);
-                lastText = k;
             }
         }
         ClaimRecord outside;
-        if (s.readClaimAt(o, 0, outside) || s.readClaimAt(o, count + 1, outside))
+        if (s.readClaimAt(o, 0, outside) || s.readClaimAt(o, s.ClaimCount() + 1, outside))
             return QStringLiteral("readClaimAt outside the index succeeded");
     }
     return {};

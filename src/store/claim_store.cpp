@@ -494,8 +494,8 @@ FileStatus ClaimStore::readClaim(int n, ClaimRecord& out) const {
     if (n < 1 || bytes.size() != ClaimSize)
         return FileStatus::failure(QString::fromLatin1(files::Claims),
                                    QStringLiteral("claim %1 does not exist").arg(n));
-    out.setRecordNumber(n);
     out = ClaimRecord::fromBytes(bytes.constData());
+    out.setRecordNumber(n);
     return st;
 }
 
