@@ -1,8 +1,15 @@
 #pragma once
 // The program's help window: shows the HTML help file "vorantix.hlp" with
-// contents, a keyword index, help on help and numbered topics (anchors
-// <a name="topicN">).  One per program.
+// contents, a keyword index, help on help and numbered topics.  One per
+// program.
+//
+// The help file is plain HTML:
+// - a topic the program opens by number n is marked <a name="topicN">;
+// - the keyword index lists every <h2> heading of the file, and any keywords
+//   of <meta name="keywords" content="first; second, third"> (separated by ";"
+//   or ","), each leading to the first place in the text that mentions it.
 
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -18,11 +25,16 @@ class HelpViewer {
     void setHelpFile(const QString& path);
     QString helpFile() const { return path_; }
 
+    // The start of the help file.
     void contents(QWidget* owner);
-    // An empty key shows the keyword index.
+    // The keyword index filtered by key; an empty key shows the whole index.
     void search(QWidget* owner, const QString& key);
+    // A page on how to use the help window.
     void helpOnHelp(QWidget* owner);
+    // The place marked <a name="topicN">; the start of the file when there
+    // is none.
     void showTopic(QWidget* owner, int topic);
+    // Closes the help window (the program ends).
     void quit();
 
     bool isShown() const;
@@ -34,7 +46,7 @@ class HelpViewer {
     HelpWindow* ensureWindow(QWidget* owner);
 
     QString path_ = QStringLiteral("vorantix.hlp");
-    HelpWindow* window_ = nullptr;
+    QPointer<HelpWindow> window_;
 };
 
 } // namespace vx

@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vx {
@@ -30,7 +31,7 @@ void RecordingPrinter::setCurrentY(double y) {
 }
 
 void RecordingPrinter::tab(int column) {
-    x_ = (column - 1) * charWidthTwips();
+    x_ = (std::max(column, 1) - 1) * charWidthTwips();
 }
 
 void RecordingPrinter::print(const QString& text) {
@@ -76,7 +77,7 @@ QStringList RecordingPrinter::pageLines(int page) const {
     // heights that differ only in the last bit still meet on one line.
     QMap<qint64, QString> lines;
     for (const Item& item : items) {
-        if (item.page != page)
+        if (item.page != page || item.text.isEmpty())
             continue;
         const qint64 key = std::llround(item.y * 100.0);
         QString& line = lines[key];

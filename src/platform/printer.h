@@ -42,7 +42,8 @@ class Printer {
     virtual void setCurrentY(double y) = 0;
 
     // Moves to character column n (1-based) of the current line:
-    // x = (n - 1) * average character width of the current font.
+    // x = (n - 1) * average character width of the current font.  Columns
+    // below 1 are column 1.
     virtual void tab(int column) = 0;
     // Draws text with its top-left corner at the current position; x advances
     // by the text's width.
@@ -85,7 +86,8 @@ class RecordingPrinter : public Printer {
     // The items of a page as lines of text: items with the same y form one
     // line, in the order of y; each item is placed at the character column
     // its x gives (x / average character width of its font), so a test can
-    // compare a layout as plain text.
+    // compare a layout as plain text.  Empty lines and empty texts leave no
+    // line; read items for the vertical positions.
     QStringList pageLines(int page) const;
     // Every item's text on the page, in the order printed.
     QStringList pageTexts(int page) const;

@@ -1,62 +1,208 @@
 #include "platform/qt_printer.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vx {
 
-QtPrinter::QtPrinter(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
-QtPrinter::~QtPrinter() = default;
-std::shared_ptr<Printer> QtPrinter::choose(QWidget*) {
-    return nullptr;
+namespace {
+
+// The program asks for the Windows faces "Courier New" and "Arial"; Debian's
+// fonts-liberation has metric-compatible faces for them.  Asking for them by
+// their own name keeps the fixed pitch of the report columns even where
+// fontconfig has no alias for the Windows names.
+QString installedFamily(const QString& name) {
+    struct Mapping {
+        const char* wanted;
+        const char* face;
+    };
+    static const Mapping mappings[] = {
+        {"courier new", "Liberation Mono"},
+        {"courier", "Liberation Mono"},
+        {"arial", "Liberation Sans"},
+        {"helvetica", "Liberation Sans"},
+        {"times new roman", "Liberation Serif"},
+    };
+    const QString lower = name.trimmed().toLower();
+    for (const Mapping& m : mappings) {
+        if (lower == QLatin1String(m.wanted)) {
+            const QString face = QString::fromLatin1(m.face);
+            if (QFontDatabase::hasFamily(face))
+                return face;
+        }
+    }
+    return name;
 }
+
+bool wantsFixedPitch(const QString& name) {
+    const QString lower = name.trimmed().toLower();
+    return lower.startsWith(QLatin1String("courier")) || lower.contains(QLatin1String("mono"));
+}
+
+} // namespace
+
+QtPrinter::QtPrinter(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
+    updateFont();
+}
+
+QtPrinter::~QtPrinter() {
+    // A document that was started but never ended is still finished, so that
+    // the spooler is not left waiting.
+    if (painter_ && painter_->isActive())
+        painter_->end();
+}
+
+std::shared_ptr<Printer> QtPrinter::choose(QWidget* parent) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return std::shared_ptr<QtPrinter>(new QtPrinter(std::move(printer)));
+}
+
 std::shared_ptr<QtPrinter> QtPrinter::toPdf(const QString& path) {
-    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    p->setOutputFormat(QPrinter::PdfFormat);
-    p->setOutputFileName(path);
-    return std::shared_ptr<QtPrinter>(new QtPrinter(std::move(p)));
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    return std::shared_ptr<QtPrinter>(new QtPrinter(std::move(printer)));
 }
+
+void QtPrinter::updateFont() {
+    QFont font(installedFamily(fontName_));
+    if (wantsFixedPitch(fontName_)) {
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    }
+    font.setPointSizeF(fontSize_);
+    // Font metrics follow the printer's resolution; without this the font
+    // would be measured on the screen and drawn at another size.
+    font_ = QFont(font, printer_.get());
+    if (painter_ && painter_->isActive())
+        painter_->setFont(font_);
+}
+
+QString QtPrinter::resolvedFamily() const {
+    return QFontInfo(font_).family();
+}
+
 void QtPrinter::setFontName(const QString& name) {
     fontName_ = name;
+    updateFont();
 }
+
 void QtPrinter::setFontSize(double points) {
+    if (points <= 0)
+        return;
     fontSize_ = points;
+    updateFont();
 }
+
+double QtPrinter::devicePerTwip() const {
+    return printer_->resolution() / 1440.0;
+}
+
 double QtPrinter::currentX() const {
-    return x_;
+    return unit_ == Unit::Twips ? x_ / devicePerTwip() : x_ / printer_->resolution();
 }
-void QtPrinter::setCurrentX(double x) {
-    x_ = x;
-}
+
 double QtPrinter::currentY() const {
-    return y_;
+    return unit_ == Unit::Twips ? y_ / devicePerTwip() : y_ / printer_->resolution();
 }
+
+void QtPrinter::setCurrentX(double x) {
+    x_ = unit_ == Unit::Twips ? x * devicePerTwip() : x * printer_->resolution();
+}
+
 void QtPrinter::setCurrentY(double y) {
-    y_ = y;
+    y_ = unit_ == Unit::Twips ? y * devicePerTwip() : y * printer_->resolution();
 }
-void QtPrinter::tab(int) {}
-void QtPrinter::print(const QString&) {}
-void QtPrinter::endLine() {}
-double QtPrinter::textWidth(const QString&) const {
-    return 0;
+
+void QtPrinter::tab(int column) {
+    const QFontMetricsF fm(font_, printer_.get());
+    x_ = (std::max(column, 1) - 1) * fm.averageCharWidth();
 }
-double QtPrinter::pageWidth() const {
-    return 0;
-}
-void QtPrinter::newPage() {}
-bool QtPrinter::endDoc() {
+
+bool QtPrinter::ensureBegun() {
+    if (failed_)
+        return false;
+    if (begun_)
+        return true;
+    begun_ = true;
+    if (!printer_->isValid()) {
+        failed_ = true;
+        error_ =
+            QStringLiteral("The printer \"%1\" is not available.").arg(printer_->printerName());
+        return false;
+    }
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(printer_.get())) {
+        failed_ = true;
+        const QString target = printer_->outputFileName().isEmpty() ? printer_->printerName()
+                                                                    : printer_->outputFileName();
+        error_ = QStringLiteral("Printing to \"%1\" could not be started.").arg(target);
+        return false;
+    }
+    painter_->setFont(font_);
+    painter_->setPen(Qt::black);
     return true;
 }
-QString QtPrinter::resolvedFamily() const {
-    return font_.family();
+
+void QtPrinter::print(const QString& text) {
+    const QFontMetricsF fm(font_, printer_.get());
+    if (ensureBegun() && !text.isEmpty())
+        painter_->drawText(QPointF(x_, y_ + fm.ascent()), text);
+    x_ += fm.horizontalAdvance(text);
 }
-bool QtPrinter::ensureBegun() {
-    return false;
+
+void QtPrinter::endLine() {
+    const QFontMetricsF fm(font_, printer_.get());
+    x_ = 0;
+    y_ += fm.lineSpacing();
 }
-void QtPrinter::updateFont() {}
-double QtPrinter::devicePerTwip() const {
-    return 1;
+
+double QtPrinter::textWidth(const QString& text) const {
+    const QFontMetricsF fm(font_, printer_.get());
+    const double device = fm.horizontalAdvance(text);
+    return unit_ == Unit::Twips ? device / devicePerTwip() : device / printer_->resolution();
+}
+
+double QtPrinter::pageWidth() const {
+    const double device = printer_->pageRect(QPrinter::DevicePixel).width();
+    return unit_ == Unit::Twips ? device / devicePerTwip() : device / printer_->resolution();
+}
+
+void QtPrinter::newPage() {
+    if (ensureBegun() && !printer_->newPage()) {
+        failed_ = true;
+        error_ = QStringLiteral("The printer could not start a new page.");
+    }
+    x_ = 0;
+    y_ = 0;
+}
+
+bool QtPrinter::endDoc() {
+    // An empty document still comes out as one (empty) page.
+    if (!ensureBegun())
+        return false;
+    if (painter_->isActive() && !painter_->end()) {
+        failed_ = true;
+        error_ = QStringLiteral("The document could not be finished.");
+    }
+    if (!failed_ && printer_->printerState() == QPrinter::Error) {
+        failed_ = true;
+        error_ = QStringLiteral("The printer reported an error.");
+    }
+    return !failed_;
 }
 
 void installQtPrinterFactory() {

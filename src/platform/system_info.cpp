@@ -1,8 +1,5 @@
 #include "platform/system_info.h"
 
-#include <QByteArray>
-#include <QList>
-
 #include <sys/sysinfo.h>
 
 #include <cstdio>

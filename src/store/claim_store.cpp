@@ -195,9 +195,14 @@ ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& cla
     return o;
 }
 
+FileStatus ClaimStore::refuseWrite() const {
+    return FileStatus::failure(QString::fromLatin1(files::Claims),
+                               QStringLiteral("the data files are open read-only"));
+}
+
 FileStatus ClaimStore::readClaimFile(QByteArray& bytes, int& count) const {
     RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
-    FileStatus st = file.open();
+    FileStatus st = readOnly_ ? FileStatus::success() : file.open();
     if (st)
         st = file.readAll(bytes);
     if (!st) {
@@ -268,7 +273,14 @@ FileStatus ClaimStore::LoadOrders(bool* rebuilt) {
         busy(false);
         if (rebuilt)
             *rebuilt = true;
-        return RebuildIndexes();
+        if (!readOnly_)
+            return RebuildIndexes();
+        setSnapshot(bytes, count);
+        Orders o = computeOrders(claims_, clock::today());
+        dateOrder_ = std::move(o.date);
+        nameOrder_ = std::move(o.name);
+        providerOrder_ = std::move(o.provider);
+        return st;
     }
     setSnapshot(bytes, count);
     dateOrder_ = indexFromBytes(index[SortDate]);
@@ -279,6 +291,8 @@ FileStatus ClaimStore::LoadOrders(bool* rebuilt) {
 }
 
 FileStatus ClaimStore::RebuildIndexes() {
+    if (readOnly_)
+        return refuseWrite();
     busy(true);
     QByteArray bytes;
     int count = 0;
@@ -307,6 +321,8 @@ FileStatus ClaimStore::RebuildIndexes() {
 }
 
 FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
+    if (readOnly_)
+        return refuseWrite();
     busy(true);
     QByteArray bytes;
     int count = 0;
@@ -409,6 +425,8 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
 }
 
 FileStatus ClaimStore::DeleteClaim(int n) {
+    if (readOnly_)
+        return refuseWrite();
     busy(true);
     QByteArray bytes;
     int total = 0;
@@ -473,6 +491,8 @@ FileStatus ClaimStore::DeleteClaim(int n) {
 }
 
 FileStatus ClaimStore::writeClaim(const ClaimRecord& claim) {
+    if (readOnly_)
+        return refuseWrite();
     const int n = claim.recordNumber();
     int count = 0;
     RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
@@ -532,7 +552,7 @@ FileStatus ClaimStore::readAllClaims(std::vector<ClaimRecord>& out) const {
 
 FileStatus ClaimStore::recount() {
     RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
-    FileStatus st = file.open();
+    FileStatus st = readOnly_ ? FileStatus::success() : file.open();
     int count = 0;
     if (st)
         st = file.count(count);
@@ -556,6 +576,8 @@ bool ClaimStore::indexFilesExist() const {
 }
 
 FileStatus ClaimStore::deleteIndexFiles() {
+    if (readOnly_)
+        return refuseWrite();
     for (int o : {SortName, SortDate, SortProvider}) {
         FileStatus st = fileops::remove(dataPath(dir_, indexFileName(o)));
         if (!st)

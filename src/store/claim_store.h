@@ -40,6 +40,13 @@ public:
 
     const QString& dir() const { return dir_; }
 
+    // A read-only store never creates or changes a file: a missing claim
+    // file reads as empty, and where an index file is missing or does not
+    // match, the tables take the order a rebuild would give, in memory only.
+    // Operations that would write fail.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool readOnly() const { return readOnly_; }
+
     // Called while a whole file is read or rewritten (the windows show the
     // hourglass); may be empty.
     std::function<void(bool busy)> busyHook;
@@ -119,7 +126,10 @@ private:
     void setSnapshot(const QByteArray& claimBytes, int count);
     void busy(bool on) const;
 
+    FileStatus refuseWrite() const;
+
     QString dir_;
+    bool readOnly_ = false;
     int claimCount_ = 0;
     std::vector<ClaimRecord> claims_; // snapshot, record order
     std::vector<quint16> dateOrder_, nameOrder_, providerOrder_;

@@ -1,14 +1,21 @@
 #include "ui_util/cue_controller.h"
 
-#include <QEvent>
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
 
 namespace vx {
 
 CueController::CueController(std::function<bool()> cuesOff, QObject* parent)
-    : QObject(parent), cuesOff_(std::move(cuesOff)) {}
+    : QObject(parent), cuesOff_(std::move(cuesOff)) {
+    // Watching the whole application, not each area: a disabled control
+    // swallows the mouse events that belong to the surface it sits on.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
 
 void CueController::watch(QWidget* area, QList<QWidget*> hide, QList<QWidget*> show) {
     if (!area)
@@ -19,14 +26,8 @@ void CueController::watch(QWidget* area, QList<QWidget*> hide, QList<QWidget*> s
     for (QWidget* w : show)
         rule.show.append(w);
     if (!rules_.contains(area)) {
-        area->installEventFilter(this);
         area->setMouseTracking(true);
-        area->setAttribute(Qt::WA_Hover, true);
-        connect(area, &QObject::destroyed, this, [this](QObject* o) {
-            rules_.remove(o);
-            if (last_ == o)
-                last_ = nullptr;
-        });
+        connect(area, &QObject::destroyed, this, [this](QObject* o) { rules_.remove(o); });
     }
     rules_.insert(area, rule);
 }
@@ -45,18 +46,54 @@ void CueController::apply(QObject* area) {
             w->show();
 }
 
+bool CueController::isWatched(const QObject* o) const {
+    return rules_.contains(const_cast<QObject*>(o));
+}
+
+// Mouse events of a control that does not take them travel on to its
+// parents, and a parent is never told when the mouse comes back to it from a
+// child.  So every watched area decides from the position alone: it acts
+// when the mouse is on the area itself, not on a control placed on it.  A
+// disabled control takes no mouse events: the mouse over it is over the
+// surface it sits on.
+bool CueController::mouseIsOnArea(QWidget* area, const QPoint& pos, bool entering) const {
+    QWidget* under = area->childAt(pos);
+    while (under && under != area && !under->isEnabled())
+        under = under->parentWidget();
+    if (!under || under == area)
+        return true;
+    // A watched control under the mouse gets its own events.
+    for (QWidget* w = under; w && w != area; w = w->parentWidget())
+        if (isWatched(w))
+            return false;
+    // Entering an area whose inside is covered by its own parts (a list's
+    // viewport) is entering the area; a move over a child that nobody watches
+    // (a caption, an unwatched list) changes nothing.
+    return entering;
+}
+
 bool CueController::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Enter:
-    case QEvent::HoverEnter:
-    case QEvent::MouseMove:
-    case QEvent::HoverMove:
-        apply(watched);
-        break;
-    default:
-        break;
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Enter && type != QEvent::MouseMove) || !watched->isWidgetType())
+        return false;
+    auto* area = static_cast<QWidget*>(watched);
+    if (!area->isEnabled()) {
+        QWidget* surface = area->parentWidget();
+        while (surface && !surface->isEnabled())
+            surface = surface->parentWidget();
+        if (surface && isWatched(surface))
+            apply(surface);
+        return false;
     }
-    return QObject::eventFilter(watched, event);
+    if (!isWatched(area))
+        return false;
+    if (type == QEvent::Enter) {
+        if (mouseIsOnArea(area, static_cast<QEnterEvent*>(event)->position().toPoint(), true))
+            apply(area);
+    } else if (mouseIsOnArea(area, static_cast<QMouseEvent*>(event)->position().toPoint(), false)) {
+        apply(area);
+    }
+    return false;
 }
 
 QLabel* makeCueLabel(QWidget* parent, const QString& objectName, const QString& text) {

@@ -1,7 +1,8 @@
 #pragma once
 // Text boxes with a per-character typing filter that applies to every way
-// text enters the box: typing, Backspace (character 8), paste and drop.
-// Text set by the program (setText / setPlainText) is never filtered.
+// text enters the box: typed characters, Backspace (character 8), paste
+// (keys, context menu, middle button), drop and input-method text.  Text
+// set by the program (setText / setPlainText) is never filtered.
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,7 +18,11 @@ class FilteredLineEdit : public QLineEdit {
     Q_OBJECT
   public:
     explicit FilteredLineEdit(QWidget* parent = nullptr);
+    // An empty filter accepts everything.
     void setKeyFilter(KeyFilter f);
+
+    // Inserts the clipboard's text as a paste does, through the filter.
+    void pasteFiltered();
 
   Q_SIGNALS:
     // A mouse press inside the box.
@@ -26,37 +31,55 @@ class FilteredLineEdit : public QLineEdit {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
   private:
-    void onTextEdited(const QString& text);
+    QString filtered(const QString& text) const;
 
     KeyFilter filter_;
-    QString before_;
-    bool fixing_ = false;
 };
 
 class FilteredTextEdit : public QPlainTextEdit {
     Q_OBJECT
   public:
     explicit FilteredTextEdit(QWidget* parent = nullptr);
+    // An empty filter accepts everything.  Enter reaches it as character 13.
     void setKeyFilter(KeyFilter f);
-    // Characters; 0 means no limit.
+    // The most characters the box takes from typing and pasting; 0 means no
+    // limit.  Text set by the program is not cut.
     void setMaxLength(int chars);
     int maxLength() const { return maxLength_; }
+    // What one line break counts for in maxLength: 1 by default, 2 when the
+    // text is stored with CR LF line breaks.
+    void setLineBreakLength(int chars);
+
+    // Characters of the text as counted for maxLength.
+    int textLength() const;
 
   Q_SIGNALS:
+    // A mouse press inside the box.
     void clicked();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
   private:
     QString filtered(const QString& text) const;
+    // How many more characters fit when the selection is replaced.
+    int room() const;
+    int countedLength(const QString& text) const;
+    // Cuts text to fit into room(), never splitting a line break.
+    QString fitted(const QString& text) const;
 
     KeyFilter filter_;
     int maxLength_ = 0;
+    int lineBreakLength_ = 1;
 };
 
 // Lines of the box as laid out on screen, wrapped lines counted.

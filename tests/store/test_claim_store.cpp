@@ -78,6 +78,7 @@ private slots:
     void readClaimAtFollowsIndex();
     void filesAreOwnerOnly();
     void listFilesAppendAndRewrite();
+    void readOnlyStoreWritesNothing();
 
 private:
     QString path(const char* name) const { return dir->filePath(QString::fromLatin1(name)); }
@@ -341,6 +342,31 @@ void TestClaimStore::listFilesAppendAndRewrite() {
     QVERIFY(AppendPatient(d, p));
     QVERIFY(AppendPatient(d, p));
     QCOMPARE(QFileInfo(path("patient.dat")).size(), 310);
+}
+
+void TestClaimStore::readOnlyStoreWritesNothing() {
+    ClaimStore empty(dir->path());
+    empty.setReadOnly(true);
+    QVERIFY(empty.load());
+    QCOMPARE(empty.ClaimCount(), 0);
+    QVERIFY(!QFileInfo::exists(path("vorantix.dat")));
+    QVERIFY(!QFileInfo::exists(path("date.idx")));
+
+    writeFile(path("vorantix.dat"), claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
+    writeFile(path("date.idx"), QByteArray("\x01\x00\x01\x00", 4)); // repeated entry
+    ClaimStore s(dir->path());
+    s.setReadOnly(true);
+    bool rebuilt = false;
+    QVERIFY(s.load(&rebuilt));
+    QVERIFY(rebuilt);
+    QCOMPARE(tableOrder(s, SortDate), QList<int>({2, 1}));
+    QCOMPARE(tableOrder(s, SortName), QList<int>({2, 1}));
+    QCOMPARE(readFile(path("date.idx")), QByteArray("\x01\x00\x01\x00", 4));
+    QVERIFY(!QFileInfo::exists(path("name.idx")));
+    QVERIFY(!s.addClaim(claim("C", "01-01-1995")));
+    QVERIFY(!s.DeleteClaim(1));
+    QVERIFY(!s.RebuildIndexes());
+    QCOMPARE(QFileInfo(path("vorantix.dat")).size(), 400);
 }
 
 QTEST_GUILESS_MAIN(TestClaimStore)

@@ -1,0 +1,193 @@
+#include "platform/gui_busy_cursor.h"
+#include "platform/gui_message_box.h"
+#include "platform/gui_twips.h"
+#include "platform/system_info.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/sysinfo.h>
+
+#include <functional>
+
+using namespace vx;
+
+namespace {
+// Runs check on the modal box as soon as it is up, then presses the button.
+void whenBoxShows(std::function<void(QMessageBox*)> check, QMessageBox::StandardButton press) {
+    QTimer::singleShot(0, [check, press] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            whenBoxShows(check, press);
+            return;
+        }
+        check(box);
+        box->button(press)->click();
+    });
+}
+} // namespace
+
+class TestGuiPlatform : public QObject {
+    Q_OBJECT
+  private slots:
+    void scriptRecordsAndAnswers();
+    void fileErrorNamesFileAndReason();
+    void realBoxShowsTitleTextButtonsAndIcon_data();
+    void realBoxShowsTitleTextButtonsAndIcon();
+    void busyCursorNests();
+    void twipsFollowTheLogicalDpi();
+    void systemInformation();
+};
+
+void TestGuiPlatform::scriptRecordsAndAnswers() {
+    msgtest::install();
+    // Nothing queued: the box's first button.
+    QCOMPARE(messageBox(nullptr, QStringLiteral(" Please re-enter date."),
+                        QStringLiteral("INVALID DATE"), Buttons::Ok, Icon::Stop),
+             Answer::Ok);
+    QCOMPARE(messageBox(nullptr, QStringLiteral("q"), QStringLiteral("T"), Buttons::OkCancel,
+                        Icon::Question),
+             Answer::Ok);
+    QCOMPARE(messageBox(nullptr, QStringLiteral("q"), QStringLiteral("T"), Buttons::YesNo,
+                        Icon::Question),
+             Answer::Yes);
+    msgtest::queueAnswer(Answer::No);
+    msgtest::queueAnswer(Answer::Cancel);
+    QCOMPARE(messageBox(nullptr, QStringLiteral("Delete?"), QStringLiteral("DELETE RECORD"),
+                        Buttons::YesNo, Icon::Exclamation),
+             Answer::No);
+    QCOMPARE(messageBox(nullptr, QStringLiteral("Restore?"), QStringLiteral("RESTORE"),
+                        Buttons::OkCancel, Icon::Information),
+             Answer::Cancel);
+    QCOMPARE(messageBox(nullptr, QStringLiteral("x"), QStringLiteral("y"), Buttons::YesNo,
+                        Icon::Question),
+             Answer::Yes);
+
+    const QList<msgtest::Call> calls = msgtest::calls();
+    QCOMPARE(calls.size(), 6);
+    QCOMPARE(calls[0].text, QStringLiteral(" Please re-enter date."));
+    QCOMPARE(calls[0].title, QStringLiteral("INVALID DATE"));
+    QCOMPARE(calls[0].buttons, Buttons::Ok);
+    QCOMPARE(calls[0].icon, Icon::Stop);
+    QCOMPARE(calls[3].title, QStringLiteral("DELETE RECORD"));
+    QCOMPARE(calls[3].buttons, Buttons::YesNo);
+    QCOMPARE(calls[3].icon, Icon::Exclamation);
+    msgtest::clearCalls();
+    QVERIFY(msgtest::calls().isEmpty());
+
+    // Answers left over do not leak into the next test.
+    msgtest::queueAnswer(Answer::No);
+    msgtest::uninstall();
+    msgtest::install();
+    QCOMPARE(messageBox(nullptr, QStringLiteral("x"), QStringLiteral("y"), Buttons::YesNo,
+                        Icon::Question),
+             Answer::Yes);
+    msgtest::uninstall();
+}
+
+void TestGuiPlatform::fileErrorNamesFileAndReason() {
+    msgtest::install();
+    const FileStatus status = FileStatus::fromErrno(QStringLiteral("vorantix.dat"), ENOSPC);
+    showFileError(nullptr, status);
+    const QList<msgtest::Call> calls = msgtest::calls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].title, QStringLiteral("FILE ERROR"));
+    QCOMPARE(calls[0].text, status.message());
+    QVERIFY(calls[0].text.contains(QStringLiteral("vorantix.dat")));
+    QVERIFY(calls[0].text.contains(status.reason));
+    QCOMPARE(calls[0].buttons, Buttons::Ok);
+    QCOMPARE(calls[0].icon, Icon::Stop);
+    msgtest::uninstall();
+}
+
+void TestGuiPlatform::realBoxShowsTitleTextButtonsAndIcon_data() {
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<Icon>("icon");
+    QTest::addColumn<int>("shownButtons");
+    QTest::addColumn<int>("shownIcon");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("ok stop") << Buttons::Ok << Icon::Stop << int(QMessageBox::Ok)
+                             << int(QMessageBox::Critical) << int(QMessageBox::Ok) << Answer::Ok;
+    QTest::newRow("ok/cancel information")
+        << Buttons::OkCancel << Icon::Information << int(QMessageBox::Ok | QMessageBox::Cancel)
+        << int(QMessageBox::Information) << int(QMessageBox::Cancel) << Answer::Cancel;
+    QTest::newRow("yes/no question")
+        << Buttons::YesNo << Icon::Question << int(QMessageBox::Yes | QMessageBox::No)
+        << int(QMessageBox::Question) << int(QMessageBox::No) << Answer::No;
+    QTest::newRow("yes/no exclamation")
+        << Buttons::YesNo << Icon::Exclamation << int(QMessageBox::Yes | QMessageBox::No)
+        << int(QMessageBox::Warning) << int(QMessageBox::Yes) << Answer::Yes;
+}
+
+void TestGuiPlatform::realBoxShowsTitleTextButtonsAndIcon() {
+    QFETCH(Buttons, buttons);
+    QFETCH(Icon, icon);
+    QFETCH(int, shownButtons);
+    QFETCH(int, shownIcon);
+    QFETCH(int, press);
+    QFETCH(Answer, answer);
+    QString title, text;
+    int seenButtons = 0, seenIcon = -1;
+    whenBoxShows(
+        [&](QMessageBox* box) {
+            title = box->windowTitle();
+            text = box->text();
+            seenButtons = int(box->standardButtons());
+            seenIcon = int(box->icon());
+        },
+        QMessageBox::StandardButton(press));
+    const Answer got = messageBox(nullptr, QStringLiteral(" Please re-enter cost field. "),
+                                  QStringLiteral("INVALID DOLLAR INPUT"), buttons, icon);
+    QCOMPARE(got, answer);
+    QCOMPARE(title, QStringLiteral("INVALID DOLLAR INPUT"));
+    QCOMPARE(text, QStringLiteral(" Please re-enter cost field. "));
+    QCOMPARE(seenButtons, shownButtons);
+    QCOMPARE(seenIcon, shownIcon);
+}
+
+void TestGuiPlatform::busyCursorNests() {
+    QVERIFY(!QApplication::overrideCursor());
+    {
+        BusyCursor outer;
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            BusyCursor inner;
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestGuiPlatform::twipsFollowTheLogicalDpi() {
+    // The offscreen screen has 96 logical dots per inch: 15 twips a pixel.
+    QCOMPARE(twipsX(1440), 96);
+    QCOMPARE(twipsY(1440), 96);
+    QCOMPARE(twipsX(15), 1);
+    QCOMPARE(twipsX(105), 7);
+    QCOMPARE(twipsY(5520), 368);
+    QCOMPARE(twipsRect(480, 600, 1005, 390), QRect(32, 40, 67, 26));
+    QWidget parent;
+    QWidget child(&parent);
+    placeTwips(&child, 1440, 600, 1455, 585);
+    QCOMPARE(child.geometry(), QRect(96, 40, 97, 39));
+    resizeTwips(&parent, 9600, 7200);
+    QCOMPARE(parent.size(), QSize(640, 480));
+}
+
+void TestGuiPlatform::systemInformation() {
+    struct sysinfo info;
+    QCOMPARE(sysinfo(&info), 0);
+    const qint64 totalKB = qint64(info.totalram) * info.mem_unit / 1024;
+    const qint64 freeKB = freeMemoryKB();
+    QVERIFY2(freeKB > 0 && freeKB <= totalKB, qPrintable(QString::number(freeKB)));
+    QVERIFY(hasMathCoprocessor());
+    QVERIFY(enhancedMode());
+}
+
+QTEST_MAIN(TestGuiPlatform)
+#include "test_gui_platform.moc"

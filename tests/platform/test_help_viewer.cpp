@@ -1,0 +1,203 @@
+#include "platform/gui_help_viewer.h"
+
+#include "common/support.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+using namespace vx;
+
+namespace {
+// A help file long enough that every section needs scrolling to.
+QByteArray helpFixture() {
+    QByteArray filler;
+    for (int i = 0; i < 40; ++i)
+        filler += "<p>Filler paragraph " + QByteArray::number(i) + ".</p>\n";
+    return "<html><head><title>VORANTIX Help</title>\n"
+           "<meta name=\"keywords\" content=\"hourglass; claim form\">\n"
+           "</head><body>\n"
+           "<h1>VORANTIX Help Contents</h1>\n"
+           "<p><a href=\"#topic4\">Printing reports</a></p>\n" +
+           filler +
+           "<a name=\"topic1\"></a><h2>Entering a new claim</h2>\n"
+           "<p>Click New.</p>\n" +
+           filler +
+           "<a name=\"topic4\"></a><h2>Printing reports</h2>\n"
+           "<p>The hourglass shows while printing.</p>\n" +
+           filler + "<h2>Memorized date ranges</h2>\n<p>Ranges.</p>\n" + filler +
+           "<h2>CHAMPUS claim form</h2>\n<p>Load the claim form into the printer.</p>\n" + filler +
+           "</body></html>\n";
+}
+
+QTextBrowser* browser() {
+    return HelpViewer::instance().window()->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
+}
+
+QListWidget* indexList() {
+    return HelpViewer::instance().window()->findChild<QListWidget*>(QStringLiteral("IndexList"));
+}
+
+// The text of the line at the top of the visible help text.
+QString topLine() {
+    QTextBrowser* b = browser();
+    return b->cursorForPosition(QPoint(4, 4)).block().text();
+}
+
+QStringList indexEntries() {
+    QStringList out;
+    for (int i = 0; i < indexList()->count(); ++i)
+        out.append(indexList()->item(i)->text());
+    return out;
+}
+} // namespace
+
+class TestHelpViewer : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void cleanup();
+    void contentsShowsTheStartAndEscCloses();
+    void topicsOpenAtTheirAnchors();
+    void keywordIndexListsHeadingsAndKeywords();
+    void helpOnHelpIsBuiltIn();
+    void missingFileShowsAMessage();
+
+  private:
+    QTemporaryDir dir_;
+    QString file_;
+    QWidget owner_;
+};
+
+void TestHelpViewer::initTestCase() {
+    file_ = dir_.filePath(QStringLiteral("vorantix.hlp"));
+    vxtest::writeFile(file_, helpFixture());
+    owner_.resize(300, 200);
+    owner_.show();
+}
+
+void TestHelpViewer::cleanup() {
+    HelpViewer::instance().quit();
+    QVERIFY(!HelpViewer::instance().window());
+    QVERIFY(!HelpViewer::instance().isShown());
+}
+
+void TestHelpViewer::contentsShowsTheStartAndEscCloses() {
+    HelpViewer& help = HelpViewer::instance();
+    help.setHelpFile(file_);
+    QVERIFY(!help.isShown());
+    help.contents(&owner_);
+    QVERIFY(help.isShown());
+    QVERIFY(QTest::qWaitForWindowExposed(help.window()));
+    QCOMPARE(help.window()->windowTitle(), QStringLiteral("VORANTIX Help"));
+    QCOMPARE(topLine(), QStringLiteral("VORANTIX Help Contents"));
+    // The same window comes back for the next command.
+    QWidget* first = help.window();
+    help.showTopic(&owner_, 4);
+    QCOMPARE(help.window(), first);
+    help.contents(&owner_);
+    QCOMPARE(browser()->verticalScrollBar()->value(), 0);
+
+    QTest::keyClick(browser(), Qt::Key_Escape);
+    QVERIFY(!help.isShown());
+    QVERIFY(help.window());
+}
+
+void TestHelpViewer::topicsOpenAtTheirAnchors() {
+    HelpViewer& help = HelpViewer::instance();
+    help.setHelpFile(file_);
+    help.showTopic(&owner_, 4);
+    QVERIFY(QTest::qWaitForWindowExposed(help.window()));
+    QCOMPARE(topLine(), QStringLiteral("Printing reports"));
+    help.showTopic(&owner_, 1);
+    QCOMPARE(topLine(), QStringLiteral("Entering a new claim"));
+    // A topic the file does not have: its start.
+    help.showTopic(&owner_, 99);
+    QCOMPARE(topLine(), QStringLiteral("VORANTIX Help Contents"));
+
+    // The contents' link to the same place, clicked.
+    QTextBrowser* b = browser();
+    const QTextCursor link = b->document()->find(QStringLiteral("Printing reports"));
+    QVERIFY(!link.isNull());
+    QTextCursor start(b->document());
+    start.setPosition(link.selectionStart() + 2);
+    QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, b->cursorRect(start).center());
+    QCOMPARE(topLine(), QStringLiteral("Printing reports"));
+    // Back returns to the place the link was clicked.
+    auto* back = help.window()->findChild<QAbstractButton*>(QStringLiteral("CmndBack"));
+    QVERIFY(back);
+    back->click();
+    QCOMPARE(topLine(), QStringLiteral("VORANTIX Help Contents"));
+}
+
+void TestHelpViewer::keywordIndexListsHeadingsAndKeywords() {
+    HelpViewer& help = HelpViewer::instance();
+    help.setHelpFile(file_);
+    help.search(&owner_, QString());
+    QVERIFY(QTest::qWaitForWindowExposed(help.window()));
+    QVERIFY(indexList()->isVisible());
+    QVERIFY(!browser()->isVisible());
+    QCOMPARE(
+        indexEntries(),
+        (QStringList{QStringLiteral("CHAMPUS claim form"), QStringLiteral("claim form"),
+                     QStringLiteral("Entering a new claim"), QStringLiteral("hourglass"),
+                     QStringLiteral("Memorized date ranges"), QStringLiteral("Printing reports")}));
+
+    // Typing into the filter box narrows the list.
+    auto* filter = help.window()->findChild<QLineEdit*>(QStringLiteral("IndexFilter"));
+    QVERIFY(filter);
+    QTest::keyClicks(filter, QStringLiteral("me"));
+    QCOMPARE(indexEntries(), QStringList{QStringLiteral("Memorized date ranges")});
+    QTest::keyClick(filter, Qt::Key_Return);
+    QVERIFY(browser()->isVisible());
+    QCOMPARE(topLine(), QStringLiteral("Memorized date ranges"));
+
+    // A key given by the program; a keyword leads to the text that names it.
+    help.search(&owner_, QStringLiteral("hour"));
+    QCOMPARE(indexEntries(), QStringList{QStringLiteral("hourglass")});
+    indexList()->setCurrentRow(0);
+    emit indexList()->itemActivated(indexList()->item(0));
+    QCOMPARE(topLine(), QStringLiteral("The hourglass shows while printing."));
+}
+
+void TestHelpViewer::helpOnHelpIsBuiltIn() {
+    HelpViewer& help = HelpViewer::instance();
+    help.setHelpFile(file_);
+    help.helpOnHelp(&owner_);
+    QVERIFY(help.isShown());
+    QVERIFY(browser()->toPlainText().startsWith(QStringLiteral("How to use Help")));
+    // Back to the help file afterwards.
+    help.contents(&owner_);
+    QVERIFY(browser()->toPlainText().startsWith(QStringLiteral("VORANTIX Help Contents")));
+    help.showTopic(&owner_, 4);
+    QVERIFY(QTest::qWaitForWindowExposed(help.window()));
+    QCOMPARE(topLine(), QStringLiteral("Printing reports"));
+}
+
+void TestHelpViewer::missingFileShowsAMessage() {
+    HelpViewer& help = HelpViewer::instance();
+    const QString missing = dir_.filePath(QStringLiteral("gone/vorantix.hlp"));
+    help.setHelpFile(missing);
+    help.contents(&owner_);
+    QVERIFY(help.isShown());
+    QVERIFY2(browser()->toPlainText().contains(QStringLiteral("could not be read")),
+             qPrintable(browser()->toPlainText()));
+    QVERIFY(browser()->toPlainText().contains(missing));
+    help.showTopic(&owner_, 4);
+    QVERIFY(browser()->toPlainText().contains(QStringLiteral("could not be read")));
+    help.search(&owner_, QString());
+    QCOMPARE(indexList()->count(), 0);
+    // The file appearing later is read the next time help is asked for.
+    help.quit();
+    help.setHelpFile(file_);
+    help.contents(&owner_);
+    QVERIFY(browser()->toPlainText().startsWith(QStringLiteral("VORANTIX Help Contents")));
+}
+
+QTEST_MAIN(TestHelpViewer)
+#include "test_help_viewer.moc"
