@@ -50,8 +50,9 @@ for i in "${!pids[@]}"; do
   fi
 done
 for t in "${targets[@]}"; do
-  runs=$(grep -ho 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$t"*.log "$build/artifacts/$t"/fuzz-*.log 2>/dev/null \
-    | awk '{s += $2} END {print s + 0}')
+  # With several jobs each worker logs to fuzz-<n>.log beside its artifacts.
+  runs=$(cat "$build/logs/$t.log" "$build/artifacts/$t"/fuzz-*.log 2>/dev/null \
+    | awk '/stat::number_of_executed_units:/ {s += $2} END {print s + 0}')
   echo "fuzz_$t: $runs executions"
 done
 exit $status

@@ -321,7 +321,8 @@ inline QByteArray tables(const ClaimStore& s) {
 
 // Checks the operating store and a freshly loaded one against the files.
 // After a failure the tables hold every claim of the file, or, when the
-// claim file could not be read, stay as they were loaded before.
+// claim file could not be read, stay as they were loaded before; ClaimCount
+// is the claim file's count either way.
 inline void checkStores(const Operation& op, const QString& dir, const ClaimStore& s,
                         const QByteArray& tablesBefore, Outcome& out) {
     using vxcheck::Tables;
@@ -329,7 +330,8 @@ inline void checkStores(const Operation& op, const QString& dir, const ClaimStor
         out.storeProblem = vxcheck::checkStore(
             dir, s, out.status ? Tables::FollowIndexFiles : Tables::HoldEveryClaim, true, Today);
         if (!out.status && !out.storeProblem.isEmpty() &&
-            out.status.fileName == QLatin1String(files::Claims) && tables(s) == tablesBefore)
+            out.status.fileName == QLatin1String(files::Claims) && tables(s) == tablesBefore &&
+            s.ClaimCount() == int(vxcheck::fileClaims(dir).size()))
             out.storeProblem.clear();
     } else if (s.ClaimCount() != int(vxcheck::fileClaims(dir).size()))
         out.storeProblem = QStringLiteral("ClaimCount %1, the claim file holds %2")
