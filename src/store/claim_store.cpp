@@ -506,6 +506,11 @@ FileStatus ClaimStore::writeClaim(const ClaimRecord& claim) {
 }
 
 FileStatus ClaimStore::readClaim(int n, ClaimRecord& out) const {
+    // Only the claims a record number can name exist, even where a damaged
+    // file holds more (or an index names a number below 1).
+    if (n < 1 || n > MaxClaims)
+        return FileStatus::failure(QString::fromLatin1(files::Claims),
+                                   QStringLiteral("claim %1 does not exist").arg(n));
     QByteArray bytes;
     FileStatus st = fileops::readAt(dataPath(dir_, QString::fromLatin1(files::Claims)),
                                     qint64(n - 1) * ClaimSize, ClaimSize, bytes);
