@@ -265,6 +265,14 @@ inline const std::vector<Operation>& operations() {
              Settings set;
              return ReadSettings(dir, set);
          }},
+        {"ReadSettings first start",
+         [](const QString& dir) {
+             QFile::remove(dataPath(dir, QString::fromLatin1(files::Settings)));
+         },
+         [](const QString& dir, ClaimStore&) {
+             Settings set;
+             return ReadSettings(dir, set);
+         }},
         {"MakeStartupBackup",
          [](const QString& dir) {
              put(dir, files::Backup, claimBytes({makeClaim("Old", "01-01-1990", "Gone")}));
