@@ -3,13 +3,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VORANTIX"));
     QApplication::setApplicationVersion(QStringLiteral("2.0"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
     vx::installQtPrinterFactory();
 
     // The data files live in the working directory.

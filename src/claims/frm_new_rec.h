@@ -1,10 +1,21 @@
 #pragma once
-// The new-claim window.
+// The new-claim window ("NEW RECORDS").  It is created once and only hidden
+// and shown again, so between two claims it keeps the date and the picked
+// name and provider.
 
 #include <QWidget>
 
+#include <array>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
 namespace vx {
 
+class CueController;
+class FilteredLineEdit;
+class FilteredTextEdit;
 class Program;
 
 class FrmNewRec : public QWidget {
@@ -12,8 +23,29 @@ class FrmNewRec : public QWidget {
   public:
     explicit FrmNewRec(Program& program, QWidget* parent = nullptr);
 
+    std::array<QLabel*, 7> LblCaption{};
+    QListWidget* ListNames = nullptr;
+    FilteredLineEdit* TxtDate = nullptr;
+    QListWidget* ListProv = nullptr;
+    FilteredTextEdit* TxtNotes = nullptr;
+    FilteredLineEdit* TxtCost = nullptr;
+    FilteredLineEdit* TxtPaid = nullptr;
+    QPushButton* CmndCancel = nullptr;
+    QPushButton* CmndOK = nullptr;
+    std::array<QLabel*, 6> LblCue{};
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
+    void buildControls();
+    void buildCues();
+    void onCmndOKClicked();
+    void onCmndCancelClicked();
+    void emptyEntryBoxes();
+
     Program& program_;
+    CueController* cues_ = nullptr;
 };
 
 } // namespace vx

@@ -1,9 +1,886 @@
 #include "claims/frm_update.h"
 
+#include "claims/frm_date_sel.h"
+#include "claims/validation.h"
+#include "main_window/program.h"
+#include "name_lists/names.h"
+#include "platform/clock.h"
+#include "platform/gui_busy_cursor.h"
+#include "platform/gui_message_box.h"
+#include "platform/gui_twips.h"
+#include "store/dates.h"
+#include "ui_util/cue_controller.h"
+#include "ui_util/filtered_edit.h"
+#include "ui_util/frm_cue.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+#include <vector>
+
 namespace vx {
 
-FrmUpdate::FrmUpdate(Program& program, QWidget* parent) : QWidget(parent), program_(program) {
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int l, int t, int w,
+                    int h) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    placeTwips(b, l, t, w, h);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, int l, int t, int w,
+              int h) {
+    auto* lb = new QLabel(caption, parent);
+    lb->setObjectName(name);
+    placeTwips(lb, l, t, w, h);
+    return lb;
+}
+
+QGroupBox* frame(QWidget* parent, const char* name, int l, int t, int w, int h) {
+    auto* f = new QGroupBox(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    placeTwips(f, l, t, w, h);
+    return f;
+}
+
+QFont bold(QFont f) {
+    f.setBold(true);
+    return f;
+}
+
+// Boxes of the claim and where they go in the record.
+constexpr TextField TextFieldOf[12] = {ClaimRecord::Name,
+                                       ClaimRecord::ClaimDate,
+                                       ClaimRecord::Provider,
+                                       ClaimRecord::Notes,
+                                       {0, 0},
+                                       {0, 0},
+                                       ClaimRecord::PrimarySent,
+                                       ClaimRecord::PrimaryReturned,
+                                       {0, 0},
+                                       ClaimRecord::SecondarySent,
+                                       ClaimRecord::SecondaryReturned,
+                                       {0, 0}};
+bool isAmountBox(int box) {
+    return box == 4 || box == 5 || box == 8 || box == 11;
+}
+MoneyField amountFieldOf(int box) {
+    switch (box) {
+    case 4:
+        return ClaimRecord::Cost;
+    case 5:
+        return ClaimRecord::Paid;
+    case 8:
+        return ClaimRecord::PrimaryAmount;
+    default:
+        return ClaimRecord::SecondaryAmount;
+    }
+}
+
+// The notes are kept with the CR LF line breaks of a several-line box.
+QString notesForBox(const QString& stored) {
+    return trimRight(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+QString notesForRecord(const QString& boxText) {
+    return QString(boxText).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+bool isBlankDate(const QString& text) {
+    return text == QString(10, QLatin1Char(' '));
+}
+
+// The files an operation changes, as they were before it, so that a failed
+// operation leaves them that way.
+class FileSnapshot {
+  public:
+    FileStatus take(const Program& program,
+                    std::initializer_list<std::pair<const char*, const char*>> fileAndScratch) {
+        for (const auto& [file, scratch] : fileAndScratch) {
+            Entry e;
+            e.path = program.path(file);
+            e.scratch = program.path(scratch);
+            FileStatus st = fileops::readAll(e.path, e.bytes, &e.existed);
+            if (!st)
+                return st;
+            entries_.push_back(std::move(e));
+        }
+        return FileStatus::success();
+    }
+    FileStatus restore() const {
+        for (const Entry& e : entries_) {
+            QByteArray now;
+            bool exists = false;
+            FileStatus st = fileops::readAll(e.path, now, &exists);
+            if (st && exists == e.existed && now == e.bytes)
+                continue;
+            st = e.existed ? fileops::replace(e.path, e.scratch, e.bytes) : fileops::remove(e.path);
+            if (!st)
+                return st;
+        }
+        return FileStatus::success();
+    }
+
+  private:
+    struct Entry {
+        QString path;
+        QString scratch;
+        QByteArray bytes;
+        bool existed = false;
+    };
+    std::vector<Entry> entries_;
+};
+
+constexpr std::pair<const char*, const char*> ClaimFile{files::Claims, files::ClaimScratch};
+constexpr std::pair<const char*, const char*> DateIdx{files::DateIndex, files::IndexScratch};
+constexpr std::pair<const char*, const char*> NameIdx{files::NameIndex, files::IndexScratch};
+constexpr std::pair<const char*, const char*> ProvIdx{files::ProviderIndex, files::IndexScratch};
+
+} // namespace
+
+FrmUpdate::FrmUpdate(Program& program, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      program_(program) {
     setObjectName(QStringLiteral("FrmUpdate"));
+    setWindowTitle(QStringLiteral("UPDATE/EDIT RECORDS"));
+    buildControls();
+    buildCues();
+    setFixedSize(twipsX(9360), twipsY(6720));
+
+    connect(&program_, &Program::sortOrderChanged, this,
+            [this](int order) { LblSort->setText(sortOrderLabel(order)); });
+}
+
+void FrmUpdate::buildControls() {
+    // Record select controls.
+    Frame4 = frame(this, "Frame4", 120, 120, 9120, 1440);
+    LblCaption[14] = label(Frame4, QStringLiteral("LblCaption14"),
+                           QStringLiteral("RECORD SELECT CONTROLS"), 120, 60, 3600, 300);
+    TxtGoNum = new FilteredLineEdit(Frame4);
+    TxtGoNum->setObjectName(QStringLiteral("TxtGoNum"));
+    TxtGoNum->setKeyFilter(FilterDigitKey);
+    TxtGoNum->setMaxLength(4);
+    TxtGoNum->setAccessibleName(QStringLiteral("Record number to go to"));
+    placeTwips(TxtGoNum, 240, 420, 1080, 345);
+    CmndGoNum = button(Frame4, "CmndGoNum", QStringLiteral("Go To #"), 240, 840, 1080, 420);
+    CmndFirst = button(Frame4, "CmndFirst", QStringLiteral("<<"), 1500, 840, 600, 420);
+    CmndPrev = button(Frame4, "CmndPrev", QStringLiteral("<"), 2160, 840, 600, 420);
+    Label1 = label(Frame4, QStringLiteral("Label1"), QStringLiteral("#"), 2880, 480, 1080, 300);
+    Label1->setAlignment(Qt::AlignCenter);
+    LblNum = label(Frame4, QStringLiteral("LblNum"), QString(), 2880, 840, 1080, 420);
+    LblNum->setAlignment(Qt::AlignCenter);
+    LblNum->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    LblNum->setAccessibleName(QStringLiteral("Record number"));
+    Label1->setBuddy(LblNum);
+    CmndNxt = button(Frame4, "CmndNxt", QStringLiteral(">"), 4080, 840, 600, 420);
+    CmndLast = button(Frame4, "CmndLast", QStringLiteral(">>"), 4740, 840, 600, 420);
+    LblCaption[15] =
+        label(Frame4, QStringLiteral("LblCaption15"), QStringLiteral("SORT"), 5640, 480, 1455, 300);
+    LblCaption[15]->setAlignment(Qt::AlignCenter);
+    LblSort = label(Frame4, QStringLiteral("LblSort"), sortOrderLabel(program_.sortOrder()), 5640,
+                    840, 1455, 420);
+    LblSort->setAlignment(Qt::AlignCenter);
+    LblSort->setAutoFillBackground(true);
+    LblSort->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
+    LblSort->setAccessibleName(QStringLiteral("Sort order"));
+    CmndGoDate = button(Frame4, "CmndGoDate", QStringLiteral("Go To Date"), 7440, 840, 1440, 420);
+    // The claim it opens on is the last one.
+    CmndNxt->setEnabled(false);
+    CmndLast->setEnabled(false);
+
+    // The claim's own fields.
+    Frame1 = frame(this, "Frame1", 120, 1680, 9120, 1920);
+    struct Place {
+        QWidget* parent;
+        const char* caption;
+        int captionLeft, captionTop, left, top, width, height;
+    };
+    const Place places[12] = {
+        {Frame1, "NAME", 240, 150, 240, 390, 1500, 345},
+        {Frame1, "DATE", 1920, 150, 1920, 390, 1320, 345},
+        {Frame1, "PROVIDER", 3420, 150, 3420, 390, 3900, 345},
+        {Frame1, "NOTES", 240, 870, 240, 1110, 4860, 690},
+        {Frame1, "COST", 5280, 870, 5280, 1110, 1200, 345},
+        {Frame1, "PAID", 6660, 870, 6660, 1110, 1200, 345},
+        {nullptr, "Sent", 240, 420, 1560, 420, 1440, 345},
+        {nullptr, "Returned", 240, 810, 1560, 810, 1440, 345},
+        {nullptr, "Amount", 240, 1200, 1560, 1200, 1440, 345},
+        {nullptr, "Sent", 240, 420, 1560, 420, 1440, 345},
+        {nullptr, "Returned", 240, 810, 1560, 810, 1440, 345},
+        {nullptr, "Amount", 240, 1200, 1560, 1200, 1440, 345},
+    };
+    Frame2 = frame(this, "Frame2", 120, 3720, 4320, 1620);
+    Frame3 = frame(this, "Frame3", 4920, 3720, 4320, 1620);
+    LblCaption[6] = label(Frame2, QStringLiteral("LblCaption6"), QStringLiteral("PRIMARY INSURER"),
+                          120, 60, 3600, 300);
+    LblCaption[9] = label(Frame3, QStringLiteral("LblCaption9"),
+                          QStringLiteral("SECONDARY INSURER"), 120, 60, 3600, 300);
+    LblCaption[14]->setFont(bold(LblCaption[14]->font()));
+    LblCaption[6]->setFont(bold(LblCaption[6]->font()));
+    LblCaption[9]->setFont(bold(LblCaption[9]->font()));
+
+    // Caption label of each box: 0-5 as the boxes, then the insurer rows.
+    const int captionOf[12] = {0, 1, 2, 3, 4, 5, 7, 8, 12, 10, 11, 13};
+    const char* const accessible[12] = {
+        "NAME",           "DATE",           "PROVIDER",           "NOTES",
+        "COST",           "PAID",           "Primary sent",       "Primary returned",
+        "Primary amount", "Secondary sent", "Secondary returned", "Secondary amount"};
+    for (int box = 0; box < 12; ++box) {
+        const Place& pl = places[box];
+        QWidget* parent = pl.parent ? pl.parent : (box < 9 ? Frame2 : Frame3);
+        QWidget* edit = nullptr;
+        if (box == 3) {
+            TxtNotes = new FilteredTextEdit(parent);
+            TxtNotes->setMaxLength(80);
+            TxtNotes->setLineBreakLength(2);
+            TxtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            TxtNotes->setTabChangesFocus(true);
+            connect(TxtNotes, &FilteredTextEdit::clicked, this, [this] { onFieldClicked(3); });
+            edit = TxtNotes;
+        } else {
+            auto* line = new FilteredLineEdit(parent);
+            if (box == 0 || box == 2) {
+                line->setKeyFilter(FilterNothingKey);
+                line->setMaxLength(box == 0 ? 10 : 30);
+            } else if (isAmountBox(box)) {
+                line->setKeyFilter(FilterAmountKey);
+                line->setMaxLength(8);
+            } else {
+                line->setKeyFilter(FilterDateKey);
+                line->setMaxLength(10);
+                line->installEventFilter(this);
+            }
+            connect(line, &FilteredLineEdit::clicked, this, [this, box] { onFieldClicked(box); });
+            TxtField[size_t(box)] = line;
+            edit = line;
+        }
+        edit->setObjectName(QStringLiteral("TxtField%1").arg(box));
+        edit->setAccessibleName(QString::fromLatin1(accessible[box]));
+        placeTwips(edit, pl.left, pl.top, pl.width, pl.height);
+        const int c = captionOf[box];
+        const int captionWidth = pl.parent ? pl.width : 1200;
+        LblCaption[size_t(c)] =
+            label(parent, QStringLiteral("LblCaption%1").arg(c), QString::fromLatin1(pl.caption),
+                  pl.captionLeft, pl.captionTop, captionWidth, pl.parent ? 240 : 345);
+        LblCaption[size_t(c)]->setBuddy(edit);
+    }
+
+    const QPixmap help =
+        style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(twipsX(300), twipsY(300));
+    for (int i = 0; i < 2; ++i) {
+        ImgHelp[size_t(i)] = new QLabel(i == 0 ? static_cast<QWidget*>(Frame1) : this);
+        ImgHelp[size_t(i)]->setObjectName(QStringLiteral("ImgHelp%1").arg(i));
+        ImgHelp[size_t(i)]->setPixmap(help);
+        ImgHelp[size_t(i)]->setAlignment(Qt::AlignCenter);
+        ImgHelp[size_t(i)]->setAccessibleName(QStringLiteral("Help"));
+        ImgHelp[size_t(i)]->hide();
+    }
+    placeTwips(ImgHelp[0], 8400, 1110, 420, 420);
+    placeTwips(ImgHelp[1], 4470, 4260, 420, 420);
+
+    // Record edit controls.
+    LblCaption[16] = label(this, QStringLiteral("LblCaption16"),
+                           QStringLiteral("RECORD EDIT CONTROLS"), 360, 5520, 3600, 300);
+    LblCaption[16]->setFont(bold(LblCaption[16]->font()));
+    CmndClear = button(this, "CmndClear", QStringLiteral("&Clear"), 360, 6000, 1080, 480);
+    CmndDel = button(this, "CmndDel", QStringLiteral("D&elete"), 1560, 6000, 1080, 480);
+    CmndSave = button(this, "CmndSave", QStringLiteral("&Save"), 2760, 6000, 1080, 480);
+    CmndEdit = button(this, "CmndEdit", QStringLiteral("Edi&t"), 3960, 6000, 1080, 480);
+    CmndDone = button(this, "CmndDone", QStringLiteral("&Done"), 8040, 6000, 1080, 480);
+
+    SurfaceText = new QLabel(this);
+    SurfaceText->setObjectName(QStringLiteral("SurfaceText"));
+    SurfaceText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SurfaceText->hide();
+
+    connect(CmndFirst, &QPushButton::clicked, this, &FrmUpdate::onCmndFirstClicked);
+    connect(CmndPrev, &QPushButton::clicked, this, &FrmUpdate::onCmndPrevClicked);
+    connect(CmndNxt, &QPushButton::clicked, this, &FrmUpdate::onCmndNxtClicked);
+    connect(CmndLast, &QPushButton::clicked, this, &FrmUpdate::onCmndLastClicked);
+    connect(CmndGoNum, &QPushButton::clicked, this, &FrmUpdate::onCmndGoNumClicked);
+    connect(CmndGoDate, &QPushButton::clicked, this, &FrmUpdate::onCmndGoDateClicked);
+    connect(CmndEdit, &QPushButton::clicked, this, &FrmUpdate::onCmndEditClicked);
+    connect(CmndSave, &QPushButton::clicked, this, [this] { onCmndSaveClicked(); });
+    connect(CmndClear, &QPushButton::clicked, this, &FrmUpdate::onCmndClearClicked);
+    connect(CmndDel, &QPushButton::clicked, this, &FrmUpdate::onCmndDelClicked);
+    connect(CmndDone, &QPushButton::clicked, this, &FrmUpdate::onCmndDoneClicked);
+}
+
+void FrmUpdate::buildCues() {
+    struct CueDef {
+        QWidget* parent;
+        const char* text;
+        int l, t, w, h;
+    };
+    // Just above the buttons they describe.
+    const CueDef defs[10] = {
+        {Frame4, "Finds entered record #", 120, 240, 1320, 540},
+        {Frame4, "Selects first record", 1320, 240, 1320, 540},
+        {Frame4, "Selects previous record", 1980, 240, 1320, 540},
+        {Frame4, "Selects next record", 3900, 240, 1320, 540},
+        {Frame4, "Selects last record", 4560, 240, 1320, 540},
+        {Frame4, "Displays find date controls", 7320, 240, 1680, 540},
+        {this, "Clears edited fields", 240, 5340, 1680, 600},
+        {this, "Deletes this record!", 1440, 5340, 1680, 600},
+        {this, " Saves record updates and changes", 2640, 5340, 1680, 600},
+        {this, "Enables field data changes", 3840, 5340, 1680, 600},
+    };
+    for (int i = 0; i < 10; ++i) {
+        const CueDef& d = defs[i];
+        LblCue[size_t(i)] =
+            makeCueLabel(d.parent, QStringLiteral("LblCue%1").arg(i), QString::fromLatin1(d.text));
+        placeTwips(LblCue[size_t(i)], d.l, d.t, d.w, d.h);
+        LblCue[size_t(i)]->raise();
+    }
+
+    Cue1 = new FrmCue1(this);
+    Cue1->setAnchor(ImgHelp[0]);
+    Cue2 = new FrmCue2(this);
+    Cue2->setAnchor(ImgHelp[1]);
+
+    auto cue = [this](std::initializer_list<int> ids) {
+        QList<QWidget*> out;
+        for (int i : ids)
+            out.append(LblCue[size_t(i)]);
+        return out;
+    };
+    cues_ = new CueController([this] { return program_.cuesOff(); }, this);
+    cues_->watch(CmndGoNum, {}, cue({0}));
+    cues_->watch(CmndFirst, cue({2}), cue({1}));
+    cues_->watch(CmndPrev, cue({1}), cue({2}));
+    cues_->watch(CmndNxt, cue({4}), cue({3}));
+    cues_->watch(CmndLast, cue({3}), cue({4}));
+    cues_->watch(CmndGoDate, {}, cue({5}));
+    cues_->watch(CmndClear, cue({7}), cue({6}));
+    cues_->watch(CmndDel, cue({6, 8}), cue({7}));
+    cues_->watch(CmndSave, cue({7, 9}), cue({8}));
+    cues_->watch(CmndEdit, cue({8}), cue({9}));
+    cues_->watch(Frame4, cue({0, 1, 2, 3, 4, 5}), {});
+    cues_->watch(Frame3, cue({6, 7, 8, 9}) << Cue2, {});
+    cues_->watch(Frame2, {Cue2}, {});
+    cues_->watch(Frame1, {Cue1}, {});
+    cues_->watch(this, cue({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) << Cue1 << Cue2, {});
+    cues_->watch(ImgHelp[0], {}, {Cue1});
+    cues_->watch(ImgHelp[1], {}, {Cue2});
+}
+
+FrmDateSel* FrmUpdate::dateSelector() const {
+    return dateSel_.data();
+}
+
+// ---- showing claims ----
+
+bool FrmUpdate::LoadClaimAt(int position) {
+    BusyCursor busy;
+    const int order = program_.sortOrder();
+    if (order != SortRecord && !ensureIndexes())
+        return false;
+    ClaimRecord claim;
+    if (!program_.check(program_.store().readClaimAt(order, position, claim), this))
+        return false;
+    shown_ = claim;
+    ShowClaim();
+    return true;
+}
+
+void FrmUpdate::ShowClaim() {
+    LblNum->setText(QString::number(shown_.recordNumber()));
+    for (int box = 0; box < 12; ++box) {
+        if (box == 3)
+            setBoxText(3, notesForBox(shown_.text(ClaimRecord::Notes)));
+        else if (isAmountBox(box))
+            setBoxText(box, PlainAmountText(shown_.money(amountFieldOf(box))));
+        else
+            setBoxText(box, shown_.text(TextFieldOf[box]));
+    }
+    for (int box = 0; box < 12; ++box)
+        shownTexts_[size_t(box)] = boxText(box);
+}
+
+QString FrmUpdate::boxText(int box) const {
+    return box == 3 ? TxtNotes->toPlainText() : TxtField[size_t(box)]->text();
+}
+
+void FrmUpdate::setBoxText(int box, const QString& text) {
+    if (box == 3)
+        TxtNotes->setPlainText(text);
+    else
+        TxtField[size_t(box)]->setText(text);
+}
+
+void FrmUpdate::updateStepButtons() {
+    const int pos = program_.CurrentPosition;
+    const int count = program_.store().ClaimCount();
+    CmndFirst->setEnabled(pos > 1);
+    CmndPrev->setEnabled(pos > 1);
+    CmndNxt->setEnabled(pos < count);
+    CmndLast->setEnabled(pos < count);
+}
+
+void FrmUpdate::disableStepButtons() {
+    for (QPushButton* b : {CmndFirst, CmndPrev, CmndNxt, CmndLast})
+        b->setEnabled(false);
+}
+
+bool FrmUpdate::ensureIndexes() {
+    if (program_.store().indexFilesExist())
+        return true;
+    BusyCursor busy;
+    return program_.check(program_.store().RebuildIndexes(), this);
+}
+
+bool FrmUpdate::moveTo(int position) {
+    program_.CurrentPosition = position;
+    updateStepButtons();
+    return LoadClaimAt(position);
+}
+
+void FrmUpdate::showDatePosition(int position) {
+    if (program_.sortOrder() != SortDate)
+        program_.setSortOrder(SortDate);
+    moveTo(qBound(1, position, qMax(1, program_.store().ClaimCount())));
+}
+
+void FrmUpdate::openWindow() {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    BusyCursor busy;
+    move(0, 0);
+    editMode_ = false;
+    recordChanged_ = false;
+    sortKeysChanged_ = false;
+    const int count = program_.store().ClaimCount();
+    program_.CurrentPosition = count;
+    ImgHelp[0]->setVisible(!program_.cuesOff());
+    ImgHelp[1]->setVisible(!program_.cuesOff());
+    LblSort->setText(sortOrderLabel(program_.sortOrder()));
+    int position = count;
+    if (program_.sortOrder() == SortDate && ensureIndexes()) {
+        int entries = 0;
+        if (program_.check(program_.store().indexEntryCount(SortDate, entries), this) &&
+            entries >= 1 && entries <= count)
+            position = entries;
+    }
+    show();
+    moveTo(position);
+    raise();
+    activateWindow();
+}
+
+// ---- the save prompt ----
+
+bool FrmUpdate::askSaveCurrent() {
+    if (!recordChanged_)
+        return true;
+    const Answer a =
+        messageBox(this, QStringLiteral("Click YES to save current record."),
+                   QStringLiteral("SAVE CURRENT RECORD CHANGES? "), Buttons::YesNo, Icon::Question);
+    if (a == Answer::Yes)
+        return onCmndSaveClicked();
+    recordChanged_ = false;
+    return true;
+}
+
+// ---- step and go-to buttons ----
+// The prompt comes before the new position is worked out: a Save that
+// switches to record-number order also moves the position to the shown
+// claim's record number, and the step then goes on from there.
+
+void FrmUpdate::onCmndFirstClicked() {
+    BusyCursor busy;
+    if (program_.store().ClaimCount() == 1 || !askSaveCurrent())
+        return;
+    moveTo(1);
+}
+
+void FrmUpdate::onCmndPrevClicked() {
+    BusyCursor busy;
+    if (program_.store().ClaimCount() == 0) {
+        finish();
+        return;
+    }
+    if (!askSaveCurrent() || program_.CurrentPosition <= 1)
+        return;
+    moveTo(program_.CurrentPosition - 1);
+}
+
+void FrmUpdate::onCmndNxtClicked() {
+    BusyCursor busy;
+    if (!askSaveCurrent() || program_.CurrentPosition >= program_.store().ClaimCount())
+        return;
+    moveTo(program_.CurrentPosition + 1);
+}
+
+void FrmUpdate::onCmndLastClicked() {
+    BusyCursor busy;
+    if (program_.store().ClaimCount() == 1 || !askSaveCurrent())
+        return;
+    moveTo(program_.store().ClaimCount());
+}
+
+void FrmUpdate::onCmndGoNumClicked() {
+    BusyCursor busy;
+    const Money value = AmountValue(TxtGoNum->text());
+    const int count = program_.store().ClaimCount();
+    if (value < MoneyScale || value > Money(count) * MoneyScale) {
+        TxtGoNum->clear();
+        return;
+    }
+    if (!askSaveCurrent())
+        return;
+    program_.setSortOrder(SortRecord);
+    moveTo(int(value / MoneyScale));
+}
+
+void FrmUpdate::onCmndGoDateClicked() {
+    BusyCursor busy;
+    if (!askSaveCurrent())
+        return;
+    program_.setSortOrder(SortDate);
+    if (!ensureIndexes())
+        return;
+    moveTo(program_.store().ClaimCount());
+    if (dateSel_)
+        dateSel_->close();
+    dateSel_ = new FrmDateSel(program_, this);
+    dateSel_->show();
+    dateSel_->raise();
+    dateSel_->activateWindow();
+    recordChanged_ = false;
+}
+
+// ---- editing ----
+
+void FrmUpdate::onCmndEditClicked() {
+    editMode_ = true;
+}
+
+void FrmUpdate::focusToDone() {
+    CmndDone->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmUpdate::announce(const QString& fieldWord) {
+    messageBox(
+        this,
+        QStringLiteral("You are editing the %1 field.  CLEAR to cancel edit. ").arg(fieldWord),
+        QStringLiteral("EDITING"), Buttons::Ok, Icon::Information);
+}
+
+void FrmUpdate::onFieldClicked(int box) {
+    const QString today = formatLongDate(clock::today());
+    switch (box) {
+    case 0:
+    case 2:
+        focusToDone();
+        if (editMode_) {
+            announce(box == 0 ? QStringLiteral("NAME") : QStringLiteral("PROVIDER"));
+            sortKeysChanged_ = true;
+            recordChanged_ = true;
+            // The picker cuts itself down to its list and Select button.
+            Names* picker = box == 0 ? program_.names : program_.providers;
+            if (picker)
+                picker->showSelectionMode(TxtField[size_t(box)]);
+        }
+        break;
+    case 1:
+        if (!editMode_) {
+            focusToDone();
+            break;
+        }
+        announce(QStringLiteral("DATE"));
+        sortKeysChanged_ = true;
+        recordChanged_ = true;
+        setBoxText(1, today);
+        break;
+    case 3:
+    case 4:
+    case 5:
+        if (!editMode_) {
+            focusToDone();
+            break;
+        }
+        announce(box == 3 ? QStringLiteral("NOTES")
+                          : (box == 4 ? QStringLiteral("COST") : QStringLiteral("PAID")));
+        recordChanged_ = true;
+        break;
+    case 6:
+    case 9:
+    case 7:
+    case 10: {
+        const bool returned = box == 7 || box == 10;
+        if (returned && isBlankDate(boxText(box - 1))) {
+            messageBox(this, QStringLiteral(" Please enter the SENT date first."),
+                       QStringLiteral("Information"), Buttons::Ok, Icon::Information);
+            break;
+        }
+        if (isBlankDate(boxText(box))) {
+            setBoxText(box, today);
+            recordChanged_ = true;
+        } else if (!editMode_) {
+            focusToDone();
+        } else {
+            announce(returned ? QStringLiteral("RETURNED") : QStringLiteral("SENT"));
+            recordChanged_ = true;
+        }
+        break;
+    }
+    default: // the insurer amounts
+        if (AmountValue(boxText(box)) == 0) {
+            recordChanged_ = true;
+        } else if (!editMode_) {
+            focusToDone();
+        } else {
+            announce(box == 8 ? QStringLiteral("PRIMARY AMOUNT")
+                              : QStringLiteral("SECONDARY AMOUNT"));
+            recordChanged_ = true;
+        }
+        break;
+    }
+}
+
+bool FrmUpdate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving the box for another control of the program; a message box
+        // or another window taking the focus for a moment is not leaving it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            for (int box : {1, 6, 7, 9, 10})
+                if (watched == TxtField[size_t(box)])
+                    onDateFocusOut(box);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmUpdate::onDateFocusOut(int box) {
+    const QString text = boxText(box);
+    // Only what the user put into the box is checked; a claim's stored text
+    // passing through the box is not an entry.
+    if (text == shownTexts_[size_t(box)])
+        return;
+    QString message;
+    switch (box) {
+    case 1:
+        message = QStringLiteral("Please re-enter date. ");
+        break;
+    case 6:
+        message = QStringLiteral("Please re-enter primary sent date. ");
+        break;
+    case 7:
+        message = QStringLiteral("Please re-enter primary returned date. ");
+        break;
+    case 9:
+        message = QStringLiteral("Please re-enter secondary sent date. ");
+        break;
+    default:
+        message = QStringLiteral("Please re-enter secondary returned date. ");
+        break;
+    }
+    if (IsBlankOrEmpty(text)) {
+        if (box != 1)
+            return;
+        // A claim always keeps a date: the date order and the month search
+        // need one.
+        messageBox(this, message, QStringLiteral("INVALID DATE"), Buttons::Ok, Icon::Stop);
+        setBoxText(1, shown_.text(ClaimRecord::ClaimDate));
+        return;
+    }
+    if (IsValidDate(text))
+        return;
+    messageBox(this, message, QStringLiteral("INVALID DATE"), Buttons::Ok, Icon::Stop);
+    setBoxText(box, QString());
+}
+
+bool FrmUpdate::onCmndSaveClicked() {
+    BusyCursor busy;
+    const bool wasChanged = recordChanged_;
+    const bool wasEditing = editMode_;
+    recordChanged_ = false;
+    editMode_ = false;
+
+    struct AmountCheck {
+        int box;
+        const char* message;
+    };
+    const AmountCheck checks[4] = {{4, " Please re-enter cost field."},
+                                   {5, " Please re-enter paid field."},
+                                   {8, " Please re-enter primary amount."},
+                                   {11, " Please re-enter secondary amount."}};
+    for (const AmountCheck& c : checks) {
+        if (IsAboveMaxAmount(AmountValue(boxText(c.box)))) {
+            messageBox(this, QString::fromLatin1(c.message), QStringLiteral("INVALID DOLLAR INPUT"),
+                       Buttons::Ok, Icon::Stop);
+            setBoxText(c.box, QString());
+            return false;
+        }
+    }
+    // The claim date is looked at again: a date typed and saved from the
+    // keyboard never left its box.
+    const QString date = boxText(1);
+    if (IsBlankOrEmpty(date) || !IsValidDate(date)) {
+        messageBox(this, QStringLiteral("Please re-enter date. "), QStringLiteral("INVALID DATE"),
+                   Buttons::Ok, Icon::Stop);
+        setBoxText(1, shown_.text(ClaimRecord::ClaimDate));
+        return false;
+    }
+
+    // A box left as it was shown keeps the stored bytes exactly.
+    ClaimRecord claim = shown_;
+    for (int box = 0; box < 12; ++box) {
+        const QString text = boxText(box);
+        if (text == shownTexts_[size_t(box)])
+            continue;
+        if (isAmountBox(box))
+            claim.setMoney(amountFieldOf(box), AmountValue(text));
+        else if (box == 3)
+            claim.setText(ClaimRecord::Notes, notesForRecord(text));
+        else if (box >= 6 && IsBlankOrEmpty(text))
+            claim.setText(TextFieldOf[box], QString());
+        else
+            claim.setText(TextFieldOf[box], text);
+    }
+
+    FileSnapshot before;
+    FileStatus st = sortKeysChanged_ ? before.take(program_, {ClaimFile, NameIdx, DateIdx, ProvIdx})
+                                     : before.take(program_, {ClaimFile});
+    if (st)
+        st = program_.store().writeClaim(claim);
+    if (st && sortKeysChanged_)
+        st = program_.store().deleteIndexFiles();
+    if (!st) {
+        program_.check(st, this);
+        program_.check(before.restore(), this);
+        // Nothing was saved: the typed values stay, and so does the prompt
+        // that protects them.
+        recordChanged_ = wasChanged;
+        editMode_ = wasEditing;
+        return false;
+    }
+    shown_ = claim;
+    for (int box = 0; box < 12; ++box)
+        shownTexts_[size_t(box)] = boxText(box);
+    if (sortKeysChanged_) {
+        program_.setSortOrder(SortRecord);
+        // Record-number order reads a position as a record number: the
+        // window stays on the claim just saved.
+        program_.CurrentPosition = shown_.recordNumber();
+        updateStepButtons();
+    }
+    return true;
+}
+
+void FrmUpdate::onCmndClearClicked() {
+    BusyCursor busy;
+    recordChanged_ = false;
+    editMode_ = false;
+    LblSort->setText(sortOrderLabel(program_.sortOrder()));
+    LoadClaimAt(program_.CurrentPosition);
+    sortKeysChanged_ = false;
+    hidePickers();
+}
+
+void FrmUpdate::onCmndDelClicked() {
+    if (messageBox(this, QStringLiteral("Are you sure?"), QStringLiteral("DELETE RECORD"),
+                   Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return;
+    BusyCursor busy;
+    ClaimStore& store = program_.store();
+    FileSnapshot before;
+    FileStatus st = before.take(program_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
+    if (st)
+        st = store.DeleteClaim(shown_.recordNumber());
+    if (!st) {
+        program_.check(st, this);
+        program_.check(before.restore(), this);
+        program_.check(store.recount(), this);
+        return;
+    }
+    recordChanged_ = false;
+    // Back one position, as Prev; from the first position the new first
+    // claim is shown.
+    if (store.ClaimCount() == 0) {
+        finish();
+        return;
+    }
+    // A window that cannot show another claim closes rather than go on
+    // showing the deleted one, which Save would write over its successor.
+    if (!moveTo(qBound(1, program_.CurrentPosition - 1, store.ClaimCount())))
+        finish();
+}
+
+void FrmUpdate::onCmndDoneClicked() {
+    if (recordChanged_) {
+        const Answer a = messageBox(this, QStringLiteral("Click YES to save current record."),
+                                    QStringLiteral("SAVE CURRENT RECORD CHANGES? "), Buttons::YesNo,
+                                    Icon::Question);
+        if (a == Answer::Yes) {
+            if (!onCmndSaveClicked())
+                return;
+        } else {
+            recordChanged_ = false;
+            sortKeysChanged_ = false;
+        }
+    }
+    finish();
+}
+
+void FrmUpdate::finish() {
+    ClaimStore& store = program_.store();
+    FileStatus st;
+    // A missing index file is never read: a Clear or a No may have given up
+    // the change that removed them, but not the removal.
+    if (sortKeysChanged_ || !store.indexFilesExist()) {
+        SurfaceText->setText(QStringLiteral("REWRITING INDEX"));
+        SurfaceText->adjustSize();
+        SurfaceText->move(twipsX(6000), twipsY(6200));
+        SurfaceText->show();
+        SurfaceText->raise();
+        SurfaceText->repaint();
+        st = store.RebuildIndexes();
+    } else {
+        st = store.LoadOrders();
+    }
+    program_.check(st, this);
+    sortKeysChanged_ = false;
+    SurfaceText->hide();
+    if (dateSel_)
+        dateSel_->close();
+    hide();
+    hideHelp();
+    hidePickers();
+}
+
+void FrmUpdate::hidePickers() {
+    if (program_.providers)
+        program_.providers->hide();
+    if (program_.names)
+        program_.names->hide();
+}
+
+void FrmUpdate::hideHelp() {
+    Cue1->hide();
+    Cue2->hide();
+}
+
+void FrmUpdate::closeEvent(QCloseEvent* event) {
+    // The window has no close box; a close from the window system goes
+    // through Done.  The program's own close (the main window ending the
+    // program) is accepted.
+    if (event->spontaneous()) {
+        event->ignore();
+        onCmndDoneClicked();
+        return;
+    }
+    hideHelp();
+    QWidget::closeEvent(event);
 }
 
 } // namespace vx

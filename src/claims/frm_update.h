@@ -1,10 +1,26 @@
 #pragma once
-// The update window: one claim at a time in the current sort order.
+// The update window: one claim at a time in the current sort order, stepped
+// through, edited, saved back to its own record, cleared or deleted.
 
+#include "store/records.h"
+
+#include <QPointer>
 #include <QWidget>
+
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
 
 namespace vx {
 
+class CueController;
+class FilteredLineEdit;
+class FilteredTextEdit;
+class FrmCue1;
+class FrmCue2;
+class FrmDateSel;
 class Program;
 
 class FrmUpdate : public QWidget {
@@ -12,8 +28,113 @@ class FrmUpdate : public QWidget {
   public:
     explicit FrmUpdate(Program& program, QWidget* parent = nullptr);
 
+    // The main window's Update: shows the last claim of the current order in
+    // viewing mode.  An open window is only brought to the front.
+    void openWindow();
+
+    // The claim at a position of the current sort order, read from the files
+    // into the shown claim.  False (the FILE ERROR box shown, the shown claim
+    // kept) when it cannot be read.
+    bool LoadClaimAt(int position);
+    // The shown claim into LblNum and the twelve boxes.
+    void ShowClaim();
+
+    // First and Prev enabled exactly above position 1, Next and Last exactly
+    // below the last position.
+    void updateStepButtons();
+    void disableStepButtons();
+    // Asked before the shown claim is replaced while a change is pending.
+    // False when a Yes ran a Save that did not complete: the move stops so
+    // that the typed values stay in the boxes.
+    bool askSaveCurrent();
+    // Makes sure no index file is read while it is missing: rebuilds the
+    // three when any is missing.  False after a file error (reported).
+    bool ensureIndexes();
+    // The month selector's result: shows the claim at a position of the date
+    // order.
+    void showDatePosition(int position);
+
+    const ClaimRecord& shownClaim() const { return shown_; }
+    bool editMode() const { return editMode_; }
+    bool recordChanged() const { return recordChanged_; }
+    bool sortKeysChanged() const { return sortKeysChanged_; }
+    FrmDateSel* dateSelector() const;
+
+    // ---- controls ----
+    QGroupBox* Frame4 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    std::array<QLabel*, 17> LblCaption{};
+    FilteredLineEdit* TxtGoNum = nullptr;
+    QPushButton* CmndGoNum = nullptr;
+    QPushButton* CmndFirst = nullptr;
+    QPushButton* CmndPrev = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* LblNum = nullptr;
+    QPushButton* CmndNxt = nullptr;
+    QPushButton* CmndLast = nullptr;
+    QLabel* LblSort = nullptr;
+    QPushButton* CmndGoDate = nullptr;
+    // TxtField[3] is empty: the notes box (objectName "TxtField3") is the
+    // several-line TxtNotes.
+    std::array<FilteredLineEdit*, 12> TxtField{};
+    FilteredTextEdit* TxtNotes = nullptr;
+    std::array<QLabel*, 2> ImgHelp{};
+    QPushButton* CmndClear = nullptr;
+    QPushButton* CmndDel = nullptr;
+    QPushButton* CmndSave = nullptr;
+    QPushButton* CmndEdit = nullptr;
+    QPushButton* CmndDone = nullptr;
+    std::array<QLabel*, 10> LblCue{};
+    FrmCue1* Cue1 = nullptr;
+    FrmCue2* Cue2 = nullptr;
+    // "REWRITING INDEX", written on the window while Done rebuilds.
+    QLabel* SurfaceText = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
   private:
+    void buildControls();
+    void buildCues();
+
+    void onCmndFirstClicked();
+    void onCmndPrevClicked();
+    void onCmndNxtClicked();
+    void onCmndLastClicked();
+    void onCmndGoNumClicked();
+    void onCmndGoDateClicked();
+    void onCmndEditClicked();
+    bool onCmndSaveClicked();
+    void onCmndClearClicked();
+    void onCmndDelClicked();
+    void onCmndDoneClicked();
+    void onFieldClicked(int box);
+    void onDateFocusOut(int box);
+
+    // Moves to a position of the current order and shows its claim; false
+    // when the claim could not be read (reported).
+    bool moveTo(int position);
+    // The ordered tables follow the files again, and the window hides.
+    void finish();
+    void focusToDone();
+    void announce(const QString& fieldWord);
+    QString boxText(int box) const;
+    void setBoxText(int box, const QString& text);
+    void hidePickers();
+    void hideHelp();
+
     Program& program_;
+    ClaimRecord shown_;
+    // The box texts as last shown or saved.
+    std::array<QString, 12> shownTexts_;
+    bool editMode_ = false;
+    bool recordChanged_ = false;
+    bool sortKeysChanged_ = false;
+    CueController* cues_ = nullptr;
+    QPointer<FrmDateSel> dateSel_;
 };
 
 } // namespace vx

@@ -5,6 +5,7 @@
 #include "platform/gui_twips.h"
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/frm_about.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +49,11 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
     auto* lst = new QListWidget(parent);
     lst->setObjectName(QString::fromLatin1(name));
     lst->setAccessibleName(accessible);
+    // Provider names are kept padded to 30 characters: their blanks neither
+    // call for a horizontal scroll bar, which would cover the second line of
+    // these low lists, nor for an ellipsis.
+    lst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lst->setTextElideMode(Qt::ElideNone);
     placeTwips(lst, l, t, w, h);
     return lst;
 }
@@ -56,7 +62,9 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
 FrmMain::FrmMain(Program& program, QWidget* parent) : QMainWindow(parent), program_(program) {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("VORANTIX"));
-    setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
+    // Every window of the program carries the program's icon.
+    QApplication::setWindowIcon(programIcon());
+    setWindowIcon(programIcon());
     surface_ = new QWidget(this);
     surface_->setObjectName(QStringLiteral("MainSurface"));
     surface_->setMouseTracking(true);
@@ -76,15 +84,15 @@ FrmMain::FrmMain(Program& program, QWidget* parent) : QMainWindow(parent), progr
 
 void FrmMain::buildControls() {
     QWidget* w = surface_;
-    LblCaption[3] = label(w, QStringLiteral("LblCaption3"), QStringLiteral("VORANTIX"), 2160, 50,
-                          5655, 495);
+    LblCaption[3] =
+        label(w, QStringLiteral("LblCaption3"), QStringLiteral("VORANTIX"), 2160, 50, 5655, 495);
     QFont big = LblCaption[3]->font();
     big.setPointSize(22);
     big.setBold(true);
     LblCaption[3]->setFont(big);
     LblCaption[3]->setAlignment(Qt::AlignCenter);
-    LblCaption[4] = label(w, QStringLiteral("LblCaption4"), QStringLiteral("vers. 2.0"), 4320, 550,
-                          975, 255);
+    LblCaption[4] =
+        label(w, QStringLiteral("LblCaption4"), QStringLiteral("vers. 2.0"), 4320, 550, 975, 255);
     LblCaption[4]->setAlignment(Qt::AlignCenter);
 
     Frame1 = frame(w, "Frame1", QStringLiteral("RECORDS"), 360, 1260, 3615, 2175);
@@ -103,16 +111,18 @@ void FrmMain::buildControls() {
     Frame3 = frame(w, "Frame3", QStringLiteral("REPORTS"), 4440, 1260, 4800, 4200);
     LblCaption[0] = label(Frame3, QStringLiteral("LblCaption0"), QStringLiteral("RECORD DATES"),
                           1440, 240, 1995, 195);
-    LstRep = listBox(Frame3, "LstRep", QStringLiteral("Memorized date ranges"), 240, 600, 1000, 420);
+    LstRep =
+        listBox(Frame3, "LstRep", QStringLiteral("Memorized date ranges"), 240, 600, 1000, 420);
     for (int i = 0; i < 2; ++i) {
         TxtDate[size_t(i)] = new FilteredLineEdit(Frame3);
         TxtDate[size_t(i)]->setObjectName(QStringLiteral("TxtDate%1").arg(i));
         TxtDate[size_t(i)]->setKeyFilter(FilterReportDateKey);
     }
     placeTwips(TxtDate[0], 1800, 600, 975, 375);
+    LblCaption[0]->setBuddy(TxtDate[0]);
     TxtDate[0]->setAccessibleName(QStringLiteral("Report start date"));
-    LblCaption[1] = label(Frame3, QStringLiteral("LblCaption1"), QStringLiteral("TO"), 3000, 700,
-                          300, 255);
+    LblCaption[1] =
+        label(Frame3, QStringLiteral("LblCaption1"), QStringLiteral("TO"), 3000, 700, 300, 255);
     LblCaption[1]->setBuddy(TxtDate[1]);
     placeTwips(TxtDate[1], 3480, 600, 975, 375);
     TxtDate[1]->setAccessibleName(QStringLiteral("Report end date"));
@@ -124,12 +134,15 @@ void FrmMain::buildControls() {
     Line1->setFrameShadow(QFrame::Sunken);
     placeTwips(Line1, 240, 1200, 4320, 60);
     CmndAll = button(Frame3, "CmndAll", QStringLiteral("&All"), 240, 1680, 1300, 600);
-    CmndPrimary = button(Frame3, "CmndPrimary", QStringLiteral("At &Primary"), 1800, 1680, 1300, 600);
+    CmndPrimary =
+        button(Frame3, "CmndPrimary", QStringLiteral("At &Primary"), 1800, 1680, 1300, 600);
     CmndSecondary =
         button(Frame3, "CmndSecondary", QStringLiteral("At &Secondary"), 3320, 1680, 1300, 600);
     CmndNames = button(Frame3, "CmndNames", QStringLiteral("By Na&me"), 240, 2520, 1300, 600);
-    ListNames = listBox(Frame3, "ListNames", QStringLiteral("Family members"), 1800, 2560, 2000, 420);
-    CmndProvider = button(Frame3, "CmndProvider", QStringLiteral("By P&rovider"), 240, 3360, 1300, 600);
+    ListNames =
+        listBox(Frame3, "ListNames", QStringLiteral("Family members"), 1800, 2560, 2000, 420);
+    CmndProvider =
+        button(Frame3, "CmndProvider", QStringLiteral("By P&rovider"), 240, 3360, 1300, 600);
     ListProv = listBox(Frame3, "ListProv", QStringLiteral("Providers"), 1800, 3420, 2700, 420);
 
     CmndExit = button(w, "CmndExit", QStringLiteral("E&xit"), 8160, 5600, 975, 600);
@@ -202,16 +215,23 @@ void FrmMain::buildMenus() {
     help->addSeparator();
     mnuReadMe = help->addAction(QStringLiteral("&Read Me"));
 
-    const std::pair<QAction*, const char*> names[] = {
-        {mnuAbout, "mnuAbout"},         {mnuExit, "mnuExit"},
-        {mnuNew, "mnuNew"},             {mnuUpdate, "mnuUpdate"},
-        {mnuChampus, "mnuChampus"},     {mnuReportAll, "mnuReportAll"},
-        {mnuReportPrimary, "mnuReportPrimary"}, {mnuReportSecondary, "mnuReportSecondary"},
-        {mnuMemDates, "mnuMemDates"},   {mnuFamily, "mnuFamily"},
-        {mnuProviders, "mnuProviders"}, {mnuCuesOn, "mnuCuesOn"},
-        {mnuCuesOff, "mnuCuesOff"},     {mnuContents, "mnuContents"},
-        {mnuIndex, "mnuIndex"},         {mnuUsingHelp, "mnuUsingHelp"},
-        {mnuReadMe, "mnuReadMe"}};
+    const std::pair<QAction*, const char*> names[] = {{mnuAbout, "mnuAbout"},
+                                                      {mnuExit, "mnuExit"},
+                                                      {mnuNew, "mnuNew"},
+                                                      {mnuUpdate, "mnuUpdate"},
+                                                      {mnuChampus, "mnuChampus"},
+                                                      {mnuReportAll, "mnuReportAll"},
+                                                      {mnuReportPrimary, "mnuReportPrimary"},
+                                                      {mnuReportSecondary, "mnuReportSecondary"},
+                                                      {mnuMemDates, "mnuMemDates"},
+                                                      {mnuFamily, "mnuFamily"},
+                                                      {mnuProviders, "mnuProviders"},
+                                                      {mnuCuesOn, "mnuCuesOn"},
+                                                      {mnuCuesOff, "mnuCuesOff"},
+                                                      {mnuContents, "mnuContents"},
+                                                      {mnuIndex, "mnuIndex"},
+                                                      {mnuUsingHelp, "mnuUsingHelp"},
+                                                      {mnuReadMe, "mnuReadMe"}};
     for (const auto& [action, name] : names)
         action->setObjectName(QString::fromLatin1(name));
 
@@ -244,7 +264,8 @@ void FrmMain::buildCues() {
     const CueDef defs[11] = {
         {surface_, "Enter new record data", 480, 600, 1005, 390},
         {surface_, "List all records in selected sort order", 1440, 600, 1455, 585},
-        {surface_, "Update or edit records, sequence in selected sort order ", 2400, 600, 1965, 585},
+        {surface_, "Update or edit records, sequence in selected sort order ", 2400, 600, 1965,
+         585},
         {surface_, "Selects sort order for Lists, Records and Reports", 1080, 5520, 1605, 585},
         {surface_, "Memorized list of report date ranges", 4560, 600, 1245, 585},
         {surface_, "Report start and end dates, from list or manual entry", 6510, 600, 1785, 585},
@@ -256,8 +277,8 @@ void FrmMain::buildCues() {
     };
     for (int i = 0; i < 11; ++i) {
         const CueDef& d = defs[i];
-        LblCue[size_t(i)] = makeCueLabel(d.parent, QStringLiteral("LblCue%1").arg(i),
-                                         QString::fromLatin1(d.text));
+        LblCue[size_t(i)] =
+            makeCueLabel(d.parent, QStringLiteral("LblCue%1").arg(i), QString::fromLatin1(d.text));
         placeTwips(LblCue[size_t(i)], d.l, d.t, d.w, d.h);
         LblCue[size_t(i)]->raise();
     }

@@ -46,11 +46,14 @@ bool Program::check(const FileStatus& st, QWidget* parent) {
 bool Program::startUp() {
     lock_ = std::make_unique<DataDirLock>(dir_);
     if (!lock_->acquire()) {
-        messageBox(nullptr,
-                   QStringLiteral("VORANTIX is already running with the data files of this "
-                                  "folder:\n%1\n\nClose the other copy first.")
-                       .arg(dir_),
-                   QStringLiteral("VORANTIX"), Buttons::Ok, Icon::Stop);
+        const FileStatus& why = lock_->failure();
+        const QString text =
+            why ? QStringLiteral("VORANTIX is already running with the data files of this "
+                                 "folder:\n%1\n\nClose the other copy first.")
+                      .arg(dir_)
+                : QStringLiteral("VORANTIX cannot use the data files of this folder:\n%1\n\n%2")
+                      .arg(dir_, why.message());
+        messageBox(nullptr, text, QStringLiteral("VORANTIX"), Buttons::Ok, Icon::Stop);
         return false;
     }
     main = new FrmMain(*this);
@@ -76,7 +79,8 @@ bool Program::startUp() {
     loadDateRangeLists();
     // 8. Default report dates: 1 January of this year to today.
     const QDate today = clock::today();
-    main->TxtDate[0]->setText(QStringLiteral("1/1/%1").arg(today.year() % 100, 2, 10, QLatin1Char('0')));
+    main->TxtDate[0]->setText(
+        QStringLiteral("1/1/%1").arg(today.year() % 100, 2, 10, QLatin1Char('0')));
     main->TxtDate[1]->setText(formatSlashDate(today));
     ReportStartDate = trimRight(main->TxtDate[0]->text());
     ReportEndDate = main->TxtDate[1]->text();

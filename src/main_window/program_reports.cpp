@@ -2,14 +2,79 @@
 // memorized date ranges.
 #include "main_window/program.h"
 
+#include "claims/validation.h"
+#include "main_window/frm_main.h"
+#include "platform/gui_message_box.h"
+#include "reports/frm_list.h"
+#include "reports/frm_mem_dates.h"
+#include "store/list_files.h"
+#include "ui_util/filtered_edit.h"
+
+#include <QListWidget>
+
 namespace vx {
 
-void Program::createReportWindows() {}
-void Program::loadDateRangeLists() {}
-void Program::openRecordsList() {}
-void Program::requestReport(int) {}
-void Program::onMemorizedRangeClicked(int) {}
-void Program::onReportDatesEdited() {}
-void Program::openMemorizedDates() {}
+namespace {
+void showList(Program& p) {
+    // A report asked for while the list window is shown refills it.
+    if (!p.list)
+        p.list = new FrmList(p, p.main);
+    p.list->fill();
+    p.list->show();
+    p.list->raise();
+    p.list->activateWindow();
+}
+} // namespace
+
+void Program::createReportWindows() {
+    if (!memDates)
+        memDates = new FrmMemDates(*this, main);
+}
+
+void Program::loadDateRangeLists() {
+    if (memDates)
+        memDates->loadLists();
+}
+
+void Program::openRecordsList() {
+    ReportKind = 1;
+    showList(*this);
+}
+
+void Program::requestReport(int kind) {
+    for (const FilteredLineEdit* box : main->TxtDate) {
+        if (!IsValidDate(box->text())) {
+            messageBox(main, QStringLiteral("          Please re-select date."),
+                       QStringLiteral("NONEXISTENT DATE SELECTED"), Buttons::Ok, Icon::Exclamation);
+            return;
+        }
+    }
+    ReportKind = kind;
+    showList(*this);
+}
+
+void Program::onMemorizedRangeClicked(int row) {
+    if (row < 0)
+        return;
+    QList<DateRange> ranges;
+    if (!check(ReadDateRanges(dir(), ranges), main) || row >= ranges.size())
+        return;
+    const QString start = ranges[row].text(DateRange::StartDate);
+    const QString end = ranges[row].text(DateRange::EndDate);
+    main->TxtDate[0]->setText(start);
+    main->TxtDate[1]->setText(end);
+    ReportStartDate = trimRight(start);
+    ReportEndDate = end;
+}
+
+void Program::onReportDatesEdited() {
+    ReportStartDate = trimRight(main->TxtDate[0]->text());
+    ReportEndDate = main->TxtDate[1]->text();
+}
+
+void Program::openMemorizedDates() {
+    createReportWindows();
+    memDates->showWindow();
+}
 
 } // namespace vx

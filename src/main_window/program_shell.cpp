@@ -3,17 +3,65 @@
 
 #include "main_window/frm_main.h"
 #include "name_lists/names.h"
+#include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
+#include "platform/gui_message_box.h"
 #include "reports/frm_mem_dates.h"
+#include "store/backup.h"
+#include "ui_util/frm_about.h"
+#include "ui_util/frm_read_me.h"
 
 namespace vx {
 
-void Program::restoreDatabase() {}
-void Program::openAbout() {}
-void Program::openReadMe() {}
-void Program::helpContents() { HelpViewer::instance().contents(main); }
-void Program::helpIndex() { HelpViewer::instance().search(main, QString()); }
-void Program::helpUsingHelp() { HelpViewer::instance().helpOnHelp(main); }
+void Program::restoreDatabase() {
+    if (messageBox(main,
+                   QStringLiteral("Selecting YES will remove database changes made this session, "
+                                  "are you sure?"),
+                   QStringLiteral("RESTORE DATABASE"), Buttons::YesNo,
+                   Icon::Question) != Answer::Yes)
+        return;
+    BusyCursor busy;
+    bool claimsRestored = false;
+    const FileStatus restored = RestoreClaimFile(dir_, &claimsRestored);
+    if (!claimsRestored) {
+        // Nothing was changed: the claim file and the indexes are as they were.
+        check(restored, main);
+        return;
+    }
+    // Once the claim file is back the tables must follow it, even when an
+    // index file could not be deleted: the rebuild replaces all three.
+    main->setSurfaceText(QStringLiteral("RESTORING DATABASE"), 1000, 5500);
+    const FileStatus rebuilt = store_.RebuildIndexes();
+    main->setSurfaceText(QString(), 1000, 5500);
+    if (!check(restored, main) || !check(rebuilt, main))
+        return;
+    messageBox(main, QStringLiteral("Database restored"), QStringLiteral("INFORMATION"),
+               Buttons::Ok, Icon::Information);
+}
+
+void Program::openAbout() {
+    if (!about)
+        about = new FrmAbout(*this, main);
+    about->show();
+    about->raise();
+    about->activateWindow();
+}
+
+void Program::openReadMe() {
+    if (!readMe)
+        readMe = new FrmReadMe(*this, main);
+    readMe->LoadReadMe();
+}
+
+void Program::helpContents() {
+    HelpViewer::instance().contents(main);
+}
+void Program::helpIndex() {
+    HelpViewer::instance().search(main, QString());
+}
+void Program::helpUsingHelp() {
+    HelpViewer::instance().helpOnHelp(main);
+}
 
 void Program::onMainResized() {
     // The pickers and the memorized-dates window close; each fills its list

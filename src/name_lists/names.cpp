@@ -1,16 +1,302 @@
 #include "name_lists/names.h"
 
+#include "claims/frm_new_rec.h"
+#include "main_window/frm_main.h"
+#include "main_window/program.h"
+#include "platform/gui_message_box.h"
+#include "platform/gui_twips.h"
+#include "store/claim_store.h"
+#include "store/list_files.h"
+#include "store/records.h"
+#include "ui_util/draw_frame_3d.h"
+
+#include <QCloseEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
 
 namespace vx {
 
-Names::Names(Program& program, Kind kind, QWidget* parent)
-    : QWidget(parent), program_(program), kind_(kind) {
-    setObjectName(kind == Kind::FamilyMembers ? QStringLiteral("Names") : QStringLiteral("Providers"));
+namespace {
+
+// The two configurations of the window, in twips.
+struct Config {
+    const char* objectName;
+    const char* title;
+    const char* listName;
+    const char* listAccessible;
+    const char* delCaption;
+    bool delEnabledAtFirst;
+    int maxLength;  // longest name that can be typed
+    int width;      // window width
+    int listHeight; // the list below Select
+    int textTop;    // Text1, just below the visible part in selection mode
+    int buttonsTop; // the bottom row
+    int maintenanceHeight;
+    int selectionHeight;
+    const char* emptyText; // "NO NAME TO ADD"
+};
+
+const Config FamilyConfig{
+    "Names",        "FAMILY MEMBERS",
+    "ListNames",    "Family members",
+    "D&el",         false,
+    NameRecordSize, 2475,
+    1230,           1935,
+    2340,           3000,
+    1850,           "To add a patient name, type a\nname in the text box and click ADD."};
+const Config ProviderConfig{
+    "Providers", "PROVIDER NAMES",
+    "ListProv",  "Providers",
+    "D&elete",   true,
+    26,          3870,
+    1380,        2160,
+    2760,        3800,
+    2000,        "To add a provider name, type a\nname in the text box and click ADD."};
+
+const Config& config(Names::Kind kind) {
+    return kind == Names::Kind::FamilyMembers ? FamilyConfig : ProviderConfig;
 }
 
-void Names::showMaintenanceMode() { show(); }
+constexpr int Margin = 120;
+constexpr int SelectTop = 60;
+constexpr int SelectHeight = 375;
+constexpr int ListTop = 495;
+constexpr int TextHeight = 315;
+constexpr int ButtonHeight = 375;
+constexpr int ButtonGap = 60;
 
-void Names::showSelectionMode(QLineEdit*) { show(); }
+} // namespace
+
+void insertSorted(QListWidget* list, const QString& text) {
+    int row = list->count();
+    for (int i = 0; i < list->count(); ++i) {
+        if (compareListTexts(text, list->item(i)->text()) < 0) {
+            row = i;
+            break;
+        }
+    }
+    list->insertItem(row, text);
+}
+
+bool removeMatching(QListWidget* list, const QString& text) {
+    const QString key = trimRight(text);
+    for (int i = 0; i < list->count(); ++i) {
+        if (trimRight(list->item(i)->text()) == key) {
+            delete list->takeItem(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList listTexts(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text());
+    return out;
+}
+
+int selectedRow(const QListWidget* list) {
+    const QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? list->row(item) : -1;
+}
+
+QString selectedText(const QListWidget* list) {
+    const int row = selectedRow(list);
+    return row >= 0 ? list->item(row)->text() : QString();
+}
+
+Names::Names(Program& program, Kind kind, QWidget* parent)
+    : QWidget(parent, Qt::Window), program_(program), kind_(kind) {
+    const Config& c = config(kind);
+    setObjectName(QString::fromLatin1(c.objectName));
+    setWindowTitle(QString::fromLatin1(c.title));
+    const int inner = c.width - 2 * Margin;
+
+    CmndSelect = new QPushButton(QStringLiteral("&Select"), this);
+    CmndSelect->setObjectName(QStringLiteral("CmndSelect"));
+    placeTwips(CmndSelect, Margin, SelectTop, inner, SelectHeight);
+
+    list_ = new QListWidget(this);
+    list_->setObjectName(QString::fromLatin1(c.listName));
+    list_->setAccessibleName(QString::fromLatin1(c.listAccessible));
+    placeTwips(list_, Margin, ListTop, inner, c.listHeight);
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("Name to add"));
+    Text1->setMaxLength(c.maxLength);
+    placeTwips(Text1, Margin, c.textTop, inner, TextHeight);
+
+    const int buttonWidth = (inner - 2 * ButtonGap) / 3;
+    CmndAdd = new QPushButton(QStringLiteral("&Add"), this);
+    CmndAdd->setObjectName(QStringLiteral("CmndAdd"));
+    placeTwips(CmndAdd, Margin, c.buttonsTop, buttonWidth, ButtonHeight);
+    CmndDel = new QPushButton(QString::fromLatin1(c.delCaption), this);
+    CmndDel->setObjectName(QStringLiteral("CmndDel"));
+    CmndDel->setEnabled(c.delEnabledAtFirst);
+    placeTwips(CmndDel, Margin + buttonWidth + ButtonGap, c.buttonsTop, buttonWidth, ButtonHeight);
+    CmndDone = new QPushButton(QStringLiteral("&Done"), this);
+    CmndDone->setObjectName(QStringLiteral("CmndDone"));
+    placeTwips(CmndDone, Margin + 2 * (buttonWidth + ButtonGap), c.buttonsTop, buttonWidth,
+               ButtonHeight);
+
+    setTabOrder(CmndSelect, list_);
+    setTabOrder(list_, Text1);
+    setTabOrder(Text1, CmndAdd);
+    setTabOrder(CmndAdd, CmndDel);
+    setTabOrder(CmndDel, CmndDone);
+
+    resizeTwips(this, c.width, c.maintenanceHeight);
+
+    connect(CmndAdd, &QPushButton::clicked, this, &Names::onCmndAddClicked);
+    connect(CmndDel, &QPushButton::clicked, this, &Names::onCmndDelClicked);
+    connect(CmndSelect, &QPushButton::clicked, this, &Names::onCmndSelectClicked);
+    connect(CmndDone, &QPushButton::clicked, this, &Names::onCmndDoneClicked);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &Names::onListDoubleClicked);
+    // Any entry becoming selected, by the program or by a click (also on the
+    // entry that is selected already), enables Delete.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (selectedRow(list_) >= 0)
+            CmndDel->setEnabled(true);
+    });
+    connect(list_, &QListWidget::itemClicked, this, [this] {
+        if (selectedRow(list_) >= 0)
+            CmndDel->setEnabled(true);
+    });
+}
+
+QList<QListWidget*> Names::mirroredLists() const {
+    QList<QListWidget*> out;
+    const bool family = kind_ == Kind::FamilyMembers;
+    if (program_.main)
+        out.append(family ? program_.main->ListNames : program_.main->ListProv);
+    if (program_.newRec)
+        out.append(family ? program_.newRec->ListNames : program_.newRec->ListProv);
+    return out;
+}
+
+void Names::onCmndAddClicked() {
+    const QString typed = Text1->text();
+    // A name of blanks only would be stored as an empty name.
+    if (trimRight(typed).isEmpty()) {
+        messageBox(this, QString::fromLatin1(config(kind_).emptyText),
+                   QStringLiteral("NO NAME TO ADD"), Buttons::Ok, Icon::Stop);
+        return;
+    }
+    // The file first: when it cannot take the name, no list shows it.
+    const bool family = kind_ == Kind::FamilyMembers;
+    const FileStatus st =
+        family ? AppendName(program_.dir(), typed) : AppendProvider(program_.dir(), typed);
+    if (!program_.check(st, this))
+        return;
+
+    insertSorted(list_, typed);
+    if (family) {
+        if (program_.main)
+            insertSorted(program_.main->ListNames, typed);
+        if (program_.newRec)
+            program_.newRec->ListNames->addItem(typed);
+    } else {
+        // The mirrored provider lists get the record as stored, blanks and all.
+        const QString buffer = fromCp1252(fixedWidth(typed, ProviderRecordSize));
+        if (program_.main)
+            program_.main->ListProv->addItem(buffer);
+        if (program_.newRec)
+            program_.newRec->ListProv->addItem(buffer);
+    }
+    Text1->clear();
+    CmndDone->setFocus();
+}
+
+void Names::onCmndDelClicked() {
+    const int row = selectedRow(list_);
+    if (row >= 0) {
+        const QString text = list_->item(row)->text();
+        QStringList remaining = listTexts(list_);
+        remaining.removeAt(row);
+        const FileStatus st = kind_ == Kind::FamilyMembers
+                                  ? RewriteNames(program_.dir(), remaining)
+                                  : RewriteProviders(program_.dir(), remaining);
+        // The file is replaced in one step, so on failure it still holds the
+        // name, and so do the lists.
+        if (!program_.check(st, this))
+            return;
+        delete list_->takeItem(row);
+        for (QListWidget* mirror : mirroredLists())
+            removeMatching(mirror, text);
+    }
+    if (list_->count() > 0)
+        list_->setCurrentRow(0);
+    CmndDel->setEnabled(false);
+}
+
+void Names::onCmndSelectClicked() {
+    if (target_)
+        target_->setText(selectedText(list_));
+    hide();
+}
+
+void Names::onListDoubleClicked(QListWidgetItem* item) {
+    // Only a caller in selection mode takes a name; in maintenance mode there
+    // is no field to hand it to.
+    if (CmndSelect->isHidden())
+        return;
+    list_->setCurrentItem(item);
+    onCmndSelectClicked();
+}
+
+void Names::onCmndDoneClicked() {
+    hide();
+}
+
+void Names::refillIfClosed() {
+    if (!closed_)
+        return;
+    closed_ = false;
+    QStringList texts;
+    const bool family = kind_ == Kind::FamilyMembers;
+    const FileStatus st =
+        family ? ReadNames(program_.dir(), texts) : ReadProviders(program_.dir(), texts);
+    if (!program_.check(st, program_.main))
+        return;
+    list_->clear();
+    for (const QString& t : texts)
+        insertSorted(list_, t);
+}
+
+void Names::showWithHeight(int heightTwips) {
+    refillIfClosed();
+    resizeTwips(this, config(kind_).width, heightTwips);
+    show();
+    raise();
+    activateWindow();
+}
+
+void Names::showMaintenanceMode() {
+    target_ = nullptr;
+    CmndSelect->hide();
+    showWithHeight(config(kind_).maintenanceHeight);
+}
+
+void Names::showSelectionMode(QLineEdit* target) {
+    target_ = target;
+    CmndSelect->show();
+    showWithHeight(config(kind_).selectionHeight);
+}
+
+void Names::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    DrawFrame3D(painter, list_, QStringLiteral("sunken"), 1);
+    DrawFrame3D(painter, Text1, QStringLiteral("sunken"), 1);
+}
+
+void Names::closeEvent(QCloseEvent* event) {
+    closed_ = true;
+    QWidget::closeEvent(event);
+}
 
 } // namespace vx

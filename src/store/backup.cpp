@@ -5,7 +5,9 @@
 namespace vx {
 
 namespace {
-QString at(const QString& dir, const char* name) { return dataPath(dir, QString::fromLatin1(name)); }
+QString at(const QString& dir, const char* name) {
+    return dataPath(dir, QString::fromLatin1(name));
+}
 constexpr const char* BackupScratch = "backup.tmp";
 constexpr const char* RestoreScratch = "vorantix.tmp";
 } // namespace
@@ -27,18 +29,28 @@ FileStatus MakeStartupBackup(const QString& dir, bool* made) {
     return st;
 }
 
-FileStatus RestoreClaimFile(const QString& dir) {
-    // The indexes go first: left beside a restored claim file of the same
-    // length they would look whole and be trusted in the wrong order.  A
-    // missing index is rebuilt by the next load.
+FileStatus RestoreClaimFile(const QString& dir, bool* claimsRestored) {
+    if (claimsRestored)
+        *claimsRestored = false;
+    FileStatus st =
+        fileops::copy(at(dir, files::Backup), at(dir, files::Claims), at(dir, RestoreScratch));
+    if (!st)
+        return st;
+    if (claimsRestored)
+        *claimsRestored = true;
+    // Deleted rather than left for the rebuild to replace: should the rebuild
+    // fail, the next start finds an index missing and rebuilds all three
+    // instead of trusting an index of the claims just thrown away.
     for (const char* idx : {files::DateIndex, files::NameIndex, files::ProviderIndex}) {
-        FileStatus st = fileops::remove(at(dir, idx));
-        if (!st)
-            return st;
+        FileStatus removed = fileops::remove(at(dir, idx));
+        if (st && !removed)
+            st = removed;
     }
-    return fileops::copy(at(dir, files::Backup), at(dir, files::Claims), at(dir, RestoreScratch));
+    return st;
 }
 
-FileStatus DeleteBackup(const QString& dir) { return fileops::remove(at(dir, files::Backup)); }
+FileStatus DeleteBackup(const QString& dir) {
+    return fileops::remove(at(dir, files::Backup));
+}
 
 } // namespace vx

@@ -11,9 +11,12 @@ namespace vx {
 // run; without a claim file an old "backup.dat" is deleted.  *made tells
 // whether a copy was made.
 FileStatus MakeStartupBackup(const QString& dir, bool* made);
-// Deletes the three index files and puts "backup.dat" back as
-// "vorantix.dat" (the backup stays).  The caller rebuilds the indexes.
-FileStatus RestoreClaimFile(const QString& dir);
+// Puts "backup.dat" back as "vorantix.dat" (the backup stays) and deletes
+// the three index files.  The caller rebuilds the indexes.  *claimsRestored
+// tells whether "vorantix.dat" now holds the backup: when it is false
+// nothing was changed; when it is true and the status is a failure, an
+// index file could not be deleted.
+FileStatus RestoreClaimFile(const QString& dir, bool* claimsRestored = nullptr);
 // Deletes "backup.dat" if it exists (closing the main window).
 FileStatus DeleteBackup(const QString& dir);
 

@@ -214,18 +214,19 @@ FileStatus ClaimStore::readClaimFile(QByteArray& bytes, int& count) const {
     // last claim a record number can name.
     count = int(qMin<qsizetype>(bytes.size() / ClaimSize, MaxClaims));
     bytes.truncate(qsizetype(count) * ClaimSize);
-    // A claim's record number is its position.  A damaged file may say
-    // otherwise; trusting it would make a save write over another claim.
-    for (int i = 0; i < count; ++i)
-        writeInt16(bytes.data() + qsizetype(i) * ClaimSize, qint16(i + 1));
     return st;
 }
 
 void ClaimStore::setSnapshot(const QByteArray& claimBytes, int count) {
     claims_.resize(size_t(count));
-    for (int i = 0; i < count; ++i)
+    // A claim's record number is its position.  A damaged file may say
+    // otherwise; a claim taken from the tables and saved must not be written
+    // over another one.
+    for (int i = 0; i < count; ++i) {
         std::memcpy(claims_[size_t(i)].data(), claimBytes.constData() + qsizetype(i) * ClaimSize,
                     ClaimSize);
+        claims_[size_t(i)].setRecordNumber(i + 1);
+    }
     claimCount_ = count;
 }
 
@@ -342,9 +343,11 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
     // they stand; where one is missing or does not match the claim file the
     // rebuild order stands in for it.
     std::vector<ClaimRecord> claims(size_t(count) + 1);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         std::memcpy(claims[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize,
                     ClaimSize);
+        claims[size_t(i)].setRecordNumber(i + 1); // as in setSnapshot
+    }
     std::vector<quint16> orders[3];
     bool rebuildOrders = false;
     for (int o = 0; o < 3; ++o) {

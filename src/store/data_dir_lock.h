@@ -4,12 +4,14 @@
 // "vorantix.lock", which the system releases when the holder ends, so a lock
 // left by a crashed run is taken over by the next start.
 
+#include "platform/file_ops.h"
+
 #include <QString>
 
 namespace vx {
 
 class DataDirLock {
-public:
+  public:
     explicit DataDirLock(const QString& dir);
     ~DataDirLock();
     DataDirLock(const DataDirLock&) = delete;
@@ -18,12 +20,16 @@ public:
     // True when this process now holds the directory.
     bool acquire();
     bool held() const { return fd_ >= 0; }
+    // Why the last acquire() failed when the lock file could not be used at
+    // all (a read-only folder, say); a success when another copy holds it.
+    const FileStatus& failure() const { return failure_; }
     // True when another process holds the directory (tested without taking it).
     static bool heldByOther(const QString& dir);
 
-private:
+  private:
     QString path_;
     int fd_ = -1;
+    FileStatus failure_;
 };
 
 } // namespace vx

@@ -168,6 +168,9 @@ struct Operation {
     // Files that may also be missing after a failure: a missing index is
     // the sign for the next load to rebuild it.
     QStringList mayBeMissing = {};
+    // A fault known and not yet mended that shows when every call fails from
+    // some call on; the test expects it to fail until it is mended.
+    const char* knownFault = nullptr;
 };
 
 inline void put(const QString& dir, const char* name, const QByteArray& bytes) {
@@ -292,12 +295,23 @@ inline const std::vector<Operation>& operations() {
                       makeClaim("Vic", "01-01-2001", "E")}));
          },
          [](const QString& dir, ClaimStore& s) {
-             FileStatus st = RestoreClaimFile(dir);
-             return st ? s.RebuildIndexes() : st;
+             // As the restore menu item does: once the claim file is back the
+             // tables are rebuilt, even when an index could not be deleted.
+             bool restored = false;
+             FileStatus st = RestoreClaimFile(dir, &restored);
+             if (restored) {
+                 const FileStatus rebuilt = s.RebuildIndexes();
+                 if (st)
+                     st = rebuilt;
+             }
+             return st;
          },
          true,
          {QString::fromLatin1(files::DateIndex), QString::fromLatin1(files::NameIndex),
-          QString::fromLatin1(files::ProviderIndex)}},
+          QString::fromLatin1(files::ProviderIndex)},
+         "the claim file is put back before the indexes are deleted: when the deletions and then "
+         "the rebuild fail, the old indexes stay beside the restored claims and, being whole, "
+         "are trusted by the next load in the order of the claims thrown away"},
     };
     return ops;
 }

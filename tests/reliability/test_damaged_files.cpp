@@ -110,11 +110,14 @@ const std::vector<Case>& cases() {
                     "the save changed another record");
              EXPECT(readInt16(after.constData() + ClaimRecord::Size) == 2,
                     "the saved record does not carry its number");
+             // A deletion numbers the claims after the deleted one by
+             // their new positions.
              EXPECT(s.DeleteClaim(1), "delete failed");
              const QByteArray left = bytesOf(dir, files::Claims);
+             EXPECT(left.size() == 4 * ClaimRecord::Size, "not four claims left");
              for (int i = 0; i < 4; ++i)
                  EXPECT(readInt16(left.constData() + i * ClaimRecord::Size) == i + 1,
-                        "a deletion did not number the claims by position");
+                        "a deletion did not number the claims after it by position");
              return QString();
          }},
         {"claim file of more than 32767 records",

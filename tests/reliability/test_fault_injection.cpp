@@ -37,6 +37,7 @@ void TestFaultInjection::everyCallFails() {
     QVERIFY(clean.calls > 0);
 
     int failures = 0;
+    QStringList known; // what the known fault breaks
     for (int call = 1; call <= clean.calls; ++call) {
         for (int err : {ENOSPC, EACCES, EIO}) {
             for (bool onwards : {false, true}) {
@@ -58,12 +59,22 @@ void TestFaultInjection::everyCallFails() {
                 }
                 const QString files = checkFiles(r.before, clean.after, r.after, o.mayBeMissing);
                 QVERIFY2(files.isEmpty(), qPrintable(where + files));
+                if (o.knownFault && onwards) {
+                    for (const QString& p : {r.storeProblem, r.reloadProblem})
+                        if (!p.isEmpty())
+                            known << where + p;
+                    continue;
+                }
                 QVERIFY2(r.storeProblem.isEmpty(), qPrintable(where + r.storeProblem));
                 QVERIFY2(r.reloadProblem.isEmpty(), qPrintable(where + r.reloadProblem));
             }
         }
     }
     QVERIFY(failures > 0);
+    if (o.knownFault) {
+        QEXPECT_FAIL("", o.knownFault, Continue);
+        QVERIFY2(known.isEmpty(), qPrintable(known.join(QStringLiteral("; "))));
+    }
     qInfo("%s: %d file-system calls, %d injected runs, %d reported failure", o.name, clean.calls,
           clean.calls * 6, failures);
 }

@@ -1,0 +1,170 @@
+#include "claims/frm_date_sel.h"
+
+#include "claims/frm_update.h"
+#include "main_window/program.h"
+#include "platform/clock.h"
+#include "platform/gui_busy_cursor.h"
+#include "platform/gui_twips.h"
+#include "store/dates.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace vx {
+
+namespace {
+const char* const MonthNames[12] = {"January",   "February", "March",    "April",
+                                    "May",       "June",     "July",     "August",
+                                    "September", "October",  "November", "December"};
+constexpr int FirstYear = 1950;
+constexpr int LastYear = 2050;
+} // namespace
+
+FrmDateSel::FrmDateSel(Program& program, QWidget* parent)
+    : QFrame(parent, Qt::Window | Qt::FramelessWindowHint), program_(program) {
+    setObjectName(QStringLiteral("FrmDateSel"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The double border is painted (paintEvent); the frame keeps the
+    // controls clear of it.
+    setContentsMargins(4, 4, 4, 4);
+    setFixedSize(twipsX(4200), twipsY(2880));
+
+    Caption[1] = new QLabel(QStringLiteral("GO TO DATE"), this);
+    Caption[1]->setObjectName(QStringLiteral("Caption1"));
+    QFont heading = Caption[1]->font();
+    heading.setBold(true);
+    Caption[1]->setFont(heading);
+    Caption[1]->setAlignment(Qt::AlignCenter);
+    placeTwips(Caption[1], 240, 120, 3720, 300);
+
+    LblDate = new QLabel(this);
+    LblDate->setObjectName(QStringLiteral("LblDate"));
+    LblDate->setAlignment(Qt::AlignCenter);
+    LblDate->setFrameStyle(QFrame::Box | QFrame::Plain);
+    LblDate->setAccessibleName(QStringLiteral("Chosen month"));
+    placeTwips(LblDate, 840, 480, 2520, 360);
+
+    LstMonth = new QListWidget(this);
+    LstMonth->setObjectName(QStringLiteral("LstMonth"));
+    LstMonth->setAccessibleName(QStringLiteral("Month"));
+    placeTwips(LstMonth, 240, 1020, 1680, 1200);
+
+    Caption[0] = new QLabel(QStringLiteral("SELECT YEAR"), this);
+    Caption[0]->setObjectName(QStringLiteral("Caption0"));
+    Caption[0]->setAlignment(Qt::AlignCenter);
+    placeTwips(Caption[0], 2160, 1080, 1800, 300);
+
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    HScroll1->setAccessibleName(QStringLiteral("Year"));
+    HScroll1->setRange(FirstYear, LastYear);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(10);
+    placeTwips(HScroll1, 2160, 1440, 1800, 300);
+    Caption[0]->setBuddy(HScroll1);
+
+    CmndOK = new QPushButton(QStringLiteral("OK"), this);
+    CmndOK->setObjectName(QStringLiteral("CmndOK"));
+    CmndOK->setDefault(true);
+    placeTwips(CmndOK, 2160, 1860, 840, 360);
+    CmndCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    CmndCancel->setObjectName(QStringLiteral("CmndCancel"));
+    placeTwips(CmndCancel, 3120, 1860, 840, 360);
+
+    // Opening: the place on the screen, this year, January.
+    move(twipsX(2600), twipsY(1000));
+    HScroll1->setValue(qBound(FirstYear, clock::today().year(), LastYear));
+    for (const char* name : MonthNames)
+        LstMonth->addItem(QString::fromLatin1(name));
+    LstMonth->setCurrentRow(0);
+    showChoice();
+
+    connect(LstMonth, &QListWidget::currentRowChanged, this, &FrmDateSel::showChoice);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &FrmDateSel::showChoice);
+    connect(CmndOK, &QPushButton::clicked, this, &FrmDateSel::onCmndOKClicked);
+    connect(CmndCancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void FrmDateSel::showChoice() {
+    const int row = qMax(0, LstMonth->currentRow());
+    LblDate->setText(
+        QStringLiteral("%1, %2").arg(QString::fromLatin1(MonthNames[row])).arg(HScroll1->value()));
+}
+
+int FrmDateSel::firstPositionFrom(Program& program, int month, int year, bool* error) {
+    if (error)
+        *error = false;
+    ClaimStore& store = program.store();
+    QByteArray index;
+    std::vector<ClaimRecord> claims;
+    FileStatus st = fileops::readAll(program.path(files::DateIndex), index);
+    if (st)
+        st = store.readAllClaims(claims);
+    if (!st) {
+        program.check(st, program.update);
+        if (error)
+            *error = true;
+        return 0;
+    }
+    const QDate from(year, month, 1);
+    const QDate today = clock::today();
+    const int entries = int(index.size() / IndexEntrySize);
+    for (int pos = 1; pos <= entries; ++pos) {
+        const int r = readInt16(index.constData() + (pos - 1) * IndexEntrySize);
+        if (r < 1 || size_t(r) > claims.size())
+            continue;
+        const auto date = parseDate(claims[size_t(r - 1)].text(ClaimRecord::ClaimDate), today);
+        if (date && *date >= from)
+            return pos;
+    }
+    return 0;
+}
+
+void FrmDateSel::onCmndOKClicked() {
+    FrmUpdate* update = program_.update;
+    if (!update) {
+        close();
+        return;
+    }
+    // A change taken up while the selector was open is not thrown away
+    // unasked.
+    if (!update->askSaveCurrent())
+        return;
+    const int month = LstMonth->currentRow() + 1;
+    const int year = HScroll1->value();
+    BusyCursor busy;
+    update->disableStepButtons();
+    // The search reads the date order as the files hold it now; a Save of a
+    // sort key meanwhile has removed the index files.
+    int position = program_.CurrentPosition;
+    if (update->ensureIndexes()) {
+        const int found = firstPositionFrom(program_, month, year);
+        if (found > 0)
+            position = found;
+    }
+    update->showDatePosition(position);
+    close();
+}
+
+void FrmDateSel::keyPressEvent(QKeyEvent* event) {
+    // Without a close box, Esc is the keyboard's Cancel.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CmndCancel->click();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void FrmDateSel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.drawRect(rect().adjusted(3, 3, -4, -4));
+}
+
+} // namespace vx

@@ -1,0 +1,580 @@
+#include "reports/report_model.h"
+
+#include "claims/validation.h"
+#include "platform/clock.h"
+#include "store/dates.h"
+
+namespace vx {
+
+QDate ReportInput::effectiveToday() const {
+    return today.isValid() ? today : clock::today();
+}
+
+// ---- rows ----
+
+FileStatus ReportRows(const ClaimStore& store, int sortOrder, ReportRowSet& out) {
+    out = ReportRowSet{};
+    out.sortOrder = sortOrder;
+    if (sortOrder == SortRecord) {
+        out.recordCount = 0;
+        // Reading must not create the file: the tool and the benchmark call
+        // this on directories they may not change.
+        if (!fileops::exists(dataPath(store.dir(), QString::fromLatin1(files::Claims))))
+            return FileStatus::success();
+        auto claims = std::make_shared<std::vector<ClaimRecord>>();
+        const FileStatus st = store.readAllClaims(*claims);
+        if (!st)
+            return st;
+        out.recordCount = int(claims->size());
+        out.rows.reserve(claims->size());
+        for (const ClaimRecord& c : *claims)
+            out.rows.push_back(&c);
+        out.owned = std::move(claims);
+        return st;
+    }
+    const int n = qMin(store.ClaimCount(), store.tableSize());
+    out.rows.reserve(size_t(qMax(n, 0)));
+    for (int i = 1; i <= n; ++i)
+        out.rows.push_back(&store.OrderTable(sortOrder, i));
+    return FileStatus::success();
+}
+
+RowProvider storeRows(const ClaimStore& store) {
+    return [&store](int sortOrder, ReportRowSet& out) { return ReportRows(store, sortOrder, out); };
+}
+
+RowProvider claimRows(const std::vector<ClaimRecord>& claims, const ClaimStore::Orders& orders) {
+    return [&claims, &orders](int sortOrder, ReportRowSet& out) {
+        out = ReportRowSet{};
+        out.sortOrder = sortOrder;
+        if (sortOrder == SortRecord) {
+            out.recordCount = int(claims.size());
+            for (const ClaimRecord& c : claims)
+                out.rows.push_back(&c);
+            return FileStatus::success();
+        }
+        const std::vector<quint16>& order =
+            sortOrder == SortName ? orders.name
+                                  : (sortOrder == SortProvider ? orders.provider : orders.date);
+        out.rows.reserve(order.size());
+        for (quint16 r : order)
+            if (r >= 1 && r <= claims.size())
+                out.rows.push_back(&claims[r - 1]);
+        return FileStatus::success();
+    };
+}
+
+int effectiveSortOrder(int kind, int sortOrder, bool* switched) {
+    const bool sw = (kind == RecordsOfName && sortOrder == SortName) ||
+                    (kind == RecordsOfProvider && sortOrder == SortProvider);
+    if (switched)
+        *switched = sw;
+    return sw ? int(SortDate) : sortOrder;
+}
+
+// ---- amounts and selection ----
+
+Money NetAmount(const ClaimRecord& claim) {
+    // Unsigned arithmetic: a damaged record must not overflow into undefined
+    // behaviour; real amounts are far inside the range.
+    const quint64 net = quint64(claim.money(ClaimRecord::Paid)) -
+                        quint64(claim.money(ClaimRecord::PrimaryAmount)) -
+                        quint64(claim.money(ClaimRecord::SecondaryAmount));
+    return Money(net);
+}
+
+namespace {
+Money addMoney(Money a, Money b) {
+    return Money(quint64(a) + quint64(b));
+}
+} // namespace
+
+namespace {
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The day a stored claim date names.  The program writes "mm-dd-yyyy",
+// which is read here without a detour; any other text goes through the one
+// date rule.
+qint64 claimDay(const ClaimRecord& c, const QDate& today) {
+    const char* p = c.data() + ClaimRecord::ClaimDate.offset;
+    if (isDigit(p[0]) && isDigit(p[1]) && p[2] == '-' && isDigit(p[3]) && isDigit(p[4]) &&
+        p[5] == '-' && isDigit(p[6]) && isDigit(p[7]) && isDigit(p[8]) && isDigit(p[9])) {
+        const int m = (p[0] - '0') * 10 + (p[1] - '0');
+        const int d = (p[3] - '0') * 10 + (p[4] - '0');
+        const int y = (p[6] - '0') * 1000 + (p[7] - '0') * 100 + (p[8] - '0') * 10 + (p[9] - '0');
+        return QDate::isValid(y, m, d) ? QDate(y, m, d).toJulianDay() : NoDateKey;
+    }
+    return claimDateKey(QByteArrayView(p, ClaimRecord::ClaimDate.width), today);
+}
+} // namespace
+
+ReportSelection::ReportSelection(const ReportInput& in)
+    : kind_(in.kind), today_(in.effectiveToday()) {
+    const auto start = parseDate(in.startDate, today_);
+    const auto end = parseDate(in.endDate, today_);
+    datesValid_ = start && end;
+    if (datesValid_) {
+        start_ = start->toJulianDay();
+        end_ = end->toJulianDay();
+    }
+    name_ = trimRight(QByteArrayView(toCp1252(in.name)));
+    // A claim keeps the first 26 characters of its provider, so a longer
+    // provider name is compared on those.
+    provider_ = trimRight(QByteArrayView(toCp1252(in.provider.left(ClaimRecord::Provider.width))));
+}
+
+bool ReportSelection::IsSelected(const ClaimRecord& c) const {
+    if (kind_ == RecordsList)
+        return true;
+    if (!datesValid_)
+        return false;
+    const qint64 day = claimDay(c, today_);
+    if (day == NoDateKey || day < start_ || day > end_)
+        return false;
+    switch (kind_) {
+    case AllRecords:
+        return true;
+    case UnpaidPrimary:
+        return !c.isBlank(ClaimRecord::PrimarySent) && c.isBlank(ClaimRecord::PrimaryReturned);
+    case UnpaidSecondary:
+        return !c.isBlank(ClaimRecord::SecondarySent) && c.isBlank(ClaimRecord::SecondaryReturned);
+    case RecordsOfName:
+        return trimRight(c.view().sliced(ClaimRecord::Name.offset, ClaimRecord::Name.width)) ==
+               name_;
+    case RecordsOfProvider:
+        return trimRight(c.view().sliced(ClaimRecord::Provider.offset,
+                                         ClaimRecord::Provider.width)) == provider_;
+    default:
+        return false;
+    }
+}
+
+bool IsSelected(const ReportInput& in, const ClaimRecord& claim) {
+    return ReportSelection(in).IsSelected(claim);
+}
+
+// ---- titles and headings ----
+
+QString ReportTitle(const ReportInput& in) {
+    const QString range = in.startDate + QStringLiteral(" TO ") + in.endDate;
+    switch (in.kind) {
+    case RecordsList:
+        return QStringLiteral("RECORDS LIST - ALL DATES");
+    case AllRecords:
+        return QStringLiteral("ALL RECORDS ") + range;
+    case UnpaidPrimary:
+        return QStringLiteral("RECORDS UNPAID BY PRIMARY INSURER ") + range;
+    case UnpaidSecondary:
+        return QStringLiteral("RECORDS UNPAID BY SECONDARY INSURER ") + range;
+    case RecordsOfName:
+        return QStringLiteral("RECORDS OF ") + trimRight(in.name).toUpper() + QLatin1Char(' ') +
+               range;
+    case RecordsOfProvider:
+        return QStringLiteral("RECORDS OF ") + trimRight(in.provider).toUpper() + QLatin1Char(' ') +
+               range;
+    default:
+        return QString();
+    }
+}
+
+QString reportWindowTitle(int kind) {
+    return kind == RecordsList ? QStringLiteral("VORANTIX") : QStringLiteral("VORANTIX REPORTS");
+}
+
+int reportHelpTopic(int kind) {
+    switch (kind) {
+    case RecordsList:
+        return 12;
+    case AllRecords:
+        return 6;
+    case UnpaidPrimary:
+    case UnpaidSecondary:
+        return 9;
+    default:
+        return 7;
+    }
+}
+
+QString reportHeading(int kind, int order) {
+    if (kind == RecordsList) {
+        switch (order) {
+        case SortDate:
+            return QStringLiteral("          #                DATE                NAME            "
+                                  "           PROVIDER ");
+        case SortName:
+            return QStringLiteral("          #            NAME                       DATE        "
+                                  "            PROVIDER ");
+        case SortProvider:
+            return QStringLiteral("           #              PROVIDER                            "
+                                  "                  DATE               NAME     ");
+        default:
+            return QStringLiteral("           #               DATE                NAME           "
+                                  "         PROVIDER ");
+        }
+    }
+    if (kind == AllRecords || kind == UnpaidPrimary || kind == UnpaidSecondary) {
+        switch (order) {
+        case SortDate:
+            if (kind == AllRecords)
+                return QStringLiteral("       DATE            NAME                    PROVIDER    "
+                                      "                                             BILL      "
+                                      "NETCOST");
+            return QStringLiteral("      DATE             NAME                    PROVIDER        "
+                                  "                                         BILL      NETCOST");
+        case SortName:
+            return QStringLiteral("   NAME                   DATE                  PROVIDER       "
+                                  "                                         BILL      NETCOST");
+        case SortProvider:
+            return QStringLiteral("         PROVIDER                                       DATE   "
+                                  "         NAME                              BILL      NETCOST");
+        default:
+            return QStringLiteral("         NUMBER            DATE                  NAME          "
+                                  "                                            BILL      NETCOST");
+        }
+    }
+    if (kind == RecordsOfName) {
+        switch (order) {
+        case SortProvider:
+            return QStringLiteral("        PROVIDER                              DATE             "
+                                  "       PAID     PRIM AMT      SEC AMT     NET COST");
+        case SortRecord:
+            return QStringLiteral("NUM        DATE                PROVIDER                        "
+                                  "   PAID     PRIM AMT      SEC AMT     NET COST");
+        default:
+            return QStringLiteral("     DATE                PROVIDER                              "
+                                  "       PAID     PRIM AMT      SEC AMT     NET COST");
+        }
+    }
+    switch (order) {
+    case SortName:
+        return QStringLiteral("            NAME                       DATE                        "
+                              "     PAID     PRIM AMT      SEC AMT     NET COST");
+    case SortRecord:
+        return QStringLiteral("     NUM          DATE             NAME                            "
+                              "  PAID     PRIM AMT      SEC AMT     NET COST");
+    default:
+        return QStringLiteral("            DATE                NAME                               "
+                              "      PAID     PRIM AMT      SEC AMT     NET COST");
+    }
+}
+
+// ---- screen text ----
+
+namespace {
+
+const QLatin1StringView CrLf("\r\n");
+
+// Appends the text of claim bytes, decoded from Windows-1252.  Claim text is
+// nearly always plain ASCII, which is copied without a detour.
+void appendBytes(QString& out, QByteArrayView bytes) {
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b < 0xA0) {
+            out += fromCp1252(bytes);
+            return;
+        }
+    }
+    out += QLatin1StringView(bytes.data(), bytes.size());
+}
+
+void appendField(QString& out, const ClaimRecord& c, TextField f, int width = -1) {
+    appendBytes(out, QByteArrayView(c.data() + f.offset, width < 0 ? f.width : width));
+}
+
+void blanks(QString& out, int n) {
+    static const QString many(64, QLatin1Char(' '));
+    out += QStringView(many).left(n);
+}
+
+} // namespace
+
+// Written straight into the text: a report of every claim formats a hundred
+// thousand amounts.
+void appendAmount(QString& out, Money m, int width) {
+    const quint64 mag = m < 0 ? quint64(0) - quint64(m) : quint64(m);
+    const quint64 cents = mag / 100 + (mag % 100 >= 50 ? 1 : 0);
+    char buf[32];
+    int pos = 32;
+    buf[--pos] = char('0' + cents % 10);
+    buf[--pos] = char('0' + (cents / 10) % 10);
+    buf[--pos] = '.';
+    for (quint64 whole = cents / 100; whole != 0; whole /= 10)
+        buf[--pos] = char('0' + whole % 10);
+    if (m < 0 && cents != 0)
+        buf[--pos] = '-';
+    const int len = 32 - pos;
+    if (len < width)
+        blanks(out, width - len);
+    out += QLatin1StringView(buf + pos, len);
+}
+
+namespace {
+
+void appendR8(QString& out, Money m) {
+    appendAmount(out, m, 8);
+}
+
+void appendR9(QString& out, Money m) {
+    appendAmount(out, m, 9);
+}
+
+void appendRecordNumber(QString& out, int n) {
+    if (n >= 0 && n < 1000) {
+        const char digits[3] = {char('0' + n / 100), char('0' + (n / 10) % 10), char('0' + n % 10)};
+        out += QLatin1StringView(digits, 3);
+        return;
+    }
+    out += FormatRecordNumber(n);
+}
+
+class ScreenWriter {
+  public:
+    ScreenWriter(int kind, int order, QString& out) : kind_(kind), order_(order), out_(out) {}
+
+    void recordLine(const ClaimRecord& c) {
+        blanks(out_, 4);
+        appendRecordNumber(out_, c.recordNumber());
+        blanks(out_, 4);
+        switch (order_) {
+        case SortName:
+            appendField(out_, c, ClaimRecord::Name);
+            blanks(out_, 4);
+            appendField(out_, c, ClaimRecord::ClaimDate);
+            blanks(out_, 4);
+            appendField(out_, c, ClaimRecord::Provider);
+            break;
+        case SortProvider:
+            appendField(out_, c, ClaimRecord::Provider);
+            blanks(out_, 4);
+            appendField(out_, c, ClaimRecord::ClaimDate);
+            blanks(out_, 4);
+            appendField(out_, c, ClaimRecord::Name);
+            break;
+        default:
+            appendField(out_, c, ClaimRecord::ClaimDate);
+            blanks(out_, 4);
+            appendField(out_, c, ClaimRecord::Name);
+            blanks(out_, 4);
+            appendField(out_, c, ClaimRecord::Provider);
+            break;
+        }
+        out_ += CrLf;
+    }
+
+    void reportEntry(const ClaimRecord& c, Money net) {
+        if (kind_ == RecordsOfName)
+            nameLine(c, net);
+        else if (kind_ == RecordsOfProvider)
+            providerLine(c, net);
+        else
+            billLine(c, net);
+        out_ += CrLf;
+        blanks(out_, kind_ == RecordsOfProvider && order_ == SortName ? 7 : 5);
+        out_ += QLatin1StringView("Note:  ");
+        appendField(out_, c, ClaimRecord::Notes, 60);
+        out_ += CrLf;
+        out_ += CrLf;
+    }
+
+    void totals(Money billed, Money cost) {
+        if (kind_ == RecordsOfName || kind_ == RecordsOfProvider) {
+            out_ += CrLf;
+            out_ += QLatin1StringView("       TOTAL BILLED   ");
+            appendR9(out_, billed);
+            out_ += CrLf;
+            out_ += QLatin1StringView("       TOTAL COST     ");
+            appendR9(out_, cost);
+            out_ += CrLf;
+            return;
+        }
+        blanks(out_, 55);
+        out_ += QLatin1StringView("---------  --------");
+        out_ += CrLf;
+        blanks(out_, 45);
+        out_ += QLatin1StringView("TOTALS");
+        blanks(out_, 4);
+        appendR9(out_, billed);
+        blanks(out_, 1);
+        appendR9(out_, cost);
+        out_ += CrLf;
+    }
+
+  private:
+    // Kinds 2..4: BILL and NET COST.
+    void billLine(const ClaimRecord& c, Money net) {
+        switch (order_) {
+        case SortName:
+            appendField(out_, c, ClaimRecord::Name);
+            blanks(out_, 2);
+            appendField(out_, c, ClaimRecord::ClaimDate);
+            blanks(out_, 2);
+            appendField(out_, c, ClaimRecord::Provider);
+            blanks(out_, 6);
+            break;
+        case SortProvider:
+            appendField(out_, c, ClaimRecord::Provider);
+            blanks(out_, 2);
+            appendField(out_, c, ClaimRecord::ClaimDate);
+            blanks(out_, 2);
+            appendField(out_, c, ClaimRecord::Name);
+            blanks(out_, 6);
+            break;
+        case SortRecord:
+            blanks(out_, 5);
+            appendRecordNumber(out_, c.recordNumber());
+            blanks(out_, 5);
+            appendField(out_, c, ClaimRecord::ClaimDate);
+            blanks(out_, 5);
+            appendField(out_, c, ClaimRecord::Name);
+            blanks(out_, 18);
+            break;
+        default:
+            appendField(out_, c, ClaimRecord::ClaimDate);
+            blanks(out_, 2);
+            appendField(out_, c, ClaimRecord::Name);
+            blanks(out_, 2);
+            appendField(out_, c, ClaimRecord::Provider);
+            blanks(out_, 6);
+            break;
+        }
+        appendR8(out_, c.money(ClaimRecord::Cost));
+        blanks(out_, 2);
+        appendR8(out_, net);
+    }
+
+    void amounts(const ClaimRecord& c, Money net) {
+        appendR8(out_, c.money(ClaimRecord::Paid));
+        blanks(out_, 2);
+        appendR8(out_, c.money(ClaimRecord::PrimaryAmount));
+        blanks(out_, 2);
+        appendR8(out_, c.money(ClaimRecord::SecondaryAmount));
+        blanks(out_, 2);
+        appendR8(out_, net);
+    }
+
+    // Kind 5: one family member (never in name order).
+    void nameLine(const ClaimRecord& c, Money net) {
+        switch (order_) {
+        case SortProvider:
+            appendField(out_, c, ClaimRecord::Provider, 22);
+            blanks(out_, 2);
+            appendField(out_, c, ClaimRecord::ClaimDate);
+            blanks(out_, 2);
+            break;
+        case SortRecord:
+            appendRecordNumber(out_, c.recordNumber());
+            blanks(out_, 2);
+            appendField(out_, c, ClaimRecord::ClaimDate);
+            blanks(out_, 2);
+            appendField(out_, c, ClaimRecord::Provider, 17);
+            blanks(out_, 2);
+            break;
+        default:
+            appendField(out_, c, ClaimRecord::ClaimDate);
+            blanks(out_, 2);
+            appendField(out_, c, ClaimRecord::Provider, 22);
+            blanks(out_, 2);
+            break;
+        }
+        amounts(c, net);
+    }
+
+    // Kind 6: one provider (never in provider order).
+    void providerLine(const ClaimRecord& c, Money net) {
+        switch (order_) {
+        case SortName:
+            blanks(out_, 5);
+            appendField(out_, c, ClaimRecord::Name);
+            blanks(out_, 3);
+            appendField(out_, c, ClaimRecord::ClaimDate);
+            blanks(out_, 8);
+            break;
+        case SortRecord:
+            blanks(out_, 2);
+            appendRecordNumber(out_, c.recordNumber());
+            blanks(out_, 3);
+            appendField(out_, c, ClaimRecord::ClaimDate);
+            blanks(out_, 3);
+            appendField(out_, c, ClaimRecord::Name);
+            blanks(out_, 5);
+            break;
+        default:
+            blanks(out_, 3);
+            appendField(out_, c, ClaimRecord::ClaimDate);
+            blanks(out_, 4);
+            appendField(out_, c, ClaimRecord::Name);
+            blanks(out_, 9);
+            break;
+        }
+        amounts(c, net);
+    }
+
+    int kind_;
+    int order_;
+    QString& out_;
+};
+
+} // namespace
+
+ScreenReport buildScreenReport(const ReportInput& in, const ReportRowSet& rows) {
+    ScreenReport out;
+    out.sortOrder = rows.sortOrder;
+    out.recordCount = rows.recordCount;
+    out.title = ReportTitle(in);
+    out.heading = reportHeading(in.kind, rows.sortOrder);
+    out.sortLabel = sortOrderLabel(rows.sortOrder);
+    ScreenWriter writer(in.kind, rows.sortOrder, out.text);
+
+    if (in.kind == RecordsList) {
+        out.text.reserve(qsizetype(rows.rows.size()) * 67);
+        for (const ClaimRecord* c : rows.rows)
+            writer.recordLine(*c);
+        out.rowCount = int(rows.rows.size());
+        return out;
+    }
+
+    const ReportSelection selection(in);
+    std::vector<const ClaimRecord*> selected;
+    selected.reserve(rows.rows.size());
+    for (const ClaimRecord* c : rows.rows)
+        if (selection.IsSelected(*c))
+            selected.push_back(c);
+    // Three lines of at most about 150 characters per claim, and the totals.
+    out.text.reserve(qsizetype(selected.size()) * 156 + 200);
+    Money billed = 0;
+    Money cost = 0;
+    const int count = int(selected.size());
+    for (const ClaimRecord* c : selected) {
+        const Money net = NetAmount(*c);
+        billed = addMoney(billed, c->money(ClaimRecord::Cost));
+        cost = addMoney(cost, net);
+        writer.reportEntry(*c, net);
+    }
+    writer.totals(billed, cost);
+    out.rowCount = count;
+    out.billedTotal = billed;
+    out.costTotal = cost;
+    return out;
+}
+
+FileStatus makeScreenReport(const RowProvider& rowsOf, const ReportInput& in, ScreenReport& out) {
+    bool switched = false;
+    const int order = effectiveSortOrder(in.kind, in.sortOrder, &switched);
+    ReportRowSet rows;
+    FileStatus st = rowsOf(order, rows);
+    if (!st) {
+        rows = ReportRowSet{};
+        rows.sortOrder = order;
+    }
+    out = buildScreenReport(in, rows);
+    out.switchedToDate = switched;
+    return st;
+}
+
+FileStatus makeScreenReport(const ClaimStore& store, const ReportInput& in, ScreenReport& out) {
+    return makeScreenReport(storeRows(store), in, out);
+}
+
+} // namespace vx

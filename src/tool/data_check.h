@@ -1,0 +1,21 @@
+#pragma once
+// Checks of the data files of a directory, for "vorantix-tool check" and
+// "export-csv".  Nothing here writes a file.
+
+#include "store/records.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vx::tool {
+
+// One line per problem found; empty when every file is sound.
+QStringList checkDataFiles(const QString& dir);
+
+// Every claim of the claim file in record order as CSV (RFC 4180, UTF-8,
+// CR LF record ends, a header row).
+QByteArray claimsCsv(const std::vector<ClaimRecord>& claims);
+
+} // namespace vx::tool

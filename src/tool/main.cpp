@@ -1,0 +1,292 @@
+// vorantix-tool: the claims of a VORANTIX data directory from the command
+// line — the records list and the reports exactly as the list window shows
+// them, a CSV export for a spreadsheet, a check of the data files, and a
+// rebuild of the sort-order indexes.  Only rebuild-indexes writes a file.
+
+#include "store/claim_store.h"
+#include "store/data_dir_lock.h"
+#include "store/dates.h"
+#include "tool/data_check.h"
+#include "tool/report_command.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace vx;
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitProblem = 1;
+constexpr int ExitUsage = 2;
+
+const char* const MainHelp =
+    "Usage: vorantix-tool [--dir DIR] COMMAND [OPTIONS]\n"
+    "\n"
+    "Works on the VORANTIX data files of the current directory, or of DIR.\n"
+    "\n"
+    "Commands:\n"
+    "  list [--sort ORDER]            the records list of every claim\n"
+    "  report KIND ... --from DATE --to DATE [--sort ORDER]\n"
+    "                                 a report as the list window shows it\n"
+    "  export-csv [--output FILE]     every claim in record order as CSV\n"
+    "  check                          verify every data file\n"
+    "  rebuild-indexes                rewrite date.idx, name.idx and prov.idx\n"
+    "\n"
+    "ORDER is date (the default), name, provider or number.\n"
+    "Run 'vorantix-tool COMMAND --help' for the options of a command.\n"
+    "Exit status: 0 success, 1 a problem was found or a file failed, 2 usage error.\n";
+
+const char* const ListHelp =
+    "Usage: vorantix-tool [--dir DIR] list [--sort date|name|provider|number]\n"
+    "\n"
+    "Prints the records list of every claim as the list window shows it: the\n"
+    "title, the column heading, then one line per claim.\n";
+
+const char* const ReportHelp =
+    "Usage: vorantix-tool [--dir DIR] report all|primary|secondary --from DATE --to DATE\n"
+    "                                        [--sort date|name|provider|number]\n"
+    "       vorantix-tool [--dir DIR] report name NAME --from DATE --to DATE [--sort ...]\n"
+    "       vorantix-tool [--dir DIR] report provider PROVIDER --from DATE --to DATE [--sort ...]\n"
+    "\n"
+    "Prints a report as the list window shows it:\n"
+    "  all        every claim in the date range\n"
+    "  primary    claims sent to the primary insurer and not returned\n"
+    "  secondary  claims sent to the secondary insurer and not returned\n"
+    "  name       the claims of one family member\n"
+    "  provider   the claims of one provider\n"
+    "DATE is month/day/year or month-day-year (e.g. 1/1/26 or 03-15-2026).\n"
+    "The name and provider reports are shown in date order where the list\n"
+    "window would switch to it; nothing is changed on disk.\n";
+
+const char* const CsvHelp =
+    "Usage: vorantix-tool [--dir DIR] export-csv [--output FILE]\n"
+    "\n"
+    "Writes every claim in record order as CSV (RFC 4180, UTF-8, header row):\n"
+    "dates as stored and as ISO 8601, amounts with two decimals. Without\n"
+    "--output the CSV goes to standard output.\n";
+
+const char* const CheckHelp =
+    "Usage: vorantix-tool [--dir DIR] check\n"
+    "\n"
+    "Verifies the claim file, the three indexes against it, the list files,\n"
+    "the patient file and the settings file, and prints one line per problem.\n"
+    "Exit status 0 when all is well, 1 when a problem was found.\n";
+
+const char* const RebuildHelp =
+    "Usage: vorantix-tool [--dir DIR] rebuild-indexes\n"
+    "\n"
+    "Rewrites date.idx, name.idx and prov.idx from the claim file. Refused\n"
+    "while VORANTIX is running on the same directory.\n";
+
+void out(const QByteArray& bytes) { std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout); }
+void err(const QString& text) {
+    const QByteArray b = (text + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+}
+
+int usage(const QString& message) {
+    err(QStringLiteral("vorantix-tool: ") + message);
+    err(QStringLiteral("Run 'vorantix-tool --help' for the commands."));
+    return ExitUsage;
+}
+
+bool isHelp(const QString& a) { return a == QLatin1String("--help") || a == QLatin1String("-h"); }
+
+// Takes the value of an option "--name VALUE" or "--name=VALUE".
+bool takeOption(QStringList& args, const QString& name, QString& value, bool& error) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == name) {
+            if (i + 1 >= args.size()) {
+                error = true;
+                return false;
+            }
+            value = args[i + 1];
+            args.remove(i, 2);
+            return true;
+        }
+        if (args[i].startsWith(name + QLatin1Char('='))) {
+            value = args[i].mid(name.size() + 1);
+            args.remove(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parseSort(const QString& text, int& order) {
+    static const QStringList names = {QStringLiteral("date"), QStringLiteral("name"),
+                                      QStringLiteral("provider"), QStringLiteral("number")};
+    const qsizetype i = names.indexOf(text);
+    if (i < 0)
+        return false;
+    order = int(i);
+    return true;
+}
+
+int runList(const QString& dir, QStringList args) {
+    QString sort = QStringLiteral("date");
+    bool bad = false;
+    takeOption(args, QStringLiteral("--sort"), sort, bad);
+    if (bad)
+        return usage(QStringLiteral("--sort needs a value"));
+    if (!args.isEmpty())
+        return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+    ReportRequest request;
+    request.kind = 1;
+    if (!parseSort(sort, request.sortOrder))
+        return usage(QStringLiteral("unknown sort order '%1'").arg(sort));
+    QByteArray text;
+    QString problem;
+    if (!renderReport(dir, request, text, problem)) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return ExitProblem;
+    }
+    out(text);
+    return ExitOk;
+}
+
+int runReport(const QString& dir, QStringList args) {
+    QString sort = QStringLiteral("date"), from, to;
+    bool bad = false;
+    takeOption(args, QStringLiteral("--sort"), sort, bad);
+    const bool haveFrom = takeOption(args, QStringLiteral("--from"), from, bad);
+    const bool haveTo = takeOption(args, QStringLiteral("--to"), to, bad);
+    if (bad)
+        return usage(QStringLiteral("an option lacks its value"));
+    if (args.isEmpty())
+        return usage(QStringLiteral("report needs a kind: all, primary, secondary, name or provider"));
+    ReportRequest request;
+    const QString kind = args.takeFirst();
+    if (kind == QLatin1String("all"))
+        request.kind = 2;
+    else if (kind == QLatin1String("primary"))
+        request.kind = 3;
+    else if (kind == QLatin1String("secondary"))
+        request.kind = 4;
+    else if (kind == QLatin1String("name") || kind == QLatin1String("provider")) {
+        request.kind = kind == QLatin1String("name") ? 5 : 6;
+        if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
+            return usage(QStringLiteral("report %1 needs the %1 to report on").arg(kind));
+        (request.kind == 5 ? request.name : request.provider) = args.takeFirst();
+    } else
+        return usage(QStringLiteral("unknown report kind '%1'").arg(kind));
+    if (!args.isEmpty()) {
+        const QString& a = args.first();
+        return usage(a.startsWith(QLatin1String("--"))
+                         ? QStringLiteral("unknown option '%1'").arg(a)
+                         : QStringLiteral("unexpected argument '%1'").arg(a));
+    }
+    if (!haveFrom || !haveTo)
+        return usage(QStringLiteral("a report needs --from DATE and --to DATE"));
+    for (const QString& d : {from, to})
+        if (!parseDate(d))
+            return usage(QStringLiteral("'%1' is not a date (month/day/year)").arg(d));
+    if (!parseSort(sort, request.sortOrder))
+        return usage(QStringLiteral("unknown sort order '%1'").arg(sort));
+    request.startDate = from;
+    request.endDate = to;
+    QByteArray text;
+    QString problem;
+    if (!renderReport(dir, request, text, problem)) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return ExitProblem;
+    }
+    out(text);
+    return ExitOk;
+}
+
+int runExportCsv(const QString& dir, QStringList args) {
+    QString output;
+    bool bad = false;
+    const bool toFile = takeOption(args, QStringLiteral("--output"), output, bad);
+    if (bad)
+        return usage(QStringLiteral("--output needs a file name"));
+    if (!args.isEmpty())
+        return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+    ClaimStore store(dir);
+    store.setReadOnly(true);
+    std::vector<ClaimRecord> claims;
+    const FileStatus st = store.readAllClaims(claims);
+    if (!st) {
+        err(QStringLiteral("vorantix-tool: ") + st.message());
+        return ExitProblem;
+    }
+    const QByteArray csv = tool::claimsCsv(claims);
+    if (!toFile) {
+        out(csv);
+        return ExitOk;
+    }
+    // The export is the user's own file, outside the data files.
+    QFile f(output);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(csv) != csv.size() ||
+        !f.flush()) {
+        err(QStringLiteral("vorantix-tool: %1: %2").arg(output, f.errorString()));
+        return ExitProblem;
+    }
+    return ExitOk;
+}
+
+int runCheck(const QString& dir, const QStringList& args) {
+    if (!args.isEmpty())
+        return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+    const QStringList problems = tool::checkDataFiles(dir);
+    for (const QString& p : problems)
+        out((p + QLatin1Char('\n')).toUtf8());
+    return problems.isEmpty() ? ExitOk : ExitProblem;
+}
+
+int runRebuild(const QString& dir, const QStringList& args) {
+    if (!args.isEmpty())
+        return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+    DataDirLock lock(dir);
+    if (!lock.acquire()) {
+        err(QStringLiteral("vorantix-tool: VORANTIX is running on %1; close it first.").arg(dir));
+        return ExitProblem;
+    }
+    ClaimStore store(dir);
+    const FileStatus st = store.RebuildIndexes();
+    if (!st) {
+        err(QStringLiteral("vorantix-tool: ") + st.message());
+        return ExitProblem;
+    }
+    return ExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    QString dir = QDir::currentPath();
+    bool bad = false;
+    // --dir may stand anywhere before or after the command.
+    if (takeOption(args, QStringLiteral("--dir"), dir, bad) && !QDir(dir).exists())
+        return usage(QStringLiteral("no directory '%1'").arg(dir));
+    if (bad)
+        return usage(QStringLiteral("--dir needs a directory"));
+    if (args.isEmpty())
+        return usage(QStringLiteral("no command given"));
+    const QString command = args.takeFirst();
+    if (isHelp(command)) {
+        out(MainHelp);
+        return ExitOk;
+    }
+    const bool help = std::any_of(args.begin(), args.end(), isHelp);
+    if (command == QLatin1String("list"))
+        return help ? (out(ListHelp), ExitOk) : runList(dir, args);
+    if (command == QLatin1String("report"))
+        return help ? (out(ReportHelp), ExitOk) : runReport(dir, args);
+    if (command == QLatin1String("export-csv"))
+        return help ? (out(CsvHelp), ExitOk) : runExportCsv(dir, args);
+    if (command == QLatin1String("check"))
+        return help ? (out(CheckHelp), ExitOk) : runCheck(dir, args);
+    if (command == QLatin1String("rebuild-indexes"))
+        return help ? (out(RebuildHelp), ExitOk) : runRebuild(dir, args);
+    return usage(QStringLiteral("unknown command '%1'").arg(command));
+}

@@ -1,0 +1,156 @@
+// The Help menu of the main window with the help file the program ships.
+#include "common/support.h"
+#include "main_window/frm_main.h"
+#include "main_window/program.h"
+#include "platform/clock.h"
+#include "platform/file_ops.h"
+#include "platform/gui_help_viewer.h"
+#include "platform/gui_message_box.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+#include <memory>
+
+using namespace vx;
+
+namespace {
+const QString ShippedHelp = QStringLiteral(VORANTIX_SOURCE_DIR "/assets/vorantix.hlp");
+
+QTextBrowser* browser() {
+    return HelpViewer::instance().window()->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
+}
+QListWidget* indexList() {
+    return HelpViewer::instance().window()->findChild<QListWidget*>(QStringLiteral("IndexList"));
+}
+// The line at the top of the visible help text.
+QString topLine() {
+    return browser()->cursorForPosition(QPoint(4, 4)).block().text().trimmed();
+}
+} // namespace
+
+class TestHelpMenu : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+
+    void contentsOpensTheGuide();
+    void topicsOpenTheirSubject_data();
+    void topicsOpenTheirSubject();
+    void indexLeadsIntoTheGuide();
+    void usingHelp();
+    void missingHelpFileChangesNothingElse();
+
+  private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Program> program;
+};
+
+void TestHelpMenu::init() {
+    clock::setFixedToday(QDate(2026, 3, 15));
+    msgtest::install();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    // As the start script does on the first start.
+    vxtest::writeFile(dataPath(dir->path(), QStringLiteral("vorantix.hlp")),
+                      vxtest::readFile(ShippedHelp));
+    program = std::make_unique<Program>(dir->path());
+    QVERIFY(program->startUp());
+}
+
+void TestHelpMenu::cleanup() {
+    HelpViewer::instance().quit();
+    program.reset();
+    dir.reset();
+    msgtest::uninstall();
+    clock::setFixedToday(QDate());
+}
+
+void TestHelpMenu::contentsOpensTheGuide() {
+    program->main->mnuContents->trigger();
+    QVERIFY(HelpViewer::instance().isShown());
+    QVERIFY(QTest::qWaitForWindowExposed(HelpViewer::instance().window()));
+    QCOMPARE(topLine(), QStringLiteral("VORANTIX 2.0 Help"));
+    const QString text = browser()->toPlainText();
+    for (const char* subject : {"The main window", "Entering a new claim", "Backup and restore",
+                                "CHAMPUS data and the claim form", "The data files"})
+        QVERIFY2(text.contains(QString::fromLatin1(subject)), subject);
+    // Every link of the guide leads to a place in it.
+    const QString html = QString::fromUtf8(vxtest::readFile(ShippedHelp));
+    const QRegularExpression href(QStringLiteral("href=\"#([a-z0-9]+)\""));
+    auto it = href.globalMatch(html);
+    int links = 0;
+    while (it.hasNext()) {
+        const QString target = it.next().captured(1);
+        QVERIFY2(html.contains(QStringLiteral("name=\"%1\"").arg(target)), qPrintable(target));
+        ++links;
+    }
+    QVERIFY(links > 15);
+    QVERIFY(msgtest::calls().isEmpty());
+}
+
+void TestHelpMenu::topicsOpenTheirSubject_data() {
+    QTest::addColumn<int>("topic");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("4 memorized dates") << 4 << QStringLiteral("Memorized dates");
+    QTest::newRow("6 all records") << 6 << QStringLiteral("The all records report");
+    QTest::newRow("7 name or provider")
+        << 7 << QStringLiteral("The claims of one family member or one provider");
+    QTest::newRow("9 not paid") << 9
+                                << QStringLiteral(
+                                       "Claims not paid by the primary or secondary insurer");
+    QTest::newRow("12 records list") << 12 << QStringLiteral("The records list");
+}
+
+void TestHelpMenu::topicsOpenTheirSubject() {
+    QFETCH(int, topic);
+    QFETCH(QString, heading);
+    HelpViewer::instance().showTopic(program->main, topic);
+    QVERIFY(QTest::qWaitForWindowExposed(HelpViewer::instance().window()));
+    QCOMPARE(topLine(), heading);
+}
+
+void TestHelpMenu::indexLeadsIntoTheGuide() {
+    program->main->mnuIndex->trigger();
+    QVERIFY(HelpViewer::instance().isShown());
+    QListWidget* list = indexList();
+    QVERIFY(list && list->isVisible());
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries.append(list->item(i)->text());
+    for (const char* entry : {"Backup and restore", "Cues", "Memorized dates", "FILE ERROR",
+                              "RESTORING DATABASE", "vorantix.ini", "Go To Date", "net cost"})
+        QVERIFY2(entries.contains(QString::fromLatin1(entry)), entry);
+    // A keyword leads to where its subject is explained, not to the list of
+    // subjects at the top.
+    const QTextCursor firstSection = browser()->document()->find(
+        QStringLiteral("The main window"), browser()->document()->find(QStringLiteral("Messages")));
+    QVERIFY(!firstSection.isNull());
+    for (int i = 0; i < list->count(); ++i) {
+        const int position = list->item(i)->data(Qt::UserRole).toInt();
+        QVERIFY2(position >= firstSection.selectionStart(), qPrintable(list->item(i)->text()));
+    }
+}
+
+void TestHelpMenu::usingHelp() {
+    program->main->mnuUsingHelp->trigger();
+    QVERIFY(HelpViewer::instance().isShown());
+    QVERIFY(browser()->toPlainText().contains(QStringLiteral("How to use Help")));
+}
+
+void TestHelpMenu::missingHelpFileChangesNothingElse() {
+    QVERIFY(fileops::remove(dataPath(dir->path(), QStringLiteral("vorantix.hlp"))));
+    program->main->mnuContents->trigger();
+    QVERIFY(browser()->toPlainText().contains(QStringLiteral("Help is not available")));
+    QVERIFY(msgtest::calls().isEmpty());
+    QVERIFY(program->main->isVisible());
+}
+
+QTEST_MAIN(TestHelpMenu)
+#include "test_help_menu.moc"

@@ -1,0 +1,219 @@
+#include "common/support.h"
+#include "store/claim_store.h"
+#include "store/data_dir_lock.h"
+#include "store/records.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vx;
+using vxtest::readFile;
+using vxtest::writeFile;
+
+namespace {
+struct Run {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run tool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(VORANTIX_TOOL_PATH), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+ClaimRecord claim(int n, const QString& name, const QString& date, const QString& provider,
+                  const QString& notes, Money cost) {
+    ClaimRecord c;
+    c.setRecordNumber(n);
+    c.setText(ClaimRecord::Name, name);
+    c.setText(ClaimRecord::ClaimDate, date);
+    c.setText(ClaimRecord::Provider, provider);
+    c.setText(ClaimRecord::Notes, notes);
+    c.setMoney(ClaimRecord::Cost, cost);
+    c.setMoney(ClaimRecord::Paid, cost / 2);
+    return c;
+}
+
+// RFC 4180 reader: quoted fields with doubled quotes, CR LF records.
+QList<QStringList> parseCsv(const QByteArray& utf8) {
+    const QString s = QString::fromUtf8(utf8);
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < s.size() && s[i + 1] == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else
+                    quoted = false;
+            } else
+                field += c;
+        } else if (c == QLatin1Char('"'))
+            quoted = true;
+        else if (c == QLatin1Char(','))
+            row << std::exchange(field, QString());
+        else if (c == QLatin1Char('\r') && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n')) {
+            row << std::exchange(field, QString());
+            rows << std::exchange(row, QStringList());
+            ++i;
+        } else
+            field += c;
+    }
+    return rows;
+}
+} // namespace
+
+class TestTool : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { dir.reset(new QTemporaryDir); }
+    void csvReadsBackEveryField();
+    void checkFindsDamage_data();
+    void checkFindsDamage();
+    void checkOfSoundFilesIsQuiet();
+    void usageErrors_data();
+    void usageErrors();
+    void rebuildIndexesRefusedWhileProgramRuns();
+
+private:
+    QString d() const { return dir->path(); }
+    QString path(const char* f) const { return dir->filePath(QString::fromLatin1(f)); }
+    void writeClaims(const QList<ClaimRecord>& claims) {
+        QByteArray b;
+        for (const ClaimRecord& c : claims)
+            b.append(c.data(), ClaimRecord::Size);
+        writeFile(path("vorantix.dat"), b);
+    }
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestTool::csvReadsBackEveryField() {
+    ClaimRecord a = claim(1, QStringLiteral("Ann"), QStringLiteral("03-15-2026"),
+                          QStringLiteral("Dr. \"Quote\", Jr."), QStringLiteral("line, with comma"),
+                          125000);
+    a.setText(ClaimRecord::PrimarySent, QStringLiteral("1-5-26"));
+    a.setMoney(ClaimRecord::PrimaryAmount, 5); // 0.0005 rounds to 0.00
+    a.setMoney(ClaimRecord::SecondaryAmount, -300000);
+    ClaimRecord b = claim(2, QString::fromUtf8("Zo\u00eb"), QStringLiteral("          "),
+                          QStringLiteral("Clinic"), QString(), 999999900);
+    writeClaims({a, b});
+    const QString out = dir->filePath(QStringLiteral("claims.csv"));
+    const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv"),
+                        QStringLiteral("--output"), out});
+    QCOMPARE(r.code, 0);
+    const QList<QStringList> rows = parseCsv(readFile(out));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].size(), 18);
+    QCOMPARE(rows[0][0], QStringLiteral("RecordNumber"));
+    const QStringList expectA = {
+        "1", "Ann", "03-15-2026", "2026-03-15", "Dr. \"Quote\", Jr.", "line, with comma", "12.50",
+        "6.25", "1-5-26", "2026-01-05", "", "", "0.00", "", "", "", "", "-30.00"};
+    QCOMPARE(rows[1], expectA);
+    const QStringList expectB = {"2", QString::fromUtf8("Zo\u00eb"), "", "", "Clinic", "",
+                                 "99999.99", "50000.00", "", "",
+                                 "", "", "0.00", "", "", "", "", "0.00"};
+    QCOMPARE(rows[2], expectB);
+    // Standard output gives the same bytes.
+    QCOMPARE(tool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv")}).out, readFile(out));
+    QVERIFY(!QFile::exists(path("date.idx"))); // nothing written in the data directory
+}
+
+void TestTool::checkFindsDamage_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("claim file odd length") << "vorantix.dat" << QByteArray(401, ' ')
+                                           << "vorantix.dat: length 401";
+    QTest::newRow("index wrong count") << "date.idx" << QByteArray("\x01\x00", 2)
+                                       << "date.idx: does not hold";
+    QTest::newRow("index repeated") << "name.idx" << QByteArray("\x01\x00\x01\x00", 4)
+                                    << "name.idx: does not hold";
+    QTest::newRow("index out of order") << "date.idx" << QByteArray("\x02\x00\x01\x00", 4)
+                                        << "date.idx: entries 1 and 2";
+    QTest::newRow("index missing") << "prov.idx" << QByteArray() << "prov.idx: missing";
+    QTest::newRow("name list odd") << "name.lst" << QByteArray(15, 'x') << "name.lst: length 15";
+    QTest::newRow("range list odd") << "report.lst" << QByteArray(41, 'x') << "report.lst: length 41";
+    QTest::newRow("patients odd") << "patient.dat" << QByteArray(156, 'M') << "patient.dat: length 156";
+    QTest::newRow("settings short") << "vorantix.ini" << QByteArray("0\r\nA\r\n") << "has 2 lines";
+    QTest::newRow("settings cue garbage") << "vorantix.ini" << QByteArray("x\r\nA\r\nB\r\n0\r\n0\r\n")
+                                          << "line 1 (cues)";
+}
+
+void TestTool::checkFindsDamage() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    // A sound directory of two claims: record 1 dated before record 2.
+    writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"),
+                       {}, 0),
+                 claim(2, QStringLiteral("Bob"), QStringLiteral("02-01-1995"), QStringLiteral("B"),
+                       {}, 0)});
+    ClaimStore s(d());
+    QVERIFY(s.RebuildIndexes());
+    writeFile(path("vorantix.ini"), "0\r\nA\r\nB\r\n0\r\n0\r\n");
+    if (bytes.isNull())
+        QFile::remove(dir->filePath(file));
+    else
+        writeFile(dir->filePath(file), bytes);
+    const Run r = tool({QStringLiteral("check"), QStringLiteral("--dir"), d()});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(QString::fromUtf8(r.out).contains(expected), r.out.constData());
+}
+
+void TestTool::checkOfSoundFilesIsQuiet() {
+    QCOMPARE(tool({QStringLiteral("--dir"), d(), QStringLiteral("check")}).code, 0);
+    writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"),
+                       {}, 0)});
+    QVERIFY(ClaimStore(d()).RebuildIndexes());
+    const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("check")});
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.code, 0);
+}
+
+void TestTool::usageErrors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no command") << QStringList();
+    QTest::newRow("unknown command") << QStringList{"frobnicate"};
+    QTest::newRow("unknown option") << QStringList{"check", "--verbose"};
+    QTest::newRow("bad sort") << QStringList{"list", "--sort", "size"};
+    QTest::newRow("bad date") << QStringList{"report", "all", "--from", "13/45/95", "--to", "1/1/26"};
+    QTest::newRow("missing date") << QStringList{"report", "all", "--from", "1/1/26"};
+    QTest::newRow("unknown kind") << QStringList{"report", "everything", "--from", "1/1/26", "--to",
+                                                 "1/2/26"};
+    QTest::newRow("no directory") << QStringList{"--dir", "/nonexistent/vx", "check"};
+}
+
+void TestTool::usageErrors() {
+    QFETCH(QStringList, args);
+    const Run r = tool(args);
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.startsWith("vorantix-tool: "));
+    QVERIFY(tool({QStringLiteral("--help")}).out.contains("Commands:"));
+    QVERIFY(tool({QStringLiteral("report"), QStringLiteral("--help")}).out.contains("secondary"));
+}
+
+void TestTool::rebuildIndexesRefusedWhileProgramRuns() {
+    writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"),
+                       {}, 0)});
+    {
+        DataDirLock lock(d());
+        QVERIFY(lock.acquire());
+        const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("rebuild-indexes")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains("running"));
+        QVERIFY(!QFile::exists(path("date.idx")));
+    }
+    QCOMPARE(tool({QStringLiteral("--dir"), d(), QStringLiteral("rebuild-indexes")}).code, 0);
+    QCOMPARE(readFile(path("date.idx")), QByteArray("\x01\x00", 2));
+}
+
+QTEST_GUILESS_MAIN(TestTool)
+#include "test_tool.moc"
