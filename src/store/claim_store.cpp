@@ -259,12 +259,12 @@ FileStatus ClaimStore::LoadOrders(bool* rebuilt) {
     bool usable = bool(st);
     for (int o = 0; usable && o < 3; ++o) {
         bool existed = false;
-        st = fileops::readAll(dataPath(dir_, indexFileName(o)), index[o], &existed);
-        if (!st) {
-            usable = false;
-            break;
-        }
-        usable = existed && isPermutation(index[o], count);
+        // An index that cannot be read is rebuilt like a damaged one: the
+        // rebuild writes it anew from the claim file, which could be read,
+        // and the tables follow the claims either way.
+        const FileStatus read =
+            fileops::readAll(dataPath(dir_, indexFileName(o)), index[o], &existed);
+        usable = read && existed && isPermutation(index[o], count);
     }
     if (!st) {
         busy(false);

@@ -43,8 +43,9 @@ QStringList shown(const QListWidget* list) {
     return trimmed(out);
 }
 
-// Every list that shows a file holds what the file holds.
-QString listsMatchFiles(Program& p) {
+// Every list that shows a file holds what the file holds.  At start-up a
+// list whose file could not be read (named in a FILE ERROR box) is empty.
+QString listsMatchFiles(Program& p, const QStringList& unread = {}) {
     QStringList names, providers;
     QList<DateRange> ranges;
     ReadNames(p.dir(), names);
@@ -54,13 +55,19 @@ QString listsMatchFiles(Program& p) {
     for (const DateRange& r : ranges)
         rangeNames << r.text(DateRange::Name);
     const QStringList n = trimmed(names), pr = trimmed(providers), rn = trimmed(rangeNames);
-    if (shown(p.names->list()) != n || shown(p.main->ListNames) != n ||
-        shown(p.newRec->ListNames) != n)
+    auto differs = [&](const QListWidget* list, const QStringList& file, const char* name) {
+        const QStringList s = shown(list);
+        return s != file && !(s.isEmpty() && unread.contains(QString::fromLatin1(name)));
+    };
+    if (differs(p.names->list(), n, files::Names) || differs(p.main->ListNames, n, files::Names) ||
+        differs(p.newRec->ListNames, n, files::Names))
         return QStringLiteral("a name list differs from name.lst");
-    if (shown(p.providers->list()) != pr || shown(p.main->ListProv) != pr ||
-        shown(p.newRec->ListProv) != pr)
+    if (differs(p.providers->list(), pr, files::Providers) ||
+        differs(p.main->ListProv, pr, files::Providers) ||
+        differs(p.newRec->ListProv, pr, files::Providers))
         return QStringLiteral("a provider list differs from provider.lst");
-    if (shown(p.memDates->LstRep) != rn || shown(p.main->LstRep) != rn)
+    if (differs(p.memDates->LstRep, rn, files::Ranges) ||
+        differs(p.main->LstRep, rn, files::Ranges))
         return QStringLiteral("a date range list differs from report.lst");
     return {};
 }
@@ -81,6 +88,10 @@ struct WindowAction {
     // A fault known and not yet mended, showing when every call fails from
     // some call on; expected to fail until it is mended.
     const char* knownFault = nullptr;
+    // The action is the start of the program itself, on files prepared by
+    // setupFiles.
+    bool isStartUp = false;
+    std::function<void(const QString& dir)> setupFiles = {};
 };
 
 const QStringList Indexes = {QString::fromLatin1(files::DateIndex),
@@ -94,6 +105,16 @@ void openUpdateForEdit(Program& p) {
 
 const std::vector<WindowAction>& actions() {
     static const std::vector<WindowAction> all = {
+        {"start-up: backup, settings written anew, an index rebuilt",
+         {},
+         {},
+         {},
+         nullptr,
+         true,
+         [](const QString& dir) {
+             QFile::remove(dataPath(dir, QString::fromLatin1(files::Settings)));
+             QFile::remove(dataPath(dir, QString::fromLatin1(files::ProviderIndex)));
+         }},
         {"new claim",
          [](Program& p) {
              p.main->CmndNew->click();
@@ -210,20 +231,28 @@ Run runAction(const WindowAction& a, int call, bool onwards) {
     faults::reset();
     msgtest::clearCalls();
     Program p(tmp.path());
-    if (!p.startUp()) {
-        r.problem = QStringLiteral("start-up failed");
-        return r;
+    if (a.isStartUp) {
+        a.setupFiles(tmp.path());
+        r.before = snapshot(tmp.path());
+    } else {
+        if (!p.startUp()) {
+            r.problem = QStringLiteral("start-up failed");
+            return r;
+        }
+        if (a.setup)
+            a.setup(p);
+        QApplication::processEvents();
+        r.before = snapshot(tmp.path());
     }
-    if (a.setup)
-        a.setup(p);
-    QApplication::processEvents();
-    r.before = snapshot(tmp.path());
     msgtest::clearCalls();
     if (call > 0)
         faults::failCall(call, ENOSPC, onwards);
     else
         faults::reset();
-    a.act(p);
+    if (a.isStartUp)
+        p.startUp();
+    else
+        a.act(p);
     QApplication::processEvents();
     r.calls = faults::callsMade();
     faults::reset();
@@ -235,9 +264,15 @@ Run runAction(const WindowAction& a, int call, bool onwards) {
     // they stay as last loaded until the next load.  A store loaded afresh
     // follows the index files.
     bool claimFileFailed = false;
-    for (const msgtest::Call& c : r.boxes)
-        claimFileFailed |=
-            c.title == QLatin1String("FILE ERROR") && c.text.contains(QLatin1String(files::Claims));
+    QStringList unread;
+    for (const msgtest::Call& c : r.boxes) {
+        if (c.title != QLatin1String("FILE ERROR"))
+            continue;
+        claimFileFailed |= c.text.contains(QLatin1String(files::Claims));
+        for (const char* f : {files::Names, files::Providers, files::Ranges})
+            if (a.isStartUp && c.text.contains(QLatin1String(f)))
+                unread << QString::fromLatin1(f);
+    }
     QString problem;
     if (!claimFileFailed && p.store().ClaimCount() != int(vxcheck::fileClaims(tmp.path()).size()))
         problem = QStringLiteral("ClaimCount differs from the claim file");
@@ -248,7 +283,7 @@ Run runAction(const WindowAction& a, int call, bool onwards) {
                                            true, Today)
                      : QStringLiteral("load failed: ") + st.message();
     if (problem.isEmpty())
-        problem = listsMatchFiles(p);
+        problem = listsMatchFiles(p, unread);
     r.problem = problem;
     p.shutDown();
     return r;
