@@ -307,8 +307,8 @@ FileStatus ClaimStore::RebuildIndexes() {
     // The tables follow the claim file even when an index cannot be
     // written: the old tables may name claims the file no longer holds.
     // Where the claim file changed under the indexes (a key edited, a
-    // restore) the callers have deleted them first, so an index left
-    // unwritten is missing and the next load rebuilds it.
+    // restore) the callers delete them, so an index left unwritten is
+    // missing and the next load rebuilds it.
     dateOrder_ = o.date;
     nameOrder_ = o.name;
     providerOrder_ = o.provider;
