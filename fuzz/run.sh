@@ -51,7 +51,7 @@ for i in "${!pids[@]}"; do
 done
 for t in "${targets[@]}"; do
   # With several jobs each worker logs to fuzz-<n>.log beside its artifacts.
-  runs=$(cat "$build/logs/$t.log" "$build/artifacts/$t"/fuzz-*.log 2>/dev/null \
+  runs=$( (cat "$build/logs/$t.log" "$build/artifacts/$t"/fuzz-*.log 2>/dev/null || true) \
     | awk '/stat::number_of_executed_units:/ {s += $2} END {print s + 0}')
   echo "fuzz_$t: $runs executions"
 done
