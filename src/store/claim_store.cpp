@@ -497,15 +497,19 @@ FileStatus ClaimStore::writeClaim(const ClaimRecord& claim) {
     if (readOnly_)
         return refuseWrite();
     const int n = claim.recordNumber();
-    int count = 0;
-    RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
-    FileStatus st = file.count(count);
+    const QString path = dataPath(dir_, QString::fromLatin1(files::Claims));
+    QByteArray bytes;
+    FileStatus st = fileops::readAll(path, bytes);
     if (!st)
         return st;
-    if (n < 1 || n > count)
+    if (n < 1 || qint64(n) * ClaimSize > bytes.size())
         return FileStatus::failure(QString::fromLatin1(files::Claims),
                                    QStringLiteral("claim %1 does not exist").arg(n));
-    return file.write(n, claim.view());
+    // The whole file is replaced rather than the record written in place: a
+    // write cut short (the program killed, the power gone) can tear a record
+    // that spans two pages of the file, leaving a claim half old, half new.
+    std::memcpy(bytes.data() + qsizetype(n - 1) * ClaimSize, claim.data(), ClaimSize);
+    return fileops::replace(path, dataPath(dir_, QString::fromLatin1(files::ClaimScratch)), bytes);
 }
 
 FileStatus ClaimStore::readClaim(int n, ClaimRecord& out) const {

@@ -8,8 +8,10 @@
 // - the whole records of the claim file are the claims as the last finished
 //   operation left them, or as the one that was running would have left
 //   them, each RecordNumber its position;
-// - a trailing partial record is allowed (a write torn by the kill): every
-//   reader ignores it and the next addition writes over it;
+// - a trailing partial record is allowed (an append torn by the kill where
+//   it crosses a page of the file): every reader ignores it and the next
+//   addition writes over it.  A save never tears a claim in the middle of
+//   the file: saves replace the whole file;
 // - after the load every index is a whole permutation, in key order.
 //
 // 200 kills by default; VORANTIX_KILL_RUNS asks for more, VORANTIX_KILL_SEED
@@ -119,6 +121,32 @@ FileStatus perform(ClaimStore& store, const Step& s) {
         return store.DeleteClaim(s.n);
     }
     return FileStatus::success();
+}
+
+// Where the claim file differs from the claims of a state, byte by byte:
+// "record n bytes a..b".
+QString whereDiffers(const QByteArray& file, const Claims& claims) {
+    const QByteArray want = [&] {
+        QByteArray b;
+        for (const ClaimRecord& c : claims)
+            b.append(c.data(), ClaimRecord::Size);
+        return b;
+    }();
+    if (file.size() != want.size())
+        return QStringLiteral("%1 bytes, not %2").arg(file.size()).arg(want.size());
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < file.size(); ++i)
+        if (file[i] != want[i]) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    if (first < 0)
+        return QStringLiteral("equal");
+    return QStringLiteral("bytes %1..%2 (record %3)")
+        .arg(first)
+        .arg(last)
+        .arg(first / ClaimRecord::Size + 1);
 }
 
 QByteArray wholeRecords(const Claims& claims) {
@@ -232,12 +260,16 @@ void TestKilledRuns::killedAtRandomMoments() {
         const QByteArray records = file.left(whole);
         const QString where =
             QStringLiteral("run %1 (killed after %2 operations): ").arg(run).arg(reports);
-        QVERIFY2(records == wholeRecords(done) || records == wholeRecords(next),
-                 qPrintable(where + QStringLiteral("the claim file holds %1 claims, neither the %2 "
-                                                   "finished nor the %3 of the next operation")
-                                        .arg(whole / ClaimRecord::Size)
-                                        .arg(done.size())
-                                        .arg(next.size())));
+        QVERIFY2(
+            records == wholeRecords(done) || records == wholeRecords(next),
+            qPrintable(where + QStringLiteral("the claim file holds %1 claims, neither the %2 "
+                                              "finished (differs at %3) nor the %4 of the next "
+                                              "operation (differs at %5)")
+                                   .arg(whole / ClaimRecord::Size)
+                                   .arg(done.size())
+                                   .arg(whereDiffers(records, done))
+                                   .arg(next.size())
+                                   .arg(whereDiffers(records, next))));
         if (records == wholeRecords(next) && records != wholeRecords(done))
             ++landedAfter;
 
