@@ -50,8 +50,13 @@ for i in "${!pids[@]}"; do
   fi
 done
 for t in "${targets[@]}"; do
-  # With several jobs each worker logs to fuzz-<n>.log beside its artifacts.
-  runs=$( (cat "$build/logs/$t.log" "$build/artifacts/$t"/fuzz-*.log 2>/dev/null || true) \
+  # With several jobs each worker logs to fuzz-<n>.log beside its artifacts
+  # (the main log repeats them); with one, the main log has the figure.
+  logs=("$build/logs/$t.log")
+  if [ "${FUZZ_JOBS:-1}" -gt 1 ]; then
+    logs=("$build/artifacts/$t"/fuzz-*.log)
+  fi
+  runs=$( (cat "${logs[@]}" 2>/dev/null || true) \
     | awk '/stat::number_of_executed_units:/ {s += $2} END {print s + 0}')
   echo "fuzz_$t: $runs executions"
 done
