@@ -261,16 +261,33 @@ FileStatus ensureExists(const QString& path) {
 }
 
 FileStatus writeAt(const QString& path, qint64 offset, QByteArrayView data) {
+    // A write that fails part-way (a full disk takes what fits) must not
+    // leave a record half added: the file goes back to its old length, and a
+    // file this call created goes away again.  Bytes overwritten in place
+    // cannot be taken back; callers overwrite whole records only.
+    struct stat before;
+    const bool existed = ::stat(native(path).constData(), &before) == 0;
+    const qint64 oldSize = existed ? qint64(before.st_size) : 0;
+    auto undo = [&] {
+        if (!existed)
+            ::unlink(native(path).constData());
+        else if (offset + data.size() > oldSize &&
+                 ::truncate(native(path).constData(), off_t(oldSize)) != 0)
+            return; // nothing more can be done; readers ignore a partial record
+    };
     int err = 0;
     const int fd = sysOpen(path, O_WRONLY | O_CREAT, &err);
     if (fd < 0)
         return fail(path, err);
     if (!sysWriteAll(fd, data.data(), data.size(), offset, &err) || !sysSync(fd, &err)) {
         ::close(fd);
+        undo();
         return fail(path, err);
     }
-    if (!sysClose(fd, &err))
+    if (!sysClose(fd, &err)) {
+        undo();
         return fail(path, err);
+    }
     return FileStatus::success();
 }
 

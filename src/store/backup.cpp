@@ -15,13 +15,13 @@ constexpr const char* RestoreScratch = "vorantix.tmp";
 FileStatus MakeStartupBackup(const QString& dir, bool* made) {
     if (made)
         *made = false;
-    if (fileops::exists(at(dir, files::Backup))) {
-        FileStatus st = fileops::remove(at(dir, files::Backup));
-        if (!st)
-            return st;
-    }
-    if (!fileops::exists(at(dir, files::Claims)))
+    if (!fileops::exists(at(dir, files::Claims))) {
+        if (fileops::exists(at(dir, files::Backup)))
+            return fileops::remove(at(dir, files::Backup));
         return FileStatus::success();
+    }
+    // The copy replaces a backup left by an earlier run in one step; when it
+    // fails the old one stays, and restoring stays off for this run.
     FileStatus st =
         fileops::copy(at(dir, files::Claims), at(dir, files::Backup), at(dir, BackupScratch));
     if (st && made)

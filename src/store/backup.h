@@ -7,8 +7,9 @@
 
 namespace vx {
 
-// Deletes a "backup.dat" left by an earlier run, then, when "vorantix.dat"
-// exists, copies it to "backup.dat"; *made tells whether a copy was made.
+// Copies "vorantix.dat" to "backup.dat", replacing one left by an earlier
+// run; without a claim file an old "backup.dat" is deleted.  *made tells
+// whether a copy was made.
 FileStatus MakeStartupBackup(const QString& dir, bool* made);
 // Puts "backup.dat" back as "vorantix.dat" (the backup stays) and deletes
 // the three index files.  The caller rebuilds the indexes.  *claimsRestored

@@ -348,6 +348,11 @@ void ClaimStore::setSnapshot(const QByteArray& claimBytes, int count) {
     static_assert(sizeof(ClaimRecord) == ClaimSize);
     if (count > 0)
         std::memcpy(claims_.data()->data(), claimBytes.constData(), size_t(count) * ClaimSize);
+    // A claim's record number is its position.  A damaged file may say
+    // otherwise; a claim taken from the tables and saved must not be written
+    // over another one.
+    for (int i = 0; i < count; ++i)
+        claims_[size_t(i)].setRecordNumber(i + 1);
     claimCount_ = count;
 }
 
@@ -380,12 +385,12 @@ FileStatus ClaimStore::LoadOrders(bool* rebuilt) {
     bool usable = bool(st);
     for (int o = 0; usable && o < 3; ++o) {
         bool existed = false;
-        st = fileops::readAll(dataPath(dir_, indexFileName(o)), index[o], &existed);
-        if (!st) {
-            usable = false;
-            break;
-        }
-        usable = existed && isPermutation(index[o], count);
+        // An index that cannot be read is rebuilt like a damaged one: the
+        // rebuild writes it anew from the claim file, which could be read,
+        // and the tables follow the claims either way.
+        const FileStatus read =
+            fileops::readAll(dataPath(dir_, indexFileName(o)), index[o], &existed);
+        usable = read && existed && isPermutation(index[o], count);
     }
     if (!st) {
         busy(false);
@@ -432,18 +437,19 @@ FileStatus ClaimStore::RebuildIndexes() {
     setSnapshot(bytes, count);
     bytes = QByteArray(); // the snapshot holds the claims now; keep one copy
     const Orders o = computeOrders(claims_, clock::today());
-    // Each table follows its own index file, as the files now stand.
+    // The tables follow the claim file even when an index cannot be
+    // written: the old tables may name claims the file no longer holds.
+    // Where the claim file changed under the indexes (a key edited, a
+    // restore) the callers delete them, so an index left unwritten is
+    // missing and the next load rebuilds it.
+    dateOrder_ = o.date;
+    nameOrder_ = o.name;
+    providerOrder_ = o.provider;
     st = writeIndex(SortDate, o.date);
-    if (st) {
-        dateOrder_ = o.date;
-        st = writeIndex(SortName, o.name);
-    }
-    if (st) {
-        nameOrder_ = o.name;
-        st = writeIndex(SortProvider, o.provider);
-    }
     if (st)
-        providerOrder_ = o.provider;
+        st = writeIndex(SortName, o.name);
+    if (st)
+        st = writeIndex(SortProvider, o.provider);
     busy(false);
     return st;
 }
@@ -630,18 +636,27 @@ FileStatus ClaimStore::writeClaim(const ClaimRecord& claim) {
     if (readOnly_)
         return refuseWrite();
     const int n = claim.recordNumber();
-    int count = 0;
-    RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
-    FileStatus st = file.count(count);
+    const QString path = dataPath(dir_, QString::fromLatin1(files::Claims));
+    QByteArray bytes;
+    FileStatus st = fileops::readAll(path, bytes);
     if (!st)
         return st;
-    if (n < 1 || n > count)
+    if (n < 1 || qint64(n) * ClaimSize > bytes.size())
         return FileStatus::failure(QString::fromLatin1(files::Claims),
                                    QStringLiteral("claim %1 does not exist").arg(n));
-    return file.write(n, claim.view());
+    // The whole file is replaced rather than the record written in place: a
+    // write cut short (the program killed, the power gone) can tear a record
+    // that spans two pages of the file, leaving a claim half old, half new.
+    std::memcpy(bytes.data() + qsizetype(n - 1) * ClaimSize, claim.data(), ClaimSize);
+    return fileops::replace(path, dataPath(dir_, QString::fromLatin1(files::ClaimScratch)), bytes);
 }
 
 FileStatus ClaimStore::readClaim(int n, ClaimRecord& out) const {
+    // Only the claims a record number can name exist, even where a damaged
+    // file holds more (or an index names a number below 1).
+    if (n < 1 || n > MaxClaims)
+        return FileStatus::failure(QString::fromLatin1(files::Claims),
+                                   QStringLiteral("claim %1 does not exist").arg(n));
     QByteArray bytes;
     FileStatus st = fileops::readAt(dataPath(dir_, QString::fromLatin1(files::Claims)),
                                     qint64(n - 1) * ClaimSize, ClaimSize, bytes);
@@ -651,6 +666,7 @@ FileStatus ClaimStore::readClaim(int n, ClaimRecord& out) const {
         return FileStatus::failure(QString::fromLatin1(files::Claims),
                                    QStringLiteral("claim %1 does not exist").arg(n));
     out = ClaimRecord::fromBytes(bytes.constData());
+    out.setRecordNumber(n);
     return st;
 }
 

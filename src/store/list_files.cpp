@@ -2,6 +2,8 @@
 
 #include "store/record_file.h"
 
+#include <cstring>
+
 namespace vx {
 
 namespace {
@@ -110,7 +112,22 @@ FileStatus RewritePatients(const QString& dir, const QList<PatientRecord>& patie
 }
 
 FileStatus WritePatient(const QString& dir, int n, const PatientRecord& patient) {
-    return patientsFile(dir).write(n, patient.view());
+    // Replaced whole, never written in place: a write cut short could tear
+    // a record that spans two pages of the file.
+    const RecordFile file = patientsFile(dir);
+    QByteArray bytes;
+    FileStatus st = file.readAll(bytes);
+    if (!st)
+        return st;
+    const qsizetype count = bytes.size() / PatientRecord::Size;
+    if (n < 1 || n > count + 1)
+        return FileStatus::failure(file.name(), QStringLiteral("record %1 is beyond the end").arg(n));
+    if (n == count + 1)
+        bytes.append(patient.data(), PatientRecord::Size);
+    else
+        std::memcpy(bytes.data() + qsizetype(n - 1) * PatientRecord::Size, patient.data(),
+                    PatientRecord::Size);
+    return file.replaceAll(QString::fromLatin1(files::PatientScratch), bytes);
 }
 
 } // namespace vx

@@ -1,0 +1,316 @@
+#include "targets.h"
+
+#include "../tests/reliability/store_check.h"
+
+#include "champus/settings_file.h"
+#include "claims/validation.h"
+#include "platform/clock.h"
+#include "platform/file_ops.h"
+#include "store/claim_store.h"
+#include "store/dates.h"
+#include "store/list_files.h"
+#include "store/records.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstring>
+
+namespace vxfuzz {
+
+using namespace vx;
+
+namespace {
+
+const QDate Today(2026, 12, 21);
+
+void emptyDir(const QString& dir) {
+    QDir d(dir);
+    for (const QString& name : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        d.remove(name);
+}
+
+// Fixtures are laid down directly, not through the code under test.
+void put(const QString& dir, const char* name, QByteArrayView bytes) {
+    QFile f(dataPath(dir, QString::fromLatin1(name)));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes.data(), bytes.size());
+}
+
+QByteArray get(const QString& dir, const char* name) {
+    QFile f(dataPath(dir, QString::fromLatin1(name)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString fail(const QString& what, const FileStatus& st = FileStatus::success()) {
+    return st ? what : what + QStringLiteral(" (") + st.message() + QLatin1Char(')');
+}
+
+// The tables and index files after a successful load: every index a whole
+// permutation of the claims, every table entry the claim its index names and
+// the same claim readClaimAt reads; a position outside the index is refused.
+QString checkLoaded(const QString& dir, const ClaimStore& s, bool mustBeSorted) {
+    const QString e =
+        vxcheck::checkStore(dir, s, vxcheck::Tables::FollowIndexFiles, mustBeSorted, Today);
+    if (!e.isEmpty())
+        return e;
+    for (int o = 0; o < 3; ++o) {
+        for (int i = 1; i <= s.ClaimCount(); ++i) {
+            ClaimRecord direct;
+            const FileStatus st = s.readClaimAt(o, i, direct);
+            if (!st || !(direct == s.OrderTable(o, i))) {
+                return fail(
+                    QStringLiteral("readClaimAt(%1, %2) differs from the table").arg(o).arg(i), st);
+            }
+        }
+        ClaimRecord outside;
+        if (s.readClaimAt(o, 0, outside) || s.readClaimAt(o, s.ClaimCount() + 1, outside))
+            return QStringLiteral("readClaimAt outside the index succeeded");
+    }
+    return {};
+}
+
+QString listInput(const QString& dir, QByteArrayView data, const char* name, int length) {
+    emptyDir(dir);
+    put(dir, name, data);
+    const qsizetype whole = data.size() - data.size() % length;
+    const QByteArray before(data.data(), whole);
+    const QString file = QString::fromLatin1(name);
+    const bool texts =
+        file == QLatin1String(files::Names) || file == QLatin1String(files::Providers);
+    const bool patients = file == QLatin1String(files::Patients);
+
+    // Read everything, write it back whole: the bytes of every whole record
+    // come back as they were, and the partial tail is gone.
+    FileStatus st;
+    if (texts) {
+        QStringList list;
+        st = file == QLatin1String(files::Names) ? ReadNames(dir, list) : ReadProviders(dir, list);
+        if (!st)
+            return fail(QStringLiteral("reading %1").arg(file), st);
+        if (list.size() != whole / length)
+            return QStringLiteral("%1 entries read from %2 records")
+                .arg(list.size())
+                .arg(whole / length);
+        st = file == QLatin1String(files::Names) ? RewriteNames(dir, list)
+                                                 : RewriteProviders(dir, list);
+    } else if (patients) {
+        QList<PatientRecord> list;
+        st = ReadPatients(dir, list);
+        if (!st || list.size() != whole / length)
+            return fail(QStringLiteral("reading patients"), st);
+        st = RewritePatients(dir, list);
+        if (st && !list.isEmpty())
+            st = WritePatient(dir, int(list.size()), list.last());
+    } else {
+        QList<DateRange> list;
+        st = ReadDateRanges(dir, list);
+        if (!st || list.size() != whole / length)
+            return fail(QStringLiteral("reading ranges"), st);
+        st = RewriteDateRanges(dir, list);
+    }
+    if (!st)
+        return fail(QStringLiteral("rewriting %1").arg(file), st);
+    if (get(dir, name) != before)
+        return QStringLiteral("%1 read and written back is not the same").arg(file);
+
+    // An append over a partial tail leaves whole records only.
+    put(dir, name, data);
+    if (texts)
+        st = file == QLatin1String(files::Names) ? AppendName(dir, QStringLiteral("Zed"))
+                                                 : AppendProvider(dir, QStringLiteral("Zed"));
+    else if (patients)
+        st = AppendPatient(dir, PatientRecord());
+    else
+        st = AppendDateRange(dir, DateRange());
+    if (!st)
+        return fail(QStringLiteral("appending to %1").arg(file), st);
+    const QByteArray after = get(dir, name);
+    if (after.size() != whole + length || !after.startsWith(before))
+        return QStringLiteral("append to %1 did not add exactly one record").arg(file);
+    return {};
+}
+
+} // namespace
+
+QString claimStoreInput(const QString& dir, QByteArrayView data) {
+    emptyDir(dir);
+    clock::setFixedToday(Today);
+    qsizetype at = 8;
+    const char* files4[4] = {files::Claims, files::DateIndex, files::NameIndex,
+                             files::ProviderIndex};
+    for (int f = 0; f < 4; ++f) {
+        quint16 len = 0xFFFF;
+        if (data.size() >= 2 * f + 2)
+            len = quint16(readInt16(data.data() + 2 * f));
+        if (len == 0xFFFF)
+            continue;
+        const qsizetype n = qMin<qsizetype>(len, qMax<qsizetype>(0, data.size() - at));
+        put(dir, files4[f], at < data.size() ? data.sliced(at, n) : QByteArrayView());
+        at += n;
+    }
+
+    ClaimStore s(dir);
+    bool rebuilt = false;
+    FileStatus st = s.load(&rebuilt);
+    if (!st)
+        return fail(QStringLiteral("load"), st);
+    if (QString e = checkLoaded(dir, s, rebuilt); !e.isEmpty())
+        return QStringLiteral("after load: ") + e;
+
+    // The store keeps working on whatever it loaded.
+    const int count = s.ClaimCount();
+    ClaimRecord c;
+    c.setText(ClaimRecord::Name, QStringLiteral("Fuzz"));
+    c.setText(ClaimRecord::ClaimDate, QStringLiteral("01-02-2003"));
+    if (count < MaxClaims) {
+        st = s.addClaim(c);
+        if (!st)
+            return fail(QStringLiteral("addClaim"), st);
+        if (QString e = checkLoaded(dir, s, false); !e.isEmpty())
+            return QStringLiteral("after addClaim: ") + e;
+    }
+    if (s.ClaimCount() >= 1) {
+        ClaimRecord first;
+        st = s.readClaimAt(SortRecord, 1, first);
+        if (!st || first.recordNumber() != 1)
+            return fail(QStringLiteral("readClaimAt record 1"), st);
+        first.setText(ClaimRecord::Notes, QStringLiteral("edited"));
+        st = s.writeClaim(first);
+        if (!st)
+            return fail(QStringLiteral("writeClaim"), st);
+        st = s.DeleteClaim(s.ClaimCount() > 1 ? 2 : 1);
+        if (!st)
+            return fail(QStringLiteral("DeleteClaim"), st);
+    }
+    ClaimStore again(dir);
+    st = again.load(&rebuilt);
+    if (!st)
+        return fail(QStringLiteral("reload"), st);
+    if (QString e = checkLoaded(dir, again, rebuilt); !e.isEmpty())
+        return QStringLiteral("after reload: ") + e;
+    return {};
+}
+
+QString nameListInput(const QString& dir, QByteArrayView data) {
+    return listInput(dir, data, files::Names, NameRecordSize);
+}
+QString providerListInput(const QString& dir, QByteArrayView data) {
+    return listInput(dir, data, files::Providers, ProviderRecordSize);
+}
+QString reportListInput(const QString& dir, QByteArrayView data) {
+    return listInput(dir, data, files::Ranges, DateRange::Size);
+}
+QString patientFileInput(const QString& dir, QByteArrayView data) {
+    return listInput(dir, data, files::Patients, PatientRecord::Size);
+}
+
+QString settingsInput(const QString& dir, QByteArrayView data) {
+    emptyDir(dir);
+    put(dir, files::Settings, data);
+    Settings s;
+    FileStatus st = ReadSettings(dir, s);
+    if (!st)
+        return fail(QStringLiteral("ReadSettings"), st);
+    const QByteArray now = get(dir, files::Settings);
+    const QByteArray defaults("-1\r\nPublic, John Q\r\n007-22-1943\r\n0\r\n0\r\n");
+    if (now != data) {
+        // Replaced: by the default file, the old one kept beside it.
+        if (now != defaults || s.CuesOff != 0)
+            return QStringLiteral("settings replaced by something else than the defaults");
+        if (!data.isEmpty() && get(dir, "vorantix.ini.bak") != data)
+            return QStringLiteral("replaced settings not kept as vorantix.ini.bak");
+    } else {
+        // Kept: reading it again gives the same values.
+        Settings again;
+        st = ReadSettings(dir, again);
+        if (!st || again.CuesOff != s.CuesOff || again.SponsorName != s.SponsorName ||
+            again.SponsorSSN != s.SponsorSSN || again.PrintAdjustX != s.PrintAdjustX ||
+            again.PrintAdjustY != s.PrintAdjustY)
+            return fail(QStringLiteral("second read differs"), st);
+    }
+    if (s.CuesOff != 0 && s.CuesOff != -1)
+        return QStringLiteral("CuesOff %1").arg(s.CuesOff);
+
+    // What is written is read back as the same values; a line break inside
+    // a text cannot survive a line-based file and turns into a blank.
+    st = WriteSettings(dir, s);
+    if (!st)
+        return fail(QStringLiteral("WriteSettings"), st);
+    Settings back;
+    st = ReadSettings(dir, back);
+    auto oneLine = [](QString t) {
+        return t.replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    };
+    if (!st || back.CuesOff != s.CuesOff || back.SponsorName != oneLine(s.SponsorName) ||
+        back.SponsorSSN != oneLine(s.SponsorSSN) || back.PrintAdjustX != s.PrintAdjustX ||
+        back.PrintAdjustY != s.PrintAdjustY)
+        return fail(QStringLiteral("settings written and read back differ"), st);
+    return {};
+}
+
+QString dateInput(QByteArrayView data) {
+    clock::setFixedToday(Today);
+    const QString text = QString::fromLatin1(data);
+    const std::optional<QDate> d = parseDate(text, Today);
+    if (IsValidDate(text) != d.has_value())
+        return QStringLiteral("IsValidDate disagrees with parseDate");
+    if (d) {
+        if (!d->isValid())
+            return QStringLiteral("parseDate gave an invalid date");
+        const QString longText = formatLongDate(*d);
+        if (parseDate(longText, Today) != d)
+            return QStringLiteral("%1 does not read back").arg(longText);
+        const std::optional<QString> rewritten = RewriteLongDate(text);
+        if (!rewritten || *rewritten != longText)
+            return QStringLiteral("RewriteLongDate differs from formatLongDate");
+    } else if (RewriteLongDate(text) || RewriteShortYearDate(text)) {
+        return QStringLiteral("an invalid date was rewritten");
+    }
+    // The stored field: the first ten bytes, blank-filled.
+    QByteArray field = data.first(qMin<qsizetype>(data.size(), 10)).toByteArray();
+    field.append(QByteArray(10 - field.size(), ' '));
+    const qint64 key = claimDateKey(field, Today);
+    const std::optional<QDate> fd = parseDate(QString::fromLatin1(field), Today);
+    if (key != (fd ? fd->toJulianDay() : NoDateKey))
+        return QStringLiteral("claimDateKey differs from parseDate");
+    return {};
+}
+
+QString amountInput(QByteArrayView data) {
+    const QString text = QString::fromLatin1(data);
+    const Money v = AmountValue(text);
+    if (v < 0)
+        return QStringLiteral("negative amount %1").arg(v);
+    if (v <= MaxAmount * 1000) {
+        const QString plain = PlainAmountText(v);
+        if (AmountValue(plain) != v)
+            return QStringLiteral("%1 does not read back as %2").arg(plain).arg(v);
+        // The report text is the amount rounded half away from zero to cents.
+        const QString shown = FormatAmount(v);
+        if (AmountValue(shown) != (v + 50) / 100 * 100)
+            return QStringLiteral("%1 is not %2 rounded to cents").arg(shown).arg(v);
+        if (R8(v).size() < 8 || R9(v).size() < 9)
+            return QStringLiteral("R8/R9 too short");
+    }
+    if (IsAboveMaxAmount(v) != (v > MaxAmount))
+        return QStringLiteral("IsAboveMaxAmount wrong");
+    return {};
+}
+
+const std::vector<Target>& targets() {
+    static const std::vector<Target> all = {
+        {"claim_store", claimStoreInput},
+        {"name_list", nameListInput},
+        {"provider_list", providerListInput},
+        {"report_list", reportListInput},
+        {"patient_file", patientFileInput},
+        {"settings", settingsInput},
+        {"dates", [](const QString&, QByteArrayView d) { return dateInput(d); }},
+        {"amounts", [](const QString&, QByteArrayView d) { return amountInput(d); }},
+    };
+    return all;
+}
+
+} // namespace vxfuzz
