@@ -751,10 +751,13 @@ bool FrmUpdate::onCmndSaveClicked() {
     FileSnapshot before;
     FileStatus st = sortKeysChanged_ ? before.take(program_, {ClaimFile, NameIdx, DateIdx, ProvIdx})
                                      : before.take(program_, {ClaimFile});
-    if (st)
-        st = program_.store().writeClaim(claim);
+    // With a changed key the indexes go before the claim is written: a run
+    // that ends in between then leaves missing indexes, which the next start
+    // rebuilds, never whole ones of the old keys that it would trust.
     if (st && sortKeysChanged_)
         st = program_.store().deleteIndexFiles();
+    if (st)
+        st = program_.store().writeClaim(claim);
     if (!st) {
         program_.check(st, this);
         program_.check(before.restore(), this);

@@ -24,16 +24,16 @@ void Program::restoreDatabase() {
     bool claimsRestored = false;
     const FileStatus restored = RestoreClaimFile(dir_, &claimsRestored);
     if (!claimsRestored) {
-        // Nothing was changed: the claim file and the indexes are as they were.
+        // The claim file and the tables are as they were; an index file that
+        // was deleted is rebuilt by the next load.
         check(restored, main);
         return;
     }
-    // Once the claim file is back the tables must follow it, even when an
-    // index file could not be deleted: the rebuild replaces all three.
+    // Once the claim file is back the tables must follow it.
     main->setSurfaceText(QStringLiteral("RESTORING DATABASE"), 1000, 5500);
     const FileStatus rebuilt = store_.RebuildIndexes();
     main->setSurfaceText(QString(), 1000, 5500);
-    if (!check(restored, main) || !check(rebuilt, main))
+    if (!check(rebuilt, main))
         return;
     messageBox(main, QStringLiteral("Database restored"), QStringLiteral("INFORMATION"),
                Buttons::Ok, Icon::Information);

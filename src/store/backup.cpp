@@ -32,20 +32,18 @@ FileStatus MakeStartupBackup(const QString& dir, bool* made) {
 FileStatus RestoreClaimFile(const QString& dir, bool* claimsRestored) {
     if (claimsRestored)
         *claimsRestored = false;
-    FileStatus st =
-        fileops::copy(at(dir, files::Backup), at(dir, files::Claims), at(dir, RestoreScratch));
-    if (!st)
-        return st;
-    if (claimsRestored)
-        *claimsRestored = true;
-    // Deleted rather than left for the rebuild to replace: should the rebuild
-    // fail, the next start finds an index missing and rebuilds all three
-    // instead of trusting an index of the claims just thrown away.
+    // The indexes go first: should anything after fail, the next start finds
+    // an index missing and rebuilds all three, instead of trusting an index
+    // of the claims just thrown away beside the restored claim file.
     for (const char* idx : {files::DateIndex, files::NameIndex, files::ProviderIndex}) {
         FileStatus removed = fileops::remove(at(dir, idx));
-        if (st && !removed)
-            st = removed;
+        if (!removed)
+            return removed;
     }
+    FileStatus st =
+        fileops::copy(at(dir, files::Backup), at(dir, files::Claims), at(dir, RestoreScratch));
+    if (st && claimsRestored)
+        *claimsRestored = true;
     return st;
 }
 

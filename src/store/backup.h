@@ -11,11 +11,11 @@ namespace vx {
 // run; without a claim file an old "backup.dat" is deleted.  *made tells
 // whether a copy was made.
 FileStatus MakeStartupBackup(const QString& dir, bool* made);
-// Puts "backup.dat" back as "vorantix.dat" (the backup stays) and deletes
-// the three index files.  The caller rebuilds the indexes.  *claimsRestored
-// tells whether "vorantix.dat" now holds the backup: when it is false
-// nothing was changed; when it is true and the status is a failure, an
-// index file could not be deleted.
+// Deletes the three index files, then puts "backup.dat" back as
+// "vorantix.dat" (the backup stays).  The caller rebuilds the indexes.
+// *claimsRestored tells whether "vorantix.dat" now holds the backup: when it
+// is false the claim file is as it was, and each index file is as it was or
+// deleted (the next load rebuilds a missing one).
 FileStatus RestoreClaimFile(const QString& dir, bool* claimsRestored = nullptr);
 // Deletes "backup.dat" if it exists (closing the main window).
 FileStatus DeleteBackup(const QString& dir);

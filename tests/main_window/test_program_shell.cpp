@@ -421,7 +421,7 @@ void TestProgramShell::failedRestoreLeavesFilesAsTheyWere() {
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls[1].title, QStringLiteral("FILE ERROR"));
     QCOMPARE(calls[1].icon, Icon::Stop);
-    QVERIFY(calls[1].text.contains(QStringLiteral("backup.dat")));
+    QVERIFY(calls[1].text.contains(QStringLiteral("date.idx")));
     QCOMPARE(snapshot(dir->path()), before);
     QCOMPARE(p->store().ClaimCount(), 4);
     QVERIFY(!p->main->findChild<QLabel*>(QStringLiteral("SurfaceText"))->isVisible());
@@ -462,9 +462,14 @@ void TestProgramShell::restoreNeverLeavesClaimFileMissing() {
         if (restored) {
             QCOMPARE(readFile(path(files::Claims)), threeClaims());
         } else {
+            // The claim file as it was; the stale index as it was or deleted,
+            // never trusted beside the restored claims.
             QCOMPARE(readFile(path(files::Claims)), current);
-            QCOMPARE(readFile(path(files::DateIndex)), staleIndex);
+            QVERIFY(!fileops::exists(path(files::DateIndex)) ||
+                    readFile(path(files::DateIndex)) == staleIndex);
         }
+        if (restored)
+            QVERIFY(!fileops::exists(path(files::DateIndex)));
         QCOMPARE(readFile(path(files::Backup)), threeClaims());
         QVERIFY(!fileops::exists(path("vorantix.tmp")));
     }

@@ -308,10 +308,7 @@ inline const std::vector<Operation>& operations() {
          },
          true,
          {QString::fromLatin1(files::DateIndex), QString::fromLatin1(files::NameIndex),
-          QString::fromLatin1(files::ProviderIndex)},
-         "the claim file is put back before the indexes are deleted: when the deletions and then "
-         "the rebuild fail, the old indexes stay beside the restored claims and, being whole, "
-         "are trusted by the next load in the order of the claims thrown away"},
+          QString::fromLatin1(files::ProviderIndex)}},
     };
     return ops;
 }

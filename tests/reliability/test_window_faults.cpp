@@ -209,10 +209,7 @@ const std::vector<WindowAction>& actions() {
              // A claim added this session, which the restore takes away.
              p.store().addClaim(makeClaim("Eve", "05-05-2005", "Clinic"));
          },
-         [](Program& p) { p.main->mnuRestore->trigger(); }, Indexes,
-         "once the claim file is put back, deletions of the indexes and the rebuild that both "
-         "fail leave the tables of the claims thrown away, and on disk their indexes, which the "
-         "next start trusts"},
+         [](Program& p) { p.main->mnuRestore->trigger(); }, Indexes},
     };
     return all;
 }
