@@ -118,7 +118,7 @@ struct TextRanks {
     quint32 distinct = 0;
 };
 
-TextRanks textRanks(const std::vector<ClaimRecord>& claims, TextField f) {
+TextRanks textRanks(const char* base, size_t n, TextField f) {
     const size_t width = size_t(f.width);
     auto hash = [&](const char* text) {
         quint64 h = 0xcbf29ce484222325ULL;
@@ -144,9 +144,9 @@ TextRanks textRanks(const std::vector<ClaimRecord>& claims, TextField f) {
         return at;
     };
     TextRanks out;
-    out.rank.resize(claims.size());
-    for (size_t i = 0; i < claims.size(); ++i) {
-        const char* text = claims[i].data() + f.offset;
+    out.rank.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const char* text = base + i * ClaimSize + f.offset;
         const size_t at = slotOf(text);
         if (table[at] == Free) {
             table[at] = quint32(distinct.size());
@@ -237,9 +237,11 @@ const ClaimRecord& ClaimStore::OrderTable(int sortOrder, int position) const {
     if (position < 1 || size_t(position) > order.size())
         return blank_;
     const quint16 r = order[size_t(position - 1)];
-    if (r < 1 || r > claims_.size())
+    if (r < 1 || qsizetype(r) * ClaimSize > claims_.size())
         return blank_;
-    return claims_[r - 1];
+    // The snapshot is the records side by side, as the file holds them.
+    return *reinterpret_cast<const ClaimRecord*>(claims_.constData() +
+                                                 qsizetype(r - 1) * ClaimSize);
 }
 
 QString ClaimStore::indexFileName(int sortOrder) {
@@ -271,17 +273,17 @@ bool ClaimStore::isPermutation(QByteArrayView index, int count) {
     return true;
 }
 
-ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& claims,
-                                             const QDate& today) {
-    const size_t n = claims.size();
+namespace {
+// The orders of n claims laid out side by side from base.
+ClaimStore::Orders ordersOf(const char* base, size_t n, const QDate& today) {
     std::vector<qint64> date(n);
     for (size_t i = 0; i < n; ++i)
-        date[i] = dateKey(claims[i].data() + ClaimRecord::ClaimDate.offset, today);
+        date[i] = dateKey(base + i * ClaimSize + ClaimRecord::ClaimDate.offset, today);
 
     // Each sort is stable and starts from the previous order, so the ties
     // fall as a rebuild defines them: date then record number; name, date,
     // record number; provider, name, date, record number.
-    Orders o;
+    ClaimStore::Orders o;
     o.date.resize(n);
     for (size_t i = 0; i < n; ++i)
         o.date[i] = quint16(i + 1);
@@ -308,9 +310,16 @@ ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& cla
         std::stable_sort(o.date.begin(), o.date.end(),
                          [&](quint16 a, quint16 b) { return date[a - 1] < date[b - 1]; });
     }
-    o.name = sortByRank(o.date, textRanks(claims, ClaimRecord::Name));
-    o.provider = sortByRank(o.name, textRanks(claims, ClaimRecord::Provider));
+    o.name = sortByRank(o.date, textRanks(base, n, ClaimRecord::Name));
+    o.provider = sortByRank(o.name, textRanks(base, n, ClaimRecord::Provider));
     return o;
+}
+} // namespace
+
+ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& claims,
+                                             const QDate& today) {
+    static_assert(sizeof(ClaimRecord) == ClaimSize);
+    return ordersOf(claims.empty() ? nullptr : claims.data()->data(), claims.size(), today);
 }
 
 FileStatus ClaimStore::refuseWrite() const {
@@ -335,24 +344,18 @@ FileStatus ClaimStore::readClaimFile(QByteArray& bytes, int& count) const {
     return st;
 }
 
-void ClaimStore::setSnapshot(const QByteArray& claimBytes, int count) {
-    // Room for the most claims the file can hold: it is address space only
-    // until claims fill it, and the table then never moves when a claim is
-    // added.  The old table goes first rather than being copied over.
-    if (claims_.capacity() < size_t(MaxClaims)) {
-        claims_ = std::vector<ClaimRecord>();
-        claims_.reserve(size_t(MaxClaims));
-    }
-    claims_.resize(size_t(count));
-    // The table is the records side by side, as the file holds them.
-    static_assert(sizeof(ClaimRecord) == ClaimSize);
-    if (count > 0)
-        std::memcpy(claims_.data()->data(), claimBytes.constData(), size_t(count) * ClaimSize);
+void ClaimStore::setSnapshot(QByteArray&& claimBytes, int count) {
+    // The file's bytes become the snapshot: one copy of the claims.
+    claims_ = std::move(claimBytes);
+    claims_.truncate(qsizetype(count) * ClaimSize);
     // A claim's record number is its position.  A damaged file may say
     // otherwise; a claim taken from the tables and saved must not be written
     // over another one.
-    for (int i = 0; i < count; ++i)
-        claims_[size_t(i)].setRecordNumber(i + 1);
+    for (int i = 0; i < count; ++i) {
+        const qsizetype at = qsizetype(i) * ClaimSize;
+        if (readInt16(claims_.constData() + at) != i + 1)
+            writeInt16(claims_.data() + at, qint16(i + 1));
+    }
     claimCount_ = count;
 }
 
@@ -370,7 +373,7 @@ FileStatus ClaimStore::LoadAllClaims() {
     FileStatus st = readClaimFile(bytes, count);
     if (!st)
         return st;
-    setSnapshot(bytes, count);
+    setSnapshot(std::move(bytes), count);
     return st;
 }
 
@@ -406,15 +409,15 @@ FileStatus ClaimStore::LoadOrders(bool* rebuilt) {
             bytes = QByteArray();
             return RebuildIndexes();
         }
-        setSnapshot(bytes, count);
+        setSnapshot(std::move(bytes), count);
         bytes = QByteArray(); // the snapshot holds the claims now; keep one copy
-        Orders o = computeOrders(claims_, clock::today());
+        Orders o = ordersOf(claims_.constData(), size_t(claimCount_), clock::today());
         dateOrder_ = std::move(o.date);
         nameOrder_ = std::move(o.name);
         providerOrder_ = std::move(o.provider);
         return st;
     }
-    setSnapshot(bytes, count);
+    setSnapshot(std::move(bytes), count);
     bytes = QByteArray(); // the snapshot holds the claims now; keep one copy
     dateOrder_ = indexFromBytes(index[SortDate]);
     nameOrder_ = indexFromBytes(index[SortName]);
@@ -434,9 +437,9 @@ FileStatus ClaimStore::RebuildIndexes() {
         busy(false);
         return st;
     }
-    setSnapshot(bytes, count);
+    setSnapshot(std::move(bytes), count);
     bytes = QByteArray(); // the snapshot holds the claims now; keep one copy
-    const Orders o = computeOrders(claims_, clock::today());
+    const Orders o = ordersOf(claims_.constData(), size_t(claimCount_), clock::today());
     // The tables follow the claim file even when an index cannot be
     // written: the old tables may name claims the file no longer holds.
     // Where the claim file changed under the indexes (a key edited, a
@@ -514,10 +517,9 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
     // The snapshot follows the claim file from here on, whatever happens to
     // the indexes.  It is filled in its own storage, so the table is not held
     // twice beside the file's bytes.
-    setSnapshot(bytes, count);
+    setSnapshot(std::move(bytes), count);
     bytes = QByteArray();
-    claims_.push_back(CurrentClaim);
-    const std::vector<ClaimRecord>& claims = claims_;
+    claims_.append(CurrentClaim.data(), ClaimSize);
 
     // The new claim stands before every claim whose key equals its own.
     // Whether a claim's key is at least the new one is worked out in record
@@ -531,7 +533,7 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
     for (std::vector<char>& flags : notBelow)
         flags.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
-        const char* c = claims[size_t(i)].data();
+        const char* c = claims_.constData() + qsizetype(i) * ClaimSize;
         notBelow[SortDate][size_t(i)] =
             dateKey(c + ClaimRecord::ClaimDate.offset, today) >= newDate;
         notBelow[SortName][size_t(i)] =
@@ -557,7 +559,7 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
         // The claim is on disk but an index is not: the index files no longer
         // match the claim file, so the next load rebuilds them.  The tables
         // follow the claim file meanwhile.
-        const Orders fresh = computeOrders(claims_, today);
+        const Orders fresh = ordersOf(claims_.constData(), size_t(claimCount_), today);
         dateOrder_ = fresh.date;
         nameOrder_ = fresh.name;
         providerOrder_ = fresh.provider;

@@ -123,7 +123,7 @@ public:
 private:
     FileStatus readClaimFile(QByteArray& bytes, int& count) const;
     FileStatus writeIndex(int sortOrder, const std::vector<quint16>& order);
-    void setSnapshot(const QByteArray& claimBytes, int count);
+    void setSnapshot(QByteArray&& claimBytes, int count);
     void busy(bool on) const;
 
     FileStatus refuseWrite() const;
@@ -131,7 +131,7 @@ private:
     QString dir_;
     bool readOnly_ = false;
     int claimCount_ = 0;
-    std::vector<ClaimRecord> claims_; // snapshot, record order
+    QByteArray claims_; // snapshot: the claim file's bytes, record order
     std::vector<quint16> dateOrder_, nameOrder_, providerOrder_;
     ClaimRecord blank_;
 };
