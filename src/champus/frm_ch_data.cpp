@@ -10,6 +10,7 @@
 #include "store/list_files.h"
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/twips_controls.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -22,26 +23,13 @@ namespace vx {
 
 namespace {
 
+using controls::button;
+using controls::label;
+
 const QString InitialBirthDate = QStringLiteral("01-01-50");
 const QString InitialPhone = QStringLiteral("000-000-0000");
 const QString TooManyLinesText =
     QStringLiteral("There is a maximum of 3 address lines.  Please re-enter address.");
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int l, int t, int w,
-                    int h) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    placeTwips(b, l, t, w, h);
-    return b;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& caption, int l, int t, int w,
-              int h) {
-    auto* lb = new QLabel(caption, parent);
-    lb->setObjectName(name);
-    placeTwips(lb, l, t, w, h);
-    return lb;
-}
 
 // A label that shows a value in a sunken box.
 QLabel* valueLabel(QWidget* parent, const char* name, const QString& caption, int l, int t, int w,

@@ -12,6 +12,7 @@
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_cue.h"
+#include "ui_util/twips_controls.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -26,21 +27,8 @@ namespace vx {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int l, int t, int w,
-                    int h) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    placeTwips(b, l, t, w, h);
-    return b;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& caption, int l, int t, int w,
-              int h) {
-    auto* lb = new QLabel(caption, parent);
-    lb->setObjectName(name);
-    placeTwips(lb, l, t, w, h);
-    return lb;
-}
+using controls::button;
+using controls::label;
 
 QGroupBox* frame(QWidget* parent, const char* name, int l, int t, int w, int h) {
     auto* f = new QGroupBox(parent);

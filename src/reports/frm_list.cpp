@@ -10,6 +10,7 @@
 #include "platform/printer.h"
 #include "reports/gui_report_text_view.h"
 #include "reports/report_print.h"
+#include "ui_util/twips_controls.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -20,6 +21,8 @@
 namespace vx {
 
 namespace {
+
+using controls::button;
 
 // The Windows faces of the layout, with their metric twins from
 // fonts-liberation where the Windows faces are not installed.
@@ -61,14 +64,6 @@ QLabel* boxLabel(QWidget* parent, const char* name, int l, int t, int w, int h) 
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     lb->setPalette(pal);
     return lb;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int l, int t, int w,
-                    int h) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    placeTwips(b, l, t, w, h);
-    return b;
 }
 
 } // namespace

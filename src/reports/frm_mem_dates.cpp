@@ -11,6 +11,7 @@
 #include "store/list_files.h"
 #include "ui_util/draw_frame_3d.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/twips_controls.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -24,13 +25,8 @@
 namespace vx {
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int l, int t, int w,
-                    int h) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    placeTwips(b, l, t, w, h);
-    return b;
-}
+
+using controls::button;
 
 // The date boxes sit in the frame, which paints over the window's surface:
 // their rings are drawn on the frame, after it.
