@@ -2,13 +2,14 @@
 # Sets up, builds and runs every test: first the plain build (warnings as
 # errors), then the same suite built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan/.  Any sanitizer report fails the
-# run.  VORANTIX_SKIP_ASAN=1 runs the plain build only.
+# run.  VORANTIX_SKIP_ASAN=1 runs the plain build only;
+# VORANTIX_JOBS limits the parallel build and test jobs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
 
 "$here/scripts/build.sh" "$here/build" -DVORANTIX_WERROR=ON
-(cd "$here/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
+(cd "$here/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "${VORANTIX_JOBS:-$(nproc)}")
 
 if [ "${VORANTIX_SKIP_ASAN:-0}" = 1 ]; then
   exit 0
@@ -21,4 +22,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:dete
 export LSAN_OPTIONS="suppressions=$here/tests/reliability/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$here/build-asan"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "${VORANTIX_JOBS:-$(nproc)}"
