@@ -1,5 +1,7 @@
 #include "tool/data_check.h"
 
+#include "store/csv.h"
+
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "store/claim_store.h"
@@ -11,7 +13,9 @@ namespace vx::tool {
 
 namespace {
 
-QString at(const QString& dir, const char* name) { return dataPath(dir, QString::fromLatin1(name)); }
+QString at(const QString& dir, const char* name) {
+    return dataPath(dir, QString::fromLatin1(name));
+}
 
 // The file's bytes; a problem line when it cannot be read.
 bool readFile(const QString& dir, const char* name, QByteArray& out, bool& existed,
@@ -136,10 +140,12 @@ void checkPatients(const QString& dir, QStringList& problems) {
         return;
     checkLength(files::Patients, bytes, PatientRecord::Size, problems);
     for (qsizetype i = 0; (i + 1) * PatientRecord::Size <= bytes.size(); ++i) {
-        const PatientRecord p = PatientRecord::fromBytes(bytes.constData() + i * PatientRecord::Size);
+        const PatientRecord p =
+            PatientRecord::fromBytes(bytes.constData() + i * PatientRecord::Size);
         const int rel = p.integer(PatientRecord::Relationship);
         if (rel < 0 || rel > 4)
-            problems << QStringLiteral("patient.dat: patient %1 has relationship %2 (0 to 4 expected)")
+            problems << QStringLiteral(
+                            "patient.dat: patient %1 has relationship %2 (0 to 4 expected)")
                             .arg(i + 1)
                             .arg(rel);
         const QByteArray sex = p.raw(PatientRecord::Sex);
@@ -191,16 +197,9 @@ void checkSettings(const QString& dir, QStringList& problems) {
                             .arg(g + k + 1);
 }
 
-QByteArray csvField(const QString& text) {
-    QByteArray utf8 = text.toUtf8();
-    if (utf8.contains(',') || utf8.contains('"') || utf8.contains('\n') || utf8.contains('\r')) {
-        utf8.replace("\"", "\"\"");
-        return "\"" + utf8 + "\"";
-    }
-    return utf8;
+QString trimmedText(const ClaimRecord& c, TextField f) {
+    return trimRight(c.text(f));
 }
-
-QString trimmedText(const ClaimRecord& c, TextField f) { return trimRight(c.text(f)); }
 
 QString isoDate(const ClaimRecord& c, TextField f) {
     const auto d = parseDate(c.text(f));
@@ -236,24 +235,24 @@ QByteArray claimsCsv(const std::vector<ClaimRecord>& claims) {
            "SecondarySent,SecondarySentISO,SecondaryReturned,SecondaryReturnedISO,"
            "SecondaryAmount\r\n";
     for (const ClaimRecord& c : claims) {
-        QList<QString> f;
-        f << QString::number(c.recordNumber()) << trimmedText(c, ClaimRecord::Name)
-          << trimmedText(c, ClaimRecord::ClaimDate) << isoDate(c, ClaimRecord::ClaimDate)
-          << trimmedText(c, ClaimRecord::Provider) << trimmedText(c, ClaimRecord::Notes)
-          << amount(c.money(ClaimRecord::Cost)) << amount(c.money(ClaimRecord::Paid));
+        QList<QByteArray> f;
+        f << csvValue(QString::number(c.recordNumber()))
+          << csvText(trimmedText(c, ClaimRecord::Name))
+          << csvText(trimmedText(c, ClaimRecord::ClaimDate))
+          << csvValue(isoDate(c, ClaimRecord::ClaimDate))
+          << csvText(trimmedText(c, ClaimRecord::Provider))
+          << csvText(trimmedText(c, ClaimRecord::Notes))
+          << csvValue(amount(c.money(ClaimRecord::Cost)))
+          << csvValue(amount(c.money(ClaimRecord::Paid)));
         for (auto [sent, returned, paid] :
              {std::tuple{ClaimRecord::PrimarySent, ClaimRecord::PrimaryReturned,
                          ClaimRecord::PrimaryAmount},
               std::tuple{ClaimRecord::SecondarySent, ClaimRecord::SecondaryReturned,
                          ClaimRecord::SecondaryAmount}})
-            f << trimmedText(c, sent) << isoDate(c, sent) << trimmedText(c, returned)
-              << isoDate(c, returned) << amount(c.money(paid));
-        for (qsizetype i = 0; i < f.size(); ++i) {
-            if (i)
-                out += ',';
-            out += csvField(f[i]);
-        }
-        out += "\r\n";
+            f << csvText(trimmedText(c, sent)) << csvValue(isoDate(c, sent))
+              << csvText(trimmedText(c, returned)) << csvValue(isoDate(c, returned))
+              << csvValue(amount(c.money(paid)));
+        out += csvRow(f);
     }
     return out;
 }
