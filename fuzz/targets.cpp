@@ -9,6 +9,7 @@
 #include "store/claim_store.h"
 #include "store/dates.h"
 #include "store/list_files.h"
+#include "store/preferences.h"
 #include "store/records.h"
 
 #include <QDir>
@@ -250,6 +251,31 @@ QString settingsInput(const QString& dir, QByteArrayView data) {
     return {};
 }
 
+QString preferencesInput(const QString& dir, QByteArrayView data) {
+    emptyDir(dir);
+    put(dir, Preferences::FileName, data);
+    const LoadedPreferences loaded = loadPreferences(dir);
+    if (get(dir, Preferences::FileName) != data)
+        return QStringLiteral("loading the preferences changed the file");
+    const Preferences::Parsed direct = Preferences::parse(data.toByteArray());
+    if (!(direct.preferences == loaded.preferences))
+        return QStringLiteral("the loaded preferences differ from the parsed ones");
+    // Every value reads inside its range, and what is written reads back the same.
+    for (const Preferences::IntSetting* s :
+         {&Preferences::FilingDays, &Preferences::FollowUpDays, &Preferences::BackupsKept}) {
+        const int v = loaded.preferences.value(*s);
+        if (v < s->min || v > s->max)
+            return QStringLiteral("%1 out of its range").arg(QLatin1String(s->key));
+    }
+    const FileStatus st = savePreferences(dir, loaded.preferences);
+    if (!st)
+        return fail(QStringLiteral("savePreferences"), st);
+    const Preferences::Parsed back = Preferences::parse(get(dir, Preferences::FileName));
+    if (!(back.preferences == loaded.preferences) || back.problems.size() > direct.problems.size())
+        return QStringLiteral("preferences written and read back differ");
+    return {};
+}
+
 QString dateInput(QByteArrayView data) {
     clock::setFixedToday(Today);
     const QString text = QString::fromLatin1(data);
@@ -307,6 +333,7 @@ const std::vector<Target>& targets() {
         {"report_list", reportListInput},
         {"patient_file", patientFileInput},
         {"settings", settingsInput},
+        {"preferences", preferencesInput},
         {"dates", [](const QString&, QByteArrayView d) { return dateInput(d); }},
         {"amounts", [](const QString&, QByteArrayView d) { return amountInput(d); }},
     };

@@ -28,6 +28,8 @@ QString reportListInput(const QString& dir, QByteArrayView data);
 QString patientFileInput(const QString& dir, QByteArrayView data);
 // The settings file "vorantix.ini": the input is the whole file.
 QString settingsInput(const QString& dir, QByteArrayView data);
+// The preferences file "vorantix.cfg": the input is the whole file.
+QString preferencesInput(const QString& dir, QByteArrayView data);
 
 // Value inputs (no files): the input is the typed text, read as Latin-1.
 QString dateInput(QByteArrayView data);

@@ -1,0 +1,147 @@
+#include "store/preferences.h"
+
+#include <algorithm>
+
+namespace vx {
+
+namespace {
+
+qsizetype indexOf(const QList<std::pair<QString, QString>>& entries, const QString& key) {
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries[i].first == key)
+            return i;
+    return -1;
+}
+
+bool validKey(const QString& key) {
+    if (key.isEmpty())
+        return false;
+    for (QChar c : key)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('_') ||
+              c == QLatin1Char('-')))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Preferences::Parsed Preferences::parse(const QByteArray& bytes) {
+    Parsed out;
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QByteArray raw = lines[n];
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? QString() : line.left(eq).trimmed();
+        if (eq < 0 || !validKey(key)) {
+            out.problems << QStringLiteral("line %1: not a setting").arg(n + 1);
+            continue;
+        }
+        const QString value = line.mid(eq + 1).trimmed();
+        const qsizetype at = indexOf(out.preferences.entries_, key);
+        if (at >= 0)
+            out.preferences.entries_[at].second = value; // the last one wins
+        else
+            out.preferences.entries_.append({key, value});
+    }
+    for (const IntSetting* s : {&FilingDays, &FollowUpDays, &BackupsKept}) {
+        const QString v = out.preferences.text(QLatin1String(s->key));
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (!v.isEmpty() && (!ok || n < s->min || n > s->max))
+            out.problems << QStringLiteral("%1: \"%2\" is not a number from %3 to %4")
+                                .arg(QLatin1String(s->key), v.left(40))
+                                .arg(s->min)
+                                .arg(s->max);
+    }
+    const QString remind = out.preferences.text(QLatin1String(RemindKey));
+    if (!remind.isEmpty() && remind != QLatin1String("yes") && remind != QLatin1String("no"))
+        out.problems << QStringLiteral("%1: \"%2\" is not yes or no")
+                            .arg(QLatin1String(RemindKey), remind.left(40));
+    return out;
+}
+
+QByteArray Preferences::toBytes() const {
+    QByteArray out = "# VORANTIX preferences\n";
+    for (const auto& [key, value] : entries_)
+        out += key.toUtf8() + '=' + value.toUtf8() + '\n';
+    return out;
+}
+
+int Preferences::value(const IntSetting& s) const {
+    bool ok = false;
+    const int n = text(QLatin1String(s.key)).toInt(&ok);
+    return ok && n >= s.min && n <= s.max ? n : s.defaultValue;
+}
+
+void Preferences::setValue(const IntSetting& s, int v) {
+    setText(QLatin1String(s.key), QString::number(std::clamp(v, s.min, s.max)));
+}
+
+bool Preferences::flag(const char* key, bool defaultValue) const {
+    const QString v = text(QLatin1String(key));
+    if (v == QLatin1String("yes"))
+        return true;
+    if (v == QLatin1String("no"))
+        return false;
+    return defaultValue;
+}
+
+void Preferences::setFlag(const char* key, bool on) {
+    setText(QLatin1String(key), on ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+
+QString Preferences::text(const QString& key) const {
+    const qsizetype at = indexOf(entries_, key);
+    return at < 0 ? QString() : entries_[at].second;
+}
+
+void Preferences::setText(const QString& key, const QString& value) {
+    Q_ASSERT(validKey(key));
+    QString v = value;
+    v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    v = v.trimmed();
+    const qsizetype at = indexOf(entries_, key);
+    if (v.isEmpty()) {
+        if (at >= 0)
+            entries_.removeAt(at);
+    } else if (at >= 0) {
+        entries_[at].second = v;
+    } else {
+        entries_.append({key, v});
+    }
+}
+
+LoadedPreferences loadPreferences(const QString& dir) {
+    LoadedPreferences out;
+    const QString name = QLatin1String(Preferences::FileName);
+    QByteArray bytes;
+    bool existed = true;
+    const FileStatus st = fileops::readAll(dataPath(dir, name), bytes, &existed);
+    if (!st) {
+        out.message = QStringLiteral("%1 could not be read (%2); the default settings are used.")
+                          .arg(name, st.reason);
+        return out;
+    }
+    if (!existed)
+        return out;
+    Preferences::Parsed parsed = Preferences::parse(bytes);
+    out.preferences = std::move(parsed.preferences);
+    if (!parsed.problems.isEmpty())
+        out.message = QStringLiteral("%1 has settings that cannot be used; their defaults are "
+                                     "used instead:\n%2")
+                          .arg(name, parsed.problems.mid(0, 5).join(QLatin1Char('\n')));
+    return out;
+}
+
+FileStatus savePreferences(const QString& dir, const Preferences& p) {
+    const QString name = QLatin1String(Preferences::FileName);
+    return fileops::replace(dataPath(dir, name), dataPath(dir, name + QStringLiteral(".tmp")),
+                            p.toBytes());
+}
+
+} // namespace vx
