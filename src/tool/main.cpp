@@ -7,6 +7,7 @@
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
 #include "tool/data_check.h"
+#include "tool/followup_command.h"
 #include "tool/report_command.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,8 @@ const char* const MainHelp =
     "  export-csv [--output FILE]     every claim in record order as CSV\n"
     "  check                          verify every data file\n"
     "  rebuild-indexes                rewrite date.idx, name.idx and prov.idx\n"
+    "  followup [--as-of DATE] [--csv]\n"
+    "                                 claims the insurers still owe and claims to file\n"
     "\n"
     "ORDER is date (the default), name, provider or number.\n"
     "Run 'vorantix-tool COMMAND --help' for the options of a command.\n"
@@ -84,7 +87,9 @@ const char* const RebuildHelp =
     "Rewrites date.idx, name.idx and prov.idx from the claim file. Refused\n"
     "while VORANTIX is running on the same directory.\n";
 
-void out(const QByteArray& bytes) { std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout); }
+void out(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
 void err(const QString& text) {
     const QByteArray b = (text + QLatin1Char('\n')).toLocal8Bit();
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
@@ -96,7 +101,9 @@ int usage(const QString& message) {
     return ExitUsage;
 }
 
-bool isHelp(const QString& a) { return a == QLatin1String("--help") || a == QLatin1String("-h"); }
+bool isHelp(const QString& a) {
+    return a == QLatin1String("--help") || a == QLatin1String("-h");
+}
 
 // Takes the value of an option "--name VALUE" or "--name=VALUE".
 bool takeOption(QStringList& args, const QString& name, QString& value, bool& error) {
@@ -160,7 +167,8 @@ int runReport(const QString& dir, QStringList args) {
     if (bad)
         return usage(QStringLiteral("an option lacks its value"));
     if (args.isEmpty())
-        return usage(QStringLiteral("report needs a kind: all, primary, secondary, name or provider"));
+        return usage(
+            QStringLiteral("report needs a kind: all, primary, secondary, name or provider"));
     ReportRequest request;
     const QString kind = args.takeFirst();
     if (kind == QLatin1String("all"))
@@ -258,6 +266,22 @@ int runRebuild(const QString& dir, const QStringList& args) {
     return ExitOk;
 }
 
+int runFollowUp(const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString problem, warning;
+    const int code = followUpCommand(dir, args, text, problem, warning);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (!warning.isEmpty())
+        err(QStringLiteral("vorantix-tool: ") + warning);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
+    out(text);
+    return ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -288,5 +312,7 @@ int main(int argc, char** argv) {
         return help ? (out(CheckHelp), ExitOk) : runCheck(dir, args);
     if (command == QLatin1String("rebuild-indexes"))
         return help ? (out(RebuildHelp), ExitOk) : runRebuild(dir, args);
+    if (command == QLatin1String("followup"))
+        return help ? (out(FollowUpHelp), ExitOk) : runFollowUp(dir, args);
     return usage(QStringLiteral("unknown command '%1'").arg(command));
 }
