@@ -474,6 +474,23 @@ QString followUpText(const FollowUpReport& r) {
     return out;
 }
 
+QString followUpReminderText(const FollowUpReport& r) {
+    if (r.dueCount() == 0)
+        return QString();
+    QStringList parts;
+    if (r.overThreshold > 0)
+        parts << QStringLiteral("%1 waiting longer than %2 days for an insurer")
+                     .arg(r.overThreshold)
+                     .arg(r.thresholdDays);
+    if (r.deadlineSoon > 0)
+        parts << QStringLiteral("%1 within %2 days of the filing deadline")
+                     .arg(r.deadlineSoon)
+                     .arg(RemindDeadlineDays);
+    return QStringLiteral("%1 need%2 following up: %3.")
+        .arg(plural(r.dueCount(), "claim", "claims"), QLatin1String(r.dueCount() == 1 ? "s" : ""),
+             parts.join(QStringLiteral(", ")));
+}
+
 QByteArray followUpCsv(const FollowUpReport& r) {
     QByteArray out = "section,record,claim date,name,provider,cost,paid,sent,returned,days,aging,"
                      "over twice median,over threshold,deadline,days left,deadline status,field,"

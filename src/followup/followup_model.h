@@ -162,6 +162,10 @@ QString followUpTotals(const FollowUpSection& s);
 // Title, preamble, then each shown section: title, heading, rows, totals,
 // separated by empty lines; every line ended by LF.
 QString followUpText(const FollowUpReport& r);
+// The start-up notice: "3 claims need following up: 2 waiting longer than
+// 60 days for an insurer, 1 within 30 days of the filing deadline."; empty
+// when nothing is due.
+QString followUpReminderText(const FollowUpReport& r);
 // One CSV table of every row of every shown section, header first.
 QByteArray followUpCsv(const FollowUpReport& r);
 

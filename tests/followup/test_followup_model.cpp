@@ -109,9 +109,16 @@ void TestFollowUpModel::sectionsOfTheHousehold() {
     QCOMPARE(r.overThreshold, 2);
     QCOMPARE(r.deadlineSoon, 1);
     QCOMPARE(r.dueCount(), 3);
+    QCOMPARE(followUpReminderText(r),
+             QStringLiteral("3 claims need following up: 2 waiting longer than 60 days for an "
+                            "insurer, 1 within 30 days of the filing deadline."));
 
     // A longer threshold leaves only #2 (111 days) past it.
-    QCOMPARE(buildFollowUp(followUpClaims(), at(followUpToday(), 365, 90)).overThreshold, 1);
+    const FollowUpReport longer = buildFollowUp(followUpClaims(), at(followUpToday(), 365, 90));
+    QCOMPARE(longer.overThreshold, 1);
+    QCOMPARE(followUpReminderText(longer),
+             QStringLiteral("2 claims need following up: 1 waiting longer than 90 days for an "
+                            "insurer, 1 within 30 days of the filing deadline."));
 }
 
 void TestFollowUpModel::dayCounts_data() {
@@ -323,6 +330,7 @@ void TestFollowUpModel::emptyFileAndNoUsableDate() {
         QCOMPARE(s.cost, Money(0));
     }
     QCOMPARE(empty.dueCount(), 0);
+    QCOMPARE(followUpReminderText(empty), QString());
     QCOMPARE(followUpText(empty),
              QStringLiteral("CLAIMS TO FOLLOW UP AS OF 03-01-2026\n"
                             "Filing period 365 days; follow-up threshold 60 days.\n"

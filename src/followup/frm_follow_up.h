@@ -1,0 +1,84 @@
+#pragma once
+// The window "CLAIMS TO FOLLOW UP": the follow-up sections of the claim
+// file, one tab each, with their counts and sums, the insurers' medians and
+// the marked claims; Print; the window's settings (filing period, threshold,
+// start-up reminder), kept in vorantix.cfg.  Enter or a double click on a
+// claim asks for the update window on it.
+//
+// Also the start-up reminder: a notice, never modal, that says how many
+// claims are due, with a button that opens the window.
+
+#include "followup/followup_model.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTreeView;
+
+namespace vx {
+
+class ClaimStore;
+
+// The help topic of the window in "vorantix.hlp".
+constexpr int FollowUpHelpTopic = 31;
+
+class FrmFollowUp : public QWidget {
+    Q_OBJECT
+  public:
+    // Reads the claims of `store` (and vorantix.cfg of its directory) and
+    // shows them; `store` must outlive the window.
+    explicit FrmFollowUp(const ClaimStore& store, QWidget* parent = nullptr);
+    ~FrmFollowUp() override;
+
+    // Reads the claim file again and rebuilds every section, keeping the
+    // shown tab.
+    void refresh();
+    const FollowUpReport& report() const { return report_; }
+    // The record number of the claim of a view's row; 0 for none.
+    int recordNumberAt(FollowUpKind section, int row) const;
+    // The view of a section; nullptr when the section is not shown.
+    QTreeView* view(FollowUpKind section) const;
+
+    QLabel* LblTitle = nullptr;
+    QLabel* LblSummary = nullptr;
+    QTabWidget* Tabs = nullptr;
+    QSpinBox* SpinFiling = nullptr;
+    QSpinBox* SpinThreshold = nullptr;
+    QCheckBox* ChkRemind = nullptr;
+    QPushButton* CmndSave = nullptr;
+    QPushButton* CmndPrint = nullptr;
+    QPushButton* CmndClose = nullptr;
+
+  Q_SIGNALS:
+    void openClaimRequested(int recordNumber);
+
+  public Q_SLOTS:
+    void onCmndPrintClicked();
+    void onCmndSaveClicked();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void rebuildTabs();
+
+    const ClaimStore& store_;
+    FollowUpReport report_;
+    struct Section;
+    std::vector<std::unique_ptr<Section>> sections_;
+};
+
+// The notice of claims that are due: nullptr (and nothing shown) when the
+// report has none; otherwise a shown, non-modal notice whose "&Open Follow
+// Up" button calls `open` and closes the notice.  Deleted when closed.
+QWidget* showFollowUpReminder(const FollowUpReport& report, QWidget* parent,
+                              std::function<void()> open);
+
+} // namespace vx
