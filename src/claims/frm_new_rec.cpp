@@ -1,7 +1,7 @@
 #include "claims/frm_new_rec.h"
 
 #include "claims/validation.h"
-#include "main_window/program.h"
+#include "context/app_context.h"
 #include "name_lists/names.h"
 #include "platform/clock.h"
 #include "platform/gui_message_box.h"
@@ -57,9 +57,9 @@ QString today() {
 
 } // namespace
 
-FrmNewRec::FrmNewRec(Program& program, QWidget* parent)
+FrmNewRec::FrmNewRec(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      program_(program) {
+      context_(context) {
     setObjectName(QStringLiteral("FrmNewRec"));
     setWindowTitle(QStringLiteral("NEW RECORDS"));
     buildControls();
@@ -142,7 +142,7 @@ void FrmNewRec::buildCues() {
         LblCue[i]->raise();
     }
     const QList<QWidget*> all(LblCue.begin(), LblCue.end());
-    cues_ = new CueController([this] { return program_.cuesOff(); }, this);
+    cues_ = new CueController([this] { return context_.cuesOff(); }, this);
     const std::array<QWidget*, 6> controls{ListNames, TxtDate, ListProv,
                                            TxtNotes,  TxtCost, TxtPaid};
     for (size_t i = 0; i < controls.size(); ++i)
@@ -195,7 +195,7 @@ void FrmNewRec::onCmndOKClicked() {
         return;
     }
     // Record numbers are 16-bit: the claim file cannot take another claim.
-    ClaimStore& store = program_.store();
+    ClaimStore& store = context_.store();
     if (store.ClaimCount() >= MaxClaims) {
         messageBox(this, QStringLiteral(" The claim file holds the most claims it can (32767)."),
                    QStringLiteral("CLAIM FILE FULL"), Buttons::Ok, Icon::Stop);
@@ -216,7 +216,7 @@ void FrmNewRec::onCmndOKClicked() {
     store.CurrentClaim = claim;
 
     // 6 - 9: appended, filed into the three indexes, the tables reloaded.
-    if (!program_.check(store.addClaim(claim), this))
+    if (!context_.check(store.addClaim(claim), this))
         return;
 
     // 10.
