@@ -240,24 +240,14 @@ void FrmChData::buildAdjustFrame() {
 }
 
 void FrmChData::buildCues() {
-    struct CueDef {
-        const char* text;
-        int l, t, w, h;
-    };
     // Above the buttons they explain.
-    const CueDef defs[4] = {
-        {"Makes new patient data record", 360, 3540, 1380, 600},
-        {" Saves changes to selected record", 1560, 3540, 1380, 600},
-        {"Deletes selected record", 2880, 3540, 1380, 600},
-        {"Saves sponsor and print adjust data", 6960, 1680, 3240, 360},
+    const CueLabelDef defs[4] = {
+        {this, "Makes new patient data record", 360, 3540, 1380, 600},
+        {this, " Saves changes to selected record", 1560, 3540, 1380, 600},
+        {this, "Deletes selected record", 2880, 3540, 1380, 600},
+        {this, "Saves sponsor and print adjust data", 6960, 1680, 3240, 360},
     };
-    for (int i = 0; i < 4; ++i) {
-        const CueDef& d = defs[i];
-        LblCue[size_t(i)] =
-            makeCueLabel(this, QStringLiteral("LblCue%1").arg(i), QString::fromLatin1(d.text));
-        placeTwips(LblCue[size_t(i)], d.l, d.t, d.w, d.h);
-        LblCue[size_t(i)]->raise();
-    }
+    makeCueLabels(LblCue, defs);
     const QList<QWidget*> all = {LblCue[0], LblCue[1], LblCue[2], LblCue[3]};
     cues_ = new CueController([this] { return context_.cuesOff(); }, this);
     cues_->watch(CmndAdd, {LblCue[1]}, {LblCue[0]});

@@ -2,7 +2,6 @@
 
 #include "claims/validation.h"
 #include "context/app_context.h"
-#include "name_lists/names.h"
 #include "platform/clock.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
@@ -11,6 +10,7 @@
 #include "ui_util/cue_controller.h"
 #include "ui_util/draw_frame_3d.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/list_widgets.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -122,25 +122,15 @@ void FrmNewRec::buildControls() {
 }
 
 void FrmNewRec::buildCues() {
-    struct CueDef {
-        const char* text;
-        int l, t, w, h;
+    const CueLabelDef defs[6] = {
+        {this, "Click desired name from list", 240, 2520, 1500, 420},
+        {this, "Type date changes if desired", 3525, 780, 2235, 480},
+        {this, "Select provider", 2040, 2520, 1500, 255},
+        {this, "Type comments if desired", 1800, 3030, 2400, 255},
+        {this, "Enter cost of prescription, doctor visit etc.", 240, 5070, 2640, 480},
+        {this, "Enter amount paid", 3000, 4620, 1440, 480},
     };
-    const CueDef defs[6] = {
-        {"Click desired name from list", 240, 2520, 1500, 420},
-        {"Type date changes if desired", 3525, 780, 2235, 480},
-        {"Select provider", 2040, 2520, 1500, 255},
-        {"Type comments if desired", 1800, 3030, 2400, 255},
-        {"Enter cost of prescription, doctor visit etc.", 240, 5070, 2640, 480},
-        {"Enter amount paid", 3000, 4620, 1440, 480},
-    };
-    for (size_t i = 0; i < LblCue.size(); ++i) {
-        const CueDef& d = defs[i];
-        LblCue[i] =
-            makeCueLabel(this, QStringLiteral("LblCue%1").arg(i), QString::fromLatin1(d.text));
-        placeTwips(LblCue[i], d.l, d.t, d.w, d.h);
-        LblCue[i]->raise();
-    }
+    makeCueLabels(LblCue, defs);
     const QList<QWidget*> all(LblCue.begin(), LblCue.end());
     cues_ = new CueController([this] { return context_.cuesOff(); }, this);
     const std::array<QWidget*, 6> controls{ListNames, TxtDate, ListProv,

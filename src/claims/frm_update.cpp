@@ -300,13 +300,8 @@ void FrmUpdate::buildControls() {
 }
 
 void FrmUpdate::buildCues() {
-    struct CueDef {
-        QWidget* parent;
-        const char* text;
-        int l, t, w, h;
-    };
     // Just above the buttons they describe.
-    const CueDef defs[10] = {
+    const CueLabelDef defs[10] = {
         {Frame4, "Finds entered record #", 120, 240, 1320, 540},
         {Frame4, "Selects first record", 1320, 240, 1320, 540},
         {Frame4, "Selects previous record", 1980, 240, 1320, 540},
@@ -318,25 +313,14 @@ void FrmUpdate::buildCues() {
         {this, " Saves record updates and changes", 2640, 5340, 1680, 600},
         {this, "Enables field data changes", 3840, 5340, 1680, 600},
     };
-    for (int i = 0; i < 10; ++i) {
-        const CueDef& d = defs[i];
-        LblCue[size_t(i)] =
-            makeCueLabel(d.parent, QStringLiteral("LblCue%1").arg(i), QString::fromLatin1(d.text));
-        placeTwips(LblCue[size_t(i)], d.l, d.t, d.w, d.h);
-        LblCue[size_t(i)]->raise();
-    }
+    makeCueLabels(LblCue, defs);
 
     Cue1 = new FrmCue1(this);
     Cue1->setAnchor(ImgHelp[0]);
     Cue2 = new FrmCue2(this);
     Cue2->setAnchor(ImgHelp[1]);
 
-    auto cue = [this](std::initializer_list<int> ids) {
-        QList<QWidget*> out;
-        for (int i : ids)
-            out.append(LblCue[size_t(i)]);
-        return out;
-    };
+    auto cue = [this](std::initializer_list<int> ids) { return cueLabels(LblCue, ids); };
     cues_ = new CueController([this] { return context_.cuesOff(); }, this);
     cues_->watch(CmndGoNum, {}, cue({0}));
     cues_->watch(CmndFirst, cue({2}), cue({1}));
