@@ -447,6 +447,33 @@ void FrmUpdate::openWindow() {
     activateWindow();
 }
 
+int FrmUpdate::positionOf(int recordNumber) const {
+    const ClaimStore& store = context_.store();
+    const int order = context_.sortOrder();
+    if (order == SortRecord)
+        return recordNumber >= 1 && recordNumber <= store.ClaimCount() ? recordNumber : 0;
+    for (int pos = 1; pos <= store.tableSize(); ++pos)
+        if (store.OrderTable(order, pos).recordNumber() == recordNumber)
+            return pos;
+    return 0;
+}
+
+bool FrmUpdate::openWindowAt(int recordNumber) {
+    if (isVisible()) {
+        if (!askSaveCurrent())
+            return false;
+    } else {
+        openWindow();
+    }
+    const int position = positionOf(recordNumber);
+    if (position == 0)
+        return false;
+    moveTo(position);
+    raise();
+    activateWindow();
+    return true;
+}
+
 // ---- the save prompt ----
 
 bool FrmUpdate::askSaveCurrent() {
@@ -833,6 +860,7 @@ void FrmUpdate::finish() {
     hide();
     hideHelp();
     hidePickers();
+    Q_EMIT finished();
 }
 
 void FrmUpdate::hidePickers() {

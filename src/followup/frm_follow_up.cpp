@@ -1,7 +1,9 @@
 #include "followup/frm_follow_up.h"
 
 #include "claims/validation.h"
+#include "context/app_context.h"
 #include "followup/followup_print.h"
+#include "platform/file_ops.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
@@ -13,6 +15,7 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -185,8 +188,8 @@ struct FrmFollowUp::Section {
     SectionModel* model = nullptr;
 };
 
-FrmFollowUp::FrmFollowUp(const ClaimStore& store, QWidget* parent)
-    : QWidget(parent, Qt::Window), store_(store) {
+FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
     setObjectName(QStringLiteral("FrmFollowUp"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("CLAIMS TO FOLLOW UP"));
@@ -234,7 +237,9 @@ FrmFollowUp::FrmFollowUp(const ClaimStore& store, QWidget* parent)
     CmndSave = new QPushButton(QStringLiteral("&Save Settings"), settings);
     CmndSave->setObjectName(QStringLiteral("CmndSave"));
     row->addWidget(CmndSave);
-    row->addStretch(1);
+    LblSettingsFile = new QLabel(settings);
+    LblSettingsFile->setObjectName(QStringLiteral("LblSettingsFile"));
+    row->addWidget(LblSettingsFile, 1);
     layout->addWidget(settings);
 
     auto* buttons = new QHBoxLayout;
@@ -247,14 +252,27 @@ FrmFollowUp::FrmFollowUp(const ClaimStore& store, QWidget* parent)
     buttons->addWidget(CmndClose);
     layout->addLayout(buttons);
 
-    const LoadedPreferences prefs = loadPreferences(store_.dir());
+    const LoadedPreferences prefs = loadPreferences(context_.dir());
     SpinFiling->setValue(prefs.preferences.value(Preferences::FilingDays));
     SpinThreshold->setValue(prefs.preferences.value(Preferences::FollowUpDays));
     ChkRemind->setChecked(prefs.preferences.flag(Preferences::RemindKey, false));
+    const QString fileName = QLatin1String(Preferences::FileName);
+    if (!prefs.message.isEmpty())
+        LblSettingsFile->setText(fileName + QStringLiteral(" is damaged: defaults are shown."));
+    else if (!fileops::exists(context_.path(Preferences::FileName)))
+        LblSettingsFile->setText(fileName +
+                                 QStringLiteral(" not written yet: defaults are shown."));
+    else
+        LblSettingsFile->setText(QStringLiteral("Settings from ") + fileName + QLatin1Char('.'));
 
     connect(CmndPrint, &QPushButton::clicked, this, &FrmFollowUp::onCmndPrintClicked);
     connect(CmndSave, &QPushButton::clicked, this, &FrmFollowUp::onCmndSaveClicked);
     connect(CmndClose, &QPushButton::clicked, this, &QWidget::close);
+    auto* print = new QAction(this);
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WindowShortcut);
+    connect(print, &QAction::triggered, this, &FrmFollowUp::onCmndPrintClicked);
+    addAction(print);
 
     // Wide enough for every column of the widest section.
     const QFontMetrics fm(font());
@@ -270,9 +288,8 @@ FrmFollowUp::~FrmFollowUp() = default;
 void FrmFollowUp::refresh() {
     BusyCursor busy;
     std::vector<ClaimRecord> claims;
-    const FileStatus st = store_.readAllClaims(claims);
-    if (!st)
-        showFileError(this, st);
+    const FileStatus st = context_.store().readAllClaims(claims);
+    context_.check(st, this);
     FollowUpInput in;
     in.filingDays = SpinFiling->value();
     in.thresholdDays = SpinThreshold->value();
@@ -393,13 +410,16 @@ void FrmFollowUp::onCmndPrintClicked() {
 
 void FrmFollowUp::onCmndSaveClicked() {
     // Other settings of the file are kept as they are.
-    LoadedPreferences prefs = loadPreferences(store_.dir());
+    LoadedPreferences prefs = loadPreferences(context_.dir());
     prefs.preferences.setValue(Preferences::FilingDays, SpinFiling->value());
     prefs.preferences.setValue(Preferences::FollowUpDays, SpinThreshold->value());
     prefs.preferences.setFlag(Preferences::RemindKey, ChkRemind->isChecked());
-    const FileStatus st = savePreferences(store_.dir(), prefs.preferences);
-    if (!st)
-        showFileError(this, st);
+    const FileStatus st = savePreferences(context_.dir(), prefs.preferences);
+    const QString fileName = QLatin1String(Preferences::FileName);
+    LblSettingsFile->setText(st ? QStringLiteral("Saved in ") + fileName + QLatin1Char('.')
+                                : QStringLiteral("Not saved: ") + fileName +
+                                      QStringLiteral(" could not be written."));
+    context_.check(st, this);
     refresh();
 }
 
@@ -422,11 +442,15 @@ QWidget* showFollowUpReminder(const FollowUpReport& report, QWidget* parent,
     const QString text = followUpReminderText(report);
     if (text.isEmpty())
         return nullptr;
-    auto* notice = new QWidget(parent, Qt::Dialog);
+    // A dialog shown without modality: Enter is its Open button, Escape
+    // closes it, and the main window stays usable behind it.
+    auto* notice = new QDialog(parent);
     notice->setObjectName(QStringLiteral("FollowUpReminder"));
     notice->setAttribute(Qt::WA_DeleteOnClose);
-    notice->setWindowModality(Qt::NonModal);
+    notice->setModal(false);
     notice->setWindowTitle(QStringLiteral("CLAIMS TO FOLLOW UP"));
+    notice->setAccessibleName(QStringLiteral("Claims to follow up"));
+    notice->setAccessibleDescription(text);
     auto* layout = new QVBoxLayout(notice);
     auto* label = new QLabel(text, notice);
     label->setObjectName(QStringLiteral("LblReminder"));
@@ -449,14 +473,6 @@ QWidget* showFollowUpReminder(const FollowUpReport& report, QWidget* parent,
             open();
     });
     QObject::connect(later, &QPushButton::clicked, notice, &QWidget::close);
-    auto* escape = new QAction(notice);
-    escape->setShortcut(Qt::Key_Escape);
-    QObject::connect(escape, &QAction::triggered, notice, &QWidget::close);
-    notice->addAction(escape);
-    auto* enter = new QAction(notice);
-    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    QObject::connect(enter, &QAction::triggered, openButton, &QPushButton::click);
-    notice->addAction(enter);
     notice->show();
     openButton->setFocus();
     return notice;

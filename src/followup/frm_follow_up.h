@@ -24,7 +24,7 @@ class QTreeView;
 
 namespace vx {
 
-class ClaimStore;
+class AppContext;
 
 // The help topic of the window in "vorantix.hlp".
 constexpr int FollowUpHelpTopic = 31;
@@ -32,9 +32,9 @@ constexpr int FollowUpHelpTopic = 31;
 class FrmFollowUp : public QWidget {
     Q_OBJECT
   public:
-    // Reads the claims of `store` (and vorantix.cfg of its directory) and
-    // shows them; `store` must outlive the window.
-    explicit FrmFollowUp(const ClaimStore& store, QWidget* parent = nullptr);
+    // Reads the claims of the context's claim file (and vorantix.cfg of its
+    // data directory) and shows them; nothing is written until Save Settings.
+    explicit FrmFollowUp(AppContext& context, QWidget* parent = nullptr);
     ~FrmFollowUp() override;
 
     // Reads the claim file again and rebuilds every section, keeping the
@@ -53,6 +53,8 @@ class FrmFollowUp : public QWidget {
     QSpinBox* SpinThreshold = nullptr;
     QCheckBox* ChkRemind = nullptr;
     QPushButton* CmndSave = nullptr;
+    // Where the settings shown come from, or whether Save kept them.
+    QLabel* LblSettingsFile = nullptr;
     QPushButton* CmndPrint = nullptr;
     QPushButton* CmndClose = nullptr;
 
@@ -69,7 +71,7 @@ class FrmFollowUp : public QWidget {
   private:
     void rebuildTabs();
 
-    const ClaimStore& store_;
+    AppContext& context_;
     FollowUpReport report_;
     struct Section;
     std::vector<std::unique_ptr<Section>> sections_;

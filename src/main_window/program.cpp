@@ -10,6 +10,7 @@
 #include "ui_util/filtered_edit.h"
 
 #include <QListWidget>
+#include <QTimer>
 
 namespace vx {
 
@@ -68,6 +69,8 @@ bool Program::startUp() {
     check(store().load());
     // 12.
     main->show();
+    // The follow-up notice comes once the main window is up.
+    QTimer::singleShot(0, this, &Program::remindFollowUp);
     return true;
 }
 

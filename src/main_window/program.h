@@ -29,6 +29,7 @@ class FrmMemDates;
 class FrmChData;
 class FrmReadMe;
 class FrmAbout;
+class FrmFollowUp;
 class DataDirLock;
 
 class Program : public AppContext {
@@ -55,6 +56,7 @@ class Program : public AppContext {
     QPointer<FrmChData> chData;
     QPointer<FrmReadMe> readMe;
     QPointer<FrmAbout> about;
+    QPointer<FrmFollowUp> followUp;
 
     // ---- actions of the main window's buttons and menus ----
     // program_claims.cpp
@@ -77,6 +79,11 @@ class Program : public AppContext {
     void openMemorizedDates();
     // program_champus.cpp
     void openChampus();
+    // program_followup.cpp
+    void openFollowUp();
+    // After the main window is shown: the notice of claims that are due,
+    // when vorantix.cfg asks for it and something is due.
+    void remindFollowUp();
     // program_shell.cpp
     void restoreDatabase();
     void openAbout();
