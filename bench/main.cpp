@@ -10,6 +10,7 @@
 #include "baselines.h"
 #include "bench_util.h"
 #include "data_gen.h"
+#include "followup_case.h"
 #include "sqlite_baseline.h"
 
 #include "main_window/frm_main.h"
@@ -570,7 +571,7 @@ int main(int argc, char** argv) {
                                QStringLiteral("FILE"));
     QCommandLineOption onlyOpt(QStringLiteral("only"),
                                QStringLiteral("Run only these cases (rebuild, rebuild2000, "
-                                              "startup, add, delete, report, memory)."),
+                                              "startup, add, delete, report, followup, memory)."),
                                QStringLiteral("NAMES"));
     QCommandLineOption quickOpt(QStringLiteral("quick"), QStringLiteral("Fewer repetitions."));
     parser.addOption(jsonOpt);
@@ -611,6 +612,8 @@ int main(int argc, char** argv) {
         {"add", [&] { return addCase(o, root, h); }},
         {"delete", [&] { return deleteCase(o, root, h); }},
         {"report", [&] { return reportCase(o, root, h); }},
+        {"followup",
+         [&] { return followUpCase(caseDir(root, QStringLiteral("followup")), h, reps(o, 9)); }},
         {"memory", [&] { return memoryCase(o, root, h); }},
     };
     for (const Case& c : cases) {

@@ -115,59 +115,73 @@ Money addMoney(Money a, Money b) {
     return Money(quint64(a) + quint64(b));
 }
 
+// Twice the median, so that a half day stays exact.  nth_element: the
+// turnarounds need no full sort.
 int twiceMedianOf(std::vector<int>& v) {
-    std::sort(v.begin(), v.end());
     const size_t n = v.size();
-    return n % 2 == 1 ? 2 * v[n / 2] : v[n / 2 - 1] + v[n / 2];
+    const auto mid = v.begin() + qsizetype(n / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    if (n % 2 == 1)
+        return 2 * *mid;
+    // The lower middle is the largest of the lower half.
+    return *std::max_element(v.begin(), mid) + *mid;
 }
 
-constexpr qint64 Unknown = std::numeric_limits<qint64>::max();
+constexpr qint64 Unknown = qint64(1) << 40;
 
-struct Pending {
-    qint64 group; // deadline group (section 4), else 0
-    qint64 key;   // julian day of the section's date; Unknown last
-    FollowUpRow row;
+// Sort key of a row: the deadline group (section 4, else 0) above the
+// julian day of the section's date, unknown dates last; then the record
+// number.
+struct Key {
+    qint64 key;
+    int recordNumber;
+    int index;
 };
 
-void sortInto(std::vector<Pending>& pending, FollowUpSection& s) {
-    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
-        if (a.group != b.group)
-            return a.group < b.group;
-        if (a.key != b.key)
-            return a.key < b.key;
-        return a.row.recordNumber < b.row.recordNumber;
+struct Pending {
+    std::vector<Key> keys;
+    std::vector<FollowUpRow> rows;
+    void add(qint64 group, qint64 day, FollowUpRow&& row) {
+        keys.push_back({(group << 42) | day, row.recordNumber, int(rows.size())});
+        rows.push_back(std::move(row));
+    }
+};
+
+void sortInto(Pending& pending, FollowUpSection& s) {
+    std::sort(pending.keys.begin(), pending.keys.end(), [](const Key& a, const Key& b) {
+        return a.key != b.key ? a.key < b.key : a.recordNumber < b.recordNumber;
     });
-    s.rows.reserve(pending.size());
-    for (Pending& p : pending) {
-        s.cost = addMoney(s.cost, p.row.cost);
-        s.paid = addMoney(s.paid, p.row.paid);
-        s.rows.push_back(std::move(p.row));
+    s.rows.reserve(pending.rows.size());
+    for (const Key& k : pending.keys) {
+        FollowUpRow& row = pending.rows[size_t(k.index)];
+        s.cost = addMoney(s.cost, row.cost);
+        s.paid = addMoney(s.paid, row.paid);
+        s.rows.push_back(std::move(row));
     }
 }
 
 FollowUpRow baseRow(const ClaimRecord& c) {
     FollowUpRow r;
+    r.claim = &c;
     r.recordNumber = c.recordNumber();
-    r.claimDate = trimRight(c.text(ClaimRecord::ClaimDate));
-    r.name = trimRight(c.text(ClaimRecord::Name));
-    r.provider = trimRight(c.text(ClaimRecord::Provider));
     r.cost = c.money(ClaimRecord::Cost);
     r.paid = c.money(ClaimRecord::Paid);
     return r;
 }
 
 // A row of sections 1..3, aged from `date`.
-Pending agedRow(const ClaimRecord& c, TextField field, const FieldDate& date, const QDate& asOf,
-                int thresholdDays) {
-    Pending p{0, Unknown, baseRow(c)};
-    p.row.dateText = trimRight(c.text(field));
+void addAgedRow(Pending& into, const ClaimRecord& c, TextField field, const FieldDate& date,
+                const QDate& asOf, int thresholdDays) {
+    FollowUpRow row = baseRow(c);
+    row.dateField = field;
+    qint64 day = Unknown;
     if (date.usable(asOf)) {
-        p.row.days = int(date.date.daysTo(asOf));
-        p.key = date.date.toJulianDay();
+        row.days = int(date.date.daysTo(asOf));
+        day = date.date.toJulianDay();
     }
-    p.row.aging = agingGroup(p.row.days);
-    p.row.overThreshold = p.row.days && *p.row.days > thresholdDays;
-    return p;
+    row.aging = agingGroup(row.days);
+    row.overThreshold = row.days && *row.days > thresholdDays;
+    into.add(0, day, std::move(row));
 }
 
 const char* const FieldNames[] = {"claim date", "primary sent", "primary returned",
@@ -175,9 +189,23 @@ const char* const FieldNames[] = {"claim date", "primary sent", "primary returne
 
 } // namespace
 
-FollowUpReport buildFollowUp(const std::vector<const ClaimRecord*>& claims,
-                             const FollowUpInput& in) {
+QString FollowUpRow::claimDate() const {
+    return claim ? trimRight(claim->text(ClaimRecord::ClaimDate)) : QString();
+}
+QString FollowUpRow::name() const {
+    return claim ? trimRight(claim->text(ClaimRecord::Name)) : QString();
+}
+QString FollowUpRow::provider() const {
+    return claim ? trimRight(claim->text(ClaimRecord::Provider)) : QString();
+}
+QString FollowUpRow::dateText() const {
+    return claim && dateField.width > 0 ? trimRight(claim->text(dateField)) : QString();
+}
+
+FollowUpReport buildFollowUp(std::vector<ClaimRecord> claimsIn, const FollowUpInput& in) {
     FollowUpReport r;
+    r.claims = std::make_shared<const std::vector<ClaimRecord>>(std::move(claimsIn));
+    const std::vector<ClaimRecord>& claims = *r.claims;
     r.asOf = in.effectiveAsOf();
     r.filingDays = in.filingDays;
     r.thresholdDays = in.thresholdDays;
@@ -187,22 +215,21 @@ FollowUpReport buildFollowUp(const std::vector<const ClaimRecord*>& claims,
     const QDate asOf = r.asOf;
 
     bool usesSecondary = false;
-    for (const ClaimRecord* c : claims)
-        if (!c->isBlank(ClaimRecord::SecondarySent)) {
+    for (const ClaimRecord& c : claims)
+        if (!c.isBlank(ClaimRecord::SecondarySent)) {
             usesSecondary = true;
             break;
         }
     r.sections[size_t(FollowUpKind::ReadySecondary)].shown = usesSecondary;
 
-    std::vector<Pending> pending[4];
+    Pending pending[4];
     std::vector<int> primaryDays, secondaryDays;
     std::vector<DateToCheck>& dates = r.sections[size_t(FollowUpKind::DatesToCheck)].dates;
 
     const TextField fields[] = {ClaimRecord::ClaimDate, ClaimRecord::PrimarySent,
                                 ClaimRecord::PrimaryReturned, ClaimRecord::SecondarySent,
                                 ClaimRecord::SecondaryReturned};
-    for (const ClaimRecord* cp : claims) {
-        const ClaimRecord& c = *cp;
+    for (const ClaimRecord& c : claims) {
         FieldDate d[5];
         for (int f = 0; f < 5; ++f)
             d[f] = readField(c, fields[f], asOf);
@@ -230,31 +257,30 @@ FollowUpReport buildFollowUp(const std::vector<const ClaimRecord*>& claims,
             secondaryDays.push_back(int(sSent.date.daysTo(sRet.date)));
 
         if (pSent.state != FieldDate::Empty && pRet.state == FieldDate::Empty)
-            pending[0].push_back(
-                agedRow(c, ClaimRecord::PrimarySent, pSent, asOf, in.thresholdDays));
+            addAgedRow(pending[0], c, ClaimRecord::PrimarySent, pSent, asOf, in.thresholdDays);
         if (sSent.state != FieldDate::Empty && sRet.state == FieldDate::Empty)
-            pending[1].push_back(
-                agedRow(c, ClaimRecord::SecondarySent, sSent, asOf, in.thresholdDays));
+            addAgedRow(pending[1], c, ClaimRecord::SecondarySent, sSent, asOf, in.thresholdDays);
         if (usesSecondary && pRet.state != FieldDate::Empty && sSent.state == FieldDate::Empty) {
-            Pending p = agedRow(c, ClaimRecord::PrimaryReturned, pRet, asOf, in.thresholdDays);
-            p.row.overThreshold = false; // the household's turn, not the insurer's
-            pending[2].push_back(std::move(p));
+            addAgedRow(pending[2], c, ClaimRecord::PrimaryReturned, pRet, asOf, in.thresholdDays);
+            // The household's turn, not the insurer's.
+            pending[2].rows.back().overThreshold = false;
         }
         if (pSent.state == FieldDate::Empty) {
-            Pending p{qint64(DeadlineGroup::Unknown), Unknown, baseRow(c)};
+            FollowUpRow row = baseRow(c);
+            qint64 group = qint64(DeadlineGroup::Unknown), day = Unknown;
             if (claimDate.usable(asOf)) {
-                p.row.deadline = claimDate.date.addDays(in.filingDays);
-                const int left = int(asOf.daysTo(p.row.deadline));
-                p.row.daysLeft = left;
-                p.row.deadlineGroup = left < 0 ? DeadlineGroup::Past
-                                               : (left <= DueSoonDays ? DeadlineGroup::DueSoon
-                                                                      : DeadlineGroup::Later);
-                p.group = qint64(p.row.deadlineGroup);
-                p.key = p.row.deadline.toJulianDay();
+                row.deadline = claimDate.date.addDays(in.filingDays);
+                const int left = int(asOf.daysTo(row.deadline));
+                row.daysLeft = left;
+                row.deadlineGroup = left < 0 ? DeadlineGroup::Past
+                                             : (left <= DueSoonDays ? DeadlineGroup::DueSoon
+                                                                    : DeadlineGroup::Later);
+                group = qint64(row.deadlineGroup);
+                day = row.deadline.toJulianDay();
                 if (left >= 0 && left <= RemindDeadlineDays)
                     ++r.deadlineSoon;
             }
-            pending[3].push_back(std::move(p));
+            pending[3].add(group, day, std::move(row));
         }
     }
 
@@ -264,9 +290,9 @@ FollowUpReport buildFollowUp(const std::vector<const ClaimRecord*>& claims,
         r.secondary = {int(secondaryDays.size()), twiceMedianOf(secondaryDays)};
     for (int s = 0; s < 2; ++s) {
         const InsurerMedian& m = s == 0 ? r.primary : r.secondary;
-        for (Pending& p : pending[s]) {
-            p.row.overTwiceMedian = m.known() && p.row.days && *p.row.days > m.twiceMedian;
-            if (p.row.overThreshold)
+        for (FollowUpRow& row : pending[s].rows) {
+            row.overTwiceMedian = m.known() && row.days && *row.days > m.twiceMedian;
+            if (row.overThreshold)
                 ++r.overThreshold;
         }
     }
@@ -276,14 +302,6 @@ FollowUpReport buildFollowUp(const std::vector<const ClaimRecord*>& claims,
         return a.recordNumber < b.recordNumber;
     });
     return r;
-}
-
-FollowUpReport buildFollowUp(const std::vector<ClaimRecord>& claims, const FollowUpInput& in) {
-    std::vector<const ClaimRecord*> rows;
-    rows.reserve(claims.size());
-    for (const ClaimRecord& c : claims)
-        rows.push_back(&c);
-    return buildFollowUp(rows, in);
 }
 
 // ---- text ----
@@ -422,13 +440,14 @@ QString followUpHeading(FollowUpKind k) {
 }
 
 QString followUpRowLine(FollowUpKind k, const FollowUpRow& row) {
-    const QString start = rowStart(FormatRecordNumber(row.recordNumber), row.claimDate, row.name,
-                                   row.provider, FormatAmount(row.cost), FormatAmount(row.paid));
+    const QString start =
+        rowStart(FormatRecordNumber(row.recordNumber), row.claimDate(), row.name(), row.provider(),
+                 FormatAmount(row.cost), FormatAmount(row.paid));
     if (k == FollowUpKind::NotFiled)
         return deadlineLine(start,
                             row.deadline.isValid() ? formatLongDate(row.deadline) : QString(),
                             days(row.daysLeft), deadlineStatus(row.deadlineGroup));
-    return agedLine(start, row.dateText, days(row.days), agingGroupText(row.aging),
+    return agedLine(start, row.dateText(), days(row.days), agingGroupText(row.aging),
                     row.overTwiceMedian ? QStringLiteral("*") : QString());
 }
 
@@ -529,10 +548,11 @@ QByteArray followUpCsv(const FollowUpReport& r) {
         for (const FollowUpRow& row : s.rows) {
             QList<QByteArray> cells;
             cells << section << csvValue(QString::number(row.recordNumber))
-                  << csvText(row.claimDate) << csvText(row.name) << csvText(row.provider)
+                  << csvText(row.claimDate()) << csvText(row.name()) << csvText(row.provider())
                   << csvValue(csvAmount(row.cost)) << csvValue(csvAmount(row.paid))
-                  << (waiting ? csvText(row.dateText) : QByteArray())
-                  << (s.kind == FollowUpKind::ReadySecondary ? csvText(row.dateText) : QByteArray())
+                  << (waiting ? csvText(row.dateText()) : QByteArray())
+                  << (s.kind == FollowUpKind::ReadySecondary ? csvText(row.dateText())
+                                                             : QByteArray())
                   << csvValue(filed ? days(row.days) : QString())
                   << csvValue(agingGroupText(row.aging))
                   << (waiting ? yesNo(row.overTwiceMedian) : QByteArray())

@@ -29,6 +29,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,16 +74,17 @@ enum class DateProblem { Unreadable, BeforeSent, InFuture };
 // "cannot be read", "before the sent date", "after today"
 QString dateProblemText(DateProblem p);
 
+// One claim of sections 1 to 4.  The texts are read from the claim when
+// asked for, so that a section of thirty thousand claims costs no strings
+// until its rows are shown.
 struct FollowUpRow {
+    const ClaimRecord* claim = nullptr; // one of FollowUpReport::claims
     int recordNumber = 0;
-    QString claimDate; // stored texts, trailing blanks removed
-    QString name;
-    QString provider;
     Money cost = 0;
     Money paid = 0;
     // Sections 1 and 2: the sent date; section 3: the primary's returned
-    // date; section 4: empty.  As stored, trailing blanks removed.
-    QString dateText;
+    // date; section 4: none (width 0).
+    TextField dateField{0, 0};
     // Days from that date (1..3) to the as-of day; unknown when the date
     // cannot be used.
     std::optional<int> days;
@@ -93,6 +95,12 @@ struct FollowUpRow {
     QDate deadline;
     std::optional<int> daysLeft;
     DeadlineGroup deadlineGroup = DeadlineGroup::Unknown;
+
+    // The stored texts, trailing blanks removed.
+    QString claimDate() const;
+    QString name() const;
+    QString provider() const;
+    QString dateText() const; // empty in section 4
 };
 
 struct DateToCheck {
@@ -124,6 +132,8 @@ struct InsurerMedian {
 };
 
 struct FollowUpReport {
+    // The claims the rows point into, shared by copies of the report.
+    std::shared_ptr<const std::vector<ClaimRecord>> claims;
     QDate asOf;
     int filingDays = 365;
     int thresholdDays = 60;
@@ -139,9 +149,8 @@ struct FollowUpReport {
     int dueCount() const { return overThreshold + deadlineSoon; }
 };
 
-FollowUpReport buildFollowUp(const std::vector<const ClaimRecord*>& claims,
-                             const FollowUpInput& in);
-FollowUpReport buildFollowUp(const std::vector<ClaimRecord>& claims, const FollowUpInput& in);
+// The report keeps the claims (move them in to spare the copy).
+FollowUpReport buildFollowUp(std::vector<ClaimRecord> claims, const FollowUpInput& in);
 
 // ---- the text of the window's print-out and of the tool ----
 

@@ -127,11 +127,11 @@ class SectionModel : public QAbstractTableModel {
         case Num:
             return FormatRecordNumber(r.recordNumber);
         case ClaimDate:
-            return r.claimDate;
+            return r.claimDate();
         case Name:
-            return r.name;
+            return r.name();
         case Provider:
-            return r.provider;
+            return r.provider();
         case Cost:
             return FormatAmount(r.cost);
         case Paid:
@@ -151,7 +151,7 @@ class SectionModel : public QAbstractTableModel {
         }
         switch (c) {
         case Date:
-            return r.dateText;
+            return r.dateText();
         case Days:
             return r.days ? QString::number(*r.days) : QString();
         case Group:
@@ -293,7 +293,7 @@ void FrmFollowUp::refresh() {
     FollowUpInput in;
     in.filingDays = SpinFiling->value();
     in.thresholdDays = SpinThreshold->value();
-    report_ = buildFollowUp(claims, in);
+    report_ = buildFollowUp(std::move(claims), in);
     rebuildTabs();
 }
 

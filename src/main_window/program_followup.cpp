@@ -34,7 +34,7 @@ void Program::remindFollowUp() {
     std::vector<ClaimRecord> claims;
     if (!store().readAllClaims(claims))
         return;
-    showFollowUpReminder(buildFollowUp(claims, followUpInput(prefs.preferences)), main,
+    showFollowUpReminder(buildFollowUp(std::move(claims), followUpInput(prefs.preferences)), main,
                          [this] { openFollowUp(); });
 }
 

@@ -69,7 +69,7 @@ void TestFollowUpModel::sectionsOfTheHousehold() {
     QCOMPARE(p.rows[1].days, 50);
     QCOMPARE(p.rows[1].aging, AgingGroup::Days31To60);
     QCOMPARE(p.rows[2].days, std::nullopt);
-    QCOMPARE(p.rows[2].dateText, QStringLiteral("03-05-2026"));
+    QCOMPARE(p.rows[2].dateText(), QStringLiteral("03-05-2026"));
     QCOMPARE(p.cost, Money(1750000));
     QCOMPARE(p.paid, Money(550000));
 
@@ -77,7 +77,7 @@ void TestFollowUpModel::sectionsOfTheHousehold() {
     QCOMPARE(numbers(s), QList<int>{2});
     QCOMPARE(s.rows[0].days, 111);
     QCOMPARE(s.rows[0].aging, AgingGroup::Over90);
-    QCOMPARE(s.rows[0].dateText, QStringLiteral("11-10-2025"));
+    QCOMPARE(s.rows[0].dateText(), QStringLiteral("11-10-2025"));
 
     const FollowUpSection& ready = r.section(FollowUpKind::ReadySecondary);
     QVERIFY(ready.shown);
