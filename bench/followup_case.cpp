@@ -99,16 +99,13 @@ Row followUpCase(const QString& dir, const Household& h, int reps) {
     }
     closeBoth();
 
-    // The model alone, on the claims as read, for the note.
-    std::vector<vx::ClaimRecord> claims;
-    must(p->store().readAllClaims(claims), "read");
+    // The model alone, on the claims the store holds, for the note.
+    const QByteArray records = p->store().claimBytes();
     const vx::FollowUpInput in = vx::followUpInput(vx::Preferences());
     std::vector<double> model;
     int count = 0;
-    for (int i = 0; i < reps; ++i) {
-        std::vector<vx::ClaimRecord> copy = claims;
-        model.push_back(timeMs([&] { count = vx::buildFollowUp(std::move(copy), in).claimCount; }));
-    }
+    for (int i = 0; i < reps; ++i)
+        model.push_back(timeMs([&] { count = vx::buildFollowUp(records, in).claimCount; }));
     if (count != int(h.claims.size()))
         qFatal("the model saw %d claims", count);
     p->shutDown();
@@ -127,7 +124,7 @@ Row followUpCase(const QString& dir, const Household& h, int reps) {
     for (const vx::FollowUpSection& s : shown.sections)
         if (s.shown)
             counts << QString::number(s.count());
-    r.note = QStringLiteral("FrmFollowUp from the Reports menu: claim file read, follow-up model "
+    r.note = QStringLiteral("FrmFollowUp from the Reports menu: claims of the store, follow-up model "
                             "(alone %1 ms), tabs filled, shown and first screen painted; sections "
                             "%2 as of %3 vs the kind 3 report (claims not paid by the primary "
                             "insurer, all dates): report model, FrmList filled, shown, painted")

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace vx {
 
@@ -82,6 +83,25 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The Julian day of a Gregorian calendar date, 0 when there is no such day
+// (month 13, February 29 of a common year, ...).  The same numbers as
+// QDate's, worked out without it: this runs five times for every claim.
+qint64 julianDay(int y, int m, int d) {
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1)
+        return 0;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > monthDays[m - 1] + (m == 2 && leap ? 1 : 0))
+        return 0;
+    // Days from 1970-01-01 by eras of 400 years (March-based years).
+    const int yy = m <= 2 ? y - 1 : y;
+    const int era = (yy >= 0 ? yy : yy - 399) / 400;
+    const int yoe = yy - era * 400;
+    const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return qint64(era) * 146097 + doe - 719468 + 2440588;
+}
+
 FieldDate readField(const ClaimRecord& c, TextField f, const QDate& asOf) {
     FieldDate out;
     if (c.isBlank(f))
@@ -95,9 +115,9 @@ FieldDate readField(const ClaimRecord& c, TextField f, const QDate& asOf) {
         const int m = (p[0] - '0') * 10 + (p[1] - '0');
         const int d = (p[3] - '0') * 10 + (p[4] - '0');
         const int y = (p[6] - '0') * 1000 + (p[7] - '0') * 100 + (p[8] - '0') * 10 + (p[9] - '0');
-        if (QDate::isValid(y, m, d)) {
+        if (const qint64 jd = y > 0 ? julianDay(y, m, d) : 0) {
             out.state = FieldDate::Date;
-            out.date = QDate(y, m, d);
+            out.date = QDate::fromJulianDay(jd);
         } else {
             out.state = FieldDate::Unreadable;
         }
@@ -202,10 +222,22 @@ QString FollowUpRow::dateText() const {
     return claim && dateField.width > 0 ? trimRight(claim->text(dateField)) : QString();
 }
 
-FollowUpReport buildFollowUp(std::vector<ClaimRecord> claimsIn, const FollowUpInput& in) {
+FollowUpReport buildFollowUp(const std::vector<ClaimRecord>& claims, const FollowUpInput& in) {
+    QByteArray records;
+    records.reserve(qsizetype(claims.size()) * ClaimRecord::Size);
+    for (const ClaimRecord& c : claims)
+        records.append(c.data(), ClaimRecord::Size);
+    return buildFollowUp(records, in);
+}
+
+FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in) {
     FollowUpReport r;
-    r.claims = std::make_shared<const std::vector<ClaimRecord>>(std::move(claimsIn));
-    const std::vector<ClaimRecord>& claims = *r.claims;
+    r.claims = records;
+    r.claims.truncate(records.size() - records.size() % ClaimRecord::Size);
+    // The report's own copy is never changed, so the records stay where
+    // they are for as long as the report (or a copy of it) lives.
+    const auto* first = reinterpret_cast<const ClaimRecord*>(r.claims.constData());
+    const std::span<const ClaimRecord> claims(first, size_t(r.claims.size() / ClaimRecord::Size));
     r.asOf = in.effectiveAsOf();
     r.filingDays = in.filingDays;
     r.thresholdDays = in.thresholdDays;

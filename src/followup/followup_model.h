@@ -29,7 +29,6 @@
 #include <QStringList>
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -132,8 +131,9 @@ struct InsurerMedian {
 };
 
 struct FollowUpReport {
-    // The claims the rows point into, shared by copies of the report.
-    std::shared_ptr<const std::vector<ClaimRecord>> claims;
+    // The claims the rows point into (records side by side), shared by
+    // copies of the report.
+    QByteArray claims;
     QDate asOf;
     int filingDays = 365;
     int thresholdDays = 60;
@@ -149,8 +149,11 @@ struct FollowUpReport {
     int dueCount() const { return overThreshold + deadlineSoon; }
 };
 
-// The report keeps the claims (move them in to spare the copy).
-FollowUpReport buildFollowUp(std::vector<ClaimRecord> claims, const FollowUpInput& in);
+// `records`: whole claim records side by side, as the claim file and the
+// store's tables hold them (a trailing partial record is left out).  The
+// report keeps them.
+FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in);
+FollowUpReport buildFollowUp(const std::vector<ClaimRecord>& claims, const FollowUpInput& in);
 
 // ---- the text of the window's print-out and of the tool ----
 

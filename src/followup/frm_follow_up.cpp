@@ -14,6 +14,7 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFontDatabase>
@@ -22,10 +23,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace vx {
@@ -165,6 +168,55 @@ class SectionModel : public QAbstractTableModel {
     const FollowUpSection* s_;
 };
 
+// Paints a cell's text in one line, without the general item painting
+// (icons, check boxes, eliding through a text layout): the columns are
+// wide enough for their texts, and a screen of a long section paints in a
+// fraction of the time.
+class CellDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group =
+            !(option.state & QStyle::State_Enabled)
+                ? QPalette::Disabled
+                : (option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive);
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        const QVariant font = index.data(Qt::FontRole);
+        painter->save();
+        if (font.isValid())
+            painter->setFont(font.value<QFont>());
+        else
+            painter->setFont(option.font);
+        painter->setPen(
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        const int flags =
+            (align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter)) |
+            Qt::TextSingleLine;
+        const int margin = option.widget && option.widget->style()
+                               ? option.widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                                     nullptr, option.widget) +
+                                     1
+                               : 3;
+        painter->setClipRect(option.rect);
+        painter->drawText(option.rect.adjusted(margin, 0, -margin, 0), flags,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor =
+                option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+            const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+        }
+    }
+};
+
 // Tab captions; the digits are the mnemonics.
 QString tabCaption(const FollowUpSection& s) {
     static const char* const names[] = {"&1 Primary", "&2 Secondary", "&3 Ready for secondary",
@@ -184,7 +236,7 @@ struct FrmFollowUp::Section {
     FollowUpKind kind;
     QWidget* page = nullptr;
     QLabel* totals = nullptr;
-    QTreeView* view = nullptr;
+    QTableView* view = nullptr;
     SectionModel* model = nullptr;
 };
 
@@ -206,7 +258,9 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     layout->addWidget(LblTitle);
     LblSummary = new QLabel(this);
     LblSummary->setObjectName(QStringLiteral("LblSummary"));
-    LblSummary->setWordWrap(true);
+    // Lines of their own, not wrapped: a wrapped label lays its text out
+    // again for every width its layout tries.
+    LblSummary->setWordWrap(false);
     LblSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(LblSummary);
 
@@ -214,6 +268,11 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     Tabs->setObjectName(QStringLiteral("Tabs"));
     Tabs->setAccessibleName(QStringLiteral("Sections"));
     layout->addWidget(Tabs, 1);
+    // A section's list is made when its tab is first shown.
+    connect(Tabs, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i >= 0 && size_t(i) < sections_.size())
+            ensureView(sections_[size_t(i)].get());
+    });
 
     auto* settings = new QGroupBox(QStringLiteral("Settings"), this);
     auto* row = new QHBoxLayout(settings);
@@ -274,9 +333,10 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     connect(print, &QAction::triggered, this, &FrmFollowUp::onCmndPrintClicked);
     addAction(print);
 
-    // Wide enough for every column of the widest section.
+    // Wide enough for every column of the widest section (99 characters and
+    // their margins) without a horizontal scroll bar.
     const QFontMetrics fm(font());
-    resize(fm.horizontalAdvance(QLatin1Char('0')) * 130, fm.height() * 36);
+    resize(fm.horizontalAdvance(QLatin1Char('0')) * 110 + 10 * 8 + 40, fm.height() * 34);
     refresh();
     if (!prefs.message.isEmpty())
         messageBox(this, prefs.message, QStringLiteral("SETTINGS FILE"), Buttons::Ok,
@@ -287,13 +347,12 @@ FrmFollowUp::~FrmFollowUp() = default;
 
 void FrmFollowUp::refresh() {
     BusyCursor busy;
-    std::vector<ClaimRecord> claims;
-    const FileStatus st = context_.store().readAllClaims(claims);
-    context_.check(st, this);
+    // The claims as the store holds them, as for the reports: every change
+    // made through the program has reached them when its window is done.
     FollowUpInput in;
     in.filingDays = SpinFiling->value();
     in.thresholdDays = SpinThreshold->value();
-    report_ = buildFollowUp(std::move(claims), in);
+    report_ = buildFollowUp(context_.store().claimBytes(), in);
     rebuildTabs();
 }
 
@@ -321,38 +380,8 @@ void FrmFollowUp::rebuildTabs() {
             sec->page = new QWidget;
             auto* v = new QVBoxLayout(sec->page);
             sec->totals = new QLabel(sec->page);
-            sec->view = new QTreeView(sec->page);
-            sec->view->setObjectName(QStringLiteral("View%1").arg(int(s.kind) + 1));
-            sec->view->setAccessibleName(accessibleSectionName(s.kind));
-            sec->view->setRootIsDecorated(false);
-            sec->view->setUniformRowHeights(true);
-            sec->view->setItemsExpandable(false);
-            sec->view->setAllColumnsShowFocus(true);
-            sec->view->setAlternatingRowColors(true);
-            sec->view->setSelectionBehavior(QAbstractItemView::SelectRows);
-            sec->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            sec->model = new SectionModel(&s, sec->view);
-            sec->view->setModel(sec->model);
-            sec->totals->setBuddy(sec->view);
             v->addWidget(sec->totals);
-            v->addWidget(sec->view, 1);
-            // Column widths by character counts: measuring every row would
-            // read the whole section.
-            const QFontMetrics fm(sec->view->font());
-            const int ch = fm.horizontalAdvance(QLatin1Char('0'));
-            const std::vector<int> widths =
-                s.kind == FollowUpKind::DatesToCheck
-                    ? std::vector<int>{6, 19, 14, 22}
-                    : std::vector<int>{6, 12, 12, 28, 11, 11, 12, 10, 15, 6};
-            for (size_t i = 0; i < widths.size(); ++i)
-                sec->view->setColumnWidth(int(i), widths[i] * ch + 2 * ch);
-            const FollowUpKind kind = s.kind;
-            connect(sec->view, &QTreeView::activated, this, [this, kind](const QModelIndex& i) {
-                const int n = recordNumberAt(kind, i.row());
-                if (n > 0)
-                    Q_EMIT openClaimRequested(n);
-            });
-        } else {
+        } else if (sec->model) {
             sec->model->reset(&s);
         }
         sec->totals->setText(followUpSectionTitle(s.kind) + QStringLiteral(":  ") +
@@ -365,18 +394,27 @@ void FrmFollowUp::rebuildTabs() {
             delete old->page;
     sections_ = std::move(kept);
 
+    // The tabs change only when a section comes or goes: taking pages out
+    // would show each in turn.
+    bool same = Tabs->count() == int(sections_.size());
+    for (size_t i = 0; same && i < sections_.size(); ++i)
+        same = Tabs->widget(int(i)) == sections_[i]->page;
     Tabs->blockSignals(true);
-    while (Tabs->count() > 0)
-        Tabs->removeTab(0);
-    int current = 0;
+    if (!same) {
+        while (Tabs->count() > 0)
+            Tabs->removeTab(0);
+        for (const auto& sec : sections_)
+            Tabs->addTab(sec->page, QString());
+    }
     for (size_t i = 0; i < sections_.size(); ++i) {
         const FollowUpSection& s = report_.section(sections_[i]->kind);
-        Tabs->addTab(sections_[i]->page, tabCaption(s));
-        if (s.kind == shownKind)
-            current = int(i);
+        Tabs->setTabText(int(i), tabCaption(s));
+        if (!same && s.kind == shownKind)
+            Tabs->setCurrentIndex(int(i));
     }
-    Tabs->setCurrentIndex(current);
     Tabs->blockSignals(false);
+    if (Tabs->currentIndex() >= 0)
+        ensureView(sections_[size_t(Tabs->currentIndex())].get());
 }
 
 int FrmFollowUp::recordNumberAt(FollowUpKind section, int row) const {
@@ -387,11 +425,56 @@ int FrmFollowUp::recordNumberAt(FollowUpKind section, int row) const {
                                                  : s.rows[size_t(row)].recordNumber;
 }
 
-QTreeView* FrmFollowUp::view(FollowUpKind section) const {
+QTableView* FrmFollowUp::view(FollowUpKind section) {
     for (const auto& s : sections_)
         if (s->kind == section)
-            return s->view;
+            return ensureView(s.get());
     return nullptr;
+}
+
+QTableView* FrmFollowUp::ensureView(Section* sec) {
+    if (sec->view)
+        return sec->view;
+    const FollowUpSection& s = report_.section(sec->kind);
+    // A table view: no per-row layout, so a section of any length
+    // costs only the rows in sight.
+    sec->view = new QTableView(sec->page);
+    sec->view->setObjectName(QStringLiteral("View%1").arg(int(s.kind) + 1));
+    sec->view->setAccessibleName(accessibleSectionName(s.kind));
+    sec->view->setShowGrid(false);
+    sec->view->setWordWrap(false);
+    sec->view->setCornerButtonEnabled(false);
+    sec->view->setTabKeyNavigation(false);
+    sec->view->verticalHeader()->hide();
+    sec->view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    sec->view->verticalHeader()->setDefaultSectionSize(sec->view->fontMetrics().height() + 4);
+    sec->view->horizontalHeader()->setHighlightSections(false);
+    sec->view->setAlternatingRowColors(true);
+    sec->view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sec->view->setSelectionMode(QAbstractItemView::SingleSelection);
+    sec->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sec->model = new SectionModel(&s, sec->view);
+    sec->view->setModel(sec->model);
+    sec->view->setItemDelegate(new CellDelegate(sec->view));
+    sec->totals->setBuddy(sec->view);
+    sec->page->layout()->addWidget(sec->view);
+    sec->view->show();
+    // Column widths by character counts: measuring every row would
+    // read the whole section.
+    const QFontMetrics fm(sec->view->font());
+    const int ch = fm.horizontalAdvance(QLatin1Char('0'));
+    const std::vector<int> widths = s.kind == FollowUpKind::DatesToCheck
+                                        ? std::vector<int>{5, 18, 12, 20}
+                                        : std::vector<int>{5, 10, 10, 26, 9, 9, 10, 9, 7, 4};
+    for (size_t i = 0; i < widths.size(); ++i)
+        sec->view->setColumnWidth(int(i), widths[i] * ch + ch + 8);
+    const FollowUpKind kind = s.kind;
+    connect(sec->view, &QTableView::activated, this, [this, kind](const QModelIndex& i) {
+        const int n = recordNumberAt(kind, i.row());
+        if (n > 0)
+            Q_EMIT openClaimRequested(n);
+    });
+    return sec->view;
 }
 
 void FrmFollowUp::onCmndPrintClicked() {

@@ -20,7 +20,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QTreeView;
+class QTableView;
 
 namespace vx {
 
@@ -32,19 +32,20 @@ constexpr int FollowUpHelpTopic = 31;
 class FrmFollowUp : public QWidget {
     Q_OBJECT
   public:
-    // Reads the claims of the context's claim file (and vorantix.cfg of its
-    // data directory) and shows them; nothing is written until Save Settings.
+    // Shows the claims of the context's store (and reads vorantix.cfg of its
+    // data directory); nothing is written until Save Settings.
     explicit FrmFollowUp(AppContext& context, QWidget* parent = nullptr);
     ~FrmFollowUp() override;
 
-    // Reads the claim file again and rebuilds every section, keeping the
-    // shown tab.
+    // Rebuilds every section from the claims the store holds now, keeping
+    // the shown tab.
     void refresh();
     const FollowUpReport& report() const { return report_; }
     // The record number of the claim of a view's row; 0 for none.
     int recordNumberAt(FollowUpKind section, int row) const;
-    // The view of a section; nullptr when the section is not shown.
-    QTreeView* view(FollowUpKind section) const;
+    // The list of a section (made now if its tab was never shown); nullptr
+    // when the section is not shown.
+    QTableView* view(FollowUpKind section);
 
     QLabel* LblTitle = nullptr;
     QLabel* LblSummary = nullptr;
@@ -70,10 +71,11 @@ class FrmFollowUp : public QWidget {
 
   private:
     void rebuildTabs();
+    struct Section;
+    QTableView* ensureView(Section* sec);
 
     AppContext& context_;
     FollowUpReport report_;
-    struct Section;
     std::vector<std::unique_ptr<Section>> sections_;
 };
 

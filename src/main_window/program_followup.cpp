@@ -31,11 +31,8 @@ void Program::remindFollowUp() {
     const LoadedPreferences prefs = loadPreferences(dir());
     if (!prefs.preferences.flag(Preferences::RemindKey, false))
         return;
-    std::vector<ClaimRecord> claims;
-    if (!store().readAllClaims(claims))
-        return;
-    showFollowUpReminder(buildFollowUp(std::move(claims), followUpInput(prefs.preferences)), main,
-                         [this] { openFollowUp(); });
+    showFollowUpReminder(buildFollowUp(store().claimBytes(), followUpInput(prefs.preferences)),
+                         main, [this] { openFollowUp(); });
 }
 
 } // namespace vx

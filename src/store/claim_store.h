@@ -63,6 +63,9 @@ public:
     const ClaimRecord& OrderTable(int sortOrder, int position) const;
     // Number of positions the tables hold.
     int tableSize() const { return int(dateOrder_.size()); }
+    // The claims of the tables in record order, side by side as the file
+    // holds them (a shared copy: later loads do not change it).
+    QByteArray claimBytes() const { return claims_; }
 
     // Start-up: rebuilds the indexes when any index file is missing or does
     // not match the claim file, otherwise loads the tables from them.

@@ -93,7 +93,7 @@ int followUpCommand(const QString& dir, QStringList args, QByteArray& out, QStri
         problem = st.message();
         return Problem;
     }
-    const FollowUpReport report = buildFollowUp(std::move(claims), in);
+    const FollowUpReport report = buildFollowUp(claims, in);
     out = csv ? followUpCsv(report) : followUpText(report).toUtf8();
     return Ok;
 }

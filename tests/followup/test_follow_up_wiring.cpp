@@ -22,9 +22,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 
 #include <memory>
 
@@ -52,7 +52,7 @@ int placeInIndex(const QByteArray& index, int n) {
     return 0;
 }
 
-void pressEnterOn(QTreeView* view, int row) {
+void pressEnterOn(QTableView* view, int row) {
     view->setFocus();
     view->setCurrentIndex(view->model()->index(row, 0));
     QTest::keyClick(view, Qt::Key_Return);
@@ -132,7 +132,7 @@ void TestFollowUpWiring::claimOpensInUpdateWindowAndDoneRefreshes() {
     QVERIFY(w);
 
     // Row 1 of the primary tab is claim #1 (sent 01-10-2026).
-    QTreeView* primary = w->view(FollowUpKind::WaitingPrimary);
+    QTableView* primary = w->view(FollowUpKind::WaitingPrimary);
     QCOMPARE(w->recordNumberAt(FollowUpKind::WaitingPrimary, 1), 1);
     pressEnterOn(primary, 1);
     FrmUpdate* u = p_->update;
@@ -147,7 +147,7 @@ void TestFollowUpWiring::claimOpensInUpdateWindowAndDoneRefreshes() {
     QCOMPARE(u->currentPosition(), place);
 
     // With the update window open, another claim moves it there.
-    QTreeView* unfiled = w->view(FollowUpKind::NotFiled);
+    QTableView* unfiled = w->view(FollowUpKind::NotFiled);
     QCOMPARE(w->recordNumberAt(FollowUpKind::NotFiled, 1), 7);
     pressEnterOn(unfiled, 1);
     QCOMPARE(u->LblNum->text(), QStringLiteral("7"));

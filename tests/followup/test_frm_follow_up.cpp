@@ -24,9 +24,9 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 
 #include <algorithm>
 #include <cerrno>
@@ -44,7 +44,7 @@ QByteArray claimFile(const std::vector<ClaimRecord>& claims) {
     return b;
 }
 
-QString cell(QTreeView* v, int row, int column) {
+QString cell(QTableView* v, int row, int column) {
     return v->model()->index(row, column).data().toString();
 }
 
@@ -69,7 +69,7 @@ class TestFrmFollowUp : public QObject {
 
     void tabsShowTheSections();
     void enterAndDoubleClickAskForTheClaim();
-    void refreshReadsTheFileAgain();
+    void refreshShowsTheClaimsAsLoadedNow();
     void settingsAreSavedAndKept();
     void damagedOrUnwritableSettingsFile();
     void printsTitlePageNumbersAndContinuedSections();
@@ -113,6 +113,9 @@ void TestFrmFollowUp::cleanup() {
 }
 
 FrmFollowUp* TestFrmFollowUp::open() {
+    // As at start-up, the store has loaded the claim file.
+    if (!context_->store().load())
+        qWarning("claim file not loaded");
     window_ = new FrmFollowUp(*context_);
     window_->show();
     if (!QTest::qWaitForWindowExposed(window_))
@@ -132,7 +135,7 @@ void TestFrmFollowUp::tabsShowTheSections() {
     QCOMPARE(tabs, (QStringList{"&1 Primary (3)", "&2 Secondary (1)", "&3 Ready for secondary (2)",
                                 "&4 Not yet filed (3)", "&5 Dates to check (3)"}));
 
-    QTreeView* primary = w->view(FollowUpKind::WaitingPrimary);
+    QTableView* primary = w->view(FollowUpKind::WaitingPrimary);
     QCOMPARE(primary->model()->rowCount(), 3);
     // #5 86 days and #1 50 days are past twice the median (40); #10 has no
     // days (sent after today).
@@ -147,16 +150,16 @@ void TestFrmFollowUp::tabsShowTheSections() {
     QVERIFY(primary->model()->index(0, 3).data(Qt::FontRole).value<QFont>().bold());
     QVERIFY(primary->model()->index(2, 3).data(Qt::FontRole).isNull());
 
-    QTreeView* ready = w->view(FollowUpKind::ReadySecondary);
+    QTableView* ready = w->view(FollowUpKind::ReadySecondary);
     QCOMPARE(ready->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Returned"));
-    QTreeView* unfiled = w->view(FollowUpKind::NotFiled);
+    QTableView* unfiled = w->view(FollowUpKind::NotFiled);
     QCOMPARE(unfiled->model()->headerData(6, Qt::Horizontal).toString(),
              QStringLiteral("Deadline"));
     QCOMPARE(cell(unfiled, 0, 6), QStringLiteral("02-20-2026"));
     QCOMPARE(cell(unfiled, 0, 7), QStringLiteral("-9"));
     QCOMPARE(cell(unfiled, 0, 8), QStringLiteral("PAST DEADLINE"));
     QCOMPARE(cell(unfiled, 1, 8), QStringLiteral("DUE SOON"));
-    QTreeView* dates = w->view(FollowUpKind::DatesToCheck);
+    QTableView* dates = w->view(FollowUpKind::DatesToCheck);
     QCOMPARE(cell(dates, 1, 1), QStringLiteral("primary returned"));
     QCOMPARE(cell(dates, 1, 2), QStringLiteral("\"01-24-2026\""));
     QCOMPARE(cell(dates, 1, 3), QStringLiteral("before the sent date"));
@@ -180,7 +183,7 @@ void TestFrmFollowUp::tabsShowTheSections() {
 void TestFrmFollowUp::enterAndDoubleClickAskForTheClaim() {
     FrmFollowUp* w = open();
     QSignalSpy spy(w, &FrmFollowUp::openClaimRequested);
-    QTreeView* primary = w->view(FollowUpKind::WaitingPrimary);
+    QTableView* primary = w->view(FollowUpKind::WaitingPrimary);
     primary->setFocus();
     primary->setCurrentIndex(primary->model()->index(1, 0));
     QTest::keyClick(primary, Qt::Key_Return);
@@ -188,7 +191,7 @@ void TestFrmFollowUp::enterAndDoubleClickAskForTheClaim() {
     QCOMPARE(spy.takeFirst().at(0).toInt(), 1);
 
     w->Tabs->setCurrentIndex(4);
-    QTreeView* dates = w->view(FollowUpKind::DatesToCheck);
+    QTableView* dates = w->view(FollowUpKind::DatesToCheck);
     // The page just brought up is laid out by a posted event.
     QCoreApplication::processEvents();
     const QRect r = dates->visualRect(dates->model()->index(2, 1));
@@ -200,7 +203,7 @@ void TestFrmFollowUp::enterAndDoubleClickAskForTheClaim() {
     QCOMPARE(spy.takeFirst().at(0).toInt(), 10);
 }
 
-void TestFrmFollowUp::refreshReadsTheFileAgain() {
+void TestFrmFollowUp::refreshShowsTheClaimsAsLoadedNow() {
     FrmFollowUp* w = open();
     w->Tabs->setCurrentIndex(3);
     // #1 comes back from the primary insurer: it leaves the primary tab and,
@@ -208,6 +211,7 @@ void TestFrmFollowUp::refreshReadsTheFileAgain() {
     std::vector<ClaimRecord> claims = vxtest::followUpClaims();
     claims[0].setText(ClaimRecord::PrimaryReturned, QStringLiteral("02-15-2026"));
     writeFile(path("vorantix.dat"), claimFile(claims));
+    QVERIFY(context_->store().load());
     w->refresh();
     QCOMPARE(w->Tabs->currentIndex(), 3);
     QCOMPARE(w->Tabs->tabText(0), QStringLiteral("&1 Primary (2)"));
@@ -301,6 +305,7 @@ void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
         claims.push_back(vxtest::makeClaim(
             {n, "Ann", "01-01-2026", "Dr. Adams", "", 100, 100, 0, 0, "01-02-2026"}));
     writeFile(path("vorantix.dat"), claimFile(claims));
+    QVERIFY(context_->store().load());
     w->refresh();
     QTest::mouseClick(w->CmndPrint, Qt::LeftButton);
     QCOMPARE(printer_->pages(), 2);
