@@ -83,39 +83,40 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The Julian day of a Gregorian calendar date, 0 when there is no such day
-// (month 13, February 29 of a common year, ...).  The same numbers as
-// QDate's, worked out without it: this runs five times for every claim.
-qint64 julianDay(int y, int m, int d) {
-    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m < 1 || m > 12 || d < 1)
+// The Julian day of a Gregorian calendar date of the years 1 to 9999, 0
+// when there is no such day (month 13, February 29 of a common year, ...).
+// The same numbers as QDate's, worked out without it: this runs five times
+// for every claim.  Unsigned, so that the divisions become multiplications.
+qint64 julianDay(unsigned y, unsigned m, unsigned d) {
+    static constexpr unsigned monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1)
         return 0;
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (d > monthDays[m - 1] + (m == 2 && leap ? 1 : 0))
         return 0;
-    // Days from 1970-01-01 by eras of 400 years (March-based years).
-    const int yy = m <= 2 ? y - 1 : y;
-    const int era = (yy >= 0 ? yy : yy - 399) / 400;
-    const int yoe = yy - era * 400;
-    const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return qint64(era) * 146097 + doe - 719468 + 2440588;
+    // Days from 0000-03-01 by eras of 400 years of March-based years.
+    const unsigned yy = m <= 2 ? y - 1 : y;
+    const unsigned era = yy / 400;
+    const unsigned yoe = yy - era * 400;
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    // 0000-03-01 is Julian day 1721120.
+    return qint64(era) * 146097 + qint64(doe) + 1721120;
 }
 
 FieldDate readField(const ClaimRecord& c, TextField f, const QDate& asOf) {
     FieldDate out;
-    if (c.isBlank(f))
-        return out;
-    // The program writes "mm-dd-yyyy", read here without a detour; any other
-    // text goes through the one date rule.
+    // The program writes "mm-dd-yyyy", read here without a detour; blanks
+    // are empty; any other text goes through the one date rule.
     const char* p = c.data() + f.offset;
     if (f.width == 10 && isDigit(p[0]) && isDigit(p[1]) && p[2] == '-' && isDigit(p[3]) &&
         isDigit(p[4]) && p[5] == '-' && isDigit(p[6]) && isDigit(p[7]) && isDigit(p[8]) &&
         isDigit(p[9])) {
-        const int m = (p[0] - '0') * 10 + (p[1] - '0');
-        const int d = (p[3] - '0') * 10 + (p[4] - '0');
-        const int y = (p[6] - '0') * 1000 + (p[7] - '0') * 100 + (p[8] - '0') * 10 + (p[9] - '0');
-        if (const qint64 jd = y > 0 ? julianDay(y, m, d) : 0) {
+        const unsigned m = unsigned(p[0] - '0') * 10 + unsigned(p[1] - '0');
+        const unsigned d = unsigned(p[3] - '0') * 10 + unsigned(p[4] - '0');
+        const unsigned y = unsigned(p[6] - '0') * 1000 + unsigned(p[7] - '0') * 100 +
+                           unsigned(p[8] - '0') * 10 + unsigned(p[9] - '0');
+        if (const qint64 jd = julianDay(y, m, d)) {
             out.state = FieldDate::Date;
             out.date = QDate::fromJulianDay(jd);
         } else {
@@ -123,6 +124,8 @@ FieldDate readField(const ClaimRecord& c, TextField f, const QDate& asOf) {
         }
         return out;
     }
+    if (c.isBlank(f))
+        return out;
     const std::optional<QDate> d = parseDate(c.text(f), asOf);
     out.state = d ? FieldDate::Date : FieldDate::Unreadable;
     if (d)
@@ -255,6 +258,10 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
     r.sections[size_t(FollowUpKind::ReadySecondary)].shown = usesSecondary;
 
     Pending pending[4];
+    for (Pending& p : pending) {
+        p.keys.reserve(claims.size() / 4);
+        p.rows.reserve(claims.size() / 4);
+    }
     std::vector<int> primaryDays, secondaryDays;
     std::vector<DateToCheck>& dates = r.sections[size_t(FollowUpKind::DatesToCheck)].dates;
 

@@ -111,12 +111,7 @@ class SectionModel : public QAbstractTableModel {
                 return int(Qt::AlignRight | Qt::AlignVCenter);
             return QVariant();
         case Qt::FontRole:
-            if (r.overTwiceMedian) {
-                QFont f;
-                f.setBold(true);
-                return f;
-            }
-            return QVariant();
+            return r.overTwiceMedian ? QVariant(bold_) : QVariant();
         case Qt::ToolTipRole:
             if (c == Mark && r.overTwiceMedian)
                 return QStringLiteral("Waiting longer than twice the median");
@@ -166,6 +161,11 @@ class SectionModel : public QAbstractTableModel {
 
   private:
     const FollowUpSection* s_;
+    const QFont bold_ = [] {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }();
 };
 
 // Paints a cell's text in one line, without the general item painting
@@ -175,6 +175,7 @@ class SectionModel : public QAbstractTableModel {
 class CellDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int CellMargin = 4;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -185,27 +186,18 @@ class CellDelegate : public QStyledItemDelegate {
                 : (option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive);
         if (selected)
             painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        // Font and pen are set for every cell, so nothing needs saving; the
+        // text is clipped to its cell by drawText itself.
         const QVariant font = index.data(Qt::FontRole);
-        painter->save();
-        if (font.isValid())
-            painter->setFont(font.value<QFont>());
-        else
-            painter->setFont(option.font);
+        painter->setFont(font.isValid() ? font.value<QFont>() : option.font);
         painter->setPen(
             option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         const QVariant align = index.data(Qt::TextAlignmentRole);
         const int flags =
             (align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter)) |
             Qt::TextSingleLine;
-        const int margin = option.widget && option.widget->style()
-                               ? option.widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
-                                                                     nullptr, option.widget) +
-                                     1
-                               : 3;
-        painter->setClipRect(option.rect);
-        painter->drawText(option.rect.adjusted(margin, 0, -margin, 0), flags,
+        painter->drawText(option.rect.adjusted(CellMargin, 0, -CellMargin, 0), flags,
                           index.data(Qt::DisplayRole).toString());
-        painter->restore();
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(option);
@@ -261,7 +253,6 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     // Lines of their own, not wrapped: a wrapped label lays its text out
     // again for every width its layout tries.
     LblSummary->setWordWrap(false);
-    LblSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(LblSummary);
 
     Tabs = new QTabWidget(this);
@@ -334,9 +325,12 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     addAction(print);
 
     // Wide enough for every column of the widest section (99 characters and
-    // their margins) without a horizontal scroll bar.
+    // their margins, see ensureView) and the frames and margins around them,
+    // so that no horizontal scroll bar is needed.
     const QFontMetrics fm(font());
-    resize(fm.horizontalAdvance(QLatin1Char('0')) * 110 + 10 * 8 + 40, fm.height() * 34);
+    const int ch = fm.horizontalAdvance(QLatin1Char('0'));
+    resize(109 * ch + 10 * 8 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 80,
+           fm.height() * 38);
     refresh();
     if (!prefs.message.isEmpty())
         messageBox(this, prefs.message, QStringLiteral("SETTINGS FILE"), Buttons::Ok,

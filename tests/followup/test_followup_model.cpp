@@ -48,6 +48,7 @@ class TestFollowUpModel : public QObject {
     void sectionsOfTheHousehold();
     void dayCounts_data();
     void dayCounts();
+    void storedDatesReadAsTheCalendarSays();
     void medianAndMark_data();
     void medianAndMark();
     void deadlineOrder();
@@ -163,6 +164,50 @@ void TestFollowUpModel::dayCounts() {
     QCOMPARE(p.rows.size(), size_t(1));
     QCOMPARE(p.rows[0].days.value_or(-1), days);
     QCOMPARE(int(p.rows[0].aging), group);
+}
+
+void TestFollowUpModel::storedDatesReadAsTheCalendarSays() {
+    // Every 13th day of the years 1600 to 2400 (leap rules of 1600, 1700,
+    // 2000, 2100, 2400 included), stored as the program writes it, aged to
+    // 12-31-2400: the days must be the calendar's, and stored texts that
+    // name no day (checked against the calendar too) must be unreadable.
+    const QDate asOf(2400, 12, 31);
+    std::vector<ClaimRecord> claims;
+    std::vector<QDate> sent;
+    for (QDate d(1600, 1, 1); d <= asOf; d = d.addDays(13)) {
+        ClaimRecord c;
+        c.setRecordNumber(int(claims.size()) + 1);
+        c.setText(ClaimRecord::ClaimDate, QStringLiteral("01-01-1600"));
+        c.setText(ClaimRecord::PrimarySent, d.toString(QStringLiteral("MM-dd-yyyy")));
+        claims.push_back(c);
+        sent.push_back(d);
+    }
+    const int valid = int(claims.size());
+    QVERIFY(valid > 20000 && valid < 32767);
+    const char* noDay[] = {"02-29-1700", "02-29-1900", "02-29-2100", "02-30-2000", "04-31-2024",
+                           "13-01-2024", "00-10-2024", "01-00-2024", "12-32-2024", "06-15-0000"};
+    for (const char* text : noDay) {
+        ClaimRecord c;
+        c.setRecordNumber(int(claims.size()) + 1);
+        c.setText(ClaimRecord::ClaimDate, QStringLiteral("01-01-1600"));
+        c.setText(ClaimRecord::PrimarySent, QString::fromLatin1(text));
+        claims.push_back(c);
+        const QString t = QString::fromLatin1(text);
+        QVERIFY2(!QDate::isValid(t.mid(6).toInt(), t.left(2).toInt(), t.mid(3, 2).toInt()), text);
+    }
+    const FollowUpReport r = buildFollowUp(claims, at(asOf, 365, 60));
+    const FollowUpSection& p = r.section(FollowUpKind::WaitingPrimary);
+    QCOMPARE(int(p.rows.size()), int(claims.size()));
+    for (const FollowUpRow& row : p.rows) {
+        const int i = row.recordNumber - 1;
+        if (i < valid) {
+            QVERIFY2(row.days, qPrintable(row.dateText()));
+            QCOMPARE(*row.days, int(sent[size_t(i)].daysTo(asOf)));
+        } else {
+            QVERIFY2(!row.days, qPrintable(row.dateText()));
+        }
+    }
+    QCOMPARE(int(r.section(FollowUpKind::DatesToCheck).dates.size()), int(std::size(noDay)));
 }
 
 void TestFollowUpModel::medianAndMark_data() {
