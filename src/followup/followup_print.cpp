@@ -17,8 +17,18 @@ struct Line {
 
 std::vector<Line> bodyLines(const FollowUpReport& r) {
     std::vector<Line> out;
-    for (const QString& s : followUpPreamble(r))
-        out.push_back({s});
+    // A preamble line longer than the rows is broken after a "; ".
+    for (const QString& s : followUpPreamble(r)) {
+        const qsizetype at = s.size() > FollowUpPrintWidth
+                                 ? s.lastIndexOf(QStringLiteral("; "), FollowUpPrintWidth - 2)
+                                 : -1;
+        if (at > 0) {
+            out.push_back({s.left(at + 1)});
+            out.push_back({QStringLiteral("  ") + s.mid(at + 2)});
+        } else {
+            out.push_back({s});
+        }
+    }
     for (const FollowUpSection& s : r.sections) {
         if (!s.shown)
             continue;

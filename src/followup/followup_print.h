@@ -12,6 +12,9 @@ class Printer;
 
 // Body lines of a page, below the title and the page number.
 constexpr int FollowUpLinesPerPage = 64;
+// Characters of the widest row line; longer lines above the sections are
+// broken to fit.
+constexpr int FollowUpPrintWidth = 114;
 
 // Prints the report and ends the document; *pages tells how many pages it
 // took.  False when the printer failed (printer.errorText() says why).

@@ -64,6 +64,11 @@ class SectionModel : public QAbstractTableModel {
     }
 
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o == Qt::Horizontal && role == Qt::TextAlignmentRole)
+            // Numbers and their headings stand right.
+            return !dates() && (section == Cost || section == Paid || section == Days)
+                       ? int(Qt::AlignRight | Qt::AlignVCenter)
+                       : int(Qt::AlignLeft | Qt::AlignVCenter);
         if (o != Qt::Horizontal || role != Qt::DisplayRole)
             return QVariant();
         if (dates()) {
@@ -457,9 +462,11 @@ QTableView* FrmFollowUp::ensureView(Section* sec) {
     // read the whole section.
     const QFontMetrics fm(sec->view->font());
     const int ch = fm.horizontalAdvance(QLatin1Char('0'));
-    const std::vector<int> widths = s.kind == FollowUpKind::DatesToCheck
-                                        ? std::vector<int>{5, 18, 12, 20}
-                                        : std::vector<int>{5, 10, 10, 26, 9, 9, 10, 9, 7, 4};
+    std::vector<int> widths = {5, 10, 10, 26, 9, 9, 10, 9, 7, 4};
+    if (s.kind == FollowUpKind::DatesToCheck)
+        widths = {5, 18, 12, 20};
+    else if (s.kind == FollowUpKind::NotFiled)
+        widths = {5, 10, 10, 26, 9, 9, 10, 9, 13}; // status "PAST DEADLINE"
     for (size_t i = 0; i < widths.size(); ++i)
         sec->view->setColumnWidth(int(i), widths[i] * ch + ch + 8);
     const FollowUpKind kind = s.kind;

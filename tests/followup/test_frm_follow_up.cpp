@@ -6,6 +6,7 @@
 #include "common/support.h"
 #include "context/app_context.h"
 #include "followup/followup_fixture.h"
+#include "followup/followup_print.h"
 #include "followup/frm_follow_up.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
@@ -295,6 +296,12 @@ void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
         QStringLiteral("  005  12-01-2025  Bob         City Lab                       30.00     "
                        "30.00  12-05-2025    86  61-90    *")));
     QCOMPARE(lines.last(), QStringLiteral("3 dates"));
+    // The medians line is longer than a row: it goes on, indented, on a
+    // line of its own, and nothing below the title and page number runs past
+    // the widest row.
+    QVERIFY(lines.contains(QStringLiteral("  secondary insurer 30 days (1 returned claim).")));
+    for (const QString& l : lines.mid(2))
+        QVERIFY2(l.size() <= FollowUpPrintWidth, qPrintable(l));
 
     // 100 claims waiting at the primary insurer, none returned: the 3
     // preamble lines (no median, so no line on the mark), an empty line, the
