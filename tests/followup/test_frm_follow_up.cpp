@@ -76,6 +76,7 @@ class TestFrmFollowUp : public QObject {
     void printsTitlePageNumbersAndContinuedSections();
     void keysNamesAndMnemonics();
     void emptyClaimFile();
+    void fullFileInOneSection();
     void reminderOnlyWhenSomethingIsDue();
 
   private:
@@ -386,6 +387,35 @@ void TestFrmFollowUp::emptyClaimFile() {
     QCOMPARE(readFile(path("vorantix.dat")), QByteArray(199, ' '));
     QTest::mouseClick(w->CmndPrint, Qt::LeftButton);
     QCOMPARE(printer_->pages(), 1);
+    QVERIFY(msgtest::calls().isEmpty());
+}
+
+void TestFrmFollowUp::fullFileInOneSection() {
+    // The largest claim file, every claim of 01-01-2026 and never filed:
+    // all in one section, in record order (same deadline), shown and
+    // scrolled to its end.
+    std::vector<ClaimRecord> claims;
+    claims.reserve(32767);
+    for (int n = 1; n <= 32767; ++n)
+        claims.push_back(
+            vxtest::makeClaim({n, "Ann", "01-01-2026", "Dr. Adams", "", 100, 0, 0, 0}));
+    writeFile(path("vorantix.dat"), claimFile(claims));
+    const QByteArray before = readFile(path("vorantix.dat"));
+    FrmFollowUp* w = open();
+    QCOMPARE(w->Tabs->tabText(0), QStringLiteral("&1 Primary (0)"));
+    QCOMPARE(w->Tabs->tabText(2), QStringLiteral("&4 Not yet filed (32767)"));
+    QCOMPARE(followUpTotals(w->report().section(FollowUpKind::NotFiled)),
+             QStringLiteral("32767 claims   COST 32767.00   PAID .00"));
+    w->Tabs->setCurrentIndex(2);
+    QTableView* unfiled = w->view(FollowUpKind::NotFiled);
+    QCOMPARE(unfiled->model()->rowCount(), 32767);
+    QCOMPARE(cell(unfiled, 0, 0), QStringLiteral("001"));
+    QCOMPARE(cell(unfiled, 32766, 0), QStringLiteral("32767"));
+    QCOMPARE(cell(unfiled, 32766, 6), QStringLiteral("01-01-2027"));
+    QCOMPARE(cell(unfiled, 32766, 7), QStringLiteral("306"));
+    unfiled->scrollToBottom();
+    QVERIFY(!w->grab().isNull());
+    QCOMPARE(readFile(path("vorantix.dat")), before);
     QVERIFY(msgtest::calls().isEmpty());
 }
 
