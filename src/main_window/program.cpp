@@ -10,13 +10,23 @@
 #include "ui_util/filtered_edit.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QListWidget>
+
+// The built-in copies of the help file and the read-me sit in a static
+// library: without a reference the linker leaves them out.
+static void initDocumentResources() {
+    Q_INIT_RESOURCE(documents);
+}
 
 namespace vx {
 
 Program::Program(const QString& dataDir, QObject* parent)
     : QObject(parent), dir_(dataDir), store_(dataDir) {
+    initDocumentResources();
+    documents = defaultDocumentPlaces(
+        dataDir, QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
     store_.busyHook = [](bool busy) {
         if (!qApp)
             return;
@@ -28,12 +38,17 @@ Program::Program(const QString& dataDir, QObject* parent)
 }
 
 Program::~Program() {
+    HelpViewer::instance().setHelpLookup({});
     // Windows without a parent are owned here.
     delete main;
 }
 
 QString Program::path(const char* fileName) const {
     return dataPath(dir_, QString::fromLatin1(fileName));
+}
+
+QString Program::documentPath(const char* fileName) const {
+    return findDocument(documents, QString::fromLatin1(fileName));
 }
 
 bool Program::check(const FileStatus& st, QWidget* parent) {
@@ -62,7 +77,7 @@ bool Program::startUp() {
     createReportWindows();
 
     // 1. The help file.
-    HelpViewer::instance().setHelpFile(path(files::Help));
+    HelpViewer::instance().setHelpLookup([this] { return documentPath(files::Help); });
     // 2. The start-up copy of the claim file.
     bool made = false;
     if (check(MakeStartupBackup(dir_, &made)) && made) {

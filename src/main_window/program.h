@@ -9,6 +9,7 @@
 // to itself.
 
 #include "champus/settings_file.h"
+#include "platform/documents.h"
 #include "store/claim_store.h"
 
 #include <QObject>
@@ -41,6 +42,10 @@ class Program : public QObject {
     const QString& dir() const { return dir_; }
     QString path(const char* fileName) const;
     ClaimStore& store() { return store_; }
+    // Where the help file and the read-me are looked for.
+    DocumentPlaces documents;
+    // The help file or read-me found there; empty when there is none.
+    QString documentPath(const char* fileName) const;
 
     // Start-up in the documented order, then the main window is shown.
     // False when the program cannot run here (another copy holds the data
@@ -92,8 +97,8 @@ class Program : public QObject {
     // program_reports.cpp
     void createReportWindows();
     void loadDateRangeLists();
-    void openRecordsList();            // "&List": kind 1, no date check
-    void requestReport(int kind);      // report buttons and menu items, kinds 2..6
+    void openRecordsList();       // "&List": kind 1, no date check
+    void requestReport(int kind); // report buttons and menu items, kinds 2..6
     void onMemorizedRangeClicked(int row);
     void onReportDatesEdited();
     void openMemorizedDates();

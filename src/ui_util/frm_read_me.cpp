@@ -91,7 +91,7 @@ bool FrmReadMe::eventFilter(QObject* watched, QEvent* event) {
 
 bool FrmReadMe::readFile(QByteArray& bytes) {
     bool existed = false;
-    const FileStatus st = fileops::readAll(program_.path(files::ReadMe), bytes, &existed);
+    const FileStatus st = readDocument(program_.documentPath(files::ReadMe), bytes, &existed);
     if (st && existed)
         return true;
     messageBox(this, QStringLiteral(" vorantix.txt not found "), QStringLiteral("VORANTIX"),

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -48,6 +49,8 @@ class TestFrmReadMe : public QObject {
     void largeFileNotShown_data();
     void largeFileNotShown();
     void missingFileMessage();
+    void searchOrder_data();
+    void searchOrder();
     void textReadAgainOnEachOpening();
     void clickIntoTextFocusesDone();
     void doneCloses();
@@ -80,6 +83,9 @@ void TestFrmReadMe::init() {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     program = std::make_unique<Program>(dir->path());
+    // Only the data directory's copy counts, unless a test says otherwise.
+    program->documents.installedDir.clear();
+    program->documents.builtInDir.clear();
     QVERIFY(program->startUp());
     printer = std::make_shared<RecordingPrinter>();
     printer->setFontName(QStringLiteral("Courier New"));
@@ -148,6 +154,53 @@ void TestFrmReadMe::missingFileMessage() {
     QCOMPARE(calls[0].icon, Icon::Exclamation);
     QVERIFY(w->isVisible());
     QVERIFY(w->Text1->toPlainText().isEmpty());
+}
+
+void TestFrmReadMe::searchOrder_data() {
+    // Which places hold a read-me, and whose text the viewer shows.
+    QTest::addColumn<bool>("inDataDir");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("builtIn");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("all three") << true << true << true << "household";
+    QTest::newRow("installed and built-in") << false << true << true << "installed";
+    QTest::newRow("built-in only") << false << false << true << "built-in";
+    QTest::newRow("data dir over built-in") << true << false << true << "household";
+    QTest::newRow("nowhere") << false << false << false << "";
+}
+
+void TestFrmReadMe::searchOrder() {
+    QFETCH(bool, inDataDir);
+    QFETCH(bool, installed);
+    QFETCH(bool, builtIn);
+    QFETCH(QString, shown);
+    // An installed tree: <prefix>/bin/vorantix and <prefix>/share/vorantix.
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/vorantix")));
+    program->documents = defaultDocumentPlaces(dir->path(), prefix.filePath(QStringLiteral("bin")));
+    if (!builtIn)
+        program->documents.builtInDir = QStringLiteral(":/no/such/folder");
+    if (inDataDir)
+        writeFile(readMePath(), "household\r\n");
+    if (installed)
+        writeFile(prefix.filePath(QStringLiteral("share/vorantix/vorantix.txt")), "installed\r\n");
+    FrmReadMe* w = open();
+    QVERIFY(w->isVisible());
+    const QString text = w->Text1->toPlainText();
+    if (shown == QLatin1String("built-in")) {
+        // The copy built into the program is the read-me that ships with it.
+        QCOMPARE(text.toUtf8(), readFile(QStringLiteral(VORANTIX_SOURCE_DIR "/assets/vorantix.txt"))
+                                    .replace("\r\n", "\n"));
+        QVERIFY(msgtest::calls().isEmpty());
+    } else if (shown.isEmpty()) {
+        QVERIFY(text.isEmpty());
+        QCOMPARE(msgtest::calls().size(), 1);
+        QCOMPARE(msgtest::calls()[0].text, QStringLiteral(" vorantix.txt not found "));
+    } else {
+        QCOMPARE(text, shown + QLatin1Char('\n'));
+        QVERIFY(msgtest::calls().isEmpty());
+    }
 }
 
 void TestFrmReadMe::textReadAgainOnEachOpening() {
