@@ -120,10 +120,13 @@ QPrintPreviewDialog* makePreviewDialog(QPrinter& printer, const printing::Job& j
     auto* dialog = new QPrintPreviewDialog(&printer, parent);
     dialog->setWindowTitle(QStringLiteral("Print Preview - %1").arg(job.title));
     dialog->setAccessibleName(QStringLiteral("Print preview of %1").arg(job.title));
+    // Room for the whole tool bar and a readable page.
+    dialog->resize(900, 720);
     if (job.holdsSsn) {
         auto* note = new QLabel(QString::fromLatin1(SsnNote), dialog);
         note->setObjectName(QStringLiteral("ssnNote"));
         note->setWordWrap(true);
+        note->setContentsMargins(8, 4, 8, 4);
         note->setAccessibleName(QStringLiteral("Sponsor's number"));
         note->setAccessibleDescription(note->text());
         if (auto* box = qobject_cast<QBoxLayout*>(dialog->layout()))

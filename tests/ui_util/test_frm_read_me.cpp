@@ -39,6 +39,32 @@ constexpr double CharWidth = 144.0;
 constexpr double LineHeight = 288.0;
 } // namespace
 
+namespace {
+// A runner that lays each job out twice, as the preview and then the printer
+// do, and keeps what it saw.
+struct SeenJob {
+    QString title;
+    bool holdsSsn = false;
+    QStringList first;
+    QStringList second;
+};
+printing::Runner recordJobs(QList<SeenJob>& seen) {
+    return [&seen](QObject*, const printing::Job& job) {
+        SeenJob s{job.title, job.holdsSsn, {}, {}};
+        RecordingPrinter preview, paper;
+        const bool ok = job.layout(preview) && job.layout(paper);
+        for (int page = 1; page <= preview.pages(); ++page)
+            s.first += preview.pageTexts(page);
+        for (int page = 1; page <= paper.pages(); ++page)
+            s.second += paper.pageTexts(page);
+        seen.append(s);
+        return printing::Outcome{ok ? printing::Outcome::State::Printed
+                                    : printing::Outcome::State::Failed,
+                                 {}};
+    };
+}
+} // namespace
+
 class TestFrmReadMe : public QObject {
     Q_OBJECT
   private slots:
@@ -59,6 +85,7 @@ class TestFrmReadMe : public QObject {
     void printsPages();
     void printLayout();
     void printCancelledKeepsViewer();
+    void printJobOfTheReadMe();
     void printFailureGivesMessage();
     void printWithoutFileGivesMessage();
     void printsToPdf();
@@ -385,6 +412,20 @@ void TestFrmReadMe::shippedReadMe() {
     FrmReadMe* w = open();
     QCOMPARE(w->Text1->toPlainText(),
              fromCp1252(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void TestFrmReadMe::printJobOfTheReadMe() {
+    writeFile(readMePath(), numberedLines(3));
+    FrmReadMe* w = open();
+    QList<SeenJob> seen;
+    printing::setRunner(recordJobs(seen));
+    QTest::mouseClick(w->CmndPrint, Qt::LeftButton);
+    printing::setRunner({});
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].title, QStringLiteral("VORANTIX read-me"));
+    QVERIFY(!seen[0].holdsSsn);
+    QVERIFY(!seen[0].first.isEmpty());
+    QCOMPARE(seen[0].second, seen[0].first);
 }
 
 QTEST_MAIN(TestFrmReadMe)
