@@ -83,52 +83,6 @@ bool isBlankDate(const QString& text) {
     return text == QString(10, QLatin1Char(' '));
 }
 
-// The files an operation changes, as they were before it, so that a failed
-// operation leaves them that way.
-class FileSnapshot {
-  public:
-    FileStatus take(const Program& program,
-                    std::initializer_list<std::pair<const char*, const char*>> fileAndScratch) {
-        for (const auto& [file, scratch] : fileAndScratch) {
-            Entry e;
-            e.path = program.path(file);
-            e.scratch = program.path(scratch);
-            FileStatus st = fileops::readAll(e.path, e.bytes, &e.existed);
-            if (!st)
-                return st;
-            entries_.push_back(std::move(e));
-        }
-        return FileStatus::success();
-    }
-    FileStatus restore() const {
-        for (const Entry& e : entries_) {
-            QByteArray now;
-            bool exists = false;
-            FileStatus st = fileops::readAll(e.path, now, &exists);
-            if (st && exists == e.existed && now == e.bytes)
-                continue;
-            st = e.existed ? fileops::replace(e.path, e.scratch, e.bytes) : fileops::remove(e.path);
-            if (!st)
-                return st;
-        }
-        return FileStatus::success();
-    }
-
-  private:
-    struct Entry {
-        QString path;
-        QString scratch;
-        QByteArray bytes;
-        bool existed = false;
-    };
-    std::vector<Entry> entries_;
-};
-
-constexpr std::pair<const char*, const char*> ClaimFile{files::Claims, files::ClaimScratch};
-constexpr std::pair<const char*, const char*> DateIdx{files::DateIndex, files::IndexScratch};
-constexpr std::pair<const char*, const char*> NameIdx{files::NameIndex, files::IndexScratch};
-constexpr std::pair<const char*, const char*> ProvIdx{files::ProviderIndex, files::IndexScratch};
-
 } // namespace
 
 FrmUpdate::FrmUpdate(Program& program, QWidget* parent)
@@ -736,19 +690,9 @@ bool FrmUpdate::onCmndSaveClicked() {
             claim.setText(TextFieldOf[box], text);
     }
 
-    FileSnapshot before;
-    FileStatus st = sortKeysChanged_ ? before.take(program_, {ClaimFile, NameIdx, DateIdx, ProvIdx})
-                                     : before.take(program_, {ClaimFile});
-    // With a changed key the indexes go before the claim is written: a run
-    // that ends in between then leaves missing indexes, which the next start
-    // rebuilds, never whole ones of the old keys that it would trust.
-    if (st && sortKeysChanged_)
-        st = program_.store().deleteIndexFiles();
-    if (st)
-        st = program_.store().writeClaim(claim);
-    if (!st) {
-        program_.check(st, this);
-        program_.check(before.restore(), this);
+    const ChangeStatus saved = program_.store().saveClaim(claim, sortKeysChanged_);
+    if (!saved) {
+        reportFailure(saved);
         // Nothing was saved: the typed values stay, and so does the prompt
         // that protects them.
         recordChanged_ = wasChanged;
@@ -768,6 +712,12 @@ bool FrmUpdate::onCmndSaveClicked() {
     return true;
 }
 
+void FrmUpdate::reportFailure(const ChangeStatus& change) {
+    program_.check(change.status, this);
+    for (const FileStatus& st : change.cleanup)
+        program_.check(st, this);
+}
+
 void FrmUpdate::onCmndClearClicked() {
     BusyCursor busy;
     recordChanged_ = false;
@@ -784,14 +734,9 @@ void FrmUpdate::onCmndDelClicked() {
         return;
     BusyCursor busy;
     ClaimStore& store = program_.store();
-    FileSnapshot before;
-    FileStatus st = before.take(program_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
-    if (st)
-        st = store.DeleteClaim(shown_.recordNumber());
-    if (!st) {
-        program_.check(st, this);
-        program_.check(before.restore(), this);
-        program_.check(store.recount(), this);
+    const ChangeStatus deleted = store.deleteClaim(shown_.recordNumber());
+    if (!deleted) {
+        reportFailure(deleted);
         return;
     }
     recordChanged_ = false;

@@ -16,6 +16,7 @@ class QPushButton;
 namespace vx {
 
 class CueController;
+struct ChangeStatus;
 class FilteredLineEdit;
 class FilteredTextEdit;
 class FrmCue1;
@@ -125,6 +126,8 @@ class FrmUpdate : public QWidget {
     void setBoxText(int box, const QString& text);
     void hidePickers();
     void hideHelp();
+    // FILE ERROR for a failed change and for each failure met undoing it.
+    void reportFailure(const ChangeStatus& change);
 
     Program& program_;
     ClaimRecord shown_;

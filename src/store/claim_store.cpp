@@ -233,7 +233,8 @@ const ClaimRecord& ClaimStore::ProviderOrderTable(int position) const {
 
 const ClaimRecord& ClaimStore::OrderTable(int sortOrder, int position) const {
     const std::vector<quint16>& order =
-        sortOrder == SortName ? nameOrder_ : (sortOrder == SortProvider ? providerOrder_ : dateOrder_);
+        sortOrder == SortName ? nameOrder_
+                              : (sortOrder == SortProvider ? providerOrder_ : dateOrder_);
     if (position < 1 || size_t(position) > order.size())
         return blank_;
     const quint16 r = order[size_t(position - 1)];
@@ -314,6 +315,59 @@ ClaimStore::Orders ordersOf(const char* base, size_t n, const QDate& today) {
     o.provider = sortByRank(o.name, textRanks(base, n, ClaimRecord::Provider));
     return o;
 }
+// The files a change touches, as they were before it, so that a failed
+// change can leave them that way.
+class FileSnapshot {
+  public:
+    struct File {
+        const char* name;
+        const char* scratch;
+    };
+
+    FileStatus take(const QString& dir, std::initializer_list<File> files) {
+        for (const File& f : files) {
+            Entry e;
+            e.path = dataPath(dir, QString::fromLatin1(f.name));
+            e.scratch = dataPath(dir, QString::fromLatin1(f.scratch));
+            FileStatus st = fileops::readAll(e.path, e.bytes, &e.existed);
+            if (!st)
+                return st;
+            entries_.push_back(std::move(e));
+        }
+        return FileStatus::success();
+    }
+
+    // Only a file that differs from its copy is written back, so a change
+    // that failed before touching anything costs reads only.
+    FileStatus restore() const {
+        for (const Entry& e : entries_) {
+            QByteArray now;
+            bool exists = false;
+            FileStatus st = fileops::readAll(e.path, now, &exists);
+            if (st && exists == e.existed && now == e.bytes)
+                continue;
+            st = e.existed ? fileops::replace(e.path, e.scratch, e.bytes) : fileops::remove(e.path);
+            if (!st)
+                return st;
+        }
+        return FileStatus::success();
+    }
+
+  private:
+    struct Entry {
+        QString path;
+        QString scratch;
+        QByteArray bytes;
+        bool existed = false;
+    };
+    std::vector<Entry> entries_;
+};
+
+constexpr FileSnapshot::File ClaimFile{files::Claims, files::ClaimScratch};
+constexpr FileSnapshot::File DateIdx{files::DateIndex, files::IndexScratch};
+constexpr FileSnapshot::File NameIdx{files::NameIndex, files::IndexScratch};
+constexpr FileSnapshot::File ProvIdx{files::ProviderIndex, files::IndexScratch};
+
 } // namespace
 
 ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& claims,
@@ -365,7 +419,9 @@ FileStatus ClaimStore::writeIndex(int sortOrder, const std::vector<quint16>& ord
                             indexBytes(order));
 }
 
-FileStatus ClaimStore::load(bool* rebuilt) { return LoadOrders(rebuilt); }
+FileStatus ClaimStore::load(bool* rebuilt) {
+    return LoadOrders(rebuilt);
+}
 
 FileStatus ClaimStore::LoadAllClaims() {
     QByteArray bytes;
@@ -470,9 +526,9 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
     }
     if (count >= MaxClaims) {
         busy(false);
-        return FileStatus::failure(QString::fromLatin1(files::Claims),
-                                   QStringLiteral("the claim file holds the most claims it can (%1)")
-                                       .arg(MaxClaims));
+        return FileStatus::failure(
+            QString::fromLatin1(files::Claims),
+            QStringLiteral("the claim file holds the most claims it can (%1)").arg(MaxClaims));
     }
 
     // The orders the new claim is filed into are those of the index files as
@@ -653,6 +709,45 @@ FileStatus ClaimStore::writeClaim(const ClaimRecord& claim) {
     return fileops::replace(path, dataPath(dir_, QString::fromLatin1(files::ClaimScratch)), bytes);
 }
 
+ChangeStatus ClaimStore::saveClaim(const ClaimRecord& claim, bool keysChanged) {
+    ChangeStatus out;
+    if (readOnly_) {
+        out.status = refuseWrite();
+        return out;
+    }
+    FileSnapshot before;
+    out.status = keysChanged ? before.take(dir_, {ClaimFile, NameIdx, DateIdx, ProvIdx})
+                             : before.take(dir_, {ClaimFile});
+    if (out.status && keysChanged)
+        out.status = deleteIndexFiles();
+    if (out.status)
+        out.status = writeClaim(claim);
+    if (!out.status) {
+        const FileStatus restored = before.restore();
+        if (!restored)
+            out.cleanup.push_back(restored);
+    }
+    return out;
+}
+
+ChangeStatus ClaimStore::deleteClaim(int n) {
+    ChangeStatus out;
+    if (readOnly_) {
+        out.status = refuseWrite();
+        return out;
+    }
+    FileSnapshot before;
+    out.status = before.take(dir_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
+    if (out.status)
+        out.status = DeleteClaim(n);
+    if (!out.status) {
+        for (const FileStatus& st : {before.restore(), recount()})
+            if (!st)
+                out.cleanup.push_back(st);
+    }
+    return out;
+}
+
 FileStatus ClaimStore::readClaim(int n, ClaimRecord& out) const {
     // Only the claims a record number can name exist, even where a damaged
     // file holds more (or an index names a number below 1).
@@ -698,8 +793,7 @@ FileStatus ClaimStore::readAllClaims(std::vector<ClaimRecord>& out) const {
         return st;
     out.resize(size_t(count));
     for (int i = 0; i < count; ++i)
-        std::memcpy(out[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize,
-                    ClaimSize);
+        std::memcpy(out[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize, ClaimSize);
     return st;
 }
 

@@ -19,6 +19,18 @@
 
 namespace vx {
 
+// The outcome of a change that touches several files.  On failure the files
+// are put back as they were before the change; `cleanup` lists what failed
+// while doing so (the files are then as far as the failure left them, which
+// the next load copes with: a missing index is rebuilt).
+struct ChangeStatus {
+    FileStatus status; // success, or the failure that stopped the change
+    std::vector<FileStatus> cleanup;
+
+    bool ok() const { return status.ok(); }
+    explicit operator bool() const { return ok(); }
+};
+
 // Sort orders of the program.
 enum SortOrderValue { SortDate = 0, SortName = 1, SortProvider = 2, SortRecord = 3 };
 // "DATE", "NAME", "PROVIDER", "#"
@@ -35,7 +47,7 @@ int compareTextKeys(QByteArrayView a, QByteArrayView b);
 int compareListTexts(const QString& a, const QString& b);
 
 class ClaimStore {
-public:
+  public:
     explicit ClaimStore(const QString& dir);
 
     const QString& dir() const { return dir_; }
@@ -91,6 +103,19 @@ public:
     // Writes the claim at its own record number.
     FileStatus writeClaim(const ClaimRecord& claim);
 
+    // The update window's Save: the claim written at its own record number.
+    // With keysChanged (its name, date or provider differ from the stored
+    // ones) the three index files are deleted before the claim is written,
+    // so that a run that dies in between leaves missing indexes, which the
+    // next load rebuilds, never whole ones of the old keys that it would
+    // trust.  All or nothing: on failure the claim file and the indexes are
+    // restored as they were.
+    ChangeStatus saveClaim(const ClaimRecord& claim, bool keysChanged);
+    // The update window's Delete: DeleteClaim(n), all or nothing.  On
+    // failure the claim file and the indexes are restored as they were and
+    // ClaimCount is read again from the claim file.
+    ChangeStatus deleteClaim(int n);
+
     // Reads the claim at a position of a sort order straight from the files:
     // for orders 0..2 the order's index file gives the record number, for
     // order 3 the position is the record number.
@@ -120,7 +145,7 @@ public:
     // True when the index bytes hold each of 1..count exactly once.
     static bool isPermutation(QByteArrayView index, int count);
 
-private:
+  private:
     FileStatus readClaimFile(QByteArray& bytes, int& count) const;
     FileStatus writeIndex(int sortOrder, const std::vector<quint16>& order);
     void setSnapshot(QByteArray&& claimBytes, int count);

@@ -28,52 +28,12 @@
 #include <memory>
 
 using namespace vx;
+using vxtest::claimFile;
+using vxtest::makeClaim;
 using vxtest::readFile;
 using vxtest::writeFile;
 
 namespace {
-
-struct ClaimSpec {
-    const char* name;
-    const char* date;
-    const char* provider;
-    const char* notes = "";
-    Money cost = 0;
-    Money paid = 0;
-    const char* primarySent = "";
-    const char* primaryReturned = "";
-    Money primaryAmount = 0;
-    const char* secondarySent = "";
-    const char* secondaryReturned = "";
-    Money secondaryAmount = 0;
-};
-
-ClaimRecord makeClaim(const ClaimSpec& s) {
-    ClaimRecord c;
-    c.setText(ClaimRecord::Name, QString::fromLatin1(s.name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(s.date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(s.provider));
-    c.setText(ClaimRecord::Notes, QString::fromLatin1(s.notes));
-    c.setMoney(ClaimRecord::Cost, s.cost);
-    c.setMoney(ClaimRecord::Paid, s.paid);
-    c.setText(ClaimRecord::PrimarySent, QString::fromLatin1(s.primarySent));
-    c.setText(ClaimRecord::PrimaryReturned, QString::fromLatin1(s.primaryReturned));
-    c.setMoney(ClaimRecord::PrimaryAmount, s.primaryAmount);
-    c.setText(ClaimRecord::SecondarySent, QString::fromLatin1(s.secondarySent));
-    c.setText(ClaimRecord::SecondaryReturned, QString::fromLatin1(s.secondaryReturned));
-    c.setMoney(ClaimRecord::SecondaryAmount, s.secondaryAmount);
-    return c;
-}
-
-// Claim file bytes; record numbers are the positions.
-QByteArray claimFile(QList<ClaimRecord> claims) {
-    QByteArray b;
-    for (int i = 0; i < claims.size(); ++i) {
-        claims[i].setRecordNumber(i + 1);
-        b.append(claims[i].data(), ClaimRecord::Size);
-    }
-    return b;
-}
 
 QByteArray indexBytes(const QList<int>& entries) {
     QByteArray b(entries.size() * 2, '\0');
