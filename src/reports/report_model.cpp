@@ -89,27 +89,6 @@ Money addMoney(Money a, Money b) {
 }
 } // namespace
 
-namespace {
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// The day a stored claim date names.  The program writes "mm-dd-yyyy",
-// which is read here without a detour; any other text goes through the one
-// date rule.
-qint64 claimDay(const ClaimRecord& c, const QDate& today) {
-    const char* p = c.data() + ClaimRecord::ClaimDate.offset;
-    if (isDigit(p[0]) && isDigit(p[1]) && p[2] == '-' && isDigit(p[3]) && isDigit(p[4]) &&
-        p[5] == '-' && isDigit(p[6]) && isDigit(p[7]) && isDigit(p[8]) && isDigit(p[9])) {
-        const int m = (p[0] - '0') * 10 + (p[1] - '0');
-        const int d = (p[3] - '0') * 10 + (p[4] - '0');
-        const int y = (p[6] - '0') * 1000 + (p[7] - '0') * 100 + (p[8] - '0') * 10 + (p[9] - '0');
-        return QDate::isValid(y, m, d) ? QDate(y, m, d).toJulianDay() : NoDateKey;
-    }
-    return claimDateKey(QByteArrayView(p, ClaimRecord::ClaimDate.width), today);
-}
-} // namespace
-
 ReportSelection::ReportSelection(const ReportInput& in)
     : kind_(in.kind), today_(in.effectiveToday()) {
     const auto start = parseDate(in.startDate, today_);
@@ -130,7 +109,9 @@ bool ReportSelection::IsSelected(const ClaimRecord& c) const {
         return true;
     if (!datesValid_)
         return false;
-    const qint64 day = claimDay(c, today_);
+    const qint64 day = claimDateKey(
+        QByteArrayView(c.data() + ClaimRecord::ClaimDate.offset, ClaimRecord::ClaimDate.width),
+        today_);
     if (day == NoDateKey || day < start_ || day > end_)
         return false;
     switch (kind_) {

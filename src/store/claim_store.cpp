@@ -75,36 +75,8 @@ int compareFieldKeys(const char* a, const char* b, int width) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// The Julian day of a Gregorian date of the years 1 to 9999, or NoDateKey
-// when there is no such day: QDate::isValid and QDate::toJulianDay without
-// the calendar machinery, as this runs for every claim of every sort.
-qint64 julianDay(int year, int month, int day) {
-    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
-        return NoDateKey;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > Days[month - 1] + (month == 2 && leap ? 1 : 0))
-        return NoDateKey;
-    const int a = (14 - month) / 12;
-    const qint64 y = year + 4800 - a;
-    const int m = month + 12 * a - 3;
-    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-}
-
-// claimDateKey, with the form every claim window stores ("mm-dd-yyyy", or
-// with "/") read directly; any other text goes through the date rule.
+// The sort key of a claim's stored date field.
 qint64 dateKey(const char* field, const QDate& today) {
-    const auto digit = [&](int i) { return field[i] >= '0' && field[i] <= '9'; };
-    const auto separator = [&](int i) { return field[i] == '-' || field[i] == '/'; };
-    static_assert(ClaimRecord::ClaimDate.width == 10);
-    if (digit(0) && digit(1) && separator(2) && digit(3) && digit(4) && separator(5) && digit(6) &&
-        digit(7) && digit(8) && digit(9)) {
-        const auto num = [&](int i) { return field[i] - '0'; };
-        const int month = num(0) * 10 + num(1);
-        const int day = num(3) * 10 + num(4);
-        const int year = num(6) * 1000 + num(7) * 100 + num(8) * 10 + num(9);
-        return julianDay(year, month, day);
-    }
     return claimDateKey(QByteArrayView(field, ClaimRecord::ClaimDate.width), today);
 }
 

@@ -26,7 +26,9 @@ QString formatShortYearDate(const QDate& date);
 QString formatSlashDate(const QDate& date);
 
 // Sort key of a stored claim date: the Julian day, or a value below every
-// real day for a text that names no calendar day.
+// real day for a text that names no calendar day.  The one reader of stored
+// claim dates (sorts, reports, checks): the stored form "mm-dd-yyyy" is read
+// without a detour, and gives the day parseDate gives.
 qint64 claimDateKey(QByteArrayView field, const QDate& today);
 constexpr qint64 NoDateKey = -(qint64(1) << 62);
 
