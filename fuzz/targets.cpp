@@ -3,12 +3,12 @@
 #include "../tests/reliability/store_check.h"
 
 #include "champus/settings_file.h"
-#include "claims/validation.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "store/claim_store.h"
 #include "store/dates.h"
 #include "store/list_files.h"
+#include "store/money.h"
 #include "store/preferences.h"
 #include "store/records.h"
 

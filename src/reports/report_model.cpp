@@ -1,8 +1,8 @@
 #include "reports/report_model.h"
 
-#include "claims/validation.h"
 #include "platform/clock.h"
 #include "store/dates.h"
+#include "store/money.h"
 
 namespace vx {
 

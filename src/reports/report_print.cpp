@@ -1,8 +1,8 @@
 #include "reports/report_print.h"
 
-#include "claims/validation.h"
 #include "platform/printer.h"
 #include "store/dates.h"
+#include "store/money.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -81,6 +81,31 @@ QString formatSlashDate(const QDate& date) {
         .arg(date.year() % 100, 2, 10, QLatin1Char('0'));
 }
 
+bool IsValidDate(const QString& text) {
+    return parseDate(text).has_value();
+}
+
+std::optional<QString> RewriteLongDate(const QString& text) {
+    const auto d = parseDate(text);
+    if (!d)
+        return std::nullopt;
+    return formatLongDate(*d);
+}
+
+std::optional<QString> RewriteShortYearDate(const QString& text) {
+    const auto d = parseDate(text);
+    if (!d)
+        return std::nullopt;
+    return formatShortYearDate(*d);
+}
+
+bool IsBlankOrEmpty(const QString& text) {
+    for (QChar c : text)
+        if (c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
 namespace {
 // The Julian day of a Gregorian date of the years 1 to 9999, or NoDateKey
 // when there is no such day: QDate::isValid and QDate::toJulianDay without

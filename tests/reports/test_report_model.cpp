@@ -2,13 +2,13 @@
 // compared with golden files (tests/reports/golden/*.txt).  Set
 // VORANTIX_UPDATE_GOLDEN=1 to write the golden files from the current
 // output, then read the diff.
-#include "claims/validation.h"
 #include "common/support.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "reports/report_fixture.h"
 #include "reports/report_model.h"
 #include "store/dates.h"
+#include "store/money.h"
 
 #include <QDir>
 #include <QTemporaryDir>
