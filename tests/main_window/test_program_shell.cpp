@@ -158,7 +158,7 @@ void TestProgramShell::firstStartInEmptyDirectory() {
     }
     QVERIFY(!fileops::exists(path(files::Backup)));
     QVERIFY(!w.mnuRestore->isEnabled());
-    QCOMPARE(p->sortOrder(), 0);
+    QCOMPARE(p->sortOrder(), SortOrder::Date);
     QCOMPARE(w.LblSort->text(), QStringLiteral("DATE"));
     QCOMPARE(p->store().ClaimCount(), 0);
     // Report dates: 1 January of this year to today, as typed short dates.
@@ -217,7 +217,7 @@ void TestProgramShell::sortButtonCyclesBackToDate() {
     for (int i = 0; i < 4; ++i) {
         QTest::mouseClick(w.CmndSort, Qt::LeftButton);
         QCOMPARE(w.LblSort->text(), expected[i]);
-        QCOMPARE(p->sortOrder(), (i + 1) % 4);
+        QCOMPARE(int(p->sortOrder()), (i + 1) % 4);
     }
 }
 
