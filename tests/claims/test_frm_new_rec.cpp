@@ -32,12 +32,7 @@ const QDate Today(1996, 3, 15);
 const QString TodayText = QStringLiteral("03-15-1996");
 
 ClaimRecord claim(int n, const char* name, const char* date, const char* provider) {
-    ClaimRecord c;
-    c.setRecordNumber(n);
-    c.setText(ClaimRecord::Name, QString::fromLatin1(name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(provider));
-    return c;
+    return vxtest::makeClaim({.name = name, .date = date, .provider = provider, .number = n});
 }
 
 QByteArray listFile(const QStringList& names, int width) {

@@ -32,12 +32,7 @@ using vxtest::writeFile;
 namespace {
 
 ClaimRecord claim(int number, const char* name, const char* date, const char* provider) {
-    ClaimRecord c;
-    c.setRecordNumber(number);
-    c.setText(ClaimRecord::Name, QString::fromLatin1(name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(provider));
-    return c;
+    return vxtest::makeClaim({.name = name, .date = date, .provider = provider, .number = number});
 }
 
 QByteArray index(std::initializer_list<int> numbers) {

@@ -17,22 +17,10 @@ using vxtest::writeFile;
 
 namespace {
 ClaimRecord claim(const char* name, const char* date, const char* provider = "Dr. A") {
-    ClaimRecord c;
-    c.setText(ClaimRecord::Name, QString::fromLatin1(name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(provider));
-    return c;
+    return vxtest::makeClaim(name, date, provider);
 }
 
-// Claim file bytes with record numbers equal to positions.
-QByteArray claimFile(QList<ClaimRecord> claims) {
-    QByteArray b;
-    for (int i = 0; i < claims.size(); ++i) {
-        claims[i].setRecordNumber(i + 1);
-        b.append(claims[i].data(), ClaimRecord::Size);
-    }
-    return b;
-}
+using vxtest::claimFile;
 
 QList<int> index(const QString& path) {
     const QByteArray b = readFile(path);
