@@ -155,13 +155,13 @@ void FrmList::fill() {
     context_.check(makeScreenReport(store, input_, report), this);
     builtOrder_ = report.sortOrder;
     if (report.switchedToDate)
-        context_.setSortOrder(SortDate);
-    if (builtOrder_ == SortRecord)
+        context_.setSortOrder(SortOrder::Date);
+    if (builtOrder_ == SortOrder::Record)
         context_.check(store.recount(), this);
 
     helpTopic_ = reportHelpTopic(input_.kind);
     setWindowTitle(reportWindowTitle(input_.kind));
-    CmndPrn->setVisible(input_.kind != RecordsList);
+    CmndPrn->setVisible(input_.kind != ReportKind::RecordsList);
     Label1->setText(report.title);
     Label5->setText(report.heading);
     LblSort->setText(report.sortLabel);
@@ -170,7 +170,7 @@ void FrmList::fill() {
 }
 
 void FrmList::onCmndPrnClicked() {
-    if (input_.kind == RecordsList)
+    if (input_.kind == ReportKind::RecordsList)
         return;
     // The report this window shows: its kind, order, dates and selection,
     // walked afresh; today's date is the day of printing.
@@ -182,7 +182,7 @@ void FrmList::onCmndPrnClicked() {
         BusyCursor busy;
         if (!context_.check(ReportRows(context_.store(), builtOrder_, rows), this))
             return;
-        if (builtOrder_ == SortRecord)
+        if (builtOrder_ == SortOrder::Record)
             context_.check(context_.store().recount(), this);
     }
     const QString title = Label1->text();
