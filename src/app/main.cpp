@@ -1,10 +1,12 @@
 #include "main_window/program.h"
+#include "platform/file_ops.h"
 #include "platform/qt_printer.h"
 
 #include <QApplication>
 #include <QDir>
 
 int main(int argc, char** argv) {
+    vx::fileops::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VORANTIX"));
     QApplication::setApplicationVersion(QStringLiteral("2.0"));

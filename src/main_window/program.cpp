@@ -5,8 +5,10 @@
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "store/backup.h"
+#include "store/backups.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
+#include "store/startup_checks.h"
 #include "ui_util/filtered_edit.h"
 
 #include <QApplication>
@@ -56,6 +58,16 @@ bool Program::startUp() {
         messageBox(nullptr, text, QStringLiteral("VORANTIX"), Buttons::Ok, Icon::Stop);
         return false;
     }
+    const QString linked = linkedDataFile(dir_);
+    if (!linked.isEmpty()) {
+        messageBox(nullptr, linkedDataFileMessage(dir_, linked), QStringLiteral("VORANTIX"),
+                   Buttons::Ok, Icon::Stop);
+        lock_.reset();
+        return false;
+    }
+    // Scratch files a killed run left behind (a whole copy of the claims
+    // among them) go before anything else is written.
+    check(removeStaleScratchFiles(dir_));
     main = new FrmMain(*this);
     createClaimWindows();
     createUpdateWindows();
@@ -69,6 +81,8 @@ bool Program::startUp() {
         restoreEnabled = true;
         main->mnuRestore->setEnabled(true);
     }
+    // The dated copy in "backups", kept for longer than this run.
+    check(backups::storeStartupCopy(dir_, QDateTime::currentDateTime()));
     // 3. Top left of the screen.
     main->move(0, 0);
     // 4. Settings.

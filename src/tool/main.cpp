@@ -1,11 +1,13 @@
 // vorantix-tool: the claims of a VORANTIX data directory from the command
 // line — the records list and the reports exactly as the list window shows
-// them, a CSV export for a spreadsheet, a check of the data files, and a
-// rebuild of the sort-order indexes.  Only rebuild-indexes writes a file.
+// them, a CSV export for a spreadsheet, a check of the data files, a
+// rebuild of the sort-order indexes and the list of saved copies.  Only
+// rebuild-indexes writes a data file.
 
 #include "store/claim_store.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
+#include "tool/backups_command.h"
 #include "tool/data_check.h"
 #include "tool/report_command.h"
 
@@ -37,6 +39,7 @@ const char* const MainHelp =
     "  export-csv [--output FILE]     every claim in record order as CSV\n"
     "  check                          verify every data file\n"
     "  rebuild-indexes                rewrite date.idx, name.idx and prov.idx\n"
+    "  backups                        list the saved copies of the claim file\n"
     "\n"
     "ORDER is date (the default), name, provider or number.\n"
     "Run 'vorantix-tool COMMAND --help' for the options of a command.\n"
@@ -222,9 +225,13 @@ int runExportCsv(const QString& dir, QStringList args) {
         out(csv);
         return ExitOk;
     }
-    // The export is the user's own file, outside the data files.
+    // The export is the user's own file, outside the data files.  It holds
+    // the family's medical data, so a new one is readable by its owner only;
+    // a file that exists keeps the permissions its owner gave it.
     QFile f(output);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(csv) != csv.size() ||
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(csv) != csv.size() ||
         !f.flush()) {
         err(QStringLiteral("vorantix-tool: %1: %2").arg(output, f.errorString()));
         return ExitProblem;
@@ -246,7 +253,13 @@ int runRebuild(const QString& dir, const QStringList& args) {
         return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
     DataDirLock lock(dir);
     if (!lock.acquire()) {
-        err(QStringLiteral("vorantix-tool: VORANTIX is running on %1; close it first.").arg(dir));
+        // Another copy holding the folder is one reason; a folder that cannot
+        // be written at all is another, and its own reason is said.
+        if (lock.failure())
+            err(QStringLiteral("vorantix-tool: VORANTIX is running on %1; close it first.").arg(dir));
+        else
+            err(QStringLiteral("vorantix-tool: cannot write in %1: %2")
+                    .arg(dir, lock.failure().message()));
         return ExitProblem;
     }
     ClaimStore store(dir);
@@ -258,9 +271,23 @@ int runRebuild(const QString& dir, const QStringList& args) {
     return ExitOk;
 }
 
+int runBackups(const QString& dir, const QStringList& args) {
+    if (!args.isEmpty())
+        return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+    QByteArray text;
+    QString problem;
+    if (!tool::listBackups(dir, text, problem)) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return ExitProblem;
+    }
+    out(text);
+    return ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    fileops::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     QString dir = QDir::currentPath();
@@ -288,5 +315,7 @@ int main(int argc, char** argv) {
         return help ? (out(CheckHelp), ExitOk) : runCheck(dir, args);
     if (command == QLatin1String("rebuild-indexes"))
         return help ? (out(RebuildHelp), ExitOk) : runRebuild(dir, args);
+    if (command == QLatin1String("backups"))
+        return help ? (out(tool::BackupsHelp), ExitOk) : runBackups(dir, args);
     return usage(QStringLiteral("unknown command '%1'").arg(command));
 }
