@@ -82,7 +82,7 @@ bool Program::startUp() {
         main->mnuRestore->setEnabled(true);
     }
     // The dated copy in "backups", kept for longer than this run.
-    check(backups::storeStartupCopy(dir_, QDateTime::currentDateTime()));
+    check(backups::storeStartupCopy(dir_, clock::now()));
     // 3. Top left of the screen.
     main->move(0, 0);
     // 4. Settings.

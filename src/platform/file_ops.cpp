@@ -48,7 +48,9 @@ void reset() {
     failOnwards = false;
 }
 
-int callsMade() { return callCounter; }
+int callsMade() {
+    return callCounter;
+}
 
 // Counts one system call; returns the errno to fail it with, or 0.
 int nextCall() {
@@ -74,7 +76,9 @@ QString dirOf(const QString& path) {
     return slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : path.left(slash));
 }
 
-FileStatus fail(const QString& path, int err) { return FileStatus::fromErrno(baseName(path), err); }
+FileStatus fail(const QString& path, int err) {
+    return FileStatus::fromErrno(baseName(path), err);
+}
 
 // A failure of a step on the scratch file of target.
 FileStatus failScratch(const QString& target, const QString& scratch, int err) {
@@ -83,7 +87,9 @@ FileStatus failScratch(const QString& target, const QString& scratch, int err) {
     return st;
 }
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 // Each wrapper counts as one call for fault injection.
 int sysOpen(const QString& path, int flags, int* err) {
@@ -344,7 +350,9 @@ FileStatus copy(const QString& source, const QString& target, const QString& scr
     return replace(target, scratch, bytes);
 }
 
-void ignoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
+void ignoreFileSizeSignal() {
+    ::signal(SIGXFSZ, SIG_IGN);
+}
 
 FileStatus makeDir(const QString& path) {
     if (int e = faults::nextCall())

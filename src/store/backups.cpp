@@ -48,11 +48,23 @@ bool newerFirst(const SavedCopy& a, const SavedCopy& b) {
     return sequenceOf(a.name) > sequenceOf(b.name);
 }
 
-QString folderPath(const QString& dir) { return dataPath(dir, FolderName); }
+QString folderPath(const QString& dir) {
+    return dataPath(dir, FolderName);
+}
 QString copyPath(const QString& dir, const QString& name) {
     return dataPath(folderPath(dir), name);
 }
-QString claimsPath(const QString& dir) { return dataPath(dir, QString::fromLatin1(files::Claims)); }
+// A failure on a file of the folder names it with the folder, the way the
+// user finds it from the data directory.
+FileStatus inFolder(FileStatus st, const QString& name) {
+    if (!st)
+        st.fileName = FolderName + QLatin1Char('/') + name;
+    return st;
+}
+
+QString claimsPath(const QString& dir) {
+    return dataPath(dir, QString::fromLatin1(files::Claims));
+}
 
 FileStatus pruneCopies(const QString& dir, int kept, const QString& spare) {
     std::vector<SavedCopy> copies;
@@ -60,7 +72,7 @@ FileStatus pruneCopies(const QString& dir, int kept, const QString& spare) {
     if (!st)
         return st;
     for (const QString& name : copiesToPrune(copies, kept, spare)) {
-        st = fileops::remove(copyPath(dir, name));
+        st = inFolder(fileops::remove(copyPath(dir, name)), name);
         if (!st)
             return st;
     }
@@ -84,20 +96,22 @@ FileStatus storeCopy(const QString& dir, const QDateTime& now, int kept, const Q
     bool same = false;
     if (!copies.empty()) {
         QByteArray newest;
-        st = fileops::readAll(copyPath(dir, copies.front().name), newest);
+        st = inFolder(fileops::readAll(copyPath(dir, copies.front().name), newest),
+                      copies.front().name);
         if (!st)
             return st;
         same = newest == claims;
     }
     if (!same) {
-        st = fileops::makeDir(folderPath(dir));
-        if (!st)
-            return st;
         QStringList taken;
         for (const SavedCopy& c : copies)
             taken << c.name;
         const QString name = copyName(now, taken);
-        st = fileops::replace(copyPath(dir, name), copyPath(dir, ScratchName), claims);
+        st = inFolder(fileops::makeDir(folderPath(dir)), name);
+        if (!st)
+            return st;
+        st = inFolder(fileops::replace(copyPath(dir, name), copyPath(dir, ScratchName), claims),
+                      name);
         if (!st)
             return st;
         if (made)
@@ -178,8 +192,8 @@ FileStatus storeStartupCopy(const QString& dir, const QDateTime& now, QString* m
     return storeDatedCopy(dir, now, copiesKept(dir), made);
 }
 
-FileStatus restoreSavedCopy(const QString& dir, const QString& name, const QDateTime& now,
-                            int kept, bool* claimsRestored) {
+FileStatus restoreSavedCopy(const QString& dir, const QString& name, const QDateTime& now, int kept,
+                            bool* claimsRestored) {
     if (claimsRestored)
         *claimsRestored = false;
     if (!copyTime(name) || !QFileInfo(copyPath(dir, name)).isFile())

@@ -37,8 +37,8 @@ struct FolderEntry {
 };
 
 struct SavedCopy {
-    QString name;      // file name inside the folder
-    QDateTime when;    // local date and time the copy was made
+    QString name;       // file name inside the folder
+    QDateTime when;     // local date and time the copy was made
     int claimCount = 0; // whole claims it holds, as the program would read them
 };
 
@@ -80,7 +80,7 @@ int copiesKept(const QString& dir);
 // are deleted and the chosen copy is copied over the claim file.  The caller
 // rebuilds the indexes.  *claimsRestored tells whether "vorantix.dat" now
 // holds the copy; when false the claim file is as it was.
-FileStatus restoreSavedCopy(const QString& dir, const QString& name, const QDateTime& now,
-                            int kept, bool* claimsRestored = nullptr);
+FileStatus restoreSavedCopy(const QString& dir, const QString& name, const QDateTime& now, int kept,
+                            bool* claimsRestored = nullptr);
 
 } // namespace vx::backups

@@ -23,7 +23,9 @@ int openDir(const QString& dir) {
 DataDirLock::DataDirLock(const QString& dir)
     : dir_(dir), path_(dataPath(dir, QString::fromLatin1(files::Lock))) {}
 
-DataDirLock::~DataDirLock() { release(); }
+DataDirLock::~DataDirLock() {
+    release();
+}
 
 void DataDirLock::release() {
     if (fileFd_ >= 0) {

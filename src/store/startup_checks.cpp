@@ -13,9 +13,9 @@ namespace vx {
 const QStringList& scratchFileNames() {
     static const QStringList names = [] {
         QStringList n;
-        for (const char* name : {files::ClaimScratch, files::IndexScratch, files::RangeScratch,
-                                 files::PatientScratch, files::BackupScratch,
-                                 files::RestoreScratch})
+        for (const char* name :
+             {files::ClaimScratch, files::IndexScratch, files::RangeScratch, files::PatientScratch,
+              files::BackupScratch, files::RestoreScratch})
             n << QString::fromLatin1(name);
         n << QString::fromLatin1(files::Settings) + QStringLiteral(".tmp")
           << QString::fromLatin1(Preferences::FileName) + QStringLiteral(".tmp")
@@ -28,7 +28,12 @@ const QStringList& scratchFileNames() {
 FileStatus removeStaleScratchFiles(const QString& dir) {
     FileStatus first;
     for (const QString& name : scratchFileNames()) {
-        FileStatus st = fileops::remove(dataPath(dir, name));
+        // Only files and links: a folder of such a name is not the program's.
+        struct stat st0;
+        const QString path = dataPath(dir, name);
+        if (::lstat(QFile::encodeName(path).constData(), &st0) != 0 || S_ISDIR(st0.st_mode))
+            continue;
+        FileStatus st = fileops::remove(path);
         if (!st && first)
             first = st;
     }

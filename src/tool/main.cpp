@@ -87,7 +87,9 @@ const char* const RebuildHelp =
     "Rewrites date.idx, name.idx and prov.idx from the claim file. Refused\n"
     "while VORANTIX is running on the same directory.\n";
 
-void out(const QByteArray& bytes) { std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout); }
+void out(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
 void err(const QString& text) {
     const QByteArray b = (text + QLatin1Char('\n')).toLocal8Bit();
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
@@ -99,7 +101,9 @@ int usage(const QString& message) {
     return ExitUsage;
 }
 
-bool isHelp(const QString& a) { return a == QLatin1String("--help") || a == QLatin1String("-h"); }
+bool isHelp(const QString& a) {
+    return a == QLatin1String("--help") || a == QLatin1String("-h");
+}
 
 // Takes the value of an option "--name VALUE" or "--name=VALUE".
 bool takeOption(QStringList& args, const QString& name, QString& value, bool& error) {
@@ -163,7 +167,8 @@ int runReport(const QString& dir, QStringList args) {
     if (bad)
         return usage(QStringLiteral("an option lacks its value"));
     if (args.isEmpty())
-        return usage(QStringLiteral("report needs a kind: all, primary, secondary, name or provider"));
+        return usage(
+            QStringLiteral("report needs a kind: all, primary, secondary, name or provider"));
     ReportRequest request;
     const QString kind = args.takeFirst();
     if (kind == QLatin1String("all"))
@@ -231,8 +236,7 @@ int runExportCsv(const QString& dir, QStringList args) {
     QFile f(output);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate,
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        f.write(csv) != csv.size() ||
-        !f.flush()) {
+        f.write(csv) != csv.size() || !f.flush()) {
         err(QStringLiteral("vorantix-tool: %1: %2").arg(output, f.errorString()));
         return ExitProblem;
     }
@@ -256,7 +260,8 @@ int runRebuild(const QString& dir, const QStringList& args) {
         // Another copy holding the folder is one reason; a folder that cannot
         // be written at all is another, and its own reason is said.
         if (lock.failure())
-            err(QStringLiteral("vorantix-tool: VORANTIX is running on %1; close it first.").arg(dir));
+            err(QStringLiteral("vorantix-tool: VORANTIX is running on %1; close it first.")
+                    .arg(dir));
         else
             err(QStringLiteral("vorantix-tool: cannot write in %1: %2")
                     .arg(dir, lock.failure().message()));

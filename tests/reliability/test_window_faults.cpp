@@ -298,6 +298,7 @@ class TestWindowFaults : public QObject {
     void initTestCase() {
         msgtest::install();
         clock::setFixedToday(Today);
+        clock::setFixedNow(CopyTime);
     }
     void cleanupTestCase() { msgtest::uninstall(); }
     void cleanup() { faults::reset(); }

@@ -52,7 +52,7 @@ QList<int> tableOrder(const ClaimStore& s, int order) {
 
 class TestClaimStore : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         dir.reset(new QTemporaryDir);
         clock::setFixedToday(QDate(2026, 12, 21));
@@ -80,7 +80,7 @@ private slots:
     void listFilesAppendAndRewrite();
     void readOnlyStoreWritesNothing();
 
-private:
+  private:
     QString path(const char* name) const { return dir->filePath(QString::fromLatin1(name)); }
     std::unique_ptr<QTemporaryDir> dir;
 };
@@ -110,9 +110,9 @@ void TestClaimStore::partialTrailingRecordIgnored() {
 }
 
 void TestClaimStore::rebuildOrdersAndTieBreaks() {
-    writeFile(path("vorantix.dat"), claimFile({claim("Bob", "02-01-1995", "Zed"),
-                                               claim("Ann", "03-01-1995", "Abe"),
-                                               claim("Ann", "01-01-1995", "Zed")}));
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("Bob", "02-01-1995", "Zed"), claim("Ann", "03-01-1995", "Abe"),
+                         claim("Ann", "01-01-1995", "Zed")}));
     ClaimStore s(dir->path());
     QVERIFY(s.RebuildIndexes());
     QCOMPARE(index(path("date.idx")), QList<int>({3, 1, 2}));
@@ -273,7 +273,9 @@ void TestClaimStore::failedReplaceLeavesFilesAsTheyWere() {
         faults::failCall(3, err); // creating the scratch file
         const FileStatus st = s.DeleteClaim(1);
         QVERIFY(!st);
-        QCOMPARE(st.fileName, QStringLiteral("temp.fdb"));
+        // The user's file is named; the scratch file only as the detail.
+        QCOMPARE(st.fileName, QStringLiteral("vorantix.dat"));
+        QVERIFY(st.message().contains(QStringLiteral("temp.fdb")));
         QCOMPARE(readFile(path("vorantix.dat")), before);
         QCOMPARE(readFile(path("date.idx")), dateBefore);
         QVERIFY(!QFileInfo::exists(path("temp.fdb")));
@@ -294,7 +296,8 @@ void TestClaimStore::failedAppendLeavesFilesAsTheyWere() {
 }
 
 void TestClaimStore::readClaimAtFollowsIndex() {
-    writeFile(path("vorantix.dat"), claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
     ClaimStore s(dir->path());
     QVERIFY(s.load());
     ClaimRecord c;
@@ -352,7 +355,8 @@ void TestClaimStore::readOnlyStoreWritesNothing() {
     QVERIFY(!QFileInfo::exists(path("vorantix.dat")));
     QVERIFY(!QFileInfo::exists(path("date.idx")));
 
-    writeFile(path("vorantix.dat"), claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
     writeFile(path("date.idx"), QByteArray("\x01\x00\x01\x00", 4)); // repeated entry
     ClaimStore s(dir->path());
     s.setReadOnly(true);
