@@ -306,6 +306,29 @@ FileStatus writeAt(const QString& path, qint64 offset, QByteArrayView data) {
     return FileStatus::success();
 }
 
+FileStatus truncate(const QString& path, qint64 length) {
+    int err = 0;
+    const int fd = sysOpen(path, O_WRONLY | O_NOFOLLOW, &err);
+    if (fd < 0)
+        return fail(path, err);
+    if (int e = faults::nextCall()) {
+        ::close(fd);
+        return fail(path, e);
+    }
+    if (::ftruncate(fd, off_t(length)) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return fail(path, e);
+    }
+    if (!sysSync(fd, &err)) {
+        ::close(fd);
+        return fail(path, err);
+    }
+    if (!sysClose(fd, &err))
+        return fail(path, err);
+    return FileStatus::success();
+}
+
 FileStatus replace(const QString& target, const QString& scratch, QByteArrayView content) {
     const QByteArray scratchName = native(scratch);
     // Whatever holds the scratch name now is not this call's: unlink removes

@@ -58,6 +58,10 @@ FileStatus ensureExists(const QString& path);
 // through (the failure says so).
 FileStatus writeAt(const QString& path, qint64 offset, QByteArrayView data);
 
+// Cuts the file back to `length` bytes and flushes it; used to take back an
+// append.  A link is not followed.
+FileStatus truncate(const QString& path, qint64 length);
+
 // Replaces the whole content of target: the scratch file is written from
 // empty, flushed, renamed over target in one step, and the directory is
 // flushed.  On failure the target is untouched and the scratch file removed.

@@ -82,8 +82,13 @@ public:
     // Adds a claim: its RecordNumber becomes ClaimCount + 1, it is appended
     // to the claim file, filed into the three indexes before every claim of
     // an equal key, and the tables are loaded again.  Refused when the file
-    // holds MaxClaims claims already.
-    FileStatus addClaim(const ClaimRecord& claim);
+    // holds MaxClaims claims already.  All or nothing: when a step fails,
+    // the claim file and the indexes are put back byte for byte and the
+    // tables stay as they were.  Only when putting the claim file back fails
+    // too is the claim left stored (*stored says so; the failure's detail
+    // names what could not be put back), and the tables then follow the
+    // claim file.
+    FileStatus addClaim(const ClaimRecord& claim, bool* stored = nullptr);
     // Removes claim n, renumbers the claims after it and the index entries;
     // ClaimCount falls by one.  Index files that do not exist are left alone.
     // The tables are not reloaded (they keep the last loaded snapshot).

@@ -95,6 +95,17 @@ inline void restore(const QString& dir, const Snapshot& s) {
     }
 }
 
+// Names of the files that differ between two snapshots.
+inline QStringList changedFiles(const Snapshot& a, const Snapshot& b) {
+    QStringList names = a.keys() + b.keys();
+    names.removeDuplicates();
+    QStringList out;
+    for (const QString& name : names)
+        if (a.contains(name) != b.contains(name) || a.value(name) != b.value(name))
+            out << name;
+    return out;
+}
+
 inline bool isScratch(const QString& name) {
     static const QStringList names = {
         QString::fromLatin1(files::ClaimScratch), QString::fromLatin1(files::IndexScratch),
@@ -181,6 +192,9 @@ struct Operation {
     // A fault known and not yet mended that shows when every call fails from
     // some call on; the test expects it to fail until it is mended.
     const char* knownFault = nullptr;
+    // A failure leaves every file as it was before, byte for byte (when the
+    // failing call is the only one that fails, so putting back can work).
+    bool allOrNothing = false;
 };
 
 inline void put(const QString& dir, const char* name, const QByteArray& bytes) {
@@ -202,7 +216,19 @@ inline const std::vector<Operation>& operations() {
          [](const QString&, ClaimStore& s) {
              return s.addClaim(makeClaim("Ann", "03-01-1995", "Clinic", "new", 5000));
          },
-         true},
+         true, {}, nullptr, true},
+        {"addClaim over a part record",
+         [](const QString& dir) {
+             // A damaged claim file ending in part of a record: the new claim
+             // overwrites it, and a failed add must put it back.
+             QFile f(dataPath(dir, QString::fromLatin1(files::Claims)));
+             if (f.open(QIODevice::Append))
+                 f.write(QByteArray(ClaimRecord::Size / 3, 'x'));
+         },
+         [](const QString&, ClaimStore& s) {
+             return s.addClaim(makeClaim("Eve", "05-05-2005", "Lab"));
+         },
+         true, {}, nullptr, true},
         {"writeClaim",
          {},
          [](const QString&, ClaimStore& s) {

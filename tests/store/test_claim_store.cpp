@@ -75,6 +75,7 @@ class TestClaimStore : public QObject {
     void damagedIndexIsRebuilt();
     void failedReplaceLeavesFilesAsTheyWere();
     void failedAppendLeavesFilesAsTheyWere();
+    void addClaimSaysWhetherTheClaimIsStored();
     void readClaimAtFollowsIndex();
     void filesAreOwnerOnly();
     void listFilesAppendAndRewrite();
@@ -293,6 +294,55 @@ void TestClaimStore::failedAppendLeavesFilesAsTheyWere() {
     faults::reset();
     QCOMPARE(readFile(path("vorantix.dat")), before);
     QCOMPARE(s.ClaimCount(), 1);
+}
+
+// Every call of an add failing, with every later call failing too, so that
+// putting the files back can fail as well: the claim is in the claim file
+// exactly when the store says it is stored, and ClaimCount agrees.
+void TestClaimStore::addClaimSaysWhetherTheClaimIsStored() {
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("A", "03-01-1995"), claim("C", "01-01-1995")}));
+    const QByteArray claimsBefore = readFile(path("vorantix.dat"));
+    int calls = 0;
+    {
+        QTemporaryDir clean;
+        writeFile(clean.filePath(QStringLiteral("vorantix.dat")), claimsBefore);
+        ClaimStore s(clean.path());
+        QVERIFY(s.load());
+        faults::reset();
+        bool stored = false;
+        QVERIFY(s.addClaim(claim("B", "02-01-1995"), &stored));
+        QVERIFY(stored);
+        calls = faults::callsMade();
+    }
+    QVERIFY(calls > 5);
+    int storedAnyway = 0;
+    for (int call = 1; call <= calls; ++call) {
+        writeFile(path("vorantix.dat"), claimsBefore);
+        ClaimStore s(dir->path());
+        QVERIFY(s.RebuildIndexes());
+        faults::failCall(call, EIO, true);
+        bool stored = true;
+        const FileStatus st = s.addClaim(claim("B", "02-01-1995"), &stored);
+        faults::reset();
+        QVERIFY2(!st, qPrintable(QString::number(call)));
+        const int onFile = int(readFile(path("vorantix.dat")).size() / ClaimRecord::Size);
+        QCOMPARE(onFile, stored ? 3 : 2);
+        QCOMPARE(s.ClaimCount(), onFile);
+        if (stored) {
+            ++storedAnyway;
+            QVERIFY2(st.message().contains(QStringLiteral("vorantix.dat")), qPrintable(st.message()));
+        } else {
+            QCOMPARE(readFile(path("vorantix.dat")), claimsBefore);
+        }
+        // Whatever is on file, the next load sorts it all.
+        ClaimStore fresh(dir->path());
+        QVERIFY(fresh.load());
+        QCOMPARE(fresh.ClaimCount(), onFile);
+        QCOMPARE(index(path("name.idx")).size(), onFile);
+    }
+    // Failing from the index writes on, the claim cannot be taken back.
+    QVERIFY(storedAnyway > 0);
 }
 
 void TestClaimStore::readClaimAtFollowsIndex() {
