@@ -327,11 +327,13 @@ FileStatus ClaimStore::refuseWrite() const {
                                QStringLiteral("the data files are open read-only"));
 }
 
-FileStatus ClaimStore::readClaimFile(QByteArray& bytes, int& count) const {
+FileStatus ClaimStore::readClaimFile(QByteArray& bytes, int& count, bool* beyondCap) const {
     RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
     FileStatus st = readOnly_ ? FileStatus::success() : file.open();
     if (st)
         st = file.readAll(bytes);
+    if (beyondCap)
+        *beyondCap = st && bytes.size() / ClaimSize > MaxClaims;
     if (!st) {
         bytes.clear();
         count = 0;
@@ -658,7 +660,16 @@ FileStatus ClaimStore::DeleteClaim(int n) {
     busy(true);
     QByteArray bytes;
     int total = 0;
-    FileStatus st = readClaimFile(bytes, total);
+    bool beyondCap = false;
+    FileStatus st = readClaimFile(bytes, total, &beyondCap);
+    // The claims past the last one a record number can name are not in the
+    // tables; rewriting the file without them would lose them.
+    if (st && beyondCap)
+        st = FileStatus::failure(
+            QString::fromLatin1(files::Claims),
+            QStringLiteral("the file holds more claims than VORANTIX can show (%1), so no claim "
+                           "is deleted; run the data check (vorantix-tool check)")
+                .arg(MaxClaims));
     if (st && (n < 1 || n > total))
         st = FileStatus::failure(QString::fromLatin1(files::Claims),
                                  QStringLiteral("claim %1 does not exist").arg(n));

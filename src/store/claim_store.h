@@ -92,6 +92,8 @@ public:
     // Removes claim n, renumbers the claims after it and the index entries;
     // ClaimCount falls by one.  Index files that do not exist are left alone.
     // The tables are not reloaded (they keep the last loaded snapshot).
+    // Refused, with nothing written, on a damaged file of more than
+    // MaxClaims records: the records past the cap would be lost.
     FileStatus DeleteClaim(int n);
     // Writes the claim at its own record number.
     FileStatus writeClaim(const ClaimRecord& claim);
@@ -126,7 +128,8 @@ public:
     static bool isPermutation(QByteArrayView index, int count);
 
 private:
-    FileStatus readClaimFile(QByteArray& bytes, int& count) const;
+    // *beyondCap: the file holds more than MaxClaims whole records.
+    FileStatus readClaimFile(QByteArray& bytes, int& count, bool* beyondCap = nullptr) const;
     FileStatus writeIndex(int sortOrder, const std::vector<quint16>& order);
     void setSnapshot(QByteArray&& claimBytes, int count);
     void busy(bool on) const;
