@@ -1,15 +1,16 @@
 #include "champus/frm_ch_data.h"
 
-#include "claims/validation.h"
 #include "context/app_context.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
 #include "platform/printer.h"
+#include "store/dates.h"
 #include "store/list_files.h"
 #include "store/settings_file.h"
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/key_filters.h"
 #include "ui_util/twips_controls.h"
 
 #include <QGroupBox>

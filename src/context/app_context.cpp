@@ -36,7 +36,7 @@ void AppContext::setCuesOff(bool off) {
     Q_EMIT cuesOffChanged(off);
 }
 
-void AppContext::setSortOrder(int order) {
+void AppContext::setSortOrder(SortOrder order) {
     sortOrder_ = order;
     Q_EMIT sortOrderChanged(order);
 }

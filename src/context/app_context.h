@@ -31,8 +31,8 @@ class AppContext : public QObject {
     bool cuesOff() const { return settings.CuesOff != 0; }
     void setCuesOff(bool off); // writes the settings file
 
-    int sortOrder() const { return sortOrder_; }
-    void setSortOrder(int order); // notifies every sort label
+    SortOrder sortOrder() const { return sortOrder_; }
+    void setSortOrder(SortOrder order); // notifies every sort label
 
     // The report asked for last: kind, report dates and the selected family
     // member and provider.  The sort order is taken when the report is built.
@@ -48,13 +48,13 @@ class AppContext : public QObject {
     void setMainWindow(QWidget* w) { mainWindow_ = w; }
 
   Q_SIGNALS:
-    void sortOrderChanged(int order);
+    void sortOrderChanged(SortOrder order);
     void cuesOffChanged(bool off);
 
   private:
     QString dir_;
     ClaimStore store_;
-    int sortOrder_ = SortDate;
+    SortOrder sortOrder_ = SortOrder::Date;
     QPointer<QWidget> mainWindow_;
 };
 

@@ -75,7 +75,7 @@ bool Program::startUp() {
     report.startDate = trimRight(main->TxtDate[0]->text());
     report.endDate = main->TxtDate[1]->text();
     // 9. Date order.
-    setSortOrder(SortDate);
+    setSortOrder(SortOrder::Date);
     // 10. Cue marks.
     main->updateCueMarks();
     // 11. The ordered tables.

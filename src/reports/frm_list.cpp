@@ -155,13 +155,13 @@ void FrmList::fill() {
     context_.check(makeScreenReport(store, input_, report), this);
     builtOrder_ = report.sortOrder;
     if (report.switchedToDate)
-        context_.setSortOrder(SortDate);
-    if (builtOrder_ == SortRecord)
+        context_.setSortOrder(SortOrder::Date);
+    if (builtOrder_ == SortOrder::Record)
         context_.check(store.recount(), this);
 
     helpTopic_ = reportHelpTopic(input_.kind);
     setWindowTitle(reportWindowTitle(input_.kind));
-    CmndPrn->setVisible(input_.kind != RecordsList);
+    CmndPrn->setVisible(input_.kind != ReportKind::RecordsList);
     Label1->setText(report.title);
     Label5->setText(report.heading);
     LblSort->setText(report.sortLabel);
@@ -170,7 +170,7 @@ void FrmList::fill() {
 }
 
 void FrmList::onCmndPrnClicked() {
-    if (input_.kind == RecordsList)
+    if (input_.kind == ReportKind::RecordsList)
         return;
     std::shared_ptr<Printer> printer = printing::open(this);
     if (!printer)
@@ -184,7 +184,7 @@ void FrmList::onCmndPrnClicked() {
     ReportRowSet rows;
     if (!context_.check(ReportRows(context_.store(), builtOrder_, rows), this))
         return;
-    if (builtOrder_ == SortRecord)
+    if (builtOrder_ == SortOrder::Record)
         context_.check(context_.store().recount(), this);
     if (!printReport(*printer, in, rows, Label1->text())) {
         QString why = printer->errorText();
