@@ -3,6 +3,7 @@
 #include "platform/program_options.h"
 #include "platform/page_settings.h"
 #include "platform/qt_print_preview.h"
+#include "platform/file_ops.h"
 #include "platform/qt_printer.h"
 #include "store/preferences.h"
 
@@ -44,6 +45,7 @@ void installPrinting(const QString& dataDir) {
 } // namespace
 
 int main(int argc, char** argv) {
+    vx::fileops::ignoreFileSizeSignal();
     // The options are read before Qt starts: --help, --version and a wrong
     // option need no display and touch no file.
     QStringList args;

@@ -1,13 +1,15 @@
 // vorantix-tool: the claims of a VORANTIX data directory from the command
 // line — the records list and the reports exactly as the list window shows
-// them, a CSV export for a spreadsheet, a check of the data files, and a
-// rebuild of the sort-order indexes.  Only rebuild-indexes writes a file.
+// them, a CSV export for a spreadsheet, a check of the data files, a
+// rebuild of the sort-order indexes and the list of saved copies.  Only
+// rebuild-indexes writes a data file.
 
 #include "store/claim_store.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
 #include "store/preferences.h"
 #include "store/records.h"
+#include "tool/backups_command.h"
 #include "tool/data_check.h"
 #include "tool/report_command.h"
 
@@ -40,6 +42,7 @@ const char* const MainHelp =
     "  export-csv [--output FILE]     every claim in record order as CSV\n"
     "  check                          verify every data file\n"
     "  rebuild-indexes                rewrite date.idx, name.idx and prov.idx\n"
+    "  backups                        list the saved copies of the claim file\n"
     "\n"
     "Options:\n"
     "  --dir DIR                      work on the data files of DIR\n"
@@ -99,7 +102,9 @@ const char* const RebuildHelp =
     "while VORANTIX is running on the same directory, and in a directory that\n"
     "holds none of the VORANTIX data files.\n";
 
-void out(const QByteArray& bytes) { std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout); }
+void out(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
 void err(const QString& text) {
     const QByteArray b = (text + QLatin1Char('\n')).toLocal8Bit();
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
@@ -206,7 +211,8 @@ int runReport(const QString& dir, QStringList args) {
     if (bad)
         return usage(QStringLiteral("an option lacks its value"));
     if (args.isEmpty())
-        return usage(QStringLiteral("report needs a kind: all, primary, secondary, name or provider"));
+        return usage(
+            QStringLiteral("report needs a kind: all, primary, secondary, name or provider"));
     ReportRequest request;
     const QString kind = args.takeFirst();
     if (kind == QLatin1String("all"))
@@ -272,10 +278,13 @@ int runExportCsv(const QString& dir, QStringList args) {
         out(csv);
         return ExitOk;
     }
-    // The export is the user's own file, outside the data files.
+    // The export is the user's own file, outside the data files.  It holds
+    // the family's medical data, so a new one is readable by its owner only;
+    // a file that exists keeps the permissions its owner gave it.
     QFile f(output);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(csv) != csv.size() ||
-        !f.flush()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(csv) != csv.size() || !f.flush()) {
         err(QStringLiteral("vorantix-tool: %1: %2").arg(output, f.errorString()));
         return ExitProblem;
     }
@@ -304,7 +313,14 @@ int runRebuild(const QString& dir, const QStringList& args) {
         return ExitProblem;
     DataDirLock lock(dir);
     if (!lock.acquire()) {
-        err(QStringLiteral("vorantix-tool: VORANTIX is running on %1; close it first.").arg(dir));
+        // Another copy holding the folder is one reason; a folder that cannot
+        // be written at all is another, and its own reason is said.
+        if (lock.failure())
+            err(QStringLiteral("vorantix-tool: VORANTIX is running on %1; close it first.")
+                    .arg(dir));
+        else
+            err(QStringLiteral("vorantix-tool: cannot write in %1: %2")
+                    .arg(dir, lock.failure().message()));
         return ExitProblem;
     }
     ClaimStore store(dir);
@@ -316,9 +332,23 @@ int runRebuild(const QString& dir, const QStringList& args) {
     return ExitOk;
 }
 
+int runBackups(const QString& dir, const QStringList& args) {
+    if (!args.isEmpty())
+        return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+    QByteArray text;
+    QString problem;
+    if (!tool::listBackups(dir, text, problem)) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return ExitProblem;
+    }
+    out(text);
+    return ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    fileops::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     QString dir = QDir::currentPath();
@@ -358,5 +388,7 @@ int main(int argc, char** argv) {
         return help ? (out(CheckHelp), ExitOk) : runCheck(dir, args);
     if (command == QLatin1String("rebuild-indexes"))
         return help ? (out(RebuildHelp), ExitOk) : runRebuild(dir, args);
+    if (command == QLatin1String("backups"))
+        return help ? (out(tool::BackupsHelp), ExitOk) : runBackups(dir, args);
     return usage(QStringLiteral("unknown command '%1'").arg(command));
 }
