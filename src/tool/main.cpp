@@ -8,6 +8,7 @@
 #include "store/dates.h"
 #include "tool/data_check.h"
 #include "tool/report_command.h"
+#include "tool/summary_command.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,8 @@ const char* const MainHelp =
     "  list [--sort ORDER]            the records list of every claim\n"
     "  report KIND ... --from DATE --to DATE [--sort ORDER]\n"
     "                                 a report as the list window shows it\n"
+    "  summary --year YYYY [--by name|provider|month] [--csv]\n"
+    "                                 what the claims of a year cost\n"
     "  export-csv [--output FILE]     every claim in record order as CSV\n"
     "  check                          verify every data file\n"
     "  rebuild-indexes                rewrite date.idx, name.idx and prov.idx\n"
@@ -84,7 +87,9 @@ const char* const RebuildHelp =
     "Rewrites date.idx, name.idx and prov.idx from the claim file. Refused\n"
     "while VORANTIX is running on the same directory.\n";
 
-void out(const QByteArray& bytes) { std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout); }
+void out(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
 void err(const QString& text) {
     const QByteArray b = (text + QLatin1Char('\n')).toLocal8Bit();
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
@@ -96,7 +101,9 @@ int usage(const QString& message) {
     return ExitUsage;
 }
 
-bool isHelp(const QString& a) { return a == QLatin1String("--help") || a == QLatin1String("-h"); }
+bool isHelp(const QString& a) {
+    return a == QLatin1String("--help") || a == QLatin1String("-h");
+}
 
 // Takes the value of an option "--name VALUE" or "--name=VALUE".
 bool takeOption(QStringList& args, const QString& name, QString& value, bool& error) {
@@ -160,7 +167,8 @@ int runReport(const QString& dir, QStringList args) {
     if (bad)
         return usage(QStringLiteral("an option lacks its value"));
     if (args.isEmpty())
-        return usage(QStringLiteral("report needs a kind: all, primary, secondary, name or provider"));
+        return usage(
+            QStringLiteral("report needs a kind: all, primary, secondary, name or provider"));
     ReportRequest request;
     const QString kind = args.takeFirst();
     if (kind == QLatin1String("all"))
@@ -195,6 +203,20 @@ int runReport(const QString& dir, QStringList args) {
     QString problem;
     if (!renderReport(dir, request, text, problem)) {
         err(QStringLiteral("vorantix-tool: ") + problem);
+        return ExitProblem;
+    }
+    out(text);
+    return ExitOk;
+}
+
+int runSummary(const QString& dir, const QStringList& args) {
+    tool::SummaryArgs a;
+    QString why;
+    if (!tool::parseSummaryArgs(args, a, why))
+        return usage(why);
+    QByteArray text;
+    if (!tool::renderSummary(dir, a, text, why)) {
+        err(QStringLiteral("vorantix-tool: ") + why);
         return ExitProblem;
     }
     out(text);
@@ -282,6 +304,8 @@ int main(int argc, char** argv) {
         return help ? (out(ListHelp), ExitOk) : runList(dir, args);
     if (command == QLatin1String("report"))
         return help ? (out(ReportHelp), ExitOk) : runReport(dir, args);
+    if (command == QLatin1String("summary"))
+        return help ? (out(tool::SummaryHelp), ExitOk) : runSummary(dir, args);
     if (command == QLatin1String("export-csv"))
         return help ? (out(CsvHelp), ExitOk) : runExportCsv(dir, args);
     if (command == QLatin1String("check"))
