@@ -30,6 +30,7 @@ class FrmMemDates;
 class FrmChData;
 class FrmReadMe;
 class FrmAbout;
+class FrmYearSummary;
 class DataDirLock;
 
 class Program : public QObject {
@@ -77,6 +78,7 @@ class Program : public QObject {
     QPointer<FrmChData> chData;
     QPointer<FrmReadMe> readMe;
     QPointer<FrmAbout> about;
+    QPointer<FrmYearSummary> yearSummary;
 
     // ---- actions of the main window's buttons and menus ----
     // program_claims.cpp
@@ -97,6 +99,8 @@ class Program : public QObject {
     void onMemorizedRangeClicked(int row);
     void onReportDatesEdited();
     void openMemorizedDates();
+    // program_summary.cpp: the year summary of the claims as loaded now
+    void openYearSummary();
     // program_champus.cpp
     void openChampus();
     // program_shell.cpp

@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStackedBarSeries>
 #include <QStandardItemModel>
@@ -261,6 +262,8 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     CmndPrint->setObjectName(QStringLiteral("CmndPrint"));
     CmndClose = new QPushButton(QStringLiteral("&Close"), this);
     CmndClose->setObjectName(QStringLiteral("CmndClose"));
+    CmndClose->setDefault(true);
+    CmndPrint->setToolTip(QStringLiteral("Print the table and the charts (Ctrl+P)"));
     buttons->addStretch(1);
     for (QPushButton* b : {CmndExport, CmndPrint, CmndClose})
         buttons->addWidget(b);
@@ -275,6 +278,8 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     connect(CmndExport, &QPushButton::clicked, this, &FrmYearSummary::onCmndExportClicked);
     connect(CmndPrint, &QPushButton::clicked, this, &FrmYearSummary::onCmndPrintClicked);
     connect(CmndClose, &QPushButton::clicked, this, &QWidget::close);
+    auto* print = new QShortcut(QKeySequence::Print, this);
+    connect(print, &QShortcut::activated, this, &FrmYearSummary::onCmndPrintClicked);
 
     rebuild();
     fillYears();
@@ -585,10 +590,13 @@ void FrmYearSummary::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter presses the button that has the focus; elsewhere (the
-        // income box updates as it is typed) it does nothing.
+        // Enter presses the button that has the focus, elsewhere the
+        // default button (Close); in the income box, which updates as it is
+        // typed, it only ends the typing.
         if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
             b->click();
+        else if (focusWidget() != TxtIncome)
+            CmndClose->click();
         return;
     default:
         break;

@@ -109,6 +109,7 @@ class TestFrmYearSummary : public QObject {
     void exportCsv();
     void print();
     void keys();
+    void enterPressesTheDefaultButton();
 
   private:
     QPointer<FrmYearSummary> w_;
@@ -371,7 +372,27 @@ void TestFrmYearSummary::keys() {
     QTest::keyClick(w_->CmndClose, Qt::Key_F1);
     QVERIFY(HelpViewer::instance().isShown());
     HelpViewer::instance().quit();
+
+    // Ctrl+P asks for a printer from anywhere in the window.
+    int asked = 0;
+    w_->choosePrinter = [&](QWidget*) {
+        ++asked;
+        return std::unique_ptr<QPrinter>();
+    };
+    w_->CmbYear->setFocus();
+    QTest::keyClick(w_->CmbYear, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(asked, 1);
+    QVERIFY(w_->isVisible());
+
     QTest::keyClick(w_->TblSummary, Qt::Key_Escape);
+    QTRY_VERIFY(w_.isNull());
+}
+
+void TestFrmYearSummary::enterPressesTheDefaultButton() {
+    // Close is the default button: Enter on the table closes the window.
+    QVERIFY(w_->CmndClose->isDefault());
+    w_->TblSummary->setFocus();
+    QTest::keyClick(w_->TblSummary, Qt::Key_Return);
     QTRY_VERIFY(w_.isNull());
 }
 
