@@ -126,7 +126,9 @@ QChartView* chartView(QWidget* parent, const char* name, const QString& accessib
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setAccessibleName(accessibleName);
-    view->setRenderHint(QPainter::Antialiasing);
+    // The bars are upright rectangles: they need no antialiasing, and
+    // painting is faster without it.
+    view->setRenderHint(QPainter::Antialiasing, false);
     view->setFocusPolicy(Qt::StrongFocus);
     view->setMinimumSize(420, 280);
     return view;
@@ -212,7 +214,6 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     TblSummary->setSelectionBehavior(QAbstractItemView::SelectRows);
     TblSummary->setTabKeyNavigation(false);
     TblSummary->verticalHeader()->hide();
-    TblSummary->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TblSummary->horizontalHeader()->setStretchLastSection(true);
     TblSummary->setMinimumHeight(180);
     top->addWidget(TblSummary, 1);
@@ -366,6 +367,7 @@ void FrmYearSummary::fillTable() {
                r.figures, false);
     }
     addRow(QStringLiteral("Totals"), QVariant(), summary_.totals, true);
+    TblSummary->resizeColumnsToContents();
     TblSummary->setAccessibleDescription(QStringLiteral("Year %1: %2 %3 and the totals")
                                              .arg(summary_.year)
                                              .arg(summary_.rows.size())
@@ -379,8 +381,8 @@ void FrmYearSummary::fillCharts() {
     auto* stacked = new QStackedBarSeries;
     double low = 0, high = 0;
     std::array<double, 12> pos{}, neg{};
-    for (const MemberMonths& m : summary_.monthsByMember) {
-        auto* set = new QBarSet(m.name.isEmpty() ? QStringLiteral("(blank)") : fromCp1252(m.name));
+    for (const MonthChartSet& m : monthChartSets(summary_)) {
+        auto* set = new QBarSet(m.label);
         for (int i = 0; i < 12; ++i) {
             const double v = dollars(m.net[size_t(i)]);
             *set << v;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 namespace vx {
 
@@ -66,6 +65,36 @@ int labelWidth(SummaryGrouping g) {
     return 9; // "September"
 }
 
+// The claim date as year and month; false when it names no calendar day.
+// The form every claim window stores ("mm-dd-yyyy", or with "/") is read
+// directly; any other text goes through the program's date rule.
+bool claimYearMonth(const ClaimRecord& c, const QDate& today, int& year, int& month) {
+    const char* p = c.data() + ClaimRecord::ClaimDate.offset;
+    static_assert(ClaimRecord::ClaimDate.width == 10);
+    const auto digit = [p](int i) { return p[i] >= '0' && p[i] <= '9'; };
+    const auto separator = [p](int i) { return p[i] == '-' || p[i] == '/'; };
+    if (digit(0) && digit(1) && separator(2) && digit(3) && digit(4) && separator(5) && digit(6) &&
+        digit(7) && digit(8) && digit(9)) {
+        const auto num = [p](int i) { return p[i] - '0'; };
+        month = num(0) * 10 + num(1);
+        const int day = num(3) * 10 + num(4);
+        year = num(6) * 1000 + num(7) * 100 + num(8) * 10 + num(9);
+        return QDate::isValid(year, month, day);
+    }
+    const qint64 key = claimDateKey(
+        c.view().sliced(ClaimRecord::ClaimDate.offset, ClaimRecord::ClaimDate.width), today);
+    if (key == NoDateKey)
+        return false;
+    const QDate d = QDate::fromJulianDay(key);
+    year = d.year();
+    month = d.month();
+    return true;
+}
+
+QString memberLabel(const QByteArray& name) {
+    return name.isEmpty() ? QStringLiteral("(blank)") : fromCp1252(name);
+}
+
 constexpr int CountWidth = 6;
 constexpr int AmountWidth = 13; // 32 767 claims of 99999.99: "3276699672.33"
 
@@ -96,19 +125,21 @@ YearSummary buildYearSummary(const SummaryInput& in) {
 
     std::vector<Dated> dated;
     dated.reserve(in.claims.size());
-    std::set<int> years;
+    // The date rule reads at most four digits of a year: years lie in 1..9999.
+    std::vector<bool> hasYear(10000);
     for (const ClaimRecord& c : in.claims) {
-        const qint64 key = claimDateKey(
-            c.view().sliced(ClaimRecord::ClaimDate.offset, ClaimRecord::ClaimDate.width), today);
-        if (key == NoDateKey) {
+        int year = 0, month = 0;
+        if (!claimYearMonth(c, today, year, month)) {
             ++s.undated;
             continue;
         }
-        const QDate d = QDate::fromJulianDay(key);
-        dated.push_back({&c, d.year(), d.month()});
-        years.insert(d.year());
+        dated.push_back({&c, year, month});
+        if (year > 0 && year < 10000)
+            hasYear[size_t(year)] = true;
     }
-    s.years.assign(years.begin(), years.end());
+    for (int y = 1; y < 10000; ++y)
+        if (hasYear[size_t(y)])
+            s.years.push_back(y);
     s.year = in.year != 0 ? in.year : defaultSummaryYear(s.years, today);
 
     // The trend: ten years ending with the chosen one.
@@ -278,20 +309,53 @@ QByteArray summaryCsv(const YearSummary& s) {
     return out;
 }
 
+std::vector<MonthChartSet> monthChartSets(const YearSummary& s) {
+    std::vector<MonthChartSet> out;
+    const auto& members = s.monthsByMember;
+    if (members.size() <= MonthChartNamedMembers + 1) {
+        for (const MemberMonths& m : members)
+            out.push_back({memberLabel(m.name), m.net, 1});
+        return out;
+    }
+    // The year's net of each member; the largest first, list order on a tie.
+    std::vector<std::pair<Money, size_t>> yearNet;
+    for (size_t i = 0; i < members.size(); ++i) {
+        Money sum = 0;
+        for (Money m : members[i].net)
+            sum = plus(sum, m);
+        yearNet.push_back({sum, i});
+    }
+    std::stable_sort(yearNet.begin(), yearNet.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; k < MonthChartNamedMembers; ++k) {
+        const MemberMonths& m = members[yearNet[k].second];
+        out.push_back({memberLabel(m.name), m.net, 1});
+    }
+    MonthChartSet others;
+    others.members = int(members.size() - MonthChartNamedMembers);
+    others.label = QStringLiteral("Others (%1)").arg(others.members);
+    for (size_t k = MonthChartNamedMembers; k < yearNet.size(); ++k) {
+        const MemberMonths& m = members[yearNet[k].second];
+        for (size_t i = 0; i < 12; ++i)
+            others.net[i] = plus(others.net[i], m.net[i]);
+    }
+    out.push_back(others);
+    return out;
+}
+
 QString monthChartDescription(const YearSummary& s) {
     QString t = QStringLiteral("Net cost per month in %1, stacked by family member.").arg(s.year);
     if (s.monthsByMember.empty())
         return t + QStringLiteral(" No claims.");
-    for (const MemberMonths& m : s.monthsByMember) {
+    for (const MonthChartSet& m : monthChartSets(s)) {
         QStringList parts;
         for (int i = 0; i < 12; ++i)
             if (m.net[size_t(i)] != 0)
                 parts << QStringLiteral("%1 %2").arg(QLatin1String(MonthNames[i]),
                                                      FormatAmount(m.net[size_t(i)]));
-        t += QStringLiteral(" %1: %2.")
-                 .arg(m.name.isEmpty() ? QStringLiteral("(blank)") : fromCp1252(m.name),
-                      parts.isEmpty() ? QStringLiteral("no net cost")
-                                      : parts.join(QStringLiteral(", ")));
+        t += QStringLiteral(" %1: %2.").arg(m.label, parts.isEmpty()
+                                                         ? QStringLiteral("no net cost")
+                                                         : parts.join(QStringLiteral(", ")));
     }
     return t;
 }

@@ -142,6 +142,25 @@ QByteArray summaryText(const YearSummary& s);
 // totals row; amounts with two decimals.
 QByteArray summaryCsv(const YearSummary& s);
 
+// ---- the monthly chart ----
+
+// The chart stacks this many family members by name; the rest of the year's
+// family members share one set, so that the colours stay few enough to tell
+// apart.
+constexpr size_t MonthChartNamedMembers = 6;
+
+struct MonthChartSet {
+    QString label;              // the name ("(blank)"), or "Others (34)"
+    std::array<Money, 12> net{}; // index 0 is January
+    int members = 1;            // family members in the set
+    bool operator==(const MonthChartSet&) const = default;
+};
+// The sets of the monthly chart: when there are more family members than
+// MonthChartNamedMembers + 1, those with the largest net cost of the year
+// (ties in list order) by name, largest first, then "Others (n)" with the
+// sum of the rest; otherwise every member in list order.
+std::vector<MonthChartSet> monthChartSets(const YearSummary& s);
+
 // The charts' figures in words, for a screen reader.
 QString monthChartDescription(const YearSummary& s);
 QString trendChartDescription(const YearSummary& s);

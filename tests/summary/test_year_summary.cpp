@@ -3,6 +3,8 @@
 
 #include "summary/year_summary.h"
 
+#include "store/dates.h"
+
 #include <QTest>
 
 using namespace vx;
@@ -96,10 +98,13 @@ class TestYearSummary : public QObject {
     void groups_data();
     void groups();
     void yearsAndUndated();
+    void datesByTheOneRule_data();
+    void datesByTheOneRule();
     void defaultYear_data();
     void defaultYear();
     void emptyYear();
     void chartSeries();
+    void monthChartFoldsTheSmallestMembers();
     void fullYearIsExact();
     void deduction_data();
     void deduction();
@@ -177,6 +182,53 @@ void TestYearSummary::yearsAndUndated() {
     QCOMPARE(summarize(claims, 1995, SummaryGrouping::Name).totals, fig(1, 15, 15, 0, 0, 15));
 }
 
+void TestYearSummary::datesByTheOneRule_data() {
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("year"); // 0: no readable date
+    QTest::addColumn<int>("month");
+    QTest::newRow("stored form") << "03-15-2026" << 2026 << 3;
+    QTest::newRow("slashes") << "03/15/2026" << 2026 << 3;
+    QTest::newRow("mixed separators") << "12-15/2025" << 2025 << 12;
+    QTest::newRow("leap day") << "02-29-2024" << 2024 << 2;
+    QTest::newRow("no leap day") << "02-29-2025" << 0 << 0;
+    QTest::newRow("month 0") << "00-10-2026" << 0 << 0;
+    QTest::newRow("month 13") << "13-01-2026" << 0 << 0;
+    QTest::newRow("year 0") << "03-15-0000" << 0 << 0;
+    QTest::newRow("last day") << "12-31-9999" << 9999 << 12;
+    QTest::newRow("short parts") << "1-5-2026" << 2026 << 1;
+    QTest::newRow("two-digit year, 1995") << "7/4/95" << 1995 << 7;
+    QTest::newRow("two-digit year, 2046") << "7/4/46" << 2046 << 7;
+    QTest::newRow("two-digit year, 1947") << "7/4/47" << 1947 << 7;
+    QTest::newRow("leading blank") << " 3/5/26" << 2026 << 3;
+    QTest::newRow("no year") << "03-15" << 0 << 0;
+    QTest::newRow("letters") << "03-1x-2026" << 0 << 0;
+}
+
+void TestYearSummary::datesByTheOneRule() {
+    // A claim counts in the year and month the program's date rule reads
+    // (today 22 December 2026: two-digit years up to 2046).
+    QFETCH(QString, date);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    const auto parsed = parseDate(date, Today);
+    QCOMPARE(parsed ? parsed->year() : 0, year);
+    ClaimRecord c = makeClaim({"Ann", "", "Lab", 7, 7, 0, 0}, 1);
+    c.setText(ClaimRecord::ClaimDate, date);
+    const std::vector<ClaimRecord> claims{c};
+    const YearSummary s = summarize(claims, year == 0 ? 2026 : year, SummaryGrouping::Month);
+    if (year == 0) {
+        QCOMPARE(s.undated, 1);
+        QVERIFY(s.years.empty());
+        QCOMPARE(s.totals.claims, 0);
+        return;
+    }
+    QCOMPARE(s.undated, 0);
+    QCOMPARE(s.years, std::vector<int>{year});
+    QCOMPARE(s.rows.size(), size_t(1));
+    QCOMPARE(s.rows[0].month, month);
+    QCOMPARE(s.totals.net, 7 * D);
+}
+
 void TestYearSummary::defaultYear_data() {
     QTest::addColumn<QList<int>>("years");
     QTest::addColumn<int>("expected");
@@ -250,6 +302,70 @@ void TestYearSummary::chartSeries() {
     const QString trend = trendChartDescription(s);
     QVERIFY2(trend.contains(QStringLiteral("2025: 80.00, 60.00, 20.00.")), qPrintable(trend));
     QVERIFY2(trend.contains(QStringLiteral("2026: 450.00, 165.00, 35.00.")), qPrintable(trend));
+}
+
+void TestYearSummary::monthChartFoldsTheSmallestMembers() {
+    // Up to seven family members each keep a set of their own, in list order
+    // (the household above has four: " Ann", "Ann", "ann", "Bob").
+    {
+        const auto claims = household();
+        const auto sets = monthChartSets(summarize(claims, 2026, SummaryGrouping::Name));
+        QStringList labels;
+        for (const MonthChartSet& m : sets)
+            labels << m.label;
+        QCOMPARE(labels, (QStringList{" Ann", "Ann", "ann", "Bob"}));
+        QCOMPARE(sets[1].net[2], -35 * D);
+    }
+    // Nine members with these year's nets (one claim each, month in
+    // brackets):
+    //   Al 10 (Jan), Bea 90 (Feb), Cy 30 (Mar), Di 90 (Apr), Ed -5 (May),
+    //   Flo 70 (Jun), Gus 20 (Jan), Hal 60 (Jul), Ida 20 (Jan)
+    // Named, largest first, list order on the tie of Bea and Di: Bea 90,
+    // Di 90, Flo 70, Hal 60, Cy 30, then Gus 20 before Ida 20.  Others (3):
+    // Al 10 + Ida 20 in January = 30, Ed -5 in May.
+    struct Member {
+        const char* name;
+        const char* date;
+        Money net;
+    };
+    const Member members[] = {{"Al", "01-02-2026", 10},  {"Bea", "02-02-2026", 90},
+                              {"Cy", "03-02-2026", 30},  {"Di", "04-02-2026", 90},
+                              {"Ed", "05-02-2026", -5},  {"Flo", "06-02-2026", 70},
+                              {"Gus", "01-03-2026", 20}, {"Hal", "07-02-2026", 60},
+                              {"Ida", "01-04-2026", 20}};
+    std::vector<ClaimRecord> claims;
+    int n = 1;
+    for (const Member& m : members) {
+        // A negative net: 5 paid, 10 paid back.
+        const Money paid = m.net < 0 ? 5 : m.net;
+        const Money back = m.net < 0 ? 10 : 0;
+        claims.push_back(makeClaim({m.name, m.date, "Lab", paid, paid, back, 0}, n++));
+    }
+    const YearSummary s = summarize(claims, 2026, SummaryGrouping::Provider);
+    QCOMPARE(s.monthsByMember.size(), size_t(9));
+    const auto sets = monthChartSets(s);
+    QCOMPARE(sets.size(), MonthChartNamedMembers + 1);
+    QStringList labels;
+    for (const MonthChartSet& m : sets)
+        labels << m.label;
+    QCOMPARE(labels, (QStringList{"Bea", "Di", "Flo", "Hal", "Cy", "Gus", "Others (3)"}));
+    QCOMPARE(sets[0].net[1], 90 * D);
+    QCOMPARE(sets[5].net[0], 20 * D);
+    std::array<Money, 12> others{};
+    others[0] = 30 * D;
+    others[4] = -5 * D;
+    QVERIFY(sets[6].net == others);
+    QCOMPARE(sets[6].members, 3);
+    // Every month's stack still adds up to the month's net of the year.
+    Money all = 0;
+    for (const MonthChartSet& m : sets)
+        for (Money v : m.net)
+            all += v;
+    QCOMPARE(all, s.totals.net);
+    QCOMPARE(s.totals.net, 385 * D);
+    const QString text = monthChartDescription(s);
+    QVERIFY2(text.contains(QStringLiteral(" Others (3): January 30.00, May -5.00.")),
+             qPrintable(text));
 }
 
 void TestYearSummary::fullYearIsExact() {
