@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -109,6 +110,9 @@ void attachAxes(QChart* chart, QAbstractBarSeries* series, const QStringList& ca
                 double low, double high) {
     auto* x = new QBarCategoryAxis;
     x->append(categories);
+    // Short labels ("Jan", "2024") fit their category; cut to "J..." they
+    // would say nothing.
+    x->setTruncateLabels(false);
     auto* y = new QValueAxis;
     y->setRange(std::min(0.0, low), std::max(high, 1.0));
     y->applyNiceNumbers();
@@ -123,6 +127,10 @@ QChartView* chartView(QWidget* parent, const char* name, const QString& accessib
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    // The frame of the view is the chart's frame: no second margin inside.
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setAccessibleName(accessibleName);
@@ -214,7 +222,8 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     TblSummary->setSelectionBehavior(QAbstractItemView::SelectRows);
     TblSummary->setTabKeyNavigation(false);
     TblSummary->verticalHeader()->hide();
-    TblSummary->horizontalHeader()->setStretchLastSection(true);
+    // The names take the room that is left; the figures keep their width.
+    TblSummary->horizontalHeader()->setStretchLastSection(false);
     TblSummary->setMinimumHeight(180);
     top->addWidget(TblSummary, 1);
 
@@ -226,6 +235,8 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     ChartMonths =
         chartView(this, "ChartMonths", QStringLiteral("Net cost per month by family member"));
     ChartTrend = chartView(this, "ChartTrend", QStringLiteral("Totals of the last ten years"));
+    // Up to seven names: beside the bars they keep their whole text.
+    ChartMonths->chart()->legend()->setAlignment(Qt::AlignRight);
     charts->addWidget(ChartMonths, 1);
     charts->addWidget(ChartTrend, 1);
     top->addLayout(charts, 2);
@@ -368,6 +379,7 @@ void FrmYearSummary::fillTable() {
     }
     addRow(QStringLiteral("Totals"), QVariant(), summary_.totals, true);
     TblSummary->resizeColumnsToContents();
+    TblSummary->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     TblSummary->setAccessibleDescription(QStringLiteral("Year %1: %2 %3 and the totals")
                                              .arg(summary_.year)
                                              .arg(summary_.rows.size())

@@ -7,7 +7,8 @@
 #include "store/dates.h"
 
 #include <algorithm>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace vx {
 
@@ -30,13 +31,6 @@ struct Dated {
     const ClaimRecord* claim;
     int year;
     int month;
-};
-
-// Keys ordered as the program's lists order their texts.
-struct ListOrder {
-    bool operator()(const QByteArray& a, const QByteArray& b) const {
-        return compareTextKeys(a, b) < 0;
-    }
 };
 
 QString rightAligned(const QString& text, int width) {
@@ -89,6 +83,16 @@ bool claimYearMonth(const ClaimRecord& c, const QDate& today, int& year, int& mo
     year = d.year();
     month = d.month();
     return true;
+}
+
+// A text field of the claim without its trailing blanks, as a view into the
+// claim.
+std::string_view fieldKey(const ClaimRecord& c, TextField f) {
+    const char* p = c.data() + f.offset;
+    size_t n = size_t(f.width);
+    while (n > 0 && p[n - 1] == ' ')
+        --n;
+    return {p, n};
 }
 
 QString memberLabel(const QByteArray& name) {
@@ -159,29 +163,27 @@ YearSummary buildYearSummary(const SummaryInput& in) {
         t.net = plus(t.net, minus(c.money(ClaimRecord::Paid), back));
     }
 
-    // The year's groups.
-    std::map<QByteArray, SummaryFigures, ListOrder> groups;
-    std::map<QByteArray, std::array<Money, 12>, ListOrder> members;
+    // The year's groups, keyed first by the stored text (trailing blanks
+    // removed) as it lies in the claim, then put in list order once.
+    using Key = std::string_view;
+    std::unordered_map<Key, SummaryFigures> groups;
+    std::unordered_map<Key, std::array<Money, 12>> members;
     std::array<SummaryFigures, 12> months{};
     for (const Dated& d : dated) {
         if (d.year != s.year)
             continue;
         const ClaimRecord& c = *d.claim;
         s.totals.add(c);
-        const QByteArray name =
-            trimRight(c.view().sliced(ClaimRecord::Name.offset, ClaimRecord::Name.width));
         SummaryFigures one;
         one.add(c);
-        Money& m = members[name][size_t(d.month - 1)];
+        Money& m = members[fieldKey(c, ClaimRecord::Name)][size_t(d.month - 1)];
         m = plus(m, one.net);
         switch (in.grouping) {
         case SummaryGrouping::Name:
-            groups[name].add(c);
+            groups[fieldKey(c, ClaimRecord::Name)].add(c);
             break;
         case SummaryGrouping::Provider:
-            groups[trimRight(
-                       c.view().sliced(ClaimRecord::Provider.offset, ClaimRecord::Provider.width))]
-                .add(c);
+            groups[fieldKey(c, ClaimRecord::Provider)].add(c);
             break;
         case SummaryGrouping::Month:
             months[size_t(d.month - 1)].add(c);
@@ -194,10 +196,17 @@ YearSummary buildYearSummary(const SummaryInput& in) {
                 s.rows.push_back({QByteArray::number(m), m, months[size_t(m - 1)]});
     } else {
         for (const auto& [key, f] : groups)
-            s.rows.push_back({key, 0, f});
+            s.rows.push_back({QByteArray(key.data(), qsizetype(key.size())), 0, f});
+        std::sort(s.rows.begin(), s.rows.end(), [](const SummaryRow& a, const SummaryRow& b) {
+            return compareTextKeys(a.key, b.key) < 0;
+        });
     }
     for (const auto& [name, net] : members)
-        s.monthsByMember.push_back({name, net});
+        s.monthsByMember.push_back({QByteArray(name.data(), qsizetype(name.size())), net});
+    std::sort(s.monthsByMember.begin(), s.monthsByMember.end(),
+              [](const MemberMonths& a, const MemberMonths& b) {
+                  return compareTextKeys(a.name, b.name) < 0;
+              });
     return s;
 }
 
