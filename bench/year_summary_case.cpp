@@ -77,7 +77,7 @@ Row yearSummaryCase(bool quick, const QString& root, const Household& h) {
         paintNow(p.yearSummary);
     };
     auto showReport = [&] {
-        p.requestReport(vx::AllRecords);
+        p.requestReport(vx::ReportKind::AllRecords);
         noMessages("report");
         if (!p.list)
             qFatal("no list window");

@@ -67,7 +67,7 @@ FrmMain::FrmMain(Program& program, QWidget* parent) : QMainWindow(parent), progr
     resize(twipsX(9600), twipsY(6330) + menuBar()->sizeHint().height());
 
     connect(&program_, &Program::sortOrderChanged, this,
-            [this](int order) { LblSort->setText(sortOrderLabel(order)); });
+            [this](SortOrder order) { LblSort->setText(sortOrderLabel(order)); });
     connect(&program_, &Program::cuesOffChanged, this, [this] { updateCueMarks(); });
 }
 
@@ -149,11 +149,11 @@ void FrmMain::buildControls() {
     connect(CmndUpdate, &QPushButton::clicked, &program_, &Program::openUpdate);
     connect(CmndSort, &QPushButton::clicked, this, &FrmMain::onCmndSortClicked);
     connect(CmndExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(CmndAll, &QPushButton::clicked, this, [this] { program_.requestReport(2); });
-    connect(CmndPrimary, &QPushButton::clicked, this, [this] { program_.requestReport(3); });
-    connect(CmndSecondary, &QPushButton::clicked, this, [this] { program_.requestReport(4); });
-    connect(CmndNames, &QPushButton::clicked, this, [this] { program_.requestReport(5); });
-    connect(CmndProvider, &QPushButton::clicked, this, [this] { program_.requestReport(6); });
+    connect(CmndAll, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::AllRecords); });
+    connect(CmndPrimary, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
+    connect(CmndSecondary, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
+    connect(CmndNames, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::RecordsOfName); });
+    connect(CmndProvider, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::RecordsOfProvider); });
     connect(LstRep, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { program_.onMemorizedRangeClicked(LstRep->row(item)); });
     for (FilteredLineEdit* box : TxtDate)
@@ -233,9 +233,9 @@ void FrmMain::buildMenus() {
     connect(mnuNew, &QAction::triggered, &program_, &Program::openNewClaim);
     connect(mnuUpdate, &QAction::triggered, &program_, &Program::openUpdate);
     connect(mnuChampus, &QAction::triggered, &program_, &Program::openChampus);
-    connect(mnuReportAll, &QAction::triggered, this, [this] { program_.requestReport(2); });
-    connect(mnuReportPrimary, &QAction::triggered, this, [this] { program_.requestReport(3); });
-    connect(mnuReportSecondary, &QAction::triggered, this, [this] { program_.requestReport(4); });
+    connect(mnuReportAll, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::AllRecords); });
+    connect(mnuReportPrimary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
+    connect(mnuReportSecondary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
     connect(mnuYearSummary, &QAction::triggered, &program_, &Program::openYearSummary);
     connect(mnuMemDates, &QAction::triggered, &program_, &Program::openMemorizedDates);
     connect(mnuFamily, &QAction::triggered, &program_, &Program::openNamesMaintenance);
@@ -249,12 +249,7 @@ void FrmMain::buildMenus() {
 }
 
 void FrmMain::buildCues() {
-    struct CueDef {
-        QWidget* parent;
-        const char* text;
-        int l, t, w, h;
-    };
-    const CueDef defs[11] = {
+    const CueLabelDef defs[11] = {
         {surface_, "Enter new record data", 480, 600, 1005, 390},
         {surface_, "List all records in selected sort order", 1440, 600, 1455, 585},
         {surface_, "Update or edit records, sequence in selected sort order ", 2400, 600, 1965,
@@ -268,19 +263,8 @@ void FrmMain::buildCues() {
         {surface_, "Records of selected name", 3480, 3800, 885, 780},
         {surface_, "Records of selected provider", 3465, 4680, 885, 780},
     };
-    for (int i = 0; i < 11; ++i) {
-        const CueDef& d = defs[i];
-        LblCue[size_t(i)] =
-            makeCueLabel(d.parent, QStringLiteral("LblCue%1").arg(i), QString::fromLatin1(d.text));
-        placeTwips(LblCue[size_t(i)], d.l, d.t, d.w, d.h);
-        LblCue[size_t(i)]->raise();
-    }
-    auto cue = [this](std::initializer_list<int> ids) {
-        QList<QWidget*> out;
-        for (int i : ids)
-            out.append(LblCue[size_t(i)]);
-        return out;
-    };
+    makeCueLabels(LblCue, defs);
+    auto cue = [this](std::initializer_list<int> ids) { return cueLabels(LblCue, ids); };
     cues_ = new CueController([this] { return program_.cuesOff(); }, this);
     cues_->watch(CmndNew, cue({1}), cue({0}));
     cues_->watch(CmndList, cue({0, 2}), cue({1}));
@@ -321,10 +305,8 @@ void FrmMain::setSurfaceText(const QString& text, int leftTwips, int topTwips) {
 }
 
 void FrmMain::onCmndSortClicked() {
-    int next = program_.sortOrder() + 1;
-    if (next == 4)
-        next = 0;
-    program_.setSortOrder(next);
+    // DATE, NAME, PROVIDER, #, then DATE again.
+    program_.setSortOrder(sortOrderFromInt((int(program_.sortOrder()) + 1) % 4));
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

@@ -10,9 +10,9 @@ namespace vx {
 // are now, keeping the chosen year and table.
 void Program::openYearSummary() {
     if (!yearSummary)
-        yearSummary = new FrmYearSummary(claimsOfStore(store_), QDate(), main);
+        yearSummary = new FrmYearSummary(claimsOfStore(store()), QDate(), main);
     else
-        yearSummary->setClaims(claimsOfStore(store_));
+        yearSummary->setClaims(claimsOfStore(store()));
     yearSummary->show();
     yearSummary->raise();
     yearSummary->activateWindow();

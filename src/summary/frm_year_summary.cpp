@@ -1,12 +1,13 @@
 #include "summary/frm_year_summary.h"
 
-#include "claims/validation.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
+#include "store/money.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/key_filters.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -14,10 +15,10 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
-#include <QGraphicsLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGraphicsLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
 #include "summary/year_summary.h"
 
-#include "claims/validation.h"
 #include "platform/clock.h"
 #include "store/claim_store.h"
 #include "store/csv.h"
 #include "store/dates.h"
+#include "store/money.h"
 
 #include <algorithm>
 #include <string_view>
@@ -362,9 +362,9 @@ QString monthChartDescription(const YearSummary& s) {
             if (m.net[size_t(i)] != 0)
                 parts << QStringLiteral("%1 %2").arg(QLatin1String(MonthNames[i]),
                                                      FormatAmount(m.net[size_t(i)]));
-        t += QStringLiteral(" %1: %2.").arg(m.label, parts.isEmpty()
-                                                         ? QStringLiteral("no net cost")
-                                                         : parts.join(QStringLiteral(", ")));
+        t += QStringLiteral(" %1: %2.")
+                 .arg(m.label, parts.isEmpty() ? QStringLiteral("no net cost")
+                                               : parts.join(QStringLiteral(", ")));
     }
     return t;
 }

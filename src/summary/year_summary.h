@@ -150,9 +150,9 @@ QByteArray summaryCsv(const YearSummary& s);
 constexpr size_t MonthChartNamedMembers = 6;
 
 struct MonthChartSet {
-    QString label;              // the name ("(blank)"), or "Others (34)"
+    QString label;               // the name ("(blank)"), or "Others (34)"
     std::array<Money, 12> net{}; // index 0 is January
-    int members = 1;            // family members in the set
+    int members = 1;             // family members in the set
     bool operator==(const MonthChartSet&) const = default;
 };
 // The sets of the monthly chart: when there are more family members than

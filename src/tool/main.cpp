@@ -126,13 +126,13 @@ bool takeOption(QStringList& args, const QString& name, QString& value, bool& er
     return false;
 }
 
-bool parseSort(const QString& text, int& order) {
+bool parseSort(const QString& text, SortOrder& order) {
     static const QStringList names = {QStringLiteral("date"), QStringLiteral("name"),
                                       QStringLiteral("provider"), QStringLiteral("number")};
     const qsizetype i = names.indexOf(text);
     if (i < 0)
         return false;
-    order = int(i);
+    order = sortOrderFromInt(int(i));
     return true;
 }
 
@@ -145,7 +145,7 @@ int runList(const QString& dir, QStringList args) {
     if (!args.isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
     ReportRequest request;
-    request.kind = 1;
+    request.kind = ReportKind::RecordsList;
     if (!parseSort(sort, request.sortOrder))
         return usage(QStringLiteral("unknown sort order '%1'").arg(sort));
     QByteArray text;
@@ -172,16 +172,17 @@ int runReport(const QString& dir, QStringList args) {
     ReportRequest request;
     const QString kind = args.takeFirst();
     if (kind == QLatin1String("all"))
-        request.kind = 2;
+        request.kind = ReportKind::AllRecords;
     else if (kind == QLatin1String("primary"))
-        request.kind = 3;
+        request.kind = ReportKind::UnpaidPrimary;
     else if (kind == QLatin1String("secondary"))
-        request.kind = 4;
+        request.kind = ReportKind::UnpaidSecondary;
     else if (kind == QLatin1String("name") || kind == QLatin1String("provider")) {
-        request.kind = kind == QLatin1String("name") ? 5 : 6;
+        request.kind = kind == QLatin1String("name") ? ReportKind::RecordsOfName
+                                                     : ReportKind::RecordsOfProvider;
         if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
             return usage(QStringLiteral("report %1 needs the %1 to report on").arg(kind));
-        (request.kind == 5 ? request.name : request.provider) = args.takeFirst();
+        (request.kind == ReportKind::RecordsOfName ? request.name : request.provider) = args.takeFirst();
     } else
         return usage(QStringLiteral("unknown report kind '%1'").arg(kind));
     if (!args.isEmpty()) {

@@ -28,21 +28,10 @@ using vxtest::writeFile;
 namespace {
 
 ClaimRecord makeClaim(const char* name, const char* date) {
-    ClaimRecord c;
-    c.setText(ClaimRecord::Name, QString::fromLatin1(name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(date));
-    c.setText(ClaimRecord::Provider, QStringLiteral("Clinic"));
-    return c;
+    return vxtest::makeClaim(name, date, "Clinic");
 }
 
-QByteArray claimFile(QList<ClaimRecord> claims) {
-    QByteArray b;
-    for (int i = 0; i < claims.size(); ++i) {
-        claims[i].setRecordNumber(i + 1);
-        b.append(claims[i].data(), ClaimRecord::Size);
-    }
-    return b;
-}
+using vxtest::claimFile;
 
 // Record order differs from date order: date order is 2, 3, 1.
 QList<ClaimRecord> threeClaims() {
@@ -193,7 +182,7 @@ void TestFrmDateSel::opensAsDocumented() {
     // Go To Date showed the latest claim in date order first.
     QCOMPARE(u->LblSort->text(), QStringLiteral("DATE"));
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
 }
 
 void TestFrmDateSel::yearKeptInRange_data() {
@@ -236,7 +225,7 @@ void TestFrmDateSel::chooseMonth() {
     goToDate();
     choose(monthRow, year);
     pressOk();
-    QCOMPARE(p->CurrentPosition, position);
+    QCOMPARE(p->update->currentPosition(), position);
     QCOMPARE(u->TxtField[1]->text(), shownDate);
     QCOMPARE(u->LblNum->text(), QString::number(u->shownClaim().recordNumber()));
     QCOMPARE(u->shownClaim().text(ClaimRecord::ClaimDate), shownDate);
@@ -249,7 +238,7 @@ void TestFrmDateSel::chooseMonth() {
     // The steps go on in date order from there.
     if (position < 3) {
         QTest::mouseClick(u->CmndNxt, Qt::LeftButton);
-        QCOMPARE(p->CurrentPosition, position + 1);
+        QCOMPARE(p->update->currentPosition(), position + 1);
     }
 }
 
@@ -304,7 +293,7 @@ void TestFrmDateSel::cancelLeavesTheLatestClaim() {
     QTest::mouseClick(sel->CmndCancel, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!sel);
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
     QCOMPARE(u->TxtField[1]->text(), QStringLiteral("03-20-1996"));
     QVERIFY(u->CmndFirst->isEnabled() && !u->CmndNxt->isEnabled());
     QCOMPARE(msgtest::calls().size(), 0);
@@ -315,7 +304,7 @@ void TestFrmDateSel::cancelLeavesTheLatestClaim() {
     QTest::keyClick(sel->LstMonth, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!sel);
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
 }
 
 void TestFrmDateSel::searchFollowsTheIndexAfterADelete() {
@@ -334,7 +323,7 @@ void TestFrmDateSel::searchFollowsTheIndexAfterADelete() {
     goToDate();
     choose(2, 1996);
     pressOk();
-    QCOMPARE(p->CurrentPosition, 2);
+    QCOMPARE(p->update->currentPosition(), 2);
     QCOMPARE(u->TxtField[1]->text(), QStringLiteral("03-01-1996"));
     QCOMPARE(u->LblNum->text(), QStringLiteral("2"));
 }
@@ -347,7 +336,7 @@ void TestFrmDateSel::claimsWithoutADateArePassedOver() {
     pressOk();
     QCOMPARE(u->TxtField[1]->text(), QStringLiteral("01-15-1996"));
     QCOMPARE(u->LblNum->text(), QStringLiteral("2"));
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
 }
 
 void TestFrmDateSel::goToDateAgainReplacesTheSelector() {

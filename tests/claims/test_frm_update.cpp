@@ -28,52 +28,12 @@
 #include <memory>
 
 using namespace vx;
+using vxtest::claimFile;
+using vxtest::makeClaim;
 using vxtest::readFile;
 using vxtest::writeFile;
 
 namespace {
-
-struct ClaimSpec {
-    const char* name;
-    const char* date;
-    const char* provider;
-    const char* notes = "";
-    Money cost = 0;
-    Money paid = 0;
-    const char* primarySent = "";
-    const char* primaryReturned = "";
-    Money primaryAmount = 0;
-    const char* secondarySent = "";
-    const char* secondaryReturned = "";
-    Money secondaryAmount = 0;
-};
-
-ClaimRecord makeClaim(const ClaimSpec& s) {
-    ClaimRecord c;
-    c.setText(ClaimRecord::Name, QString::fromLatin1(s.name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(s.date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(s.provider));
-    c.setText(ClaimRecord::Notes, QString::fromLatin1(s.notes));
-    c.setMoney(ClaimRecord::Cost, s.cost);
-    c.setMoney(ClaimRecord::Paid, s.paid);
-    c.setText(ClaimRecord::PrimarySent, QString::fromLatin1(s.primarySent));
-    c.setText(ClaimRecord::PrimaryReturned, QString::fromLatin1(s.primaryReturned));
-    c.setMoney(ClaimRecord::PrimaryAmount, s.primaryAmount);
-    c.setText(ClaimRecord::SecondarySent, QString::fromLatin1(s.secondarySent));
-    c.setText(ClaimRecord::SecondaryReturned, QString::fromLatin1(s.secondaryReturned));
-    c.setMoney(ClaimRecord::SecondaryAmount, s.secondaryAmount);
-    return c;
-}
-
-// Claim file bytes; record numbers are the positions.
-QByteArray claimFile(QList<ClaimRecord> claims) {
-    QByteArray b;
-    for (int i = 0; i < claims.size(); ++i) {
-        claims[i].setRecordNumber(i + 1);
-        b.append(claims[i].data(), ClaimRecord::Size);
-    }
-    return b;
-}
 
 QByteArray indexBytes(const QList<int>& entries) {
     QByteArray b(entries.size() * 2, '\0');
@@ -398,7 +358,7 @@ void TestFrmUpdate::opensOnLastClaimOfTheOrder() {
         p->main->CmndSort->click();
     open();
     QCOMPARE(u->LblSort->text(), label);
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
     QCOMPARE(u->LblNum->text(), QString::number(lastRecord));
     QCOMPARE(u->shownClaim().recordNumber(), lastRecord);
     clickButton(u->CmndFirst);
@@ -422,7 +382,7 @@ void TestFrmUpdate::stepsAndTheirEnabledStates() {
     QCOMPARE(states(), (QList<bool>{true, true, true, true}));
     clickButton(u->CmndNxt);
     QCOMPARE(text(1), QStringLiteral("03-20-1996"));
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
     QCOMPARE(states(), (QList<bool>{true, true, false, false}));
     clickButton(u->CmndPrev);
     clickButton(u->CmndPrev);
@@ -476,11 +436,11 @@ void TestFrmUpdate::goToNumber() {
         return;
     }
     QCOMPARE(u->TxtGoNum->text(), typed);
-    QCOMPARE(p->sortOrder(), 3);
+    QCOMPARE(p->sortOrder(), SortOrder::Record);
     QCOMPARE(u->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(p->main->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(u->LblNum->text(), QString::number(record));
-    QCOMPARE(p->CurrentPosition, record);
+    QCOMPARE(p->update->currentPosition(), record);
     ClaimRecord expected = threeClaims()[record - 1];
     expected.setRecordNumber(record);
     QCOMPARE(u->shownClaim().view(), expected.view());
@@ -823,7 +783,7 @@ void TestFrmUpdate::promptedSaveThatFailsStopsTheMove() {
     QVERIFY(u->isVisible());
     QVERIFY(!u->dateSelector());
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
     QCOMPARE(text(3), QStringLiteral("checkup typed"));
     QCOMPARE(text(6), QStringLiteral("03-10-2026"));
     QCOMPARE(text(4), QString());
@@ -864,7 +824,7 @@ void TestFrmUpdate::saveWritesTheShownClaimOnly() {
     QCOMPARE(readFile(path(files::Claims)), claimFile(claims));
     // Not a sort key: the indexes and the order stay.
     QCOMPARE(readFile(path(files::DateIndex)), dateIdx);
-    QCOMPARE(p->sortOrder(), 0);
+    QCOMPARE(p->sortOrder(), SortOrder::Date);
     QCOMPARE(u->LblSort->text(), QStringLiteral("DATE"));
     // Nothing pending after the save: a step asks no prompt.
     clickButton(u->CmndNxt);
@@ -952,7 +912,7 @@ void TestFrmUpdate::editDateSaveAndDoneRebuild() {
         QVERIFY2(!fileops::exists(path(f)), f);
     QCOMPARE(u->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(p->main->LblSort->text(), QStringLiteral("#"));
-    QCOMPARE(p->CurrentPosition, 2);
+    QCOMPARE(p->update->currentPosition(), 2);
     QCOMPARE(u->LblNum->text(), QStringLiteral("2"));
 
     // Done writes "REWRITING INDEX" between Edit and Done while it rebuilds.
@@ -970,7 +930,7 @@ void TestFrmUpdate::editDateSaveAndDoneRebuild() {
     QCOMPARE(indexEntries(path(files::DateIndex)), (QList<int>{3, 1, 2}));
     QCOMPARE(indexEntries(path(files::NameIndex)), (QList<int>{2, 1, 3}));
     QCOMPARE(indexEntries(path(files::ProviderIndex)), (QList<int>{2, 1, 3}));
-    QCOMPARE(p->store().DateOrderTable(3).view(), p->store().OrderTable(0, 3).view());
+    QCOMPARE(p->store().DateOrderTable(3).view(), p->store().OrderTable(SortOrder::Date, 3).view());
     QCOMPARE(p->store().DateOrderTable(3).text(ClaimRecord::ClaimDate),
              QStringLiteral("03-10-2026"));
     QCOMPARE(p->store().DateOrderTable(3).recordNumber(), 2);
@@ -985,12 +945,12 @@ void TestFrmUpdate::saveSwitchKeepsTheShownClaim() {
     open();
     clickButton(u->CmndPrev);
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
-    QCOMPARE(p->CurrentPosition, 2);
+    QCOMPARE(p->update->currentPosition(), 2);
     clickButton(u->CmndEdit);
     click(1);
     clickButton(u->CmndSave);
-    QCOMPARE(p->sortOrder(), 3);
-    QCOMPARE(p->CurrentPosition, 1);
+    QCOMPARE(p->sortOrder(), SortOrder::Record);
+    QCOMPARE(p->update->currentPosition(), 1);
     QVERIFY(!u->CmndFirst->isEnabled() && u->CmndNxt->isEnabled());
     // Clear reads the same claim again; Next goes on in record order.
     clickButton(u->CmndClear);
@@ -1052,7 +1012,7 @@ void TestFrmUpdate::pickersFillNameAndProvider() {
     // Names: Ann (2), Carl (3), Dora (1); providers: Clinic (2), Lab (3),
     // Mercy (1).
     QCOMPARE(indexEntries(path(index)), (QList<int>{2, 3, 1}));
-    QCOMPARE(p->store().OrderTable(field == 0 ? 1 : 2, 3).recordNumber(), 1);
+    QCOMPARE(p->store().OrderTable(field == 0 ? SortOrder::Name : SortOrder::Provider, 3).recordNumber(), 1);
 }
 
 void TestFrmUpdate::clearRestoresStoredValues() {
@@ -1133,7 +1093,7 @@ void TestFrmUpdate::deleteClaims() {
     QCOMPARE(u->shownClaim().recordNumber(), shownAfter);
     QCOMPARE(u->CmndNxt->isEnabled(), nextEnabled);
     QCOMPARE(u->CmndLast->isEnabled(), nextEnabled);
-    QCOMPARE(u->CmndFirst->isEnabled(), p->CurrentPosition > 1);
+    QCOMPARE(u->CmndFirst->isEnabled(), p->update->currentPosition() > 1);
     QVERIFY(!u->recordChanged());
     // Done then loads the tables from the indexes as the delete left them.
     msgtest::clearCalls();
@@ -1245,7 +1205,7 @@ void TestFrmUpdate::goToDateWithPendingChange() {
     QCOMPARE(readFile(path(files::Claims)), claimFile(claims));
     QCOMPARE(u->LblSort->text(), QStringLiteral("DATE"));
     QCOMPARE(p->main->LblSort->text(), QStringLiteral("DATE"));
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
     QVERIFY(!u->recordChanged());
     QVERIFY(u->dateSelector());
@@ -1277,13 +1237,13 @@ void TestFrmUpdate::reopeningStartsInViewingMode() {
     clickButton(u->CmndEdit);
     // Update while the window is open only brings it to the front.
     p->main->CmndUpdate->click();
-    QCOMPARE(p->CurrentPosition, 1);
+    QCOMPARE(p->update->currentPosition(), 1);
     QVERIFY(u->editMode());
     clickButton(u->CmndDone);
     QVERIFY(!u->isVisible());
     open();
     QVERIFY(!u->editMode());
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
     QVERIFY(u->CmndFirst->isEnabled() && !u->CmndNxt->isEnabled());
     click(4);
     QCOMPARE(msgtest::calls().size(), 0);
@@ -1319,7 +1279,7 @@ void TestFrmUpdate::fileErrorInSaveLeavesFilesAndBoxes() {
         QCOMPARE(readFile(path(files::ProviderIndex)), idx[2]);
         QCOMPARE(text(1), QStringLiteral("04-04-1996"));
         QVERIFY(u->recordChanged() && u->sortKeysChanged());
-        QCOMPARE(p->sortOrder(), 0);
+        QCOMPARE(p->sortOrder(), SortOrder::Date);
         clickButton(u->CmndClear);
     }
     QVERIFY(saved);

@@ -6,7 +6,6 @@
 // tables match the files.  Shared by the injected-fault and the real-failure
 // tests.
 
-#include "champus/settings_file.h"
 #include "common/support.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
@@ -14,6 +13,7 @@
 #include "store/backup.h"
 #include "store/claim_store.h"
 #include "store/list_files.h"
+#include "store/settings_file.h"
 
 #include <QDir>
 #include <QMap>
@@ -332,7 +332,7 @@ inline QString scratchBase() {
 // ClaimCount and the three tables, position by position.
 inline QByteArray tables(const ClaimStore& s) {
     QByteArray b = QByteArray::number(s.ClaimCount());
-    for (int o = 0; o < 3; ++o)
+    for (SortOrder o : IndexedOrders)
         for (int i = 1; i <= s.ClaimCount(); ++i)
             b.append(s.OrderTable(o, i).data(), ClaimRecord::Size);
     return b;

@@ -2,10 +2,10 @@
 // sortable table, the charts' series, the colours on light and dark
 // palettes, the deduction helper, Export CSV, Print and the keys.
 
-#include "claims/validation.h"
 #include "common/support.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
+#include "store/money.h"
 #include "summary/frm_year_summary.h"
 #include "ui_util/filtered_edit.h"
 

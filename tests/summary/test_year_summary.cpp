@@ -328,11 +328,10 @@ void TestYearSummary::monthChartFoldsTheSmallestMembers() {
         const char* date;
         Money net;
     };
-    const Member members[] = {{"Al", "01-02-2026", 10},  {"Bea", "02-02-2026", 90},
-                              {"Cy", "03-02-2026", 30},  {"Di", "04-02-2026", 90},
-                              {"Ed", "05-02-2026", -5},  {"Flo", "06-02-2026", 70},
-                              {"Gus", "01-03-2026", 20}, {"Hal", "07-02-2026", 60},
-                              {"Ida", "01-04-2026", 20}};
+    const Member members[] = {
+        {"Al", "01-02-2026", 10},  {"Bea", "02-02-2026", 90}, {"Cy", "03-02-2026", 30},
+        {"Di", "04-02-2026", 90},  {"Ed", "05-02-2026", -5},  {"Flo", "06-02-2026", 70},
+        {"Gus", "01-03-2026", 20}, {"Hal", "07-02-2026", 60}, {"Ida", "01-04-2026", 20}};
     std::vector<ClaimRecord> claims;
     int n = 1;
     for (const Member& m : members) {
