@@ -543,14 +543,21 @@ bool FrmYearSummary::printTo(QPrinter& printer) {
     p.drawText(QRectF(0, y, page.width(), titleHeight), Qt::AlignHCenter, title);
     y += titleHeight * 2;
     p.setFont(body);
-    const double lh = QFontMetricsF(body, &printer).lineSpacing();
-    for (const QByteArray& l : lines) {
+    const QFontMetricsF bodyMetrics(body, &printer);
+    const double lh = bodyMetrics.lineSpacing();
+    auto line = [&](const QByteArray& l) {
+        p.drawText(QPointF(0, y + bodyMetrics.ascent()), QString::fromUtf8(l));
+        y += lh;
+    };
+    // Every further page of the table starts with the column heading again.
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         if (y + lh > page.height()) {
             printer.newPage();
             y = 0;
+            if (i > 0)
+                line(lines.first());
         }
-        p.drawText(QPointF(0, y + QFontMetricsF(body, &printer).ascent()), QString::fromUtf8(l));
-        y += lh;
+        line(lines[i]);
     }
     if (!LblDeduction->text().isEmpty()) {
         const QString ded =

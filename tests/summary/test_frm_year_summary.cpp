@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedBarSeries>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -108,6 +109,7 @@ class TestFrmYearSummary : public QObject {
     void deduction();
     void exportCsv();
     void print();
+    void printRepeatsTheHeading();
     void keys();
     void enterPressesTheDefaultButton();
 
@@ -365,6 +367,39 @@ void TestFrmYearSummary::print() {
     QVERIFY(w_->ChartMonths->chart()->backgroundBrush().color().lightnessF() < 0.5);
     if (qEnvironmentVariableIsSet("VORANTIX_SHOTS"))
         QFile::copy(pdf, qEnvironmentVariable("VORANTIX_SHOTS") + QStringLiteral("/summary.pdf"));
+}
+
+void TestFrmYearSummary::printRepeatsTheHeading() {
+    // 150 providers do not fit on one page: each page of the table starts
+    // with the column heading, and every provider is printed once.
+    std::vector<ClaimRecord> claims;
+    for (int i = 0; i < 150; ++i)
+        claims.push_back(claim(
+            "Ann", "05-05-2026",
+            qPrintable(QStringLiteral("Provider %1").arg(i, 3, 10, QLatin1Char('0'))), 1, 1, 0, 0));
+    FrmYearSummary w(claims, Today);
+    w.OptProvider->click();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("many.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(w.printTo(printer));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size()))); // table pages + charts
+    pages.removeLast();                                                     // the charts
+    int providers = 0;
+    for (const QString& page : pages) {
+        QCOMPARE(page.count(QRegularExpression(QStringLiteral("PROVIDER +CLAIMS +COST"))), 1);
+        providers += int(page.count(QStringLiteral("Provider ")));
+    }
+    QCOMPARE(providers, 150);
+    QVERIFY(pages.last().contains(QStringLiteral("TOTALS")));
 }
 
 void TestFrmYearSummary::keys() {
