@@ -47,6 +47,7 @@ namespace {
 constexpr int HelpTopic = 40;
 constexpr int SortRole = Qt::UserRole + 1;
 constexpr int TotalsRole = Qt::UserRole + 2;
+constexpr int RowRole = Qt::UserRole + 3; // index into the summary's rows
 
 // Sorts by the numbers (or the list collation of the names) behind the
 // shown texts and keeps the totals row last in either direction.
@@ -350,6 +351,7 @@ void FrmYearSummary::fillTable() {
         QList<QStandardItem*> items;
         auto* first = new QStandardItem(label);
         first->setData(labelKey, SortRole);
+        first->setData(model_->rowCount(), RowRole);
         items << first;
         auto* count = new QStandardItem(QString::number(f.claims));
         count->setData(qlonglong(f.claims), SortRole);
@@ -489,8 +491,23 @@ void FrmYearSummary::updateDeduction() {
     LblTaxNote->setVisible(bool(line));
 }
 
+YearSummary FrmYearSummary::shownSummary() const {
+    YearSummary shown = summary_;
+    shown.rows.clear();
+    const QAbstractItemModel* view = TblSummary->model();
+    for (int r = 0; r < view->rowCount(); ++r) {
+        const QModelIndex i = view->index(r, 0);
+        if (i.data(TotalsRole).toBool())
+            continue;
+        const int source = i.data(RowRole).toInt();
+        if (source >= 0 && size_t(source) < summary_.rows.size())
+            shown.rows.push_back(summary_.rows[size_t(source)]);
+    }
+    return shown;
+}
+
 FileStatus FrmYearSummary::exportCsvTo(const QString& path) const {
-    return fileops::replace(path, path + QStringLiteral(".part"), summaryCsv(summary_));
+    return fileops::replace(path, path + QStringLiteral(".part"), summaryCsv(shownSummary()));
 }
 
 void FrmYearSummary::onCmndExportClicked() {
@@ -520,7 +537,7 @@ bool FrmYearSummary::printTo(QPrinter& printer) {
     body.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
     body.setStyleHint(QFont::TypeWriter);
     body.setFixedPitch(true);
-    QList<QByteArray> lines = summaryText(summary_).split('\n');
+    QList<QByteArray> lines = summaryText(shownSummary()).split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     const QString title = lines.isEmpty() ? QString() : QString::fromUtf8(lines.takeFirst());

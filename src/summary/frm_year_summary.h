@@ -44,9 +44,11 @@ class FrmYearSummary : public QWidget {
     // chosen year and grouping where they still apply.
     void setClaims(std::vector<ClaimRecord> claims);
 
-    // Writes the CSV of the table shown to path, created owner-only.
+    // Writes the CSV of the table shown (its rows in the order shown) to
+    // path, created owner-only.
     FileStatus exportCsvTo(const QString& path) const;
-    // Prints the title, the table, the deduction line and both charts.
+    // Prints the title, the table as shown, the deduction line and both
+    // charts.
     bool printTo(QPrinter& printer);
 
     // How the window asks for the export file and for a printer; tests
@@ -85,6 +87,8 @@ class FrmYearSummary : public QWidget {
     void styleCharts(const QPalette& palette);
     void updateDeduction();
     SummaryGrouping grouping() const;
+    // The summary with its rows in the order the table shows them.
+    YearSummary shownSummary() const;
 
     std::vector<ClaimRecord> claims_;
     QDate today_;

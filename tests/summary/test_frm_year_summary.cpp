@@ -322,6 +322,18 @@ void TestFrmYearSummary::exportCsv() {
              QFile::Permissions());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"summary.csv"});
 
+    // The rows in the order the table shows: by net cost, largest first
+    // (City Pharmacy 40.00, Lab 8.00, Dr. Baker -25.00); totals last.
+    w_->TblSummary->sortByColumn(6, Qt::DescendingOrder);
+    QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
+    QCOMPARE(
+        vxtest::readFile(path),
+        QByteArray("Provider,Claims,Cost,Paid,Primary paid back,Secondary paid back,Net cost\r\n"
+                   "City Pharmacy,1,40.00,40.00,0.00,0.00,40.00\r\n"
+                   "Lab,1,10.00,10.00,0.00,2.00,8.00\r\n"
+                   "Dr. Baker,2,325.00,75.00,100.00,0.00,-25.00\r\n"
+                   "Totals,4,375.00,125.00,100.00,2.00,23.00\r\n"));
+
     // A folder that does not exist: the FILE ERROR box names the file.
     const QString bad = dir.filePath(QStringLiteral("missing/summary.csv"));
     w_->chooseExportFile = [&](QWidget*, const QString&) { return bad; };
@@ -349,6 +361,8 @@ void TestFrmYearSummary::print() {
     };
     w_->setPalette(darkPalette());
     QTest::keyClicks(w_->TxtIncome, QStringLiteral("40000"));
+    // Sorted by net cost, largest first: Bob 50.00, Cy 8.00, Ann -35.00.
+    w_->TblSummary->sortByColumn(6, Qt::DescendingOrder);
     QTest::mouseClick(w_->CmndPrint, Qt::LeftButton);
     QVERIFY(msgtest::calls().isEmpty());
     QProcess p;
@@ -363,6 +377,12 @@ void TestFrmYearSummary::print() {
         QVERIFY2(text.contains(QString::fromLatin1(expected)), qPrintable(expected + text));
     // Two pages: the table, then the charts.
     QCOMPARE(text.count(QLatin1Char('\f')), 2);
+    // The table is printed in the order it is shown.
+    const QString table = text.section(QLatin1Char('\f'), 0, 0);
+    const qsizetype bob = table.indexOf(QStringLiteral("\nBob ")),
+                    cy = table.indexOf(QStringLiteral("\nCy ")),
+                    ann = table.indexOf(QStringLiteral("\nAnn "));
+    QVERIFY2(bob >= 0 && bob < cy && cy < ann, qPrintable(table));
     // The screen keeps its dark colours after printing on white.
     QVERIFY(w_->ChartMonths->chart()->backgroundBrush().color().lightnessF() < 0.5);
     if (qEnvironmentVariableIsSet("VORANTIX_SHOTS"))
