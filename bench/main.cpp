@@ -11,6 +11,7 @@
 #include "bench_util.h"
 #include "data_gen.h"
 #include "sqlite_baseline.h"
+#include "year_summary_case.h"
 
 #include "main_window/frm_main.h"
 #if __has_include("reports/gui_report_text_view.h")
@@ -570,7 +571,7 @@ int main(int argc, char** argv) {
                                QStringLiteral("FILE"));
     QCommandLineOption onlyOpt(QStringLiteral("only"),
                                QStringLiteral("Run only these cases (rebuild, rebuild2000, "
-                                              "startup, add, delete, report, memory)."),
+                                              "startup, add, delete, report, summary, memory)."),
                                QStringLiteral("NAMES"));
     QCommandLineOption quickOpt(QStringLiteral("quick"), QStringLiteral("Fewer repetitions."));
     parser.addOption(jsonOpt);
@@ -611,6 +612,7 @@ int main(int argc, char** argv) {
         {"add", [&] { return addCase(o, root, h); }},
         {"delete", [&] { return deleteCase(o, root, h); }},
         {"report", [&] { return reportCase(o, root, h); }},
+        {"summary", [&] { return yearSummaryCase(o.quick, root, h); }},
         {"memory", [&] { return memoryCase(o, root, h); }},
     };
     for (const Case& c : cases) {

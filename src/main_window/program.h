@@ -29,6 +29,7 @@ class FrmMemDates;
 class FrmChData;
 class FrmReadMe;
 class FrmAbout;
+class FrmYearSummary;
 class DataDirLock;
 
 class Program : public AppContext {
@@ -55,6 +56,7 @@ class Program : public AppContext {
     QPointer<FrmChData> chData;
     QPointer<FrmReadMe> readMe;
     QPointer<FrmAbout> about;
+    QPointer<FrmYearSummary> yearSummary;
 
     // ---- actions of the main window's buttons and menus ----
     // program_claims.cpp
@@ -75,6 +77,8 @@ class Program : public AppContext {
     void onMemorizedRangeClicked(int row);
     void onReportDatesEdited();
     void openMemorizedDates();
+    // program_summary.cpp: the year summary of the claims as loaded now
+    void openYearSummary();
     // program_champus.cpp
     void openChampus();
     // program_shell.cpp

@@ -12,6 +12,7 @@
 #include "tool/backups_command.h"
 #include "tool/data_check.h"
 #include "tool/report_command.h"
+#include "tool/summary_command.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +40,8 @@ const char* const MainHelp =
     "  list [--sort ORDER]            the records list of every claim\n"
     "  report KIND ... --from DATE --to DATE [--sort ORDER]\n"
     "                                 a report as the list window shows it\n"
+    "  summary --year YYYY [--by name|provider|month] [--csv]\n"
+    "                                 what the claims of a year cost\n"
     "  export-csv [--output FILE]     every claim in record order as CSV\n"
     "  check                          verify every data file\n"
     "  rebuild-indexes                rewrite date.idx, name.idx and prov.idx\n"
@@ -256,6 +259,20 @@ int runReport(const QString& dir, QStringList args) {
     return ExitOk;
 }
 
+int runSummary(const QString& dir, const QStringList& args) {
+    tool::SummaryArgs a;
+    QString why;
+    if (!tool::parseSummaryArgs(args, a, why))
+        return usage(why);
+    QByteArray text;
+    if (!tool::renderSummary(dir, a, text, why)) {
+        err(QStringLiteral("vorantix-tool: ") + why);
+        return ExitProblem;
+    }
+    out(text);
+    return ExitOk;
+}
+
 int runExportCsv(const QString& dir, QStringList args) {
     QString output;
     bool bad = false;
@@ -382,6 +399,8 @@ int main(int argc, char** argv) {
         return help ? (out(ListHelp), ExitOk) : runList(dir, args);
     if (command == QLatin1String("report"))
         return help ? (out(ReportHelp), ExitOk) : runReport(dir, args);
+    if (command == QLatin1String("summary"))
+        return help ? (out(tool::SummaryHelp), ExitOk) : runSummary(dir, args);
     if (command == QLatin1String("export-csv"))
         return help ? (out(CsvHelp), ExitOk) : runExportCsv(dir, args);
     if (command == QLatin1String("check"))
