@@ -10,6 +10,7 @@
 #include "baselines.h"
 #include "bench_util.h"
 #include "data_gen.h"
+#include "process_cases.h"
 #include "sqlite_baseline.h"
 
 #include "main_window/frm_main.h"
@@ -509,8 +510,8 @@ Row memoryCase(const Options& o, const QString& root, const Household& h) {
     r.ours = oursKiB / 1024;
     r.baseline = (bareKiB + kibFile) / 1024;
     r.ratio = (oursKiB - bareKiB) / kibFile;
-    r.target = QStringLiteral("<= 3");
-    r.pass = *r.ratio <= 3;
+    r.target = QStringLiteral("<= 1.5");
+    r.pass = *r.ratio <= 1.5;
     r.note = QStringLiteral("VmHWM of fresh child processes; ours = the larger of start-up "
                             "with index files (%1 MiB) and without (rebuild, %2 MiB); baseline "
                             "= bare %3x%4 QWidget (%5 MiB) + claim file (%6 MiB); ratio = (ours "
@@ -570,7 +571,9 @@ int main(int argc, char** argv) {
                                QStringLiteral("FILE"));
     QCommandLineOption onlyOpt(QStringLiteral("only"),
                                QStringLiteral("Run only these cases (rebuild, rebuild2000, "
-                                              "startup, add, delete, report, memory)."),
+                                              "startup, add, delete, report, memory, "
+                                              "process-household, process-noindex, "
+                                              "process-empty)."),
                                QStringLiteral("NAMES"));
     QCommandLineOption quickOpt(QStringLiteral("quick"), QStringLiteral("Fewer repetitions."));
     parser.addOption(jsonOpt);
@@ -612,6 +615,14 @@ int main(int argc, char** argv) {
         {"delete", [&] { return deleteCase(o, root, h); }},
         {"report", [&] { return reportCase(o, root, h); }},
         {"memory", [&] { return memoryCase(o, root, h); }},
+        {"process-household",
+         [&] { return processStartupCase(ProcessStart::Household, reps(o, 15), root, h); }},
+        {"process-noindex",
+         [&] {
+             return processStartupCase(ProcessStart::HouseholdNoIndexes, reps(o, 15), root, h);
+         }},
+        {"process-empty",
+         [&] { return processStartupCase(ProcessStart::EmptyFolder, reps(o, 15), root, h); }},
     };
     for (const Case& c : cases) {
         if (!wanted(o, QString::fromLatin1(c.key)))

@@ -1,4 +1,6 @@
+#include "main_window/frm_main.h"
 #include "main_window/program.h"
+#include "platform/gui_first_paint.h"
 #include "platform/qt_printer.h"
 
 #include <QApplication>
@@ -14,5 +16,6 @@ int main(int argc, char** argv) {
     vx::Program program(QDir::currentPath());
     if (!program.startUp())
         return 1;
+    vx::reportFirstPaint(program.main);
     return app.exec();
 }
