@@ -215,9 +215,13 @@ std::unique_ptr<vx::Program> startProgram(const QString& dir) {
     QWidget* w = p->main;
     QElapsedTimer t;
     t.start();
-    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 10000)
+    // Shown, painted, and the start-up copy made after the paint.
+    while ((!w->windowHandle() || !w->windowHandle()->isExposed() || !p->startUpFinished()) &&
+           t.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
+    if (!p->startUpFinished())
+        qFatal("the start-up did not finish in %s", qPrintable(dir));
     return p;
 }
 

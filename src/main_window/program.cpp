@@ -2,6 +2,7 @@
 
 #include "main_window/frm_main.h"
 #include "platform/clock.h"
+#include "platform/gui_first_paint.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "store/backup.h"
@@ -41,10 +42,15 @@ bool Program::startUp() {
 
     // 1. The help file.
     HelpViewer::instance().setHelpFile(path(files::Help));
-    // 2. The start-up copy of the claim file.
-    bool made = false;
-    if (check(MakeStartupBackup(dir(), &made)) && made)
-        main->mnuRestore->setEnabled(true);
+    // 2. The start-up copy of the claim file: finishStartUp, after the
+    // window has been painted, and in any case before the claim file changes.
+    // Without a claim file there is nothing to copy (a copy left by an
+    // earlier run is deleted), and the load below creates an empty one:
+    // that is done here.
+    startUpFinished_ = false;
+    store().beforeClaimsChange = [this] { finishStartUp(); };
+    if (!fileops::exists(path(files::Claims)))
+        finishStartUp();
     // 3. Top left of the screen.
     main->move(0, 0);
     // 4. Settings.
@@ -68,10 +74,23 @@ bool Program::startUp() {
     check(store().load());
     // 12.
     main->show();
+    afterFirstPaint(main, this, [this] { finishStartUp(); });
     return true;
 }
 
+void Program::finishStartUp() {
+    if (startUpFinished_ || !main)
+        return;
+    startUpFinished_ = true;
+    bool made = false;
+    if (check(MakeStartupBackup(dir(), &made)) && made)
+        main->mnuRestore->setEnabled(true);
+}
+
 void Program::shutDown() {
+    // Nothing has changed the claim file when the copy was never made; one
+    // left by an earlier run goes all the same.
+    startUpFinished_ = true;
     HelpViewer::instance().quit();
     if (fileops::exists(path(files::Backup)))
         check(DeleteBackup(dir()));

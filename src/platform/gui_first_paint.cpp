@@ -13,18 +13,25 @@ namespace {
 
 class FirstPaint : public QObject {
   public:
-    FirstPaint(QWidget* window, int fd, bool quit)
-        : QObject(qApp), window_(window), fd_(fd), quit_(quit) {}
+    FirstPaint(QWidget* window, QObject* context, std::function<void()> then)
+        : QObject(qApp), window_(window), context_(context), then_(std::move(then)) {}
 
     bool eventFilter(QObject* obj, QEvent* e) override {
-        if (e->type() != QEvent::Paint || fired_ || !window_)
+        if (e->type() != QEvent::Paint || fired_)
             return false;
+        if (!window_) {
+            // Closed and deleted before it was ever painted.
+            fired_ = true;
+            qApp->removeEventFilter(this);
+            deleteLater();
+            return false;
+        }
         QWidget* w = qobject_cast<QWidget*>(obj);
         if (!w || (w != window_ && !window_->isAncestorOf(w)))
             return false;
         fired_ = true;
         // The whole window is painted and flushed in the same event as this
-        // first paint; the byte goes once that event is done.
+        // first paint; `then` runs once that event is done.
         QMetaObject::invokeMethod(
             this, [this] { fire(); }, Qt::QueuedConnection);
         return false;
@@ -33,21 +40,24 @@ class FirstPaint : public QObject {
   private:
     void fire() {
         qApp->removeEventFilter(this);
-        const char byte = 'p';
-        [[maybe_unused]] const ssize_t n = ::write(fd_, &byte, 1);
-        ::close(fd_);
-        if (quit_ && window_)
-            window_->close();
+        if (context_)
+            then_();
         deleteLater();
     }
 
     QPointer<QWidget> window_;
-    int fd_;
-    bool quit_;
+    QPointer<QObject> context_;
+    std::function<void()> then_;
     bool fired_ = false;
 };
 
 } // namespace
+
+void afterFirstPaint(QWidget* window, QObject* context, std::function<void()> then) {
+    if (!window || !qApp)
+        return;
+    qApp->installEventFilter(new FirstPaint(window, context, std::move(then)));
+}
 
 void reportFirstPaint(QWidget* window) {
     bool ok = false;
@@ -55,7 +65,14 @@ void reportFirstPaint(QWidget* window) {
     if (!ok || fd < 0 || !window || !qApp)
         return;
     const bool quit = qEnvironmentVariableIntValue("VORANTIX_BENCH_QUIT") == 1;
-    qApp->installEventFilter(new FirstPaint(window, fd, quit));
+    QPointer<QWidget> w(window);
+    afterFirstPaint(window, window, [fd, quit, w] {
+        const char byte = 'p';
+        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+        ::close(fd);
+        if (quit && w)
+            w->close();
+    });
 }
 
 } // namespace vx

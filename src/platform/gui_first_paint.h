@@ -1,15 +1,25 @@
 #pragma once
-// Tells the benchmark program when a window has first been painted.
+// The moment a window has first been painted.
 //
-// Only when the environment holds VORANTIX_BENCH_FIRST_PAINT_FD=<fd>: after
-// the first paint of the window (or of any widget in it) one byte is written
-// on that open descriptor, which is then closed; with VORANTIX_BENCH_QUIT=1
-// as well the window is then closed as if by the user.  Without the variable
-// nothing is installed and nothing changes.
+// afterFirstPaint: `then` runs once, from the event loop, right after the
+// event in which the window (or any widget in it) was first painted; the
+// whole window is painted and flushed in that event.  Nothing runs when
+// `context` is gone by then.
+//
+// reportFirstPaint tells the benchmark program that moment, and does so
+// only when the environment holds VORANTIX_BENCH_FIRST_PAINT_FD=<fd>: one
+// byte is then written on that open descriptor, which is closed; with
+// VORANTIX_BENCH_QUIT=1 as well the window is then closed as if by the user.
+// Without the variable nothing is installed and nothing changes.
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 namespace vx {
+
+void afterFirstPaint(QWidget* window, QObject* context, std::function<void()> then);
 
 void reportFirstPaint(QWidget* window);
 

@@ -460,6 +460,8 @@ FileStatus ClaimStore::RebuildIndexes() {
 FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
     if (readOnly_)
         return refuseWrite();
+    if (beforeClaimsChange)
+        beforeClaimsChange();
     busy(true);
     QByteArray bytes;
     int count = 0;
@@ -571,6 +573,8 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
 FileStatus ClaimStore::DeleteClaim(int n) {
     if (readOnly_)
         return refuseWrite();
+    if (beforeClaimsChange)
+        beforeClaimsChange();
     busy(true);
     QByteArray bytes;
     int total = 0;
@@ -637,6 +641,8 @@ FileStatus ClaimStore::DeleteClaim(int n) {
 FileStatus ClaimStore::writeClaim(const ClaimRecord& claim) {
     if (readOnly_)
         return refuseWrite();
+    if (beforeClaimsChange)
+        beforeClaimsChange();
     const int n = claim.recordNumber();
     const QString path = dataPath(dir_, QString::fromLatin1(files::Claims));
     QByteArray bytes;
