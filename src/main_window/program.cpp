@@ -42,15 +42,12 @@ bool Program::startUp() {
 
     // 1. The help file.
     HelpViewer::instance().setHelpFile(path(files::Help));
-    // 2. The start-up copy of the claim file: finishStartUp, after the
-    // window has been painted, and in any case before the claim file changes.
-    // Without a claim file there is nothing to copy (a copy left by an
-    // earlier run is deleted), and the load below creates an empty one:
-    // that is done here.
+    // 2. and 11.: the start-up copy of the claim file and the ordered
+    // tables are made by finishStartUp, after the window has been painted,
+    // and in any case before the store is first used.
     startUpFinished_ = false;
     store().beforeClaimsChange = [this] { finishStartUp(); };
-    if (!fileops::exists(path(files::Claims)))
-        finishStartUp();
+    setBeforeFirstStoreUse([this] { finishStartUp(); });
     // 3. Top left of the screen.
     main->move(0, 0);
     // 4. Settings.
@@ -70,8 +67,6 @@ bool Program::startUp() {
     setSortOrder(SortDate);
     // 10. Cue marks.
     main->updateCueMarks();
-    // 11. The ordered tables.
-    check(store().load());
     // 12.
     main->show();
     afterFirstPaint(main, this, [this] { finishStartUp(); });
@@ -82,9 +77,13 @@ void Program::finishStartUp() {
     if (startUpFinished_ || !main)
         return;
     startUpFinished_ = true;
+    setBeforeFirstStoreUse(nullptr);
+    // 2. The start-up copy of the claim file.
     bool made = false;
     if (check(MakeStartupBackup(dir(), &made)) && made)
         main->mnuRestore->setEnabled(true);
+    // 11. The ordered tables.
+    check(store().load());
 }
 
 void Program::shutDown() {

@@ -544,10 +544,12 @@ void TestProgramShell::copyMadeAfterTheFirstPaint() {
     QVERIFY(!p->startUpFinished());
     QCOMPARE(readFile(path(files::Backup)), QByteArray("stale"));
     QVERIFY(!p->main->mnuRestore->isEnabled());
-    QCOMPARE(p->store().ClaimCount(), 3);
-    // Once painted, the copy follows without anything else happening.
+    // Once painted, the copy and the tables follow without anything else
+    // happening.
     QVERIFY(QTest::qWaitFor([&] { return p->startUpFinished(); }));
     QCOMPARE(readFile(path(files::Backup)), threeClaims());
+    QCOMPARE(p->store().ClaimCount(), 3);
+    QCOMPARE(p->store().tableSize(), 3);
     QVERIFY(p->main->mnuRestore->isEnabled());
     QVERIFY(!fileops::exists(path("backup.tmp")));
     QVERIFY(msgtest::calls().isEmpty());
@@ -559,12 +561,13 @@ void TestProgramShell::firstChangeWaitsForTheCopy_data() {
     QTest::newRow("delete a claim") << 1;
     QTest::newRow("write a claim") << 2;
     QTest::newRow("restore") << 3;
+    QTest::newRow("read the tables") << 4;
 }
 
 void TestProgramShell::firstChangeWaitsForTheCopy() {
-    // A change that comes before the paint (nothing a user can do, but the
-    // promise holds all the same) first makes the copy of the claim file as
-    // it was at start-up.
+    // A change or a read of the tables that comes before the paint (nothing
+    // a user can do, but the promise holds all the same) first makes the
+    // copy of the claim file as it was at start-up and loads the tables.
     QFETCH(int, change);
     writeThreeClaims();
     auto p = start(false);
@@ -586,11 +589,16 @@ void TestProgramShell::firstChangeWaitsForTheCopy() {
         QCOMPARE(msgtest::calls().size(), 2);
         QCOMPARE(msgtest::calls()[1].text, QStringLiteral("Database restored"));
         break;
+    case 4:
+        // The tables are there for the first reader.
+        QCOMPARE(p->store().ClaimCount(), 3);
+        QCOMPARE(p->store().DateOrderTable(1).recordNumber(), 2);
+        break;
     }
     QVERIFY(p->startUpFinished());
     QCOMPARE(readFile(path(files::Backup)), threeClaims());
     QVERIFY(p->main->mnuRestore->isEnabled());
-    if (change != 3)
+    if (change < 3)
         QVERIFY(readFile(path(files::Claims)) != threeClaims());
     // The paint that follows makes no second copy.
     writeFile(path(files::Backup), "kept");
