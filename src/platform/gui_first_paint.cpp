@@ -70,8 +70,10 @@ void reportFirstPaint(QWidget* window) {
         const char byte = 'p';
         [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
         ::close(fd);
+        // Closed from the event loop: what the program queued after its own
+        // first paint runs before the window closes.
         if (quit && w)
-            w->close();
+            QMetaObject::invokeMethod(w.data(), &QWidget::close, Qt::QueuedConnection);
     });
 }
 

@@ -9,7 +9,8 @@
 // reportFirstPaint tells the benchmark program that moment, and does so
 // only when the environment holds VORANTIX_BENCH_FIRST_PAINT_FD=<fd>: one
 // byte is then written on that open descriptor, which is closed; with
-// VORANTIX_BENCH_QUIT=1 as well the window is then closed as if by the user.
+// VORANTIX_BENCH_QUIT=1 as well the window is then closed as if by the user,
+// from the event loop, after what the program queued for after its paint.
 // Without the variable nothing is installed and nothing changes.
 
 #include <functional>
