@@ -342,7 +342,7 @@ Row reportCase(const Options& o, const QString& root, const Household& h) {
         QCoreApplication::processEvents();
     };
     auto showReport = [&] {
-        p->requestReport(vx::AllRecords);
+        p->requestReport(vx::ReportKind::AllRecords);
         for (const vx::msgtest::Call& c : vx::msgtest::calls())
             qFatal("report showed \"%s\": %s", qPrintable(c.title), qPrintable(c.text));
         if (!p->list)

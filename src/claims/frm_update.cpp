@@ -83,52 +83,6 @@ bool isBlankDate(const QString& text) {
     return text == QString(10, QLatin1Char(' '));
 }
 
-// The files an operation changes, as they were before it, so that a failed
-// operation leaves them that way.
-class FileSnapshot {
-  public:
-    FileStatus take(const AppContext& context,
-                    std::initializer_list<std::pair<const char*, const char*>> fileAndScratch) {
-        for (const auto& [file, scratch] : fileAndScratch) {
-            Entry e;
-            e.path = context.path(file);
-            e.scratch = context.path(scratch);
-            FileStatus st = fileops::readAll(e.path, e.bytes, &e.existed);
-            if (!st)
-                return st;
-            entries_.push_back(std::move(e));
-        }
-        return FileStatus::success();
-    }
-    FileStatus restore() const {
-        for (const Entry& e : entries_) {
-            QByteArray now;
-            bool exists = false;
-            FileStatus st = fileops::readAll(e.path, now, &exists);
-            if (st && exists == e.existed && now == e.bytes)
-                continue;
-            st = e.existed ? fileops::replace(e.path, e.scratch, e.bytes) : fileops::remove(e.path);
-            if (!st)
-                return st;
-        }
-        return FileStatus::success();
-    }
-
-  private:
-    struct Entry {
-        QString path;
-        QString scratch;
-        QByteArray bytes;
-        bool existed = false;
-    };
-    std::vector<Entry> entries_;
-};
-
-constexpr std::pair<const char*, const char*> ClaimFile{files::Claims, files::ClaimScratch};
-constexpr std::pair<const char*, const char*> DateIdx{files::DateIndex, files::IndexScratch};
-constexpr std::pair<const char*, const char*> NameIdx{files::NameIndex, files::IndexScratch};
-constexpr std::pair<const char*, const char*> ProvIdx{files::ProviderIndex, files::IndexScratch};
-
 } // namespace
 
 FrmUpdate::FrmUpdate(AppContext& context, QWidget* parent)
@@ -141,7 +95,7 @@ FrmUpdate::FrmUpdate(AppContext& context, QWidget* parent)
     setFixedSize(twipsX(9360), twipsY(6720));
 
     connect(&context_, &AppContext::sortOrderChanged, this,
-            [this](int order) { LblSort->setText(sortOrderLabel(order)); });
+            [this](SortOrder order) { LblSort->setText(sortOrderLabel(order)); });
 }
 
 void FrmUpdate::buildControls() {
@@ -348,8 +302,8 @@ FrmDateSel* FrmUpdate::dateSelector() const {
 
 bool FrmUpdate::LoadClaimAt(int position) {
     BusyCursor busy;
-    const int order = context_.sortOrder();
-    if (order != SortRecord && !ensureIndexes())
+    const SortOrder order = context_.sortOrder();
+    if (order != SortOrder::Record && !ensureIndexes())
         return false;
     ClaimRecord claim;
     if (!context_.check(context_.store().readClaimAt(order, position, claim), this))
@@ -412,8 +366,8 @@ bool FrmUpdate::moveTo(int position) {
 }
 
 void FrmUpdate::showDatePosition(int position) {
-    if (context_.sortOrder() != SortDate)
-        context_.setSortOrder(SortDate);
+    if (context_.sortOrder() != SortOrder::Date)
+        context_.setSortOrder(SortOrder::Date);
     moveTo(qBound(1, position, qMax(1, context_.store().ClaimCount())));
 }
 
@@ -434,9 +388,9 @@ void FrmUpdate::openWindow() {
     ImgHelp[1]->setVisible(!context_.cuesOff());
     LblSort->setText(sortOrderLabel(context_.sortOrder()));
     int position = count;
-    if (context_.sortOrder() == SortDate && ensureIndexes()) {
+    if (context_.sortOrder() == SortOrder::Date && ensureIndexes()) {
         int entries = 0;
-        if (context_.check(context_.store().indexEntryCount(SortDate, entries), this) &&
+        if (context_.check(context_.store().indexEntryCount(SortOrder::Date, entries), this) &&
             entries >= 1 && entries <= count)
             position = entries;
     }
@@ -507,7 +461,7 @@ void FrmUpdate::onCmndGoNumClicked() {
     }
     if (!askSaveCurrent())
         return;
-    context_.setSortOrder(SortRecord);
+    context_.setSortOrder(SortOrder::Record);
     moveTo(int(value / MoneyScale));
 }
 
@@ -515,7 +469,7 @@ void FrmUpdate::onCmndGoDateClicked() {
     BusyCursor busy;
     if (!askSaveCurrent())
         return;
-    context_.setSortOrder(SortDate);
+    context_.setSortOrder(SortOrder::Date);
     if (!ensureIndexes())
         return;
     moveTo(context_.store().ClaimCount());
@@ -721,19 +675,9 @@ bool FrmUpdate::onCmndSaveClicked() {
             claim.setText(TextFieldOf[box], text);
     }
 
-    FileSnapshot before;
-    FileStatus st = sortKeysChanged_ ? before.take(context_, {ClaimFile, NameIdx, DateIdx, ProvIdx})
-                                     : before.take(context_, {ClaimFile});
-    // With a changed key the indexes go before the claim is written: a run
-    // that ends in between then leaves missing indexes, which the next start
-    // rebuilds, never whole ones of the old keys that it would trust.
-    if (st && sortKeysChanged_)
-        st = context_.store().deleteIndexFiles();
-    if (st)
-        st = context_.store().writeClaim(claim);
-    if (!st) {
-        context_.check(st, this);
-        context_.check(before.restore(), this);
+    const ChangeStatus saved = context_.store().saveClaim(claim, sortKeysChanged_);
+    if (!saved) {
+        reportFailure(saved);
         // Nothing was saved: the typed values stay, and so does the prompt
         // that protects them.
         recordChanged_ = wasChanged;
@@ -744,13 +688,19 @@ bool FrmUpdate::onCmndSaveClicked() {
     for (int box = 0; box < 12; ++box)
         shownTexts_[size_t(box)] = boxText(box);
     if (sortKeysChanged_) {
-        context_.setSortOrder(SortRecord);
+        context_.setSortOrder(SortOrder::Record);
         // Record-number order reads a position as a record number: the
         // window stays on the claim just saved.
         currentPosition_ = shown_.recordNumber();
         updateStepButtons();
     }
     return true;
+}
+
+void FrmUpdate::reportFailure(const ChangeStatus& change) {
+    context_.check(change.status, this);
+    for (const FileStatus& st : change.cleanup)
+        context_.check(st, this);
 }
 
 void FrmUpdate::onCmndClearClicked() {
@@ -769,14 +719,9 @@ void FrmUpdate::onCmndDelClicked() {
         return;
     BusyCursor busy;
     ClaimStore& store = context_.store();
-    FileSnapshot before;
-    FileStatus st = before.take(context_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
-    if (st)
-        st = store.DeleteClaim(shown_.recordNumber());
-    if (!st) {
-        context_.check(st, this);
-        context_.check(before.restore(), this);
-        context_.check(store.recount(), this);
+    const ChangeStatus deleted = store.deleteClaim(shown_.recordNumber());
+    if (!deleted) {
+        reportFailure(deleted);
         return;
     }
     recordChanged_ = false;

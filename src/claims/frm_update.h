@@ -17,6 +17,7 @@ class QPushButton;
 namespace vx {
 
 class CueController;
+struct ChangeStatus;
 class FilteredLineEdit;
 class FilteredTextEdit;
 class FrmCue1;
@@ -138,6 +139,8 @@ class FrmUpdate : public QWidget {
     void hidePickers();
     void onMonthChosen(int month, int year);
     void hideHelp();
+    // FILE ERROR for a failed change and for each failure met undoing it.
+    void reportFailure(const ChangeStatus& change);
 
     AppContext& context_;
     ClaimRecord shown_;

@@ -67,7 +67,7 @@ FrmMain::FrmMain(Program& program, QWidget* parent) : QMainWindow(parent), progr
     resize(twipsX(9600), twipsY(6330) + menuBar()->sizeHint().height());
 
     connect(&program_, &Program::sortOrderChanged, this,
-            [this](int order) { LblSort->setText(sortOrderLabel(order)); });
+            [this](SortOrder order) { LblSort->setText(sortOrderLabel(order)); });
     connect(&program_, &Program::cuesOffChanged, this, [this] { updateCueMarks(); });
 }
 
@@ -148,11 +148,11 @@ void FrmMain::buildControls() {
     connect(CmndUpdate, &QPushButton::clicked, &program_, &Program::openUpdate);
     connect(CmndSort, &QPushButton::clicked, this, &FrmMain::onCmndSortClicked);
     connect(CmndExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(CmndAll, &QPushButton::clicked, this, [this] { program_.requestReport(2); });
-    connect(CmndPrimary, &QPushButton::clicked, this, [this] { program_.requestReport(3); });
-    connect(CmndSecondary, &QPushButton::clicked, this, [this] { program_.requestReport(4); });
-    connect(CmndNames, &QPushButton::clicked, this, [this] { program_.requestReport(5); });
-    connect(CmndProvider, &QPushButton::clicked, this, [this] { program_.requestReport(6); });
+    connect(CmndAll, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::AllRecords); });
+    connect(CmndPrimary, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
+    connect(CmndSecondary, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
+    connect(CmndNames, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::RecordsOfName); });
+    connect(CmndProvider, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::RecordsOfProvider); });
     connect(LstRep, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { program_.onMemorizedRangeClicked(LstRep->row(item)); });
     for (FilteredLineEdit* box : TxtDate)
@@ -229,9 +229,9 @@ void FrmMain::buildMenus() {
     connect(mnuNew, &QAction::triggered, &program_, &Program::openNewClaim);
     connect(mnuUpdate, &QAction::triggered, &program_, &Program::openUpdate);
     connect(mnuChampus, &QAction::triggered, &program_, &Program::openChampus);
-    connect(mnuReportAll, &QAction::triggered, this, [this] { program_.requestReport(2); });
-    connect(mnuReportPrimary, &QAction::triggered, this, [this] { program_.requestReport(3); });
-    connect(mnuReportSecondary, &QAction::triggered, this, [this] { program_.requestReport(4); });
+    connect(mnuReportAll, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::AllRecords); });
+    connect(mnuReportPrimary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
+    connect(mnuReportSecondary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
     connect(mnuMemDates, &QAction::triggered, &program_, &Program::openMemorizedDates);
     connect(mnuFamily, &QAction::triggered, &program_, &Program::openNamesMaintenance);
     connect(mnuProviders, &QAction::triggered, &program_, &Program::openProvidersMaintenance);
@@ -300,10 +300,8 @@ void FrmMain::setSurfaceText(const QString& text, int leftTwips, int topTwips) {
 }
 
 void FrmMain::onCmndSortClicked() {
-    int next = program_.sortOrder() + 1;
-    if (next == 4)
-        next = 0;
-    program_.setSortOrder(next);
+    // DATE, NAME, PROVIDER, #, then DATE again.
+    program_.setSortOrder(sortOrderFromInt((int(program_.sortOrder()) + 1) % 4));
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

@@ -17,6 +17,7 @@ namespace vx {
 Program::Program(const QString& dataDir, QObject* parent) : AppContext(dataDir, parent) {}
 
 Program::~Program() {
+    HelpViewer::instance().setHelpLookup({});
     // Windows without a parent are owned here.
     delete main;
 }
@@ -41,7 +42,7 @@ bool Program::startUp() {
     createReportWindows();
 
     // 1. The help file.
-    HelpViewer::instance().setHelpFile(path(files::Help));
+    HelpViewer::instance().setHelpLookup([this] { return documentPath(files::Help); });
     // 2. and 11.: the start-up copy of the claim file and the ordered
     // tables are made by finishStartUp, after the window has been painted,
     // and in any case before the store is first used.
@@ -64,7 +65,7 @@ bool Program::startUp() {
     report.startDate = trimRight(main->TxtDate[0]->text());
     report.endDate = main->TxtDate[1]->text();
     // 9. Date order.
-    setSortOrder(SortDate);
+    setSortOrder(SortOrder::Date);
     // 10. Cue marks.
     main->updateCueMarks();
     // 12.

@@ -80,7 +80,7 @@ class Program : public AppContext {
     void createReportWindows();
     void loadDateRangeLists();
     void openRecordsList();       // "&List": kind 1, no date check
-    void requestReport(int kind); // report buttons and menu items, kinds 2..6
+    void requestReport(ReportKind kind); // report buttons and menu items
     void onMemorizedRangeClicked(int row);
     void onReportDatesEdited();
     void openMemorizedDates();

@@ -75,36 +75,8 @@ int compareFieldKeys(const char* a, const char* b, int width) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// The Julian day of a Gregorian date of the years 1 to 9999, or NoDateKey
-// when there is no such day: QDate::isValid and QDate::toJulianDay without
-// the calendar machinery, as this runs for every claim of every sort.
-qint64 julianDay(int year, int month, int day) {
-    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
-        return NoDateKey;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > Days[month - 1] + (month == 2 && leap ? 1 : 0))
-        return NoDateKey;
-    const int a = (14 - month) / 12;
-    const qint64 y = year + 4800 - a;
-    const int m = month + 12 * a - 3;
-    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-}
-
-// claimDateKey, with the form every claim window stores ("mm-dd-yyyy", or
-// with "/") read directly; any other text goes through the date rule.
+// The sort key of a claim's stored date field.
 qint64 dateKey(const char* field, const QDate& today) {
-    const auto digit = [&](int i) { return field[i] >= '0' && field[i] <= '9'; };
-    const auto separator = [&](int i) { return field[i] == '-' || field[i] == '/'; };
-    static_assert(ClaimRecord::ClaimDate.width == 10);
-    if (digit(0) && digit(1) && separator(2) && digit(3) && digit(4) && separator(5) && digit(6) &&
-        digit(7) && digit(8) && digit(9)) {
-        const auto num = [&](int i) { return field[i] - '0'; };
-        const int month = num(0) * 10 + num(1);
-        const int day = num(3) * 10 + num(4);
-        const int year = num(6) * 1000 + num(7) * 100 + num(8) * 10 + num(9);
-        return julianDay(year, month, day);
-    }
     return claimDateKey(QByteArrayView(field, ClaimRecord::ClaimDate.width), today);
 }
 
@@ -197,13 +169,17 @@ std::vector<quint16> sortByRank(const std::vector<quint16>& from, const TextRank
 
 } // namespace
 
-QString sortOrderLabel(int sortOrder) {
+SortOrder sortOrderFromInt(int n) {
+    return n >= 1 && n <= 3 ? SortOrder(n) : SortOrder::Date;
+}
+
+QString sortOrderLabel(SortOrder sortOrder) {
     switch (sortOrder) {
-    case SortDate:
+    case SortOrder::Date:
         return QStringLiteral("DATE");
-    case SortName:
+    case SortOrder::Name:
         return QStringLiteral("NAME");
-    case SortProvider:
+    case SortOrder::Provider:
         return QStringLiteral("PROVIDER");
     default:
         return QStringLiteral("#");
@@ -222,18 +198,18 @@ int compareListTexts(const QString& a, const QString& b) {
 ClaimStore::ClaimStore(const QString& dir) : dir_(dir) {}
 
 const ClaimRecord& ClaimStore::DateOrderTable(int position) const {
-    return OrderTable(SortDate, position);
+    return OrderTable(SortOrder::Date, position);
 }
 const ClaimRecord& ClaimStore::NameOrderTable(int position) const {
-    return OrderTable(SortName, position);
+    return OrderTable(SortOrder::Name, position);
 }
 const ClaimRecord& ClaimStore::ProviderOrderTable(int position) const {
-    return OrderTable(SortProvider, position);
+    return OrderTable(SortOrder::Provider, position);
 }
 
-const ClaimRecord& ClaimStore::OrderTable(int sortOrder, int position) const {
+const ClaimRecord& ClaimStore::OrderTable(SortOrder sortOrder, int position) const {
     const std::vector<quint16>& order =
-        sortOrder == SortName ? nameOrder_ : (sortOrder == SortProvider ? providerOrder_ : dateOrder_);
+        sortOrder == SortOrder::Name ? nameOrder_ : (sortOrder == SortOrder::Provider ? providerOrder_ : dateOrder_);
     if (position < 1 || size_t(position) > order.size())
         return blank_;
     const quint16 r = order[size_t(position - 1)];
@@ -245,10 +221,10 @@ const ClaimRecord& ClaimStore::OrderTable(int sortOrder, int position) const {
 }
 
 QString ClaimStore::indexFileName(int sortOrder) {
-    switch (sortOrder) {
-    case SortName:
+    switch (sortOrderFromInt(sortOrder)) {
+    case SortOrder::Name:
         return QString::fromLatin1(files::NameIndex);
-    case SortProvider:
+    case SortOrder::Provider:
         return QString::fromLatin1(files::ProviderIndex);
     default:
         return QString::fromLatin1(files::DateIndex);
@@ -314,6 +290,59 @@ ClaimStore::Orders ordersOf(const char* base, size_t n, const QDate& today) {
     o.provider = sortByRank(o.name, textRanks(base, n, ClaimRecord::Provider));
     return o;
 }
+// The files a change touches, as they were before it, so that a failed
+// change can leave them that way.
+class FileSnapshot {
+  public:
+    struct File {
+        const char* name;
+        const char* scratch;
+    };
+
+    FileStatus take(const QString& dir, std::initializer_list<File> files) {
+        for (const File& f : files) {
+            Entry e;
+            e.path = dataPath(dir, QString::fromLatin1(f.name));
+            e.scratch = dataPath(dir, QString::fromLatin1(f.scratch));
+            FileStatus st = fileops::readAll(e.path, e.bytes, &e.existed);
+            if (!st)
+                return st;
+            entries_.push_back(std::move(e));
+        }
+        return FileStatus::success();
+    }
+
+    // Only a file that differs from its copy is written back, so a change
+    // that failed before touching anything costs reads only.
+    FileStatus restore() const {
+        for (const Entry& e : entries_) {
+            QByteArray now;
+            bool exists = false;
+            FileStatus st = fileops::readAll(e.path, now, &exists);
+            if (st && exists == e.existed && now == e.bytes)
+                continue;
+            st = e.existed ? fileops::replace(e.path, e.scratch, e.bytes) : fileops::remove(e.path);
+            if (!st)
+                return st;
+        }
+        return FileStatus::success();
+    }
+
+  private:
+    struct Entry {
+        QString path;
+        QString scratch;
+        QByteArray bytes;
+        bool existed = false;
+    };
+    std::vector<Entry> entries_;
+};
+
+constexpr FileSnapshot::File ClaimFile{files::Claims, files::ClaimScratch};
+constexpr FileSnapshot::File DateIdx{files::DateIndex, files::IndexScratch};
+constexpr FileSnapshot::File NameIdx{files::NameIndex, files::IndexScratch};
+constexpr FileSnapshot::File ProvIdx{files::ProviderIndex, files::IndexScratch};
+
 } // namespace
 
 ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& claims,
@@ -365,7 +394,9 @@ FileStatus ClaimStore::writeIndex(int sortOrder, const std::vector<quint16>& ord
                             indexBytes(order));
 }
 
-FileStatus ClaimStore::load(bool* rebuilt) { return LoadOrders(rebuilt); }
+FileStatus ClaimStore::load(bool* rebuilt) {
+    return LoadOrders(rebuilt);
+}
 
 FileStatus ClaimStore::LoadAllClaims() {
     QByteArray bytes;
@@ -419,9 +450,9 @@ FileStatus ClaimStore::LoadOrders(bool* rebuilt) {
     }
     setSnapshot(std::move(bytes), count);
     bytes = QByteArray(); // the snapshot holds the claims now; keep one copy
-    dateOrder_ = indexFromBytes(index[SortDate]);
-    nameOrder_ = indexFromBytes(index[SortName]);
-    providerOrder_ = indexFromBytes(index[SortProvider]);
+    dateOrder_ = indexFromBytes(index[int(SortOrder::Date)]);
+    nameOrder_ = indexFromBytes(index[int(SortOrder::Name)]);
+    providerOrder_ = indexFromBytes(index[int(SortOrder::Provider)]);
     busy(false);
     return st;
 }
@@ -448,11 +479,11 @@ FileStatus ClaimStore::RebuildIndexes() {
     dateOrder_ = o.date;
     nameOrder_ = o.name;
     providerOrder_ = o.provider;
-    st = writeIndex(SortDate, o.date);
+    st = writeIndex(int(SortOrder::Date), o.date);
     if (st)
-        st = writeIndex(SortName, o.name);
+        st = writeIndex(int(SortOrder::Name), o.name);
     if (st)
-        st = writeIndex(SortProvider, o.provider);
+        st = writeIndex(int(SortOrder::Provider), o.provider);
     busy(false);
     return st;
 }
@@ -472,9 +503,9 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
     }
     if (count >= MaxClaims) {
         busy(false);
-        return FileStatus::failure(QString::fromLatin1(files::Claims),
-                                   QStringLiteral("the claim file holds the most claims it can (%1)")
-                                       .arg(MaxClaims));
+        return FileStatus::failure(
+            QString::fromLatin1(files::Claims),
+            QStringLiteral("the claim file holds the most claims it can (%1)").arg(MaxClaims));
     }
 
     // The orders the new claim is filed into are those of the index files as
@@ -501,9 +532,9 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
             std::memcpy(claims[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize,
                         ClaimSize);
         const Orders fresh = computeOrders(claims, clock::today());
-        orders[SortDate] = fresh.date;
-        orders[SortName] = fresh.name;
-        orders[SortProvider] = fresh.provider;
+        orders[int(SortOrder::Date)] = fresh.date;
+        orders[int(SortOrder::Name)] = fresh.name;
+        orders[int(SortOrder::Provider)] = fresh.provider;
     }
 
     CurrentClaim = claim;
@@ -536,11 +567,11 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
         flags.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
         const char* c = claims_.constData() + qsizetype(i) * ClaimSize;
-        notBelow[SortDate][size_t(i)] =
+        notBelow[int(SortOrder::Date)][size_t(i)] =
             dateKey(c + ClaimRecord::ClaimDate.offset, today) >= newDate;
-        notBelow[SortName][size_t(i)] =
+        notBelow[int(SortOrder::Name)][size_t(i)] =
             compareFieldKeys(c + ClaimRecord::Name.offset, newName, ClaimRecord::Name.width) >= 0;
-        notBelow[SortProvider][size_t(i)] =
+        notBelow[int(SortOrder::Provider)][size_t(i)] =
             compareFieldKeys(c + ClaimRecord::Provider.offset, newProvider,
                              ClaimRecord::Provider.width) >= 0;
     }
@@ -554,9 +585,9 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
 
     claimCount_ = count + 1;
     if (st) {
-        dateOrder_ = std::move(orders[SortDate]);
-        nameOrder_ = std::move(orders[SortName]);
-        providerOrder_ = std::move(orders[SortProvider]);
+        dateOrder_ = std::move(orders[int(SortOrder::Date)]);
+        nameOrder_ = std::move(orders[int(SortOrder::Name)]);
+        providerOrder_ = std::move(orders[int(SortOrder::Provider)]);
     } else {
         // The claim is on disk but an index is not: the index files no longer
         // match the claim file, so the next load rebuilds them.  The tables
@@ -630,7 +661,7 @@ FileStatus ClaimStore::DeleteClaim(int n) {
                 haveRemaining = true;
             }
             const Orders fresh = computeOrders(remaining, clock::today());
-            order = o == SortDate ? fresh.date : (o == SortName ? fresh.name : fresh.provider);
+            order = o == int(SortOrder::Date) ? fresh.date : (o == int(SortOrder::Name) ? fresh.name : fresh.provider);
         }
         st = writeIndex(o, order);
     }
@@ -659,6 +690,45 @@ FileStatus ClaimStore::writeClaim(const ClaimRecord& claim) {
     return fileops::replace(path, dataPath(dir_, QString::fromLatin1(files::ClaimScratch)), bytes);
 }
 
+ChangeStatus ClaimStore::saveClaim(const ClaimRecord& claim, bool keysChanged) {
+    ChangeStatus out;
+    if (readOnly_) {
+        out.status = refuseWrite();
+        return out;
+    }
+    FileSnapshot before;
+    out.status = keysChanged ? before.take(dir_, {ClaimFile, NameIdx, DateIdx, ProvIdx})
+                             : before.take(dir_, {ClaimFile});
+    if (out.status && keysChanged)
+        out.status = deleteIndexFiles();
+    if (out.status)
+        out.status = writeClaim(claim);
+    if (!out.status) {
+        const FileStatus restored = before.restore();
+        if (!restored)
+            out.cleanup.push_back(restored);
+    }
+    return out;
+}
+
+ChangeStatus ClaimStore::deleteClaim(int n) {
+    ChangeStatus out;
+    if (readOnly_) {
+        out.status = refuseWrite();
+        return out;
+    }
+    FileSnapshot before;
+    out.status = before.take(dir_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
+    if (out.status)
+        out.status = DeleteClaim(n);
+    if (!out.status) {
+        for (const FileStatus& st : {before.restore(), recount()})
+            if (!st)
+                out.cleanup.push_back(st);
+    }
+    return out;
+}
+
 FileStatus ClaimStore::readClaim(int n, ClaimRecord& out) const {
     // Only the claims a record number can name exist, even where a damaged
     // file holds more (or an index names a number below 1).
@@ -678,11 +748,11 @@ FileStatus ClaimStore::readClaim(int n, ClaimRecord& out) const {
     return st;
 }
 
-FileStatus ClaimStore::readClaimAt(int sortOrder, int position, ClaimRecord& out) const {
+FileStatus ClaimStore::readClaimAt(SortOrder sortOrder, int position, ClaimRecord& out) const {
     int r = position;
-    if (sortOrder != SortRecord) {
+    if (sortOrder != SortOrder::Record) {
         QByteArray entry;
-        const QString name = indexFileName(sortOrder);
+        const QString name = indexFileName(int(sortOrder));
         FileStatus st = fileops::readAt(dataPath(dir_, name), qint64(position - 1) * IndexEntrySize,
                                         IndexEntrySize, entry);
         if (!st)
@@ -704,8 +774,7 @@ FileStatus ClaimStore::readAllClaims(std::vector<ClaimRecord>& out) const {
         return st;
     out.resize(size_t(count));
     for (int i = 0; i < count; ++i)
-        std::memcpy(out[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize,
-                    ClaimSize);
+        std::memcpy(out[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize, ClaimSize);
     return st;
 }
 
@@ -720,9 +789,9 @@ FileStatus ClaimStore::recount() {
     return st;
 }
 
-FileStatus ClaimStore::indexEntryCount(int sortOrder, int& out) const {
+FileStatus ClaimStore::indexEntryCount(SortOrder sortOrder, int& out) const {
     qint64 bytes = 0;
-    FileStatus st = fileops::size(dataPath(dir_, indexFileName(sortOrder)), bytes);
+    FileStatus st = fileops::size(dataPath(dir_, indexFileName(int(sortOrder))), bytes);
     out = int(bytes / IndexEntrySize);
     return st;
 }
@@ -737,7 +806,7 @@ bool ClaimStore::indexFilesExist() const {
 FileStatus ClaimStore::deleteIndexFiles() {
     if (readOnly_)
         return refuseWrite();
-    for (int o : {SortName, SortDate, SortProvider}) {
+    for (int o : {int(SortOrder::Name), int(SortOrder::Date), int(SortOrder::Provider)}) {
         FileStatus st = fileops::remove(dataPath(dir_, indexFileName(o)));
         if (!st)
             return st;

@@ -32,12 +32,7 @@ const QDate Today(1996, 3, 15);
 const QString TodayText = QStringLiteral("03-15-1996");
 
 ClaimRecord claim(int n, const char* name, const char* date, const char* provider) {
-    ClaimRecord c;
-    c.setRecordNumber(n);
-    c.setText(ClaimRecord::Name, QString::fromLatin1(name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(provider));
-    return c;
+    return vxtest::makeClaim({.name = name, .date = date, .provider = provider, .number = n});
 }
 
 QByteArray listFile(const QStringList& names, int width) {
@@ -156,7 +151,7 @@ void TestFrmNewRec::firstClaimEverAndWhatTheWindowKeeps() {
     QCOMPARE(store.ClaimCount(), 1);
     QCOMPARE(store.tableSize(), 1);
     for (int order = 0; order < 3; ++order)
-        QVERIFY(store.OrderTable(order, 1) == expected);
+        QVERIFY(store.OrderTable(sortOrderFromInt(order), 1) == expected);
     for (const char* index : {"date.idx", "name.idx", "prov.idx"})
         QCOMPARE(vxtest::readFile(app.file(index)), indexBytes({1}));
 
@@ -197,7 +192,7 @@ void TestFrmNewRec::claimTakesItsPlaceInAllThreeOrders() {
         QByteArray expected;
         for (int pos = 1; pos <= 4; ++pos) {
             const int n = orders[order][size_t(pos - 1)];
-            QCOMPARE(store.OrderTable(order, pos).recordNumber(), n);
+            QCOMPARE(store.OrderTable(sortOrderFromInt(order), pos).recordNumber(), n);
             expected += indexBytes({n});
         }
         QCOMPARE(vxtest::readFile(app.file(indexes[order])), expected);

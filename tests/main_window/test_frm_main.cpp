@@ -277,9 +277,9 @@ void TestFrmMain::cueRules() {
 
 void TestFrmMain::sortLabelFollowsTheProgram() {
     FrmMain& w = *program->main;
-    program->setSortOrder(3);
+    program->setSortOrder(SortOrder::Record);
     QCOMPARE(w.LblSort->text(), QStringLiteral("#"));
-    program->setSortOrder(2);
+    program->setSortOrder(SortOrder::Provider);
     QCOMPARE(w.LblSort->text(), QStringLiteral("PROVIDER"));
 }
 

@@ -32,12 +32,7 @@ using vxtest::writeFile;
 namespace {
 
 ClaimRecord claim(int number, const char* name, const char* date, const char* provider) {
-    ClaimRecord c;
-    c.setRecordNumber(number);
-    c.setText(ClaimRecord::Name, QString::fromLatin1(name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(provider));
-    return c;
+    return vxtest::makeClaim({.name = name, .date = date, .provider = provider, .number = number});
 }
 
 QByteArray index(std::initializer_list<int> numbers) {
@@ -166,7 +161,7 @@ void TestProgramShell::firstStartInEmptyDirectory() {
     }
     QVERIFY(!fileops::exists(path(files::Backup)));
     QVERIFY(!w.mnuRestore->isEnabled());
-    QCOMPARE(p->sortOrder(), 0);
+    QCOMPARE(p->sortOrder(), SortOrder::Date);
     QCOMPARE(w.LblSort->text(), QStringLiteral("DATE"));
     QCOMPARE(p->store().ClaimCount(), 0);
     // Report dates: 1 January of this year to today, as typed short dates.
@@ -225,7 +220,7 @@ void TestProgramShell::sortButtonCyclesBackToDate() {
     for (int i = 0; i < 4; ++i) {
         QTest::mouseClick(w.CmndSort, Qt::LeftButton);
         QCOMPARE(w.LblSort->text(), expected[i]);
-        QCOMPARE(p->sortOrder(), (i + 1) % 4);
+        QCOMPARE(int(p->sortOrder()), (i + 1) % 4);
     }
 }
 

@@ -332,7 +332,7 @@ inline QString scratchBase() {
 // ClaimCount and the three tables, position by position.
 inline QByteArray tables(const ClaimStore& s) {
     QByteArray b = QByteArray::number(s.ClaimCount());
-    for (int o = 0; o < 3; ++o)
+    for (SortOrder o : IndexedOrders)
         for (int i = 1; i <= s.ClaimCount(); ++i)
             b.append(s.OrderTable(o, i).data(), ClaimRecord::Size);
     return b;

@@ -17,22 +17,10 @@ using vxtest::writeFile;
 
 namespace {
 ClaimRecord claim(const char* name, const char* date, const char* provider = "Dr. A") {
-    ClaimRecord c;
-    c.setText(ClaimRecord::Name, QString::fromLatin1(name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(provider));
-    return c;
+    return vxtest::makeClaim(name, date, provider);
 }
 
-// Claim file bytes with record numbers equal to positions.
-QByteArray claimFile(QList<ClaimRecord> claims) {
-    QByteArray b;
-    for (int i = 0; i < claims.size(); ++i) {
-        claims[i].setRecordNumber(i + 1);
-        b.append(claims[i].data(), ClaimRecord::Size);
-    }
-    return b;
-}
+using vxtest::claimFile;
 
 QList<int> index(const QString& path) {
     const QByteArray b = readFile(path);
@@ -42,7 +30,7 @@ QList<int> index(const QString& path) {
     return out;
 }
 
-QList<int> tableOrder(const ClaimStore& s, int order) {
+QList<int> tableOrder(const ClaimStore& s, SortOrder order) {
     QList<int> out;
     for (int i = 1; i <= s.ClaimCount(); ++i)
         out.append(s.OrderTable(order, i).recordNumber());
@@ -119,7 +107,7 @@ void TestClaimStore::rebuildOrdersAndTieBreaks() {
     QCOMPARE(index(path("name.idx")), QList<int>({3, 2, 1}));
     // Provider ties fall by name, then date: Ann (01-01) before Bob.
     QCOMPARE(index(path("prov.idx")), QList<int>({2, 3, 1}));
-    QCOMPARE(tableOrder(s, SortName), QList<int>({3, 2, 1}));
+    QCOMPARE(tableOrder(s, SortOrder::Name), QList<int>({3, 2, 1}));
     QCOMPARE(s.NameOrderTable(1).raw(ClaimRecord::ClaimDate), QByteArray("01-01-1995"));
 
     // Equal dates keep record order.
@@ -157,7 +145,7 @@ void TestClaimStore::addClaimInsertsBeforeEqualKeys() {
     QCOMPARE(index(path("date.idx")), QList<int>({2, 3, 1}));
     QCOMPARE(index(path("name.idx")), QList<int>({2, 3, 1}));
     QCOMPARE(index(path("prov.idx")), QList<int>({3, 2, 1}));
-    QCOMPARE(tableOrder(s, SortDate), QList<int>({2, 3, 1}));
+    QCOMPARE(tableOrder(s, SortOrder::Date), QList<int>({2, 3, 1}));
     // A rebuild puts it after the equal keys: it has the highest number.
     QVERIFY(s.RebuildIndexes());
     QCOMPARE(index(path("date.idx")), QList<int>({2, 1, 3}));
@@ -172,7 +160,7 @@ void TestClaimStore::firstClaimEver() {
     QCOMPARE(s.ClaimCount(), 1);
     for (const char* f : {"date.idx", "name.idx", "prov.idx"})
         QCOMPARE(index(path(f)), QList<int>({1}));
-    for (int o = 0; o < 3; ++o)
+    for (SortOrder o : IndexedOrders)
         QCOMPARE(s.OrderTable(o, 1).raw(ClaimRecord::Name), QByteArray("Ann       "));
 }
 
@@ -259,7 +247,7 @@ void TestClaimStore::damagedIndexIsRebuilt() {
     QVERIFY(s.load(&rebuilt));
     QVERIFY(rebuilt);
     QCOMPARE(index(path("name.idx")), QList<int>({3, 2, 1}));
-    QCOMPARE(tableOrder(s, SortName), QList<int>({3, 2, 1}));
+    QCOMPARE(tableOrder(s, SortOrder::Name), QList<int>({3, 2, 1}));
 }
 
 void TestClaimStore::failedReplaceLeavesFilesAsTheyWere() {
@@ -298,12 +286,12 @@ void TestClaimStore::readClaimAtFollowsIndex() {
     ClaimStore s(dir->path());
     QVERIFY(s.load());
     ClaimRecord c;
-    QVERIFY(s.readClaimAt(SortDate, 1, c));
+    QVERIFY(s.readClaimAt(SortOrder::Date, 1, c));
     QCOMPARE(c.recordNumber(), 2);
-    QVERIFY(s.readClaimAt(SortRecord, 1, c));
+    QVERIFY(s.readClaimAt(SortOrder::Record, 1, c));
     QCOMPARE(c.recordNumber(), 1);
-    QVERIFY(!s.readClaimAt(SortName, 3, c));
-    QVERIFY(!s.readClaimAt(SortRecord, 0, c));
+    QVERIFY(!s.readClaimAt(SortOrder::Name, 3, c));
+    QVERIFY(!s.readClaimAt(SortOrder::Record, 0, c));
 }
 
 void TestClaimStore::filesAreOwnerOnly() {
@@ -359,8 +347,8 @@ void TestClaimStore::readOnlyStoreWritesNothing() {
     bool rebuilt = false;
     QVERIFY(s.load(&rebuilt));
     QVERIFY(rebuilt);
-    QCOMPARE(tableOrder(s, SortDate), QList<int>({2, 1}));
-    QCOMPARE(tableOrder(s, SortName), QList<int>({2, 1}));
+    QCOMPARE(tableOrder(s, SortOrder::Date), QList<int>({2, 1}));
+    QCOMPARE(tableOrder(s, SortOrder::Name), QList<int>({2, 1}));
     QCOMPARE(readFile(path("date.idx")), QByteArray("\x01\x00\x01\x00", 4));
     QVERIFY(!QFileInfo::exists(path("name.idx")));
     QVERIFY(!s.addClaim(claim("C", "01-01-1995")));
