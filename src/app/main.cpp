@@ -1,4 +1,6 @@
+#include "main_window/frm_main.h"
 #include "main_window/program.h"
+#include "platform/gui_first_paint.h"
 #include "platform/gui_message_box.h"
 #include "platform/program_options.h"
 #include "platform/page_settings.h"
@@ -100,5 +102,6 @@ int main(int argc, char** argv) {
     vx::Program program(QDir::currentPath());
     if (!program.startUp())
         return 1;
+    vx::reportFirstPaint(program.main);
     return app.exec();
 }

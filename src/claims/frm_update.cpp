@@ -127,8 +127,7 @@ void FrmUpdate::buildControls() {
     LblSort = label(Frame4, QStringLiteral("LblSort"), sortOrderLabel(context_.sortOrder()), 5640,
                     840, 1455, 420);
     LblSort->setAlignment(Qt::AlignCenter);
-    LblSort->setAutoFillBackground(true);
-    LblSort->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
+    controls::greyPanel(LblSort);
     LblSort->setAccessibleName(QStringLiteral("Sort order"));
     CmndGoDate = button(Frame4, "CmndGoDate", QStringLiteral("Go To Date"), 7440, 840, 1440, 420);
     // The claim it opens on is the last one.

@@ -67,6 +67,10 @@ class ClaimStore {
     // Called while a whole file is read or rewritten (the windows show the
     // hourglass); may be empty.
     std::function<void(bool busy)> busyHook;
+    // Called before anything changes the claim file (addClaim, DeleteClaim,
+    // writeClaim), so that the program can first finish what must exist
+    // before the first change; may be empty.
+    std::function<void()> beforeClaimsChange;
 
     int ClaimCount() const { return claimCount_; }
     // The transfer buffer filled by the new-claim window.
