@@ -75,7 +75,7 @@ Row followUpCase(const QString& dir, const Household& h, int reps) {
         noMessages("follow-up window");
     };
     auto showReport = [&] {
-        p->requestReport(vx::UnpaidPrimary);
+        p->requestReport(vx::ReportKind::UnpaidPrimary);
         if (!p->list)
             qFatal("no list window");
         paintNow(p->list);

@@ -83,52 +83,6 @@ bool isBlankDate(const QString& text) {
     return text == QString(10, QLatin1Char(' '));
 }
 
-// The files an operation changes, as they were before it, so that a failed
-// operation leaves them that way.
-class FileSnapshot {
-  public:
-    FileStatus take(const AppContext& context,
-                    std::initializer_list<std::pair<const char*, const char*>> fileAndScratch) {
-        for (const auto& [file, scratch] : fileAndScratch) {
-            Entry e;
-            e.path = context.path(file);
-            e.scratch = context.path(scratch);
-            FileStatus st = fileops::readAll(e.path, e.bytes, &e.existed);
-            if (!st)
-                return st;
-            entries_.push_back(std::move(e));
-        }
-        return FileStatus::success();
-    }
-    FileStatus restore() const {
-        for (const Entry& e : entries_) {
-            QByteArray now;
-            bool exists = false;
-            FileStatus st = fileops::readAll(e.path, now, &exists);
-            if (st && exists == e.existed && now == e.bytes)
-                continue;
-            st = e.existed ? fileops::replace(e.path, e.scratch, e.bytes) : fileops::remove(e.path);
-            if (!st)
-                return st;
-        }
-        return FileStatus::success();
-    }
-
-  private:
-    struct Entry {
-        QString path;
-        QString scratch;
-        QByteArray bytes;
-        bool existed = false;
-    };
-    std::vector<Entry> entries_;
-};
-
-constexpr std::pair<const char*, const char*> ClaimFile{files::Claims, files::ClaimScratch};
-constexpr std::pair<const char*, const char*> DateIdx{files::DateIndex, files::IndexScratch};
-constexpr std::pair<const char*, const char*> NameIdx{files::NameIndex, files::IndexScratch};
-constexpr std::pair<const char*, const char*> ProvIdx{files::ProviderIndex, files::IndexScratch};
-
 } // namespace
 
 FrmUpdate::FrmUpdate(AppContext& context, QWidget* parent)
@@ -141,7 +95,7 @@ FrmUpdate::FrmUpdate(AppContext& context, QWidget* parent)
     setFixedSize(twipsX(9360), twipsY(6720));
 
     connect(&context_, &AppContext::sortOrderChanged, this,
-            [this](int order) { LblSort->setText(sortOrderLabel(order)); });
+            [this](SortOrder order) { LblSort->setText(sortOrderLabel(order)); });
 }
 
 void FrmUpdate::buildControls() {
@@ -173,8 +127,7 @@ void FrmUpdate::buildControls() {
     LblSort = label(Frame4, QStringLiteral("LblSort"), sortOrderLabel(context_.sortOrder()), 5640,
                     840, 1455, 420);
     LblSort->setAlignment(Qt::AlignCenter);
-    LblSort->setAutoFillBackground(true);
-    LblSort->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
+    controls::greyPanel(LblSort);
     LblSort->setAccessibleName(QStringLiteral("Sort order"));
     CmndGoDate = button(Frame4, "CmndGoDate", QStringLiteral("Go To Date"), 7440, 840, 1440, 420);
     // The claim it opens on is the last one.
@@ -349,8 +302,8 @@ FrmDateSel* FrmUpdate::dateSelector() const {
 
 bool FrmUpdate::LoadClaimAt(int position) {
     BusyCursor busy;
-    const int order = context_.sortOrder();
-    if (order != SortRecord && !ensureIndexes())
+    const SortOrder order = context_.sortOrder();
+    if (order != SortOrder::Record && !ensureIndexes())
         return false;
     ClaimRecord claim;
     if (!context_.check(context_.store().readClaimAt(order, position, claim), this))
@@ -412,9 +365,45 @@ bool FrmUpdate::moveTo(int position) {
     return LoadClaimAt(position);
 }
 
+FrmUpdate::OnFile FrmUpdate::shownClaimOnFile() {
+    ClaimStore& store = context_.store();
+    ClaimRecord onFile;
+    const FileStatus st = store.readClaim(shown_.recordNumber(), onFile);
+    if (st && onFile.view() == shown_.view())
+        return OnFile::Same;
+    if (!st) {
+        // A failing read is reported as such; only a file that has become
+        // too short to hold the claim means it was changed.
+        qint64 size = 0;
+        const FileStatus sized =
+            fileops::size(dataPath(store.dir(), QString::fromLatin1(files::Claims)), size);
+        if (!sized || size >= qint64(shown_.recordNumber()) * ClaimRecord::Size) {
+            context_.check(st, this);
+            return OnFile::Unreadable;
+        }
+    }
+    messageBox(this,
+               QStringLiteral(" Claim %1 has been changed in %2 by another program since it was "
+                              "shown. Nothing was saved or deleted; the claims are read again.")
+                   .arg(shown_.recordNumber())
+                   .arg(QLatin1String(files::Claims)),
+               QStringLiteral("CLAIM CHANGED"), Buttons::Ok, Icon::Exclamation);
+    recordChanged_ = false;
+    editMode_ = false;
+    sortKeysChanged_ = false;
+    hidePickers();
+    if (!context_.check(store.LoadOrders(), this) || store.ClaimCount() == 0) {
+        finish();
+        return OnFile::Changed;
+    }
+    if (!moveTo(qBound(1, currentPosition_, store.ClaimCount())))
+        finish();
+    return OnFile::Changed;
+}
+
 void FrmUpdate::showDatePosition(int position) {
-    if (context_.sortOrder() != SortDate)
-        context_.setSortOrder(SortDate);
+    if (context_.sortOrder() != SortOrder::Date)
+        context_.setSortOrder(SortOrder::Date);
     moveTo(qBound(1, position, qMax(1, context_.store().ClaimCount())));
 }
 
@@ -435,9 +424,9 @@ void FrmUpdate::openWindow() {
     ImgHelp[1]->setVisible(!context_.cuesOff());
     LblSort->setText(sortOrderLabel(context_.sortOrder()));
     int position = count;
-    if (context_.sortOrder() == SortDate && ensureIndexes()) {
+    if (context_.sortOrder() == SortOrder::Date && ensureIndexes()) {
         int entries = 0;
-        if (context_.check(context_.store().indexEntryCount(SortDate, entries), this) &&
+        if (context_.check(context_.store().indexEntryCount(SortOrder::Date, entries), this) &&
             entries >= 1 && entries <= count)
             position = entries;
     }
@@ -449,8 +438,8 @@ void FrmUpdate::openWindow() {
 
 int FrmUpdate::positionOf(int recordNumber) const {
     const ClaimStore& store = context_.store();
-    const int order = context_.sortOrder();
-    if (order == SortRecord)
+    const SortOrder order = context_.sortOrder();
+    if (order == SortOrder::Record)
         return recordNumber >= 1 && recordNumber <= store.ClaimCount() ? recordNumber : 0;
     for (int pos = 1; pos <= store.tableSize(); ++pos)
         if (store.OrderTable(order, pos).recordNumber() == recordNumber)
@@ -535,7 +524,7 @@ void FrmUpdate::onCmndGoNumClicked() {
     }
     if (!askSaveCurrent())
         return;
-    context_.setSortOrder(SortRecord);
+    context_.setSortOrder(SortOrder::Record);
     moveTo(int(value / MoneyScale));
 }
 
@@ -543,7 +532,7 @@ void FrmUpdate::onCmndGoDateClicked() {
     BusyCursor busy;
     if (!askSaveCurrent())
         return;
-    context_.setSortOrder(SortDate);
+    context_.setSortOrder(SortOrder::Date);
     if (!ensureIndexes())
         return;
     moveTo(context_.store().ClaimCount());
@@ -733,6 +722,16 @@ bool FrmUpdate::onCmndSaveClicked() {
         return false;
     }
 
+    // Another program may have changed the claim file meanwhile.
+    const OnFile onFile = shownClaimOnFile();
+    if (onFile != OnFile::Same) {
+        if (onFile == OnFile::Unreadable) {
+            recordChanged_ = wasChanged;
+            editMode_ = wasEditing;
+        }
+        return false;
+    }
+
     // A box left as it was shown keeps the stored bytes exactly.
     ClaimRecord claim = shown_;
     for (int box = 0; box < 12; ++box) {
@@ -749,19 +748,9 @@ bool FrmUpdate::onCmndSaveClicked() {
             claim.setText(TextFieldOf[box], text);
     }
 
-    FileSnapshot before;
-    FileStatus st = sortKeysChanged_ ? before.take(context_, {ClaimFile, NameIdx, DateIdx, ProvIdx})
-                                     : before.take(context_, {ClaimFile});
-    // With a changed key the indexes go before the claim is written: a run
-    // that ends in between then leaves missing indexes, which the next start
-    // rebuilds, never whole ones of the old keys that it would trust.
-    if (st && sortKeysChanged_)
-        st = context_.store().deleteIndexFiles();
-    if (st)
-        st = context_.store().writeClaim(claim);
-    if (!st) {
-        context_.check(st, this);
-        context_.check(before.restore(), this);
+    const ChangeStatus saved = context_.store().saveClaim(claim, sortKeysChanged_);
+    if (!saved) {
+        reportFailure(saved);
         // Nothing was saved: the typed values stay, and so does the prompt
         // that protects them.
         recordChanged_ = wasChanged;
@@ -772,13 +761,19 @@ bool FrmUpdate::onCmndSaveClicked() {
     for (int box = 0; box < 12; ++box)
         shownTexts_[size_t(box)] = boxText(box);
     if (sortKeysChanged_) {
-        context_.setSortOrder(SortRecord);
+        context_.setSortOrder(SortOrder::Record);
         // Record-number order reads a position as a record number: the
         // window stays on the claim just saved.
         currentPosition_ = shown_.recordNumber();
         updateStepButtons();
     }
     return true;
+}
+
+void FrmUpdate::reportFailure(const ChangeStatus& change) {
+    context_.check(change.status, this);
+    for (const FileStatus& st : change.cleanup)
+        context_.check(st, this);
 }
 
 void FrmUpdate::onCmndClearClicked() {
@@ -795,16 +790,13 @@ void FrmUpdate::onCmndDelClicked() {
     if (messageBox(this, QStringLiteral("Are you sure?"), QStringLiteral("DELETE RECORD"),
                    Buttons::YesNo, Icon::Question) != Answer::Yes)
         return;
+    if (shownClaimOnFile() != OnFile::Same)
+        return;
     BusyCursor busy;
     ClaimStore& store = context_.store();
-    FileSnapshot before;
-    FileStatus st = before.take(context_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
-    if (st)
-        st = store.DeleteClaim(shown_.recordNumber());
-    if (!st) {
-        context_.check(st, this);
-        context_.check(before.restore(), this);
-        context_.check(store.recount(), this);
+    const ChangeStatus deleted = store.deleteClaim(shown_.recordNumber());
+    if (!deleted) {
+        reportFailure(deleted);
         return;
     }
     recordChanged_ = false;

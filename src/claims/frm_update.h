@@ -17,6 +17,7 @@ class QPushButton;
 namespace vx {
 
 class CueController;
+struct ChangeStatus;
 class FilteredLineEdit;
 class FilteredTextEdit;
 class FrmCue1;
@@ -138,6 +139,12 @@ class FrmUpdate : public QWidget {
     // Moves to a position of the current order and shows its claim; false
     // when the claim could not be read (reported).
     bool moveTo(int position);
+    // Whether the claim file still holds the shown claim at its record
+    // number.  When it does not (another program changed the file), says so,
+    // loads the files again and shows what the position holds now; a read
+    // that fails is reported.
+    enum class OnFile { Same, Changed, Unreadable };
+    OnFile shownClaimOnFile();
     // The ordered tables follow the files again, and the window hides.
     void finish();
     void focusToDone();
@@ -147,6 +154,8 @@ class FrmUpdate : public QWidget {
     void hidePickers();
     void onMonthChosen(int month, int year);
     void hideHelp();
+    // FILE ERROR for a failed change and for each failure met undoing it.
+    void reportFailure(const ChangeStatus& change);
 
     AppContext& context_;
     ClaimRecord shown_;

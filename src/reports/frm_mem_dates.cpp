@@ -1,6 +1,5 @@
 #include "reports/frm_mem_dates.h"
 
-#include "claims/validation.h"
 #include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/gui_help_viewer.h"
@@ -10,6 +9,7 @@
 #include "store/list_files.h"
 #include "ui_util/draw_frame_3d.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/key_filters.h"
 #include "ui_util/twips_controls.h"
 
 #include <QCloseEvent>

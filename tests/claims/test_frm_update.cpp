@@ -28,52 +28,12 @@
 #include <memory>
 
 using namespace vx;
+using vxtest::claimFile;
+using vxtest::makeClaim;
 using vxtest::readFile;
 using vxtest::writeFile;
 
 namespace {
-
-struct ClaimSpec {
-    const char* name;
-    const char* date;
-    const char* provider;
-    const char* notes = "";
-    Money cost = 0;
-    Money paid = 0;
-    const char* primarySent = "";
-    const char* primaryReturned = "";
-    Money primaryAmount = 0;
-    const char* secondarySent = "";
-    const char* secondaryReturned = "";
-    Money secondaryAmount = 0;
-};
-
-ClaimRecord makeClaim(const ClaimSpec& s) {
-    ClaimRecord c;
-    c.setText(ClaimRecord::Name, QString::fromLatin1(s.name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(s.date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(s.provider));
-    c.setText(ClaimRecord::Notes, QString::fromLatin1(s.notes));
-    c.setMoney(ClaimRecord::Cost, s.cost);
-    c.setMoney(ClaimRecord::Paid, s.paid);
-    c.setText(ClaimRecord::PrimarySent, QString::fromLatin1(s.primarySent));
-    c.setText(ClaimRecord::PrimaryReturned, QString::fromLatin1(s.primaryReturned));
-    c.setMoney(ClaimRecord::PrimaryAmount, s.primaryAmount);
-    c.setText(ClaimRecord::SecondarySent, QString::fromLatin1(s.secondarySent));
-    c.setText(ClaimRecord::SecondaryReturned, QString::fromLatin1(s.secondaryReturned));
-    c.setMoney(ClaimRecord::SecondaryAmount, s.secondaryAmount);
-    return c;
-}
-
-// Claim file bytes; record numbers are the positions.
-QByteArray claimFile(QList<ClaimRecord> claims) {
-    QByteArray b;
-    for (int i = 0; i < claims.size(); ++i) {
-        claims[i].setRecordNumber(i + 1);
-        b.append(claims[i].data(), ClaimRecord::Size);
-    }
-    return b;
-}
 
 QByteArray indexBytes(const QList<int>& entries) {
     QByteArray b(entries.size() * 2, '\0');
@@ -168,6 +128,8 @@ class TestFrmUpdate : public QObject {
     void fileErrorInDeleteLeavesFiles();
     void cuesFollowTheMouse();
     void cuesOffShowsNoCueAndNoHelpIcon();
+    void claimChangedOnFileIsNotWritten_data();
+    void claimChangedOnFileIsNotWritten();
 
   private:
     void start(const QList<ClaimRecord>& claims);
@@ -476,7 +438,7 @@ void TestFrmUpdate::goToNumber() {
         return;
     }
     QCOMPARE(u->TxtGoNum->text(), typed);
-    QCOMPARE(p->sortOrder(), 3);
+    QCOMPARE(p->sortOrder(), SortOrder::Record);
     QCOMPARE(u->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(p->main->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(u->LblNum->text(), QString::number(record));
@@ -864,7 +826,7 @@ void TestFrmUpdate::saveWritesTheShownClaimOnly() {
     QCOMPARE(readFile(path(files::Claims)), claimFile(claims));
     // Not a sort key: the indexes and the order stay.
     QCOMPARE(readFile(path(files::DateIndex)), dateIdx);
-    QCOMPARE(p->sortOrder(), 0);
+    QCOMPARE(p->sortOrder(), SortOrder::Date);
     QCOMPARE(u->LblSort->text(), QStringLiteral("DATE"));
     // Nothing pending after the save: a step asks no prompt.
     clickButton(u->CmndNxt);
@@ -970,7 +932,7 @@ void TestFrmUpdate::editDateSaveAndDoneRebuild() {
     QCOMPARE(indexEntries(path(files::DateIndex)), (QList<int>{3, 1, 2}));
     QCOMPARE(indexEntries(path(files::NameIndex)), (QList<int>{2, 1, 3}));
     QCOMPARE(indexEntries(path(files::ProviderIndex)), (QList<int>{2, 1, 3}));
-    QCOMPARE(p->store().DateOrderTable(3).view(), p->store().OrderTable(0, 3).view());
+    QCOMPARE(p->store().DateOrderTable(3).view(), p->store().OrderTable(SortOrder::Date, 3).view());
     QCOMPARE(p->store().DateOrderTable(3).text(ClaimRecord::ClaimDate),
              QStringLiteral("03-10-2026"));
     QCOMPARE(p->store().DateOrderTable(3).recordNumber(), 2);
@@ -989,7 +951,7 @@ void TestFrmUpdate::saveSwitchKeepsTheShownClaim() {
     clickButton(u->CmndEdit);
     click(1);
     clickButton(u->CmndSave);
-    QCOMPARE(p->sortOrder(), 3);
+    QCOMPARE(p->sortOrder(), SortOrder::Record);
     QCOMPARE(p->update->currentPosition(), 1);
     QVERIFY(!u->CmndFirst->isEnabled() && u->CmndNxt->isEnabled());
     // Clear reads the same claim again; Next goes on in record order.
@@ -1052,7 +1014,7 @@ void TestFrmUpdate::pickersFillNameAndProvider() {
     // Names: Ann (2), Carl (3), Dora (1); providers: Clinic (2), Lab (3),
     // Mercy (1).
     QCOMPARE(indexEntries(path(index)), (QList<int>{2, 3, 1}));
-    QCOMPARE(p->store().OrderTable(field == 0 ? 1 : 2, 3).recordNumber(), 1);
+    QCOMPARE(p->store().OrderTable(field == 0 ? SortOrder::Name : SortOrder::Provider, 3).recordNumber(), 1);
 }
 
 void TestFrmUpdate::clearRestoresStoredValues() {
@@ -1319,7 +1281,7 @@ void TestFrmUpdate::fileErrorInSaveLeavesFilesAndBoxes() {
         QCOMPARE(readFile(path(files::ProviderIndex)), idx[2]);
         QCOMPARE(text(1), QStringLiteral("04-04-1996"));
         QVERIFY(u->recordChanged() && u->sortKeysChanged());
-        QCOMPARE(p->sortOrder(), 0);
+        QCOMPARE(p->sortOrder(), SortOrder::Date);
         clickButton(u->CmndClear);
     }
     QVERIFY(saved);
@@ -1366,6 +1328,52 @@ void TestFrmUpdate::fileErrorInDeleteLeavesFiles() {
         QVERIFY(p->store().readClaim(u->shownClaim().recordNumber(), onFile));
         QCOMPARE(u->shownClaim().view(), onFile.view());
     }
+}
+
+void TestFrmUpdate::claimChangedOnFileIsNotWritten_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("save, the claim edited elsewhere") << true << false;
+    QTest::newRow("delete, the claim edited elsewhere") << false << false;
+    QTest::newRow("save, the claim gone from the file") << true << true;
+    QTest::newRow("delete, the claim gone from the file") << false << true;
+}
+
+// Another program replaces the claim file while the window shows claim 3:
+// Save and Delete say so, write nothing, and the window shows the files as
+// they are now.
+void TestFrmUpdate::claimChangedOnFileIsNotWritten() {
+    QFETCH(bool, save);
+    QFETCH(bool, shortened);
+    QList<ClaimRecord> claims = threeClaims();
+    start(claims);
+    open();
+    clickButton(u->CmndPrev); // record 3 (date order 2, 3, 1)
+    QCOMPARE(u->LblNum->text(), QStringLiteral("3"));
+    if (shortened)
+        claims.removeLast();
+    else
+        claims[2].setText(ClaimRecord::Notes, QStringLiteral("changed elsewhere"));
+    const QByteArray replaced = claimFile(claims);
+    writeFile(path(files::Claims), replaced);
+    if (save) {
+        clickButton(u->CmndEdit);
+        click(3);
+        QTest::keyClicks(u->TxtNotes, QStringLiteral(" mine"));
+    }
+    msgtest::clearCalls();
+    clickButton(save ? u->CmndSave : u->CmndDel);
+
+    QVERIFY2(titles().contains(QStringLiteral("CLAIM CHANGED")), qPrintable(titles().join(u',')));
+    QVERIFY(!titles().contains(QStringLiteral("FILE ERROR")));
+    QCOMPARE(readFile(path(files::Claims)), replaced);
+    QCOMPARE(p->store().ClaimCount(), int(claims.size()));
+    QVERIFY(!u->recordChanged());
+    ClaimRecord onFile;
+    QVERIFY(p->store().readClaim(u->shownClaim().recordNumber(), onFile));
+    QCOMPARE(u->shownClaim().view(), onFile.view());
+    if (!shortened)
+        QCOMPARE(text(3), QStringLiteral("changed elsewhere"));
 }
 
 void TestFrmUpdate::cuesFollowTheMouse() {

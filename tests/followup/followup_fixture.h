@@ -46,7 +46,7 @@ inline QDate followUpToday() {
 }
 
 inline std::vector<vx::ClaimRecord> followUpClaims() {
-    const ClaimSpec specs[] = {
+    const HouseholdRow specs[] = {
         {1, "Ann", "01-05-2026", "Dr. Adams", "", 12000, 2000, 0, 0, "01-10-2026"},
         {2, "Bob", "10-01-2025", "City Lab", "", 8000, 8000, 5000, 0, "10-15-2025", "11-04-2025",
          "11-10-2025"},
@@ -61,7 +61,7 @@ inline std::vector<vx::ClaimRecord> followUpClaims() {
         {10, "Bob", "02-01-2026", "Dr. Baker", "", 2500, 500, 0, 0, "03-05-2026"},
     };
     std::vector<vx::ClaimRecord> out;
-    for (const ClaimSpec& s : specs)
+    for (const HouseholdRow& s : specs)
         out.push_back(makeClaim(s));
     return out;
 }

@@ -126,7 +126,7 @@ void TestFollowUpWiring::menuOpensTheWindowOnce() {
 void TestFollowUpWiring::claimOpensInUpdateWindowAndDoneRefreshes() {
     start(vxtest::followUpClaims());
     const QByteArray claimsBefore = readFile(path(files::Claims));
-    p_->setSortOrder(SortName);
+    p_->setSortOrder(SortOrder::Name);
     p_->main->mnuFollowUp->trigger();
     FrmFollowUp* w = p_->followUp;
     QVERIFY(w);

@@ -8,7 +8,7 @@
 #include <QTest>
 
 using namespace vx;
-using vxtest::ClaimSpec;
+using vxtest::HouseholdRow;
 using vxtest::followUpClaims;
 using vxtest::followUpToday;
 using vxtest::makeClaim;
@@ -37,7 +37,7 @@ QList<int> numbers(const FollowUpSection& s) {
 // A claim sent to the primary insurer on `sent` and returned on `returned`.
 ClaimRecord primaryClaim(int n, const char* sent, const char* returned = "") {
     return makeClaim(
-        ClaimSpec{n, "Ann", "01-01-2020", "Dr. Adams", "", 100, 0, 0, 0, sent, returned});
+        HouseholdRow{n, "Ann", "01-01-2020", "Dr. Adams", "", 100, 0, 0, 0, sent, returned});
 }
 
 } // namespace
@@ -288,7 +288,7 @@ void TestFollowUpModel::deadlineOrder() {
     std::vector<ClaimRecord> claims;
     int n = 1;
     for (const char* d : dates)
-        claims.push_back(makeClaim(ClaimSpec{n++, "Ann", d, "Dr. Adams", "", 100, 100, 0, 0}));
+        claims.push_back(makeClaim(HouseholdRow{n++, "Ann", d, "Dr. Adams", "", 100, 100, 0, 0}));
     const FollowUpReport r = buildFollowUp(claims, at(QDate(2026, 3, 1)));
     const FollowUpSection& s = r.section(FollowUpKind::NotFiled);
     QCOMPARE(numbers(s), (QList<int>{7, 1, 4, 3, 6, 2, 5}));
@@ -339,7 +339,7 @@ void TestFollowUpModel::datesToCheck() {
     QList<QByteArray> f;
     for (const QString& s : fields)
         f << s.toLatin1();
-    const ClaimRecord c = makeClaim(ClaimSpec{4, "Ann", f[0].constData(), "Dr. Adams", "", 100, 100,
+    const ClaimRecord c = makeClaim(HouseholdRow{4, "Ann", f[0].constData(), "Dr. Adams", "", 100, 100,
                                               0, 0, f[1].constData(), f[2].constData(),
                                               f[3].constData(), f[4].constData()});
     const FollowUpReport r = buildFollowUp({c}, at(QDate(2026, 3, 1)));
@@ -360,7 +360,7 @@ void TestFollowUpModel::readyForSecondaryOnlyWhenASecondaryIsUsed() {
     QVERIFY(!followUpText(r).contains(QStringLiteral("READY FOR THE SECONDARY INSURER")));
 
     // Any claim sent to a secondary insurer, even one returned long ago.
-    claims.push_back(makeClaim(ClaimSpec{2, "Bob", "01-01-2020", "City Lab", "", 100, 100, 0, 0,
+    claims.push_back(makeClaim(HouseholdRow{2, "Bob", "01-01-2020", "City Lab", "", 100, 100, 0, 0,
                                          "01-02-2020", "01-10-2020", "01-20-2020", "02-01-2020"}));
     r = buildFollowUp(claims, at(QDate(2026, 3, 1)));
     QVERIFY(r.section(FollowUpKind::ReadySecondary).shown);
@@ -394,7 +394,7 @@ void TestFollowUpModel::emptyFileAndNoUsableDate() {
     // be checked.
     std::vector<ClaimRecord> claims;
     for (int n = 1; n <= 3; ++n)
-        claims.push_back(makeClaim(ClaimSpec{n, "Ann", "13-01-2026", "Dr. Adams", "", 100, 100, 0,
+        claims.push_back(makeClaim(HouseholdRow{n, "Ann", "13-01-2026", "Dr. Adams", "", 100, 100, 0,
                                              0, "xx", "", "00-00-0000", ""}));
     const FollowUpReport bad = buildFollowUp(claims, at(QDate(2026, 3, 1)));
     QCOMPARE(numbers(bad.section(FollowUpKind::WaitingPrimary)), (QList<int>{1, 2, 3}));
