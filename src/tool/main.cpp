@@ -264,6 +264,7 @@ int runSummary(const QString& dir, const QStringList& args) {
     QString why;
     if (!tool::parseSummaryArgs(args, a, why))
         return usage(why);
+    reportMissingData(dir);
     QByteArray text;
     if (!tool::renderSummary(dir, a, text, why)) {
         err(QStringLiteral("vorantix-tool: ") + why);
@@ -352,6 +353,7 @@ int runRebuild(const QString& dir, const QStringList& args) {
 int runBackups(const QString& dir, const QStringList& args) {
     if (!args.isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+    reportMissingData(dir);
     QByteArray text;
     QString problem;
     if (!tool::listBackups(dir, text, problem)) {
@@ -388,7 +390,8 @@ int main(int argc, char** argv) {
     }
     static const QStringList commands = {QStringLiteral("list"), QStringLiteral("report"),
                                          QStringLiteral("export-csv"), QStringLiteral("check"),
-                                         QStringLiteral("rebuild-indexes")};
+                                         QStringLiteral("rebuild-indexes"), QStringLiteral("summary"),
+                                         QStringLiteral("backups")};
     if (!commands.contains(command))
         return usage(command.startsWith(QLatin1Char('-'))
                          ? QStringLiteral("unknown option '%1'").arg(command)
