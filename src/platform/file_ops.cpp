@@ -376,17 +376,23 @@ FileStatus copy(const QString& source, const QString& target, const QString& scr
     const int in = sysOpen(source, O_RDONLY, &err);
     if (in < 0)
         return fail(source, err);
-    const int out = sysOpen(scratch, O_WRONLY | O_CREAT | O_TRUNC, &err);
+    // As in replace: whatever holds the scratch name is removed, never
+    // followed, and the create fails should the name be taken again.
+    if (::unlink(native(scratch).constData()) != 0 && errno != ENOENT) {
+        const int e = errno;
+        ::close(in);
+        return failScratch(target, scratch, e);
+    }
+    const int out = sysOpen(scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, &err);
     if (out < 0) {
         ::close(in);
-        ::unlink(native(scratch).constData());
-        return fail(scratch, err);
+        return failScratch(target, scratch, err);
     }
     auto giveUp = [&](const QString& file, int e) {
         ::close(in);
         ::close(out);
         ::unlink(native(scratch).constData());
-        return fail(file, e);
+        return file == scratch ? failScratch(target, scratch, e) : fail(file, e);
     };
     bool inKernel = true;
     for (;;) {
@@ -423,11 +429,11 @@ FileStatus copy(const QString& source, const QString& target, const QString& scr
     if (!sysSync(out, &err)) {
         ::close(out);
         ::unlink(native(scratch).constData());
-        return fail(scratch, err);
+        return failScratch(target, scratch, err);
     }
     if (!sysClose(out, &err)) {
         ::unlink(native(scratch).constData());
-        return fail(scratch, err);
+        return failScratch(target, scratch, err);
     }
     if (int e = faults::nextCall()) {
         ::unlink(native(scratch).constData());

@@ -133,9 +133,9 @@ int usage(const QString& message) {
 // the read-me and the lock file do not).
 bool holdsData(const QString& dir) {
     static const char* const dataFiles[] = {
-        files::Claims, files::DateIndex, files::NameIndex, files::ProviderIndex,
-        files::Backup, files::Names,     files::Providers, files::Ranges,
-        files::Patients, files::Settings, Preferences::FileName,
+        files::Claims,   files::DateIndex, files::NameIndex,      files::ProviderIndex,
+        files::Backup,   files::Names,     files::Providers,      files::Ranges,
+        files::Patients, files::Settings,  Preferences::FileName,
     };
     for (const char* name : dataFiles)
         if (QFileInfo::exists(dataPath(dir, QString::fromLatin1(name))))
@@ -151,7 +151,9 @@ bool reportMissingData(const QString& dir) {
     return false;
 }
 
-bool isHelp(const QString& a) { return a == QLatin1String("--help") || a == QLatin1String("-h"); }
+bool isHelp(const QString& a) {
+    return a == QLatin1String("--help") || a == QLatin1String("-h");
+}
 
 // Takes the value of an option "--name VALUE" or "--name=VALUE".
 bool takeOption(QStringList& args, const QString& name, QString& value, bool& error) {
@@ -232,7 +234,8 @@ int runReport(const QString& dir, QStringList args) {
                                                      : ReportKind::RecordsOfProvider;
         if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
             return usage(QStringLiteral("report %1 needs the %1 to report on").arg(kind));
-        (request.kind == ReportKind::RecordsOfName ? request.name : request.provider) = args.takeFirst();
+        (request.kind == ReportKind::RecordsOfName ? request.name : request.provider) =
+            args.takeFirst();
     } else
         return usage(QStringLiteral("unknown report kind '%1'").arg(kind));
     if (!args.isEmpty()) {
@@ -267,6 +270,7 @@ int runSummary(const QString& dir, const QStringList& args) {
     QString why;
     if (!tool::parseSummaryArgs(args, a, why))
         return usage(why);
+    reportMissingData(dir);
     QByteArray text;
     if (!tool::renderSummary(dir, a, text, why)) {
         err(QStringLiteral("vorantix-tool: ") + why);
@@ -373,6 +377,7 @@ int runFollowUp(const QString& dir, const QStringList& args) {
 int runBackups(const QString& dir, const QStringList& args) {
     if (!args.isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+    reportMissingData(dir);
     QByteArray text;
     QString problem;
     if (!tool::listBackups(dir, text, problem)) {
@@ -407,10 +412,10 @@ int main(int argc, char** argv) {
         out("vorantix-tool " VORANTIX_VERSION "\n");
         return ExitOk;
     }
-    static const QStringList commands = {QStringLiteral("list"), QStringLiteral("report"),
-                                         QStringLiteral("export-csv"), QStringLiteral("check"),
-                                         QStringLiteral("rebuild-indexes"), QStringLiteral("summary"),
-                                         QStringLiteral("backups"), QStringLiteral("followup")};
+    static const QStringList commands = {
+        QStringLiteral("list"),    QStringLiteral("report"),          QStringLiteral("export-csv"),
+        QStringLiteral("check"),   QStringLiteral("rebuild-indexes"), QStringLiteral("summary"),
+        QStringLiteral("backups"), QStringLiteral("followup")};
     if (!commands.contains(command))
         return usage(command.startsWith(QLatin1Char('-'))
                          ? QStringLiteral("unknown option '%1'").arg(command)

@@ -105,7 +105,9 @@ void TestFollowUpWiring::start(const std::vector<ClaimRecord>& claims) {
     writeFile(path(files::Claims), claimFile(claims));
     p_ = std::make_unique<Program>(dir_->path());
     QVERIFY(p_->startUp());
-    // Let the start-up's deferred work run.
+    // The claims are loaded, and the notice comes, once the window is
+    // painted; what follows starts from a finished start-up.
+    p_->finishStartUp();
     QCoreApplication::processEvents();
 }
 

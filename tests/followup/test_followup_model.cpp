@@ -8,9 +8,9 @@
 #include <QTest>
 
 using namespace vx;
-using vxtest::HouseholdRow;
 using vxtest::followUpClaims;
 using vxtest::followUpToday;
+using vxtest::HouseholdRow;
 using vxtest::makeClaim;
 
 namespace {
@@ -339,9 +339,9 @@ void TestFollowUpModel::datesToCheck() {
     QList<QByteArray> f;
     for (const QString& s : fields)
         f << s.toLatin1();
-    const ClaimRecord c = makeClaim(HouseholdRow{4, "Ann", f[0].constData(), "Dr. Adams", "", 100, 100,
-                                              0, 0, f[1].constData(), f[2].constData(),
-                                              f[3].constData(), f[4].constData()});
+    const ClaimRecord c = makeClaim(HouseholdRow{4, "Ann", f[0].constData(), "Dr. Adams", "", 100,
+                                                 100, 0, 0, f[1].constData(), f[2].constData(),
+                                                 f[3].constData(), f[4].constData()});
     const FollowUpReport r = buildFollowUp({c}, at(QDate(2026, 3, 1)));
     QStringList got;
     for (const DateToCheck& d : r.section(FollowUpKind::DatesToCheck).dates) {
@@ -360,8 +360,9 @@ void TestFollowUpModel::readyForSecondaryOnlyWhenASecondaryIsUsed() {
     QVERIFY(!followUpText(r).contains(QStringLiteral("READY FOR THE SECONDARY INSURER")));
 
     // Any claim sent to a secondary insurer, even one returned long ago.
-    claims.push_back(makeClaim(HouseholdRow{2, "Bob", "01-01-2020", "City Lab", "", 100, 100, 0, 0,
-                                         "01-02-2020", "01-10-2020", "01-20-2020", "02-01-2020"}));
+    claims.push_back(
+        makeClaim(HouseholdRow{2, "Bob", "01-01-2020", "City Lab", "", 100, 100, 0, 0, "01-02-2020",
+                               "01-10-2020", "01-20-2020", "02-01-2020"}));
     r = buildFollowUp(claims, at(QDate(2026, 3, 1)));
     QVERIFY(r.section(FollowUpKind::ReadySecondary).shown);
     QCOMPARE(numbers(r.section(FollowUpKind::ReadySecondary)), QList<int>{1});
@@ -394,8 +395,8 @@ void TestFollowUpModel::emptyFileAndNoUsableDate() {
     // be checked.
     std::vector<ClaimRecord> claims;
     for (int n = 1; n <= 3; ++n)
-        claims.push_back(makeClaim(HouseholdRow{n, "Ann", "13-01-2026", "Dr. Adams", "", 100, 100, 0,
-                                             0, "xx", "", "00-00-0000", ""}));
+        claims.push_back(makeClaim(HouseholdRow{n, "Ann", "13-01-2026", "Dr. Adams", "", 100, 100,
+                                                0, 0, "xx", "", "00-00-0000", ""}));
     const FollowUpReport bad = buildFollowUp(claims, at(QDate(2026, 3, 1)));
     QCOMPARE(numbers(bad.section(FollowUpKind::WaitingPrimary)), (QList<int>{1, 2, 3}));
     QCOMPARE(numbers(bad.section(FollowUpKind::WaitingSecondary)), (QList<int>{1, 2, 3}));

@@ -274,7 +274,11 @@ void TestToolFollowUp::nothingUsable() {
     const QStringList before = listing(dir->path());
     const Run r = tool(args({}));
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.err, QByteArray());
+    // A folder without any data file is said to be one, as by the reports.
+    if (file == "none")
+        QVERIFY2(r.err.startsWith("no VORANTIX data in "), r.err.constData());
+    else
+        QCOMPARE(r.err, QByteArray());
     QVERIFY(r.out.startsWith("CLAIMS TO FOLLOW UP AS OF 03-01-2026\n"));
     QCOMPARE(r.out.mid(r.out.indexOf("\nWAITING")), expectedTail);
     const Run csv = tool(args({QStringLiteral("--csv")}));
