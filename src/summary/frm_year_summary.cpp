@@ -169,8 +169,15 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
 
     chooseExportFile = [](QWidget* p, const QString& suggested) {
-        return QFileDialog::getSaveFileName(p, QStringLiteral("Export CSV"), suggested,
-                                            QStringLiteral("CSV files (*.csv)"));
+        QFileDialog dialog(p, QStringLiteral("Export CSV"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
+        // A name typed without an extension gets ".csv".
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        dialog.selectFile(suggested);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
     };
     choosePrinter = [](QWidget* p) {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

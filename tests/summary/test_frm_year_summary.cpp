@@ -15,6 +15,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <set>
 
@@ -108,6 +110,7 @@ class TestFrmYearSummary : public QObject {
     void coloursOnBothPalettes();
     void deduction();
     void exportCsv();
+    void exportThroughTheFileDialog();
     void print();
     void printRepeatsTheHeading();
     void keys();
@@ -347,6 +350,32 @@ void TestFrmYearSummary::exportCsv() {
     QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
     QCOMPARE(msgtest::calls().size(), 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"summary.csv"});
+}
+
+void TestFrmYearSummary::exportThroughTheFileDialog() {
+    // The window's own dialog: it offers the suggested name, and a name typed
+    // without an extension is saved with ".csv".
+    QTemporaryDir dir;
+    QString offered;
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        seen = true;
+        offered = d->selectedFiles().value(0);
+        d->setDirectory(dir.path());
+        d->selectFile(QStringLiteral("mine"));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
+    QVERIFY(seen);
+    QVERIFY2(offered.endsWith(QStringLiteral("year-summary-2026-family-members.csv")),
+             qPrintable(offered));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"mine.csv"});
+    QVERIFY(vxtest::readFile(dir.filePath(QStringLiteral("mine.csv")))
+                .startsWith("Family member,Claims,Cost,"));
+    QVERIFY(msgtest::calls().isEmpty());
 }
 
 void TestFrmYearSummary::print() {
