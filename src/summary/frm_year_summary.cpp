@@ -326,12 +326,19 @@ void FrmYearSummary::rebuild() {
     in.year = year_;
     in.grouping = grouping();
     in.today = today_;
-    summary_ = buildYearSummary(in);
+    YearSummary next = buildYearSummary(in);
+    // Another table of the same figures leaves the charts as they are.
+    const bool sameCharts = chartsFilled_ && next.year == summary_.year &&
+                            next.trend == summary_.trend &&
+                            next.monthsByMember == summary_.monthsByMember;
+    summary_ = std::move(next);
     year_ = summary_.year;
     fillTable();
     LblUndated->setText(undatedLine(summary_.undated));
     LblUndated->setVisible(summary_.undated > 0);
-    fillCharts();
+    if (!sameCharts)
+        fillCharts();
+    chartsFilled_ = true;
     updateDeduction();
 }
 

@@ -257,6 +257,21 @@ void TestFrmYearSummary::chartSeries() {
     QVERIFY(
         w_->ChartMonths->accessibleDescription().contains(QStringLiteral("Ann: March -35.00.")));
     QCOMPARE(w_->ChartTrend->accessibleDescription(), trendChartDescription(w_->summary()));
+
+    // Another table of the same year keeps the charts; another year fills
+    // them anew: 2024 has Bob's 30.00 in May.
+    QAbstractSeries* before = w_->ChartMonths->chart()->series().first();
+    QTest::mouseClick(w_->OptProvider, Qt::LeftButton);
+    QCOMPARE(w_->ChartMonths->chart()->series().first(), before);
+    w_->CmbYear->setFocus();
+    QTest::keyClick(w_->CmbYear, Qt::Key_Down);
+    QCOMPARE(w_->summary().year, 2024);
+    const QList<QBarSet*> y2024 = barSets(w_->ChartMonths);
+    QCOMPARE(y2024.size(), 1);
+    QCOMPARE(y2024[0]->label(), QStringLiteral("Bob"));
+    QCOMPARE(y2024[0]->at(4), 30.0);
+    QCOMPARE(barSets(w_->ChartTrend)[0]->at(9), 30.0); // 2015..2024
+    QVERIFY(w_->ChartMonths->accessibleDescription().contains(QStringLiteral("Bob: May 30.00.")));
 }
 
 void TestFrmYearSummary::coloursOnBothPalettes_data() {
