@@ -40,8 +40,17 @@ class Program : public AppContext {
 
     // Start-up in the documented order, then the main window is shown.
     // False when the program cannot run here (another copy holds the data
-    // directory); a message has been shown then.
+    // directory); a message has been shown then.  The start-up copy of the
+    // claim file is made by finishStartUp, right after the window's first
+    // paint.
     bool startUp();
+    // Makes the start-up copy of the claim file ("backup.dat") unless that
+    // has been done: called once the main window has been painted, and
+    // before anything changes the claim file (the store's
+    // beforeClaimsChange) or restores it.  A failure shows the "FILE ERROR"
+    // message, and restoring stays off.
+    void finishStartUp();
+    bool startUpFinished() const { return startUpFinished_; }
     // Closing the main window: help quits, the backup is deleted.
     void shutDown();
 
@@ -94,6 +103,7 @@ class Program : public AppContext {
 
   private:
     std::unique_ptr<DataDirLock> lock_;
+    bool startUpFinished_ = false;
 };
 
 } // namespace vx

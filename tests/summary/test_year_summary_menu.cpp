@@ -67,6 +67,9 @@ void TestYearSummaryMenu::init() {
     writeFile(dir_->filePath(QString::fromLatin1(files::Claims)), claimFileBytes(claims));
     program_ = std::make_unique<Program>(dir_->path());
     QVERIFY(program_->startUp());
+    // The start-up copies are made once the window is painted; what follows
+    // starts from a finished start-up.
+    program_->finishStartUp();
 }
 
 void TestYearSummaryMenu::cleanup() {
