@@ -4,11 +4,11 @@
 
 #include "platform/clock.h"
 #include "platform/file_ops.h"
-#include "platform/page_settings.h"
 #include "store/claim_store.h"
 #include "store/dates.h"
 #include "store/list_files.h"
 #include "store/money.h"
+#include "store/page_preferences.h"
 #include "store/preferences.h"
 #include "store/records.h"
 #include "store/settings_file.h"

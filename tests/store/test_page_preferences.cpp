@@ -1,6 +1,6 @@
 // The page kept between printouts and runs (vorantix.cfg text keys), the
 // locale's paper and the PDF name of a printout.
-#include "platform/page_settings.h"
+#include "store/page_preferences.h"
 
 #include <QTest>
 
@@ -18,7 +18,7 @@ PageSettings page(const char* paper, PageSettings::Orientation o, std::array<dou
 }
 } // namespace
 
-class TestPageSettings : public QObject {
+class TestPagePreferences : public QObject {
     Q_OBJECT
   private slots:
     void storedPageSurvivesTheFile_data();
@@ -31,7 +31,7 @@ class TestPageSettings : public QObject {
     void pdfName();
 };
 
-void TestPageSettings::storedPageSurvivesTheFile_data() {
+void TestPagePreferences::storedPageSurvivesTheFile_data() {
     QTest::addColumn<PageSettings>("page");
     using O = PageSettings::Orientation;
     QTest::newRow("letter") << page("Letter", O::Portrait, {6.35, 6.35, 6.35, 6.35});
@@ -39,7 +39,7 @@ void TestPageSettings::storedPageSurvivesTheFile_data() {
     QTest::newRow("no margins") << page("Legal", O::Portrait, {0, 0, 0, 0});
 }
 
-void TestPageSettings::storedPageSurvivesTheFile() {
+void TestPagePreferences::storedPageSurvivesTheFile() {
     QFETCH(PageSettings, page);
     Preferences p;
     p.setText(QStringLiteral("window.main"), QStringLiteral("10,10"));
@@ -54,7 +54,7 @@ void TestPageSettings::storedPageSurvivesTheFile() {
     QCOMPARE(back.preferences.text(QStringLiteral("window.main")), QStringLiteral("10,10"));
 }
 
-void TestPageSettings::unusableValuesGiveNoPage_data() {
+void TestPagePreferences::unusableValuesGiveNoPage_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("usable");
     QTest::newRow("nothing stored") << QByteArray("window.main=1\n") << false;
@@ -74,13 +74,13 @@ void TestPageSettings::unusableValuesGiveNoPage_data() {
                                 << false;
 }
 
-void TestPageSettings::unusableValuesGiveNoPage() {
+void TestPagePreferences::unusableValuesGiveNoPage() {
     QFETCH(QByteArray, file);
     QFETCH(bool, usable);
     QCOMPARE(pageSettingsFrom(Preferences::parse(file).preferences).has_value(), usable);
 }
 
-void TestPageSettings::localePaper_data() {
+void TestPagePreferences::localePaper_data() {
     QTest::addColumn<QString>("lcAll");
     QTest::addColumn<QString>("lcPaper");
     QTest::addColumn<QString>("lang");
@@ -96,7 +96,7 @@ void TestPageSettings::localePaper_data() {
     QTest::newRow("unset") << "" << "" << "" << "";
 }
 
-void TestPageSettings::localePaper() {
+void TestPagePreferences::localePaper() {
     QFETCH(QString, lcAll);
     QFETCH(QString, lcPaper);
     QFETCH(QString, lang);
@@ -109,7 +109,7 @@ void TestPageSettings::localePaper() {
     QCOMPARE(defaultPaperKey(QLocale(name).territory()), paper);
 }
 
-void TestPageSettings::pdfName_data() {
+void TestPagePreferences::pdfName_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("name");
     QTest::newRow("report dates") << "ALL RECORDS 1/1/26 TO 12/31/26"
@@ -122,11 +122,11 @@ void TestPageSettings::pdfName_data() {
     QTest::newRow("non-ASCII kept") << QString::fromUtf8("Zo\u00eb") << QString::fromUtf8("Zo\u00eb.pdf");
 }
 
-void TestPageSettings::pdfName() {
+void TestPagePreferences::pdfName() {
     QFETCH(QString, title);
     QFETCH(QString, name);
     QCOMPARE(pdfFileName(title), name);
 }
 
-QTEST_GUILESS_MAIN(TestPageSettings)
-#include "test_page_settings.moc"
+QTEST_GUILESS_MAIN(TestPagePreferences)
+#include "test_page_preferences.moc"
