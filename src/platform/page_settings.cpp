@@ -9,9 +9,9 @@ namespace vx {
 QString defaultPaperKey(QLocale::Territory territory) {
     // The territories whose paper is US letter (the Unicode locale data).
     static const QLocale::Territory letter[] = {
-        QLocale::UnitedStates, QLocale::Canada,     QLocale::Mexico,     QLocale::Belize,
-        QLocale::Chile,        QLocale::Colombia,   QLocale::CostaRica,  QLocale::Guatemala,
-        QLocale::Nicaragua,    QLocale::Panama,     QLocale::Philippines, QLocale::PuertoRico,
+        QLocale::UnitedStates, QLocale::Canada,    QLocale::Mexico,      QLocale::Belize,
+        QLocale::Chile,        QLocale::Colombia,  QLocale::CostaRica,   QLocale::Guatemala,
+        QLocale::Nicaragua,    QLocale::Panama,    QLocale::Philippines, QLocale::PuertoRico,
         QLocale::ElSalvador,   QLocale::Venezuela,
     };
     return std::find(std::begin(letter), std::end(letter), territory) != std::end(letter)
@@ -36,8 +36,8 @@ QString pdfFileName(const QString& title) {
     for (const QChar c : title.simplified()) {
         // Path separators, characters other systems refuse, control
         // characters: a dash.
-        const bool bad = c.category() == QChar::Other_Control ||
-                         QStringLiteral("/\\:*?\"<>|").contains(c);
+        const bool bad =
+            c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c);
         const QChar out = bad ? QLatin1Char('-') : c;
         if (out == QLatin1Char(' ')) {
             blank = true;
@@ -49,8 +49,8 @@ QString pdfFileName(const QString& title) {
         name += out;
     }
     // A name made of dots alone would be a folder.
-    if (name.isEmpty() || std::all_of(name.begin(), name.end(),
-                                      [](QChar c) { return c == QLatin1Char('.'); }))
+    if (name.isEmpty() ||
+        std::all_of(name.begin(), name.end(), [](QChar c) { return c == QLatin1Char('.'); }))
         name = QStringLiteral("VORANTIX");
     return name.left(120) + QStringLiteral(".pdf");
 }

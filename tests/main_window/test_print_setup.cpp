@@ -79,9 +79,8 @@ void TestPrintSetup::localePaperWithoutAKeptPage_data() {
     QTest::newRow("no file, US") << QByteArray() << QByteArray("en_US.UTF-8") << "Letter";
     QTest::newRow("no file, Germany") << QByteArray() << QByteArray("de_DE.UTF-8") << "A4";
     // A stored page that cannot be used is no page.
-    QTest::newRow("damaged margins, US")
-        << QByteArray("print.paper=A4\nprint.margins_mm=1,2\n") << QByteArray("en_US.UTF-8")
-        << "Letter";
+    QTest::newRow("damaged margins, US") << QByteArray("print.paper=A4\nprint.margins_mm=1,2\n")
+                                         << QByteArray("en_US.UTF-8") << "Letter";
 }
 
 void TestPrintSetup::localePaperWithoutAKeptPage() {

@@ -85,15 +85,42 @@ void TestPagePreferences::localePaper_data() {
     QTest::addColumn<QString>("lcPaper");
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("paper");
-    QTest::newRow("US") << "" << "" << "en_US.UTF-8" << "Letter";
-    QTest::newRow("Canada, French") << "" << "" << "fr_CA.UTF-8" << "Letter";
-    QTest::newRow("Mexico") << "" << "" << "es_MX" << "Letter";
-    QTest::newRow("Britain") << "" << "" << "en_GB.UTF-8" << "A4";
-    QTest::newRow("Germany") << "" << "" << "de_DE.UTF-8@euro" << "A4";
-    QTest::newRow("LC_PAPER decides") << "" << "en_US.UTF-8" << "de_DE.UTF-8" << "Letter";
-    QTest::newRow("LC_ALL decides") << "en_GB.UTF-8" << "en_US.UTF-8" << "en_US.UTF-8" << "A4";
-    QTest::newRow("C locale") << "C" << "" << "" << "";
-    QTest::newRow("unset") << "" << "" << "" << "";
+    QTest::newRow("US") << ""
+                        << ""
+                        << "en_US.UTF-8"
+                        << "Letter";
+    QTest::newRow("Canada, French") << ""
+                                    << ""
+                                    << "fr_CA.UTF-8"
+                                    << "Letter";
+    QTest::newRow("Mexico") << ""
+                            << ""
+                            << "es_MX"
+                            << "Letter";
+    QTest::newRow("Britain") << ""
+                             << ""
+                             << "en_GB.UTF-8"
+                             << "A4";
+    QTest::newRow("Germany") << ""
+                             << ""
+                             << "de_DE.UTF-8@euro"
+                             << "A4";
+    QTest::newRow("LC_PAPER decides") << ""
+                                      << "en_US.UTF-8"
+                                      << "de_DE.UTF-8"
+                                      << "Letter";
+    QTest::newRow("LC_ALL decides") << "en_GB.UTF-8"
+                                    << "en_US.UTF-8"
+                                    << "en_US.UTF-8"
+                                    << "A4";
+    QTest::newRow("C locale") << "C"
+                              << ""
+                              << ""
+                              << "";
+    QTest::newRow("unset") << ""
+                           << ""
+                           << ""
+                           << "";
 }
 
 void TestPagePreferences::localePaper() {
@@ -114,12 +141,19 @@ void TestPagePreferences::pdfName_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("report dates") << "ALL RECORDS 1/1/26 TO 12/31/26"
                                   << "ALL RECORDS 1-1-26 TO 12-31-26.pdf";
-    QTest::newRow("spaces") << "  CHAMPUS   claim form " << "CHAMPUS claim form.pdf";
-    QTest::newRow("characters others refuse") << "a:b*c?\"d<e>f|g\\h" << "a-b-c--d-e-f-g-h.pdf";
-    QTest::newRow("control characters") << QString::fromUtf8("a\x01" "b") << "a-b.pdf";
-    QTest::newRow("empty") << "" << "VORANTIX.pdf";
-    QTest::newRow("dots") << ".." << "VORANTIX.pdf";
-    QTest::newRow("non-ASCII kept") << QString::fromUtf8("Zo\u00eb") << QString::fromUtf8("Zo\u00eb.pdf");
+    QTest::newRow("spaces") << "  CHAMPUS   claim form "
+                            << "CHAMPUS claim form.pdf";
+    QTest::newRow("characters others refuse") << "a:b*c?\"d<e>f|g\\h"
+                                              << "a-b-c--d-e-f-g-h.pdf";
+    QTest::newRow("control characters") << QString::fromUtf8("a\x01"
+                                                             "b")
+                                        << "a-b.pdf";
+    QTest::newRow("empty") << ""
+                           << "VORANTIX.pdf";
+    QTest::newRow("dots") << ".."
+                          << "VORANTIX.pdf";
+    QTest::newRow("non-ASCII kept")
+        << QString::fromUtf8("Zo\u00eb") << QString::fromUtf8("Zo\u00eb.pdf");
 }
 
 void TestPagePreferences::pdfName() {
