@@ -1,5 +1,8 @@
+#include "main_window/frm_main.h"
 #include "main_window/print_setup.h"
 #include "main_window/program.h"
+#include "platform/file_ops.h"
+#include "platform/gui_first_paint.h"
 #include "platform/gui_message_box.h"
 #include "platform/program_options.h"
 #include "platform/qt_printer.h"
@@ -18,6 +21,7 @@ void write(FILE* stream, const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    vx::fileops::ignoreFileSizeSignal();
     // The options are read before Qt starts: --help, --version and a wrong
     // option need no display and touch no file.
     QStringList args;
@@ -73,5 +77,6 @@ int main(int argc, char** argv) {
     vx::Program program(QDir::currentPath());
     if (!program.startUp())
         return 1;
+    vx::reportFirstPaint(program.main);
     return app.exec();
 }

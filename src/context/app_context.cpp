@@ -28,6 +28,13 @@ AppContext::AppContext(const QString& dataDir, QObject* parent)
     };
 }
 
+void AppContext::runBeforeFirstStoreUse() {
+    // Taken out first: what runs uses the store itself.
+    const std::function<void()> f = std::move(beforeFirstStoreUse_);
+    beforeFirstStoreUse_ = nullptr;
+    f();
+}
+
 QString AppContext::path(const char* fileName) const {
     return dataPath(dir_, QString::fromLatin1(fileName));
 }

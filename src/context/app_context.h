@@ -16,6 +16,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 namespace vx {
 
 class AppContext : public QObject {
@@ -26,7 +28,15 @@ class AppContext : public QObject {
     const QString& dir() const { return dir_; }
     // A file of the data directory.
     QString path(const char* fileName) const;
-    ClaimStore& store() { return store_; }
+    // The store, once the claim tables have been loaded: the first use
+    // runs what was set with setBeforeFirstStoreUse (the start-up loads the
+    // tables after the main window has been painted).
+    ClaimStore& store() {
+        if (beforeFirstStoreUse_)
+            runBeforeFirstStoreUse();
+        return store_;
+    }
+    void setBeforeFirstStoreUse(std::function<void()> f) { beforeFirstStoreUse_ = std::move(f); }
 
     // Where the help file and the read-me are looked for.
     DocumentPlaces documents;
@@ -58,8 +68,11 @@ class AppContext : public QObject {
     void cuesOffChanged(bool off);
 
   private:
+    void runBeforeFirstStoreUse();
+
     QString dir_;
     ClaimStore store_;
+    std::function<void()> beforeFirstStoreUse_;
     SortOrder sortOrder_ = SortOrder::Date;
     QPointer<QWidget> mainWindow_;
 };
