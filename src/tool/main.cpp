@@ -4,6 +4,7 @@
 // rebuild of the sort-order indexes and the list of saved copies.  Only
 // rebuild-indexes writes a data file.
 
+#include "store/backups.h"
 #include "store/claim_store.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace vx;
 
@@ -140,7 +142,8 @@ bool holdsData(const QString& dir) {
     for (const char* name : dataFiles)
         if (QFileInfo::exists(dataPath(dir, QString::fromLatin1(name))))
             return true;
-    return false;
+    // The dated copies of the claim file are data too.
+    return QFileInfo(QDir(dir).filePath(backups::FolderName)).isDir();
 }
 
 // Says on standard error that dir holds no data; true when it holds some.
@@ -412,31 +415,34 @@ int main(int argc, char** argv) {
         out("vorantix-tool " VORANTIX_VERSION "\n");
         return ExitOk;
     }
-    static const QStringList commands = {
-        QStringLiteral("list"),    QStringLiteral("report"),          QStringLiteral("export-csv"),
-        QStringLiteral("check"),   QStringLiteral("rebuild-indexes"), QStringLiteral("summary"),
-        QStringLiteral("backups"), QStringLiteral("followup")};
-    if (!commands.contains(command))
-        return usage(command.startsWith(QLatin1Char('-'))
-                         ? QStringLiteral("unknown option '%1'").arg(command)
-                         : QStringLiteral("unknown command '%1'").arg(command));
-    currentCommand = command;
-    const bool help = std::any_of(args.begin(), args.end(), isHelp);
-    if (command == QLatin1String("list"))
-        return help ? (out(ListHelp), ExitOk) : runList(dir, args);
-    if (command == QLatin1String("report"))
-        return help ? (out(ReportHelp), ExitOk) : runReport(dir, args);
-    if (command == QLatin1String("summary"))
-        return help ? (out(tool::SummaryHelp), ExitOk) : runSummary(dir, args);
-    if (command == QLatin1String("export-csv"))
-        return help ? (out(CsvHelp), ExitOk) : runExportCsv(dir, args);
-    if (command == QLatin1String("check"))
-        return help ? (out(CheckHelp), ExitOk) : runCheck(dir, args);
-    if (command == QLatin1String("rebuild-indexes"))
-        return help ? (out(RebuildHelp), ExitOk) : runRebuild(dir, args);
-    if (command == QLatin1String("followup"))
-        return help ? (out(FollowUpHelp), ExitOk) : runFollowUp(dir, args);
-    if (command == QLatin1String("backups"))
-        return help ? (out(tool::BackupsHelp), ExitOk) : runBackups(dir, args);
+    // Each command, its help and what runs it.
+    struct Command {
+        const char* name;
+        const char* help;
+        std::function<int(const QString&, const QStringList&)> run;
+    };
+    const Command commands[] = {
+        {"list", ListHelp, runList},
+        {"report", ReportHelp, runReport},
+        {"summary", tool::SummaryHelp, runSummary},
+        {"export-csv", CsvHelp, runExportCsv},
+        {"check", CheckHelp, runCheck},
+        {"rebuild-indexes", RebuildHelp, runRebuild},
+        {"backups", tool::BackupsHelp, runBackups},
+        {"followup", FollowUpHelp, runFollowUp},
+    };
+    for (const Command& c : commands) {
+        if (command != QLatin1String(c.name))
+            continue;
+        // A usage error of the command names its own --help.
+        currentCommand = command;
+        if (std::any_of(args.begin(), args.end(), isHelp)) {
+            out(c.help);
+            return ExitOk;
+        }
+        return c.run(dir, args);
+    }
+    if (command.startsWith(QLatin1Char('-')))
+        return usage(QStringLiteral("unknown option '%1'").arg(command));
     return usage(QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -209,6 +209,12 @@ void TestTool::usageErrors_data() {
     QTest::newRow("unknown kind")
         << QStringList{"report", "everything", "--from", "1/1/26", "--to", "1/2/26"}
         << QByteArray("Run 'vorantix-tool report --help' for its options.\n");
+    QTest::newRow("summary without a year")
+        << QStringList{"summary"}
+        << QByteArray("Run 'vorantix-tool summary --help' for its options.\n");
+    QTest::newRow("backups with an argument")
+        << QStringList{"backups", "all"}
+        << QByteArray("Run 'vorantix-tool backups --help' for its options.\n");
     QTest::newRow("csv output without name")
         << QStringList{"export-csv", "--output"}
         << QByteArray("Run 'vorantix-tool export-csv --help' for its options.\n");
@@ -249,6 +255,8 @@ void TestTool::folderWithoutData_data() {
         << QStringList{"report", "all", "--from", "1/1/26", "--to", "12/31/26"} << 0
         << QStringList();
     QTest::newRow("export-csv") << QStringList{"export-csv"} << 0 << QStringList();
+    QTest::newRow("summary") << QStringList{"summary", "--year", "2026"} << 0 << QStringList();
+    QTest::newRow("backups") << QStringList{"backups"} << 0 << QStringList();
 }
 
 void TestTool::folderWithoutData() {
