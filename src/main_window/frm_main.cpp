@@ -43,6 +43,10 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
     // these low lists, nor for an ellipsis.
     lst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lst->setTextElideMode(Qt::ElideNone);
+    // Every entry is one line of the same font: the list lays its entries
+    // out by the first one's size instead of measuring each (hundreds of
+    // providers) when the window is first shown.
+    lst->setUniformItemSizes(true);
     placeTwips(lst, l, t, w, h);
     return lst;
 }
