@@ -128,6 +128,7 @@ class TestFrmUpdate : public QObject {
     void fileErrorInDeleteLeavesFiles();
     void cuesFollowTheMouse();
     void cuesOffShowsNoCueAndNoHelpIcon();
+    void persistentFailureInDeleteSaysWhatHappened();
     void claimChangedOnFileIsNotWritten_data();
     void claimChangedOnFileIsNotWritten();
 
@@ -1328,6 +1329,66 @@ void TestFrmUpdate::fileErrorInDeleteLeavesFiles() {
         QVERIFY(p->store().readClaim(u->shownClaim().recordNumber(), onFile));
         QCOMPARE(u->shownClaim().view(), onFile.view());
     }
+}
+
+// Every call from the Nth on fails, so that putting the files back fails
+// too: whichever way it ends, a box says whether the claim was deleted, and
+// the window never shows a claim the file does not hold.
+void TestFrmUpdate::persistentFailureInDeleteSaysWhatHappened() {
+    QList<ClaimRecord> claims = threeClaims();
+    const QByteArray before = claimFile(claims);
+    QList<ClaimRecord> left = claims;
+    left.removeAt(2);
+    const QByteArray after = claimFile(left);
+    int deleted = 0, notDeleted = 0;
+    for (int n = 1; n < 200; ++n) {
+        cleanup();
+        init();
+        start(claims);
+        open();
+        clickButton(u->CmndPrev); // record 3
+        msgtest::clearCalls();
+        faults::failCall(n, EIO, true);
+        clickButton(u->CmndDel);
+        faults::reset();
+        const QByteArray now = readFile(path(files::Claims));
+        if (!titles().contains(QStringLiteral("FILE ERROR"))) {
+            QCOMPARE(now, after);
+            break; // the failing calls came after the delete
+        }
+        QStringList texts;
+        for (const msgtest::Call& c : msgtest::calls())
+            texts << c.text;
+        const QString all = texts.join(u'\n');
+        const int errors = int(titles().count(QStringLiteral("FILE ERROR")));
+        if (now == after && !all.contains(QStringLiteral("The claim was deleted"))) {
+            // The delete itself went through; what failed was reading the
+            // files again after it, and so does every later call.
+            QCOMPARE(p->store().ClaimCount(), 2);
+            break;
+        }
+        if (now == after) {
+            ++deleted;
+            QVERIFY2(all.contains(QStringLiteral("The claim was deleted")), qPrintable(all));
+            QCOMPARE(p->store().ClaimCount(), 2);
+        } else {
+            QCOMPARE(now, before);
+            ++notDeleted;
+            QVERIFY2(!all.contains(QStringLiteral("The claim was deleted")), qPrintable(all));
+            // More than one error box leaves the user guessing otherwise.
+            if (errors > 1)
+                QVERIFY2(all.contains(QStringLiteral("The claim was not deleted")),
+                         qPrintable(all));
+            QCOMPARE(p->store().ClaimCount(), 3);
+        }
+        if (u->isVisible()) {
+            ClaimRecord onFile;
+            QVERIFY(p->store().readClaim(u->shownClaim().recordNumber(), onFile));
+            QCOMPARE(u->shownClaim().view(), onFile.view());
+        }
+    }
+    QVERIFY(deleted > 0);
+    QVERIFY(notDeleted > 0);
 }
 
 void TestFrmUpdate::claimChangedOnFileIsNotWritten_data() {
