@@ -4,9 +4,12 @@
 #include "store/records.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vx;
 using vxtest::readFile;
@@ -83,6 +86,7 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void rebuildIndexesRefusedWhileProgramRuns();
+    void csvExportIsOwnerOnly();
     void rebuildIndexesSaysWhyItCannotWrite_data();
     void rebuildIndexesSaysWhyItCannotWrite();
 
@@ -216,6 +220,22 @@ void TestTool::rebuildIndexesRefusedWhileProgramRuns() {
     }
     QCOMPARE(tool({QStringLiteral("--dir"), d(), QStringLiteral("rebuild-indexes")}).code, 0);
     QCOMPARE(readFile(path("date.idx")), QByteArray("\x01\x00", 2));
+}
+
+// The export holds the family's medical data: a new file is the owner's
+// only, even under a umask that lets everyone read.
+void TestTool::csvExportIsOwnerOnly() {
+    writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"),
+                       {}, 0)});
+    const QString out = dir->filePath(QStringLiteral("claims.csv"));
+    const mode_t old = ::umask(0);
+    const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv"),
+                        QStringLiteral("--output"), out});
+    ::umask(old);
+    QCOMPARE(r.code, 0);
+    QVERIFY(readFile(out).contains("Ann"));
+    QCOMPARE(QFileInfo(out).permissions() & 0x0777,
+             QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 void TestTool::rebuildIndexesSaysWhyItCannotWrite_data() {
