@@ -329,7 +329,7 @@ void FrmUpdate::ShowClaim() {
 }
 
 QString FrmUpdate::boxText(int box) const {
-    return box == 3 ? TxtNotes->toPlainText() : TxtField[size_t(box)]->text();
+    return box == 3 ? TxtNotes->text() : TxtField[size_t(box)]->text();
 }
 
 void FrmUpdate::setBoxText(int box, const QString& text) {

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -129,6 +130,8 @@ class TestFrmUpdate : public QObject {
     void cuesFollowTheMouse();
     void cuesOffShowsNoCueAndNoHelpIcon();
     void persistentFailureInDeleteSaysWhatHappened();
+    void highBytesRoundTripThroughTheNotes_data();
+    void highBytesRoundTripThroughTheNotes();
     void claimChangedOnFileIsNotWritten_data();
     void claimChangedOnFileIsNotWritten();
 
@@ -1389,6 +1392,43 @@ void TestFrmUpdate::persistentFailureInDeleteSaysWhatHappened() {
     }
     QVERIFY(deleted > 0);
     QVERIFY(notDeleted > 0);
+}
+
+void TestFrmUpdate::highBytesRoundTripThroughTheNotes_data() {
+    QTest::addColumn<int>("first");
+    QTest::newRow("0x80 to 0xBF, the no-break space among them") << 0x80;
+    QTest::newRow("0xC0 to 0xFF") << 0xC0;
+}
+
+// Stored notes of 64 bytes from 0x80 up, edited and saved: every byte stays
+// as it was, and typed ones (a no-break space, an accented letter, the euro
+// sign) are stored as their own bytes.
+void TestFrmUpdate::highBytesRoundTripThroughTheNotes() {
+    QFETCH(int, first);
+    QByteArray stored;
+    for (int b = first; b < first + 64; ++b)
+        stored.append(char(b));
+    QList<ClaimRecord> claims = threeClaims();
+    claims[0].setText(ClaimRecord::Notes, fromCp1252(stored));
+    start(claims);
+    open(); // record 1, last in date order
+    QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
+    clickButton(u->CmndEdit);
+    click(3);
+    QTest::keyClick(u->TxtNotes, Qt::Key_End, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("\u00a0\u00e9\u20ac")) {
+        // Typed as a keyboard layout gives them: a key event with its text.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(u->TxtNotes, &press);
+    }
+    msgtest::clearCalls();
+    clickButton(u->CmndSave);
+    QCOMPARE(titles(), QStringList());
+    ClaimRecord onFile;
+    QVERIFY(p->store().readClaim(1, onFile));
+    const QByteArray notes = QByteArray(onFile.data() + ClaimRecord::Notes.offset,
+                                        ClaimRecord::Notes.width);
+    QCOMPARE(notes.left(67), stored + QByteArray("\xa0\xe9\x80"));
 }
 
 void TestFrmUpdate::claimChangedOnFileIsNotWritten_data() {
