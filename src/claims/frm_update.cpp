@@ -328,7 +328,7 @@ void FrmUpdate::ShowClaim() {
 }
 
 QString FrmUpdate::boxText(int box) const {
-    return box == 3 ? TxtNotes->toPlainText() : TxtField[size_t(box)]->text();
+    return box == 3 ? TxtNotes->text() : TxtField[size_t(box)]->text();
 }
 
 void FrmUpdate::setBoxText(int box, const QString& text) {
@@ -797,6 +797,28 @@ void FrmUpdate::onCmndDelClicked() {
     const ChangeStatus deleted = store.deleteClaim(shown_.recordNumber());
     if (!deleted) {
         reportFailure(deleted);
+        if (!deleted.claimFileChanged) {
+            if (!deleted.cleanup.empty())
+                messageBox(this,
+                           QStringLiteral(" The claim was not deleted. VORANTIX sorts the claims "
+                                          "again when this window is closed."),
+                           QStringLiteral("DELETE RECORD"), Buttons::Ok, Icon::Exclamation);
+            return;
+        }
+        // The claim is gone from the claim file though the rest could not
+        // follow: the user is told, and the window goes on as after a
+        // delete, with the sorted lists made anew from the claim file.
+        messageBox(this,
+                   QStringLiteral(" The claim was deleted, but the sorted lists could not be "
+                                  "brought up to date. VORANTIX sorts the claims again."),
+                   QStringLiteral("DELETE RECORD"), Buttons::Ok, Icon::Exclamation);
+        recordChanged_ = false;
+        if (store.ClaimCount() == 0 || !context_.check(store.RebuildIndexes(), this)) {
+            finish();
+            return;
+        }
+        if (!moveTo(qBound(1, currentPosition_ - 1, store.ClaimCount())))
+            finish();
         return;
     }
     recordChanged_ = false;
