@@ -23,7 +23,7 @@ namespace vx {
 // are put back as they were before the change; `cleanup` lists what failed
 // while doing so (the files are then as far as the failure left them, which
 // the next load copes with: a missing index is rebuilt).
-struct ChangeStatus {
+struct [[nodiscard]] ChangeStatus {
     FileStatus status; // success, or the failure that stopped the change
     std::vector<FileStatus> cleanup;
 
