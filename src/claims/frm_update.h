@@ -28,6 +28,24 @@ class AppContext;
 class FrmUpdate : public QWidget {
     Q_OBJECT
   public:
+    // The twelve claim boxes.  A box's number is that of its control
+    // (TxtField0 to TxtField11) and its place in TxtField.
+    enum class Box {
+        Name,
+        Date,
+        Provider,
+        Notes,
+        Cost,
+        Paid,
+        PrimarySent,
+        PrimaryReturned,
+        PrimaryAmount,
+        SecondarySent,
+        SecondaryReturned,
+        SecondaryAmount,
+    };
+    static constexpr int BoxCount = 12;
+
     explicit FrmUpdate(AppContext& context, QWidget* parent = nullptr);
 
     // The main window's Update: shows the last claim of the current order in
@@ -82,7 +100,7 @@ class FrmUpdate : public QWidget {
     QPushButton* CmndGoDate = nullptr;
     // TxtField[3] is empty: the notes box (objectName "TxtField3") is the
     // several-line TxtNotes.
-    std::array<FilteredLineEdit*, 12> TxtField{};
+    std::array<FilteredLineEdit*, BoxCount> TxtField{};
     FilteredTextEdit* TxtNotes = nullptr;
     std::array<QLabel*, 2> ImgHelp{};
     QPushButton* CmndClear = nullptr;
@@ -124,8 +142,8 @@ class FrmUpdate : public QWidget {
     void onCmndClearClicked();
     void onCmndDelClicked();
     void onCmndDoneClicked();
-    void onFieldClicked(int box);
-    void onDateFocusOut(int box);
+    void onFieldClicked(Box box);
+    void onDateFocusOut(Box box);
 
     // Moves to a position of the current order and shows its claim; false
     // when the claim could not be read (reported).
@@ -134,8 +152,10 @@ class FrmUpdate : public QWidget {
     void finish();
     void focusToDone();
     void announce(const QString& fieldWord);
-    QString boxText(int box) const;
-    void setBoxText(int box, const QString& text);
+    QString boxText(Box box) const;
+    void setBoxText(Box box, const QString& text);
+    // The box texts as shown now become those the boxes are compared with.
+    void rememberShownTexts();
     void hidePickers();
     void onMonthChosen(int month, int year);
     void hideHelp();
@@ -145,7 +165,7 @@ class FrmUpdate : public QWidget {
     AppContext& context_;
     ClaimRecord shown_;
     // The box texts as last shown or saved.
-    std::array<QString, 12> shownTexts_;
+    std::array<QString, BoxCount> shownTexts_;
     bool editMode_ = false;
     bool recordChanged_ = false;
     bool sortKeysChanged_ = false;
