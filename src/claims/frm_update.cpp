@@ -743,25 +743,33 @@ bool FrmUpdate::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmUpdate::onDateFocusOut(Box box) {
+    checkDateBox(box, false);
+}
+
+bool FrmUpdate::checkDateBox(Box box, bool atSave) {
     const QString text = boxText(box);
     // Only what the user put into the box is checked; a claim's stored text
-    // passing through the box is not an entry.
-    if (text == shownTexts_[at(box)])
-        return;
+    // passing through the box is not an entry.  A claim is not saved
+    // without a date, though, even one stored so.
+    const bool claimDate = box == Box::Date;
+    if (text == shownTexts_[at(box)] && !(claimDate && atSave))
+        return true;
     const QString message = QString::fromLatin1(def(box).invalidText);
-    if (IsBlankOrEmpty(text)) {
-        if (box != Box::Date)
-            return;
-        // A claim always keeps a date: the date order and the month search
-        // need one.
-        messageBox(this, message, QStringLiteral("INVALID DATE"), Buttons::Ok, Icon::Stop);
-        setBoxText(box, shown_.text(ClaimRecord::ClaimDate));
-        return;
-    }
-    if (IsValidDate(text))
-        return;
+    const bool blank = IsBlankOrEmpty(text);
+    if (blank && !claimDate)
+        return true;
+    if (!blank && IsValidDate(text))
+        return true;
     messageBox(this, message, QStringLiteral("INVALID DATE"), Buttons::Ok, Icon::Stop);
-    setBoxText(box, QString());
+    // A claim always keeps a date: the date order and the month search need
+    // one.  An empty claim date, and at Save any refused one, gets the
+    // stored date back, so that the box does not fail again as the focus
+    // leaves it.
+    if (claimDate && (blank || atSave))
+        setBoxText(box, shown_.text(ClaimRecord::ClaimDate));
+    else
+        setBoxText(box, QString());
+    return false;
 }
 
 bool FrmUpdate::onCmndSaveClicked() {
@@ -771,6 +779,13 @@ bool FrmUpdate::onCmndSaveClicked() {
     recordChanged_ = false;
     editMode_ = false;
 
+    // The date boxes first, in box order: they are checked as the focus
+    // leaves them, but a Save reached from the keyboard (its mnemonic, Yes
+    // at the prompt of Done or of the month selector) leaves the focus in
+    // the box being typed in.
+    for (const BoxDef& d : Boxes)
+        if (isDate(d) && !checkDateBox(d.box, true))
+            return false;
     // Cost, paid, primary amount, secondary amount: the table's order.
     for (const BoxDef& d : Boxes) {
         if (isAmount(d) && IsAboveMaxAmount(AmountValue(boxText(d.box)))) {
@@ -779,15 +794,6 @@ bool FrmUpdate::onCmndSaveClicked() {
             setBoxText(d.box, QString());
             return false;
         }
-    }
-    // The claim date is looked at again: a date typed and saved from the
-    // keyboard never left its box.
-    const QString date = boxText(Box::Date);
-    if (IsBlankOrEmpty(date) || !IsValidDate(date)) {
-        messageBox(this, QString::fromLatin1(def(Box::Date).invalidText),
-                   QStringLiteral("INVALID DATE"), Buttons::Ok, Icon::Stop);
-        setBoxText(Box::Date, shown_.text(ClaimRecord::ClaimDate));
-        return false;
     }
 
     // A box left as it was shown keeps the stored bytes exactly.

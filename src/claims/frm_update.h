@@ -144,6 +144,10 @@ class FrmUpdate : public QWidget {
     void onCmndDoneClicked();
     void onFieldClicked(Box box);
     void onDateFocusOut(Box box);
+    // The check of a date box (as its focus leaves it, or at Save): true
+    // when its text is accepted; otherwise the box's "INVALID DATE" message
+    // is shown and the box emptied or given its stored date back.
+    bool checkDateBox(Box box, bool atSave);
 
     // Moves to a position of the current order and shows its claim; false
     // when the claim could not be read (reported).

@@ -109,6 +109,8 @@ class TestFrmUpdate : public QObject {
     void saveRefusesAmounts_data();
     void saveRefusesAmounts();
     void saveChecksTheClaimDate();
+    void saveChecksEveryChangedDate_data();
+    void saveChecksEveryChangedDate();
     void editDateSaveAndDoneRebuild();
     void saveSwitchKeepsTheShownClaim();
     void pickersFillNameAndProvider_data();
@@ -895,6 +897,116 @@ void TestFrmUpdate::saveChecksTheClaimDate() {
     QCOMPARE(text(1), QStringLiteral("03-20-1996"));
     QCOMPARE(readFile(path(files::Claims)), before);
     QVERIFY(fileops::exists(path(files::DateIndex)));
+}
+
+void TestFrmUpdate::saveChecksEveryChangedDate_data() {
+    QTest::addColumn<int>("record");           // the claim shown
+    QTest::addColumn<QList<int>>("typedInto"); // each gets 02-30-1996, in this order
+    QTest::addColumn<bool>("tooLargeCost");    // the cost box holds 100000 too
+    QTest::addColumn<QString>("how");          // the way Save is reached
+    QTest::addColumn<int>("refused");          // the box of the message
+    QTest::addColumn<QString>("after");        // that box afterwards
+    // Claim 1 (the latest): nothing sent; claim 2: primary sent; claim 3:
+    // primary sent and returned, secondary sent.
+    QTest::newRow("primary sent, Alt+S") << 1 << QList<int>{6} << false << "Alt+S" << 6 << "";
+    QTest::newRow("primary returned, Alt+S") << 2 << QList<int>{7} << false << "Alt+S" << 7 << "";
+    QTest::newRow("secondary sent, Alt+S") << 1 << QList<int>{9} << false << "Alt+S" << 9 << "";
+    QTest::newRow("secondary returned, Alt+S")
+        << 3 << QList<int>{10} << false << "Alt+S" << 10 << "";
+    QTest::newRow("claim date, Alt+S: the stored date back")
+        << 3 << QList<int>{1} << false << "Alt+S" << 1 << "03-01-1996";
+    QTest::newRow("Save clicked: checked once, as the focus leaves")
+        << 1 << QList<int>{6} << false << "click" << 6 << "";
+    QTest::newRow("Yes at the prompt of Done, Alt+D")
+        << 1 << QList<int>{9} << false << "Alt+D" << 9 << "";
+    QTest::newRow("Yes at the prompt of the month selector's step")
+        << 1 << QList<int>{6} << false << "selector" << 6 << "";
+    QTest::newRow("the first box in box order")
+        << 1 << QList<int>{9, 6} << false << "Alt+S" << 6 << "";
+    QTest::newRow("dates before amounts") << 1 << QList<int>{9} << true << "Alt+S" << 9 << "";
+}
+
+void TestFrmUpdate::saveChecksEveryChangedDate() {
+    // A date typed and saved without the focus leaving its box is checked
+    // at Save all the same: nothing impossible reaches the file.
+    QFETCH(int, record);
+    QFETCH(QList<int>, typedInto);
+    QFETCH(bool, tooLargeCost);
+    QFETCH(QString, how);
+    QFETCH(int, refused);
+    QFETCH(QString, after);
+    const char* const messages[12] = {nullptr,
+                                      "Please re-enter date. ",
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      "Please re-enter primary sent date. ",
+                                      "Please re-enter primary returned date. ",
+                                      nullptr,
+                                      "Please re-enter secondary sent date. ",
+                                      "Please re-enter secondary returned date. ",
+                                      nullptr};
+    start(threeClaims());
+    open();
+    if (how == QLatin1String("selector")) {
+        // Go To Date shows the latest claim and opens the selector beside.
+        clickButton(u->CmndGoDate);
+        QVERIFY(u->dateSelector());
+        u->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(u));
+    } else {
+        QTest::keyClicks(u->TxtGoNum, QString::number(record));
+        clickButton(u->CmndGoNum);
+    }
+    QCOMPARE(u->LblNum->text(), QString::number(record));
+    const QByteArray before = readFile(path(files::Claims));
+    clickButton(u->CmndEdit);
+    if (tooLargeCost) {
+        click(4);
+        selectAll(u->TxtField[4]);
+        QTest::keyClicks(u->TxtField[4], QStringLiteral("100000"));
+    }
+    for (int f : typedInto) {
+        // A click takes the box up (a blank one gets today's date); the
+        // typing replaces what it holds.
+        click(f);
+        QCOMPARE(QApplication::focusWidget(), box(f));
+        selectAll(u->TxtField[size_t(f)]);
+        QTest::keyClicks(u->TxtField[size_t(f)], QStringLiteral("02-30-1996"));
+        QCOMPARE(text(f), QStringLiteral("02-30-1996"));
+    }
+    QWidget* const typingIn = QApplication::focusWidget();
+    msgtest::clearCalls();
+    msgtest::queueAnswer(Answer::Yes);
+    if (how == QLatin1String("Alt+S") || how == QLatin1String("Alt+D")) {
+        const bool save = how == QLatin1String("Alt+S");
+        QTest::keyClick(typingIn, save ? Qt::Key_S : Qt::Key_D, Qt::AltModifier);
+        // A mnemonic presses the button and lets it go a moment later; the
+        // focus stays where the typing was.
+        QPushButton* pressed = save ? u->CmndSave : u->CmndDone;
+        QTRY_VERIFY(!pressed->isDown());
+        QCOMPARE(QApplication::focusWidget(), typingIn);
+    } else if (how == QLatin1String("selector")) {
+        // The user goes to the selector's window and presses its OK.
+        QTest::mouseClick(u->dateSelector()->CmndOK, Qt::LeftButton);
+    } else {
+        clickButton(u->CmndSave);
+    }
+
+    QStringList shown;
+    for (const msgtest::Call& c : msgtest::calls())
+        if (c.title != QLatin1String("SAVE CURRENT RECORD CHANGES? "))
+            shown << c.title + QLatin1Char('|') + c.text;
+    QCOMPARE(shown,
+             QStringList{QStringLiteral("INVALID DATE|") + QString::fromLatin1(messages[refused])});
+    QCOMPARE(readFile(path(files::Claims)), before);
+    // The window stays on the claim; the refused box is emptied (the claim
+    // date gets its stored date back).
+    QVERIFY(u->isVisible());
+    QCOMPARE(u->LblNum->text(), QString::number(record));
+    QCOMPARE(text(refused), after);
+    QVERIFY(!readFile(path(files::Claims)).contains("02-30-1996"));
 }
 
 void TestFrmUpdate::editDateSaveAndDoneRebuild() {
