@@ -281,6 +281,12 @@ FrmUpdate::FrmUpdate(AppContext& context, QWidget* parent)
 
     connect(&context_, &AppContext::sortOrderChanged, this,
             [this](SortOrder order) { LblSort->setText(sortOrderLabel(order)); });
+    // A claim added in the new-claim window (or any other change of the
+    // count) changes which steps are possible from the shown claim.
+    connect(&context_, &AppContext::claimCountChanged, this, [this] {
+        if (isVisible())
+            updateStepButtons();
+    });
 }
 
 void FrmUpdate::buildControls() {

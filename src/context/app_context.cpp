@@ -17,6 +17,7 @@ AppContext::AppContext(const QString& dataDir, QObject* parent)
         else
             QApplication::restoreOverrideCursor();
     };
+    store_.countHook = [this](int count) { Q_EMIT claimCountChanged(count); };
 }
 
 QString AppContext::path(const char* fileName) const {

@@ -67,6 +67,10 @@ class ClaimStore {
     // Called while a whole file is read or rewritten (the windows show the
     // hourglass); may be empty.
     std::function<void(bool busy)> busyHook;
+    // Called whenever ClaimCount() takes a new value (a claim added, a claim
+    // deleted, the claim file loaded or counted again); may be empty.  It
+    // may come in the middle of a change: only the count is to be read.
+    std::function<void(int count)> countHook;
 
     int ClaimCount() const { return claimCount_; }
     // The transfer buffer filled by the new-claim window.
@@ -155,6 +159,7 @@ class ClaimStore {
     FileStatus writeIndex(int sortOrder, const std::vector<quint16>& order);
     void setSnapshot(QByteArray&& claimBytes, int count);
     void busy(bool on) const;
+    void setCount(int count);
 
     FileStatus refuseWrite() const;
 

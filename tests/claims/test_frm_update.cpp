@@ -2,6 +2,7 @@
 // go-to buttons, the field clicks in both modes, the date checks, Save,
 // Clear, Delete and Done, with the files compared byte for byte.
 #include "claims/frm_date_sel.h"
+#include "claims/frm_new_rec.h"
 #include "claims/frm_update.h"
 #include "claims/validation.h"
 #include "common/support.h"
@@ -90,6 +91,8 @@ class TestFrmUpdate : public QObject {
     void opensOnLastClaimOfTheOrder();
     void stepsAndTheirEnabledStates();
     void singleClaim();
+    void stepButtonsFollowTheClaimCount_data();
+    void stepButtonsFollowTheClaimCount();
     void goToNumber_data();
     void goToNumber();
     void goToNumberFromFirstToLast();
@@ -410,6 +413,42 @@ void TestFrmUpdate::singleClaim() {
     QCOMPARE(u->LblSort->text(), QStringLiteral("#"));
     for (QPushButton* b : {u->CmndFirst, u->CmndPrev, u->CmndNxt, u->CmndLast})
         QVERIFY(!b->isEnabled());
+}
+
+void TestFrmUpdate::stepButtonsFollowTheClaimCount_data() {
+    QTest::addColumn<bool>("recordOrder");
+    // Date order: the new claim, dated today, is the latest; record order:
+    // it is the last record.
+    QTest::newRow("date order, on the latest claim") << false;
+    QTest::newRow("record order, on the last record") << true;
+}
+
+void TestFrmUpdate::stepButtonsFollowTheClaimCount() {
+    // A claim added from the main window while the update window shows
+    // the last of the order is reached with Next and Last.
+    QFETCH(bool, recordOrder);
+    start(threeClaims());
+    open();
+    if (recordOrder) {
+        QTest::keyClicks(u->TxtGoNum, QStringLiteral("3"));
+        clickButton(u->CmndGoNum);
+    }
+    QCOMPARE(u->currentPosition(), 3);
+    QVERIFY(!u->CmndNxt->isEnabled() && !u->CmndLast->isEnabled());
+
+    p->main->activateWindow();
+    QTest::mouseClick(p->main->CmndNew, Qt::LeftButton);
+    QVERIFY(p->newRec->isVisible());
+    QTest::mouseClick(p->newRec->CmndOK, Qt::LeftButton);
+    QVERIFY(!p->newRec->isVisible());
+    QCOMPARE(p->store().ClaimCount(), 4);
+
+    QVERIFY(u->CmndNxt->isEnabled() && u->CmndLast->isEnabled());
+    QVERIFY(u->CmndFirst->isEnabled() && u->CmndPrev->isEnabled());
+    clickButton(u->CmndNxt);
+    QCOMPARE(u->LblNum->text(), QStringLiteral("4"));
+    QCOMPARE(text(1), QStringLiteral("03-10-2026"));
+    QVERIFY(!u->CmndNxt->isEnabled() && !u->CmndLast->isEnabled());
 }
 
 void TestFrmUpdate::goToNumber_data() {
