@@ -132,6 +132,7 @@ class TestFrmUpdate : public QObject {
     void fileErrorInSaveLeavesFilesAndBoxes();
     void fileErrorInDeleteLeavesFiles();
     void cuesFollowTheMouse();
+    void cueTakesNoClickMeantForAControl();
     void cuesOffShowsNoCueAndNoHelpIcon();
 
   private:
@@ -1527,6 +1528,37 @@ void TestFrmUpdate::cuesFollowTheMouse() {
     QVERIFY(!u->Cue1->isVisible());
     clickButton(u->CmndDone);
     QVERIFY(!u->Cue1->isVisible() && !u->Cue2->isVisible());
+}
+
+void TestFrmUpdate::cueTakesNoClickMeantForAControl() {
+    start(threeClaims());
+    open();
+    p->main->hide();
+    // Once the mouse has rested on Go To #, its cue lies over the
+    // record-number box; a click on the box reaches the box all the same.
+    QTest::mouseMove(u, QPoint(u->width() - 3, u->height() - 3));
+    QTest::mouseMove(u->CmndGoNum);
+    clickButton(u->CmndGoNum); // with the box empty: nothing happens
+    QCOMPARE(QApplication::focusWidget(), u->CmndGoNum);
+    QVERIFY(u->LblCue[0]->isVisible());
+    const QPoint onBox = u->TxtGoNum->mapTo(u, u->TxtGoNum->rect().center());
+    QVERIFY(QRect(u->LblCue[0]->mapTo(u, QPoint(0, 0)), u->LblCue[0]->size()).contains(onBox));
+    QTest::mouseClick(u->windowHandle(), Qt::LeftButton, Qt::NoModifier, onBox);
+    QCOMPARE(QApplication::focusWidget(), u->TxtGoNum);
+    // What is typed stays in view: the cue over the box is gone.
+    QVERIFY(!u->LblCue[0]->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    QCOMPARE(u->TxtGoNum->text(), QStringLiteral("2"));
+    clickButton(u->CmndGoNum);
+    QCOMPARE(u->LblNum->text(), QStringLiteral("2"));
+    // No cue of the window is what a click finds under the mouse.
+    for (QLabel* cue : u->LblCue) {
+        cue->show();
+        const QPoint centre = cue->mapTo(u, cue->rect().center());
+        QWidget* hit = u->childAt(centre);
+        QVERIFY2(hit != cue, qPrintable(cue->objectName()));
+        cue->hide();
+    }
 }
 
 void TestFrmUpdate::cuesOffShowsNoCueAndNoHelpIcon() {
