@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -397,6 +398,7 @@ void FrmUpdate::buildControls() {
     CmndSave = button(this, "CmndSave", QStringLiteral("&Save"), 2760, 6000, 1080, 480);
     CmndEdit = button(this, "CmndEdit", QStringLiteral("Edi&t"), 3960, 6000, 1080, 480);
     CmndDone = button(this, "CmndDone", QStringLiteral("&Done"), 8040, 6000, 1080, 480);
+    CmndDone->installEventFilter(this);
 
     SurfaceText = new QLabel(this);
     SurfaceText->setObjectName(QStringLiteral("SurfaceText"));
@@ -659,6 +661,19 @@ void FrmUpdate::onCmndEditClicked() {
 
 void FrmUpdate::focusToDone() {
     CmndDone->setFocus(Qt::OtherFocusReason);
+    // The user clicked a box and may type on: until the focus moves on or
+    // Done is clicked, typing does not press Done.
+    doneHeldForGuard_ = true;
+}
+
+bool FrmUpdate::isTypingKey(const QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+        key->key() == Qt::Key_Enter)
+        return true;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
 }
 
 void FrmUpdate::announce(const QString& fieldWord) {
@@ -735,6 +750,30 @@ void FrmUpdate::onFieldClicked(Box box) {
 }
 
 bool FrmUpdate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CmndDone) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // Typing meant for the box clicked a moment ago.
+            if (doneHeldForGuard_ && isTypingKey(static_cast<QKeyEvent*>(event)))
+                return true;
+            break;
+        case QEvent::FocusOut: {
+            // A message box or another window taking the focus for a moment
+            // does not end it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                doneHeldForGuard_ = false;
+            break;
+        }
+        case QEvent::MouseButtonPress:
+            doneHeldForGuard_ = false;
+            break;
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusOut) {
         // Leaving the box for another control of the program; a message box
         // or another window taking the focus for a moment is not leaving it.

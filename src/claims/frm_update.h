@@ -10,6 +10,7 @@
 #include <array>
 
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -154,7 +155,11 @@ class FrmUpdate : public QWidget {
     bool moveTo(int position);
     // The ordered tables follow the files again, and the window hides.
     void finish();
+    // The focus moves to Done, so that typing cannot reach a guarded box.
     void focusToDone();
+    // A key that types (a printable character, Space, Enter) rather than
+    // one that moves or commands.
+    static bool isTypingKey(const QKeyEvent* key);
     void announce(const QString& fieldWord);
     QString boxText(Box box) const;
     void setBoxText(Box box, const QString& text);
@@ -173,6 +178,9 @@ class FrmUpdate : public QWidget {
     bool editMode_ = false;
     bool recordChanged_ = false;
     bool sortKeysChanged_ = false;
+    // Done holds the focus only because a click in a guarded box put it
+    // there: the keys typed next are not meant for Done.
+    bool doneHeldForGuard_ = false;
     CueController* cues_ = nullptr;
     QPointer<FrmDateSel> dateSel_;
     int currentPosition_ = 0;

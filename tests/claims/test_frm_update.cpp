@@ -101,6 +101,8 @@ class TestFrmUpdate : public QObject {
     void fieldClicks_data();
     void fieldClicks();
     void editModeAnnouncesEveryClick();
+    void typingAfterTheMoveToDoneDoesNotPressIt_data();
+    void typingAfterTheMoveToDoneDoesNotPressIt();
     void stepAsksSavePromptAndNoKeepsEditMode();
     void yesAtThePromptSavesBeforeMoving();
     void dateBoxFocusOut_data();
@@ -642,6 +644,45 @@ void TestFrmUpdate::fieldClicks() {
     QCOMPARE(u->editMode(), edit);
     // A click never writes.
     QCOMPARE(readFile(path(files::Claims)), fileBefore);
+}
+
+void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter"); // Enter pressed after the text
+    QTest::newRow("notes") << 3 << "new note" << true;
+    QTest::newRow("cost") << 4 << "12 50" << false;
+    QTest::newRow("name") << 0 << " Ann" << true;
+}
+
+void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt() {
+    // In viewing mode a click in a guarded box moves the focus to Done; a
+    // user who types on, not seeing that, must not close the window.
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    start(threeClaims());
+    open();
+    const QByteArray before = readFile(path(files::Claims));
+    const QString shownBefore = text(field);
+    click(field);
+    QCOMPARE(QApplication::focusWidget(), u->CmndDone);
+    QTest::keyClicks(u->CmndDone, typed);
+    if (enter)
+        QTest::keyClick(u->CmndDone, Qt::Key_Return);
+    QVERIFY(u->isVisible());
+    QCOMPARE(QApplication::focusWidget(), u->CmndDone);
+    QCOMPARE(text(field), shownBefore);
+    QCOMPARE(msgtest::calls().size(), 0);
+    QCOMPARE(readFile(path(files::Claims)), before);
+    // Done pressed on purpose still closes: once the focus has come back
+    // to it from the keyboard, Space presses it.
+    QTest::keyClick(u->CmndDone, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != u->CmndDone);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), u->CmndDone);
+    QTest::keyClick(u->CmndDone, Qt::Key_Space);
+    QVERIFY(!u->isVisible());
 }
 
 void TestFrmUpdate::editModeAnnouncesEveryClick() {
