@@ -10,7 +10,9 @@
 #include "baselines.h"
 #include "bench_util.h"
 #include "data_gen.h"
+#include "process_cases.h"
 #include "sqlite_baseline.h"
+#include "year_summary_case.h"
 
 #include "main_window/frm_main.h"
 #if __has_include("reports/gui_report_text_view.h")
@@ -214,9 +216,13 @@ std::unique_ptr<vx::Program> startProgram(const QString& dir) {
     QWidget* w = p->main;
     QElapsedTimer t;
     t.start();
-    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 10000)
+    // Shown, painted, and the start-up copy made after the paint.
+    while ((!w->windowHandle() || !w->windowHandle()->isExposed() || !p->startUpFinished()) &&
+           t.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
+    if (!p->startUpFinished())
+        qFatal("the start-up did not finish in %s", qPrintable(dir));
     return p;
 }
 
@@ -509,8 +515,8 @@ Row memoryCase(const Options& o, const QString& root, const Household& h) {
     r.ours = oursKiB / 1024;
     r.baseline = (bareKiB + kibFile) / 1024;
     r.ratio = (oursKiB - bareKiB) / kibFile;
-    r.target = QStringLiteral("<= 3");
-    r.pass = *r.ratio <= 3;
+    r.target = QStringLiteral("<= 1.5");
+    r.pass = *r.ratio <= 1.5;
     r.note = QStringLiteral("VmHWM of fresh child processes; ours = the larger of start-up "
                             "with index files (%1 MiB) and without (rebuild, %2 MiB); baseline "
                             "= bare %3x%4 QWidget (%5 MiB) + claim file (%6 MiB); ratio = (ours "
@@ -570,7 +576,9 @@ int main(int argc, char** argv) {
                                QStringLiteral("FILE"));
     QCommandLineOption onlyOpt(QStringLiteral("only"),
                                QStringLiteral("Run only these cases (rebuild, rebuild2000, "
-                                              "startup, add, delete, report, memory)."),
+                                              "startup, add, delete, report, summary, memory, "
+                                              "process-household, process-noindex, "
+                                              "process-empty)."),
                                QStringLiteral("NAMES"));
     QCommandLineOption quickOpt(QStringLiteral("quick"), QStringLiteral("Fewer repetitions."));
     parser.addOption(jsonOpt);
@@ -611,7 +619,16 @@ int main(int argc, char** argv) {
         {"add", [&] { return addCase(o, root, h); }},
         {"delete", [&] { return deleteCase(o, root, h); }},
         {"report", [&] { return reportCase(o, root, h); }},
+        {"summary", [&] { return yearSummaryCase(o.quick, root, h); }},
         {"memory", [&] { return memoryCase(o, root, h); }},
+        {"process-household",
+         [&] { return processStartupCase(ProcessStart::Household, reps(o, 15), root, h); }},
+        {"process-noindex",
+         [&] {
+             return processStartupCase(ProcessStart::HouseholdNoIndexes, reps(o, 15), root, h);
+         }},
+        {"process-empty",
+         [&] { return processStartupCase(ProcessStart::EmptyFolder, reps(o, 15), root, h); }},
     };
     for (const Case& c : cases) {
         if (!wanted(o, QString::fromLatin1(c.key)))

@@ -319,8 +319,7 @@ void FrmUpdate::buildControls() {
     LblSort = label(Frame4, QStringLiteral("LblSort"), sortOrderLabel(context_.sortOrder()), 5640,
                     840, 1455, 420);
     LblSort->setAlignment(Qt::AlignCenter);
-    LblSort->setAutoFillBackground(true);
-    LblSort->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
+    controls::greyPanel(LblSort);
     LblSort->setAccessibleName(QStringLiteral("Sort order"));
     CmndGoDate = button(Frame4, "CmndGoDate", QStringLiteral("Go To Date"), 7440, 840, 1440, 420);
     // The claim it opens on is the last one.
@@ -533,6 +532,42 @@ bool FrmUpdate::moveTo(int position) {
     currentPosition_ = position;
     updateStepButtons();
     return LoadClaimAt(position);
+}
+
+FrmUpdate::OnFile FrmUpdate::shownClaimOnFile() {
+    ClaimStore& store = context_.store();
+    ClaimRecord onFile;
+    const FileStatus st = store.readClaim(shown_.recordNumber(), onFile);
+    if (st && onFile.view() == shown_.view())
+        return OnFile::Same;
+    if (!st) {
+        // A failing read is reported as such; only a file that has become
+        // too short to hold the claim means it was changed.
+        qint64 size = 0;
+        const FileStatus sized =
+            fileops::size(dataPath(store.dir(), QString::fromLatin1(files::Claims)), size);
+        if (!sized || size >= qint64(shown_.recordNumber()) * ClaimRecord::Size) {
+            context_.check(st, this);
+            return OnFile::Unreadable;
+        }
+    }
+    messageBox(this,
+               QStringLiteral(" Claim %1 has been changed in %2 by another program since it was "
+                              "shown. Nothing was saved or deleted; the claims are read again.")
+                   .arg(shown_.recordNumber())
+                   .arg(QLatin1String(files::Claims)),
+               QStringLiteral("CLAIM CHANGED"), Buttons::Ok, Icon::Exclamation);
+    recordChanged_ = false;
+    editMode_ = false;
+    sortKeysChanged_ = false;
+    hidePickers();
+    if (!context_.check(store.LoadOrders(), this) || store.ClaimCount() == 0) {
+        finish();
+        return OnFile::Changed;
+    }
+    if (!moveTo(qBound(1, currentPosition_, store.ClaimCount())))
+        finish();
+    return OnFile::Changed;
 }
 
 void FrmUpdate::showDatePosition(int position) {
@@ -841,6 +876,16 @@ bool FrmUpdate::onCmndSaveClicked() {
         }
     }
 
+    // Another program may have changed the claim file meanwhile.
+    const OnFile onFile = shownClaimOnFile();
+    if (onFile != OnFile::Same) {
+        if (onFile == OnFile::Unreadable) {
+            recordChanged_ = wasChanged;
+            editMode_ = wasEditing;
+        }
+        return false;
+    }
+
     // A box left as it was shown keeps the stored bytes exactly.
     ClaimRecord claim = shown_;
     for (const BoxDef& d : Boxes) {
@@ -897,6 +942,8 @@ void FrmUpdate::onCmndClearClicked() {
 void FrmUpdate::onCmndDelClicked() {
     if (messageBox(this, QStringLiteral("Are you sure?"), QStringLiteral("DELETE RECORD"),
                    Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return;
+    if (shownClaimOnFile() != OnFile::Same)
         return;
     BusyCursor busy;
     ClaimStore& store = context_.store();

@@ -153,6 +153,12 @@ class FrmUpdate : public QWidget {
     // Moves to a position of the current order and shows its claim; false
     // when the claim could not be read (reported).
     bool moveTo(int position);
+    // Whether the claim file still holds the shown claim at its record
+    // number.  When it does not (another program changed the file), says so,
+    // loads the files again and shows what the position holds now; a read
+    // that fails is reported.
+    enum class OnFile { Same, Changed, Unreadable };
+    OnFile shownClaimOnFile();
     // The ordered tables follow the files again, and the window hides.
     void finish();
     // The focus moves to Done, so that typing cannot reach a guarded box.

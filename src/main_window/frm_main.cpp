@@ -92,8 +92,7 @@ void FrmMain::buildControls() {
     Frame2 = frame(w, "Frame2", QStringLiteral("SORT ORDER"), 840, 3960, 2200, 1335);
     LblSort = label(Frame2, QStringLiteral("LblSort"), QStringLiteral("DATE"), 360, 360, 1455, 300);
     LblSort->setAlignment(Qt::AlignCenter);
-    LblSort->setAutoFillBackground(true);
-    LblSort->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
+    controls::greyPanel(LblSort);
     LblSort->setAccessibleName(QStringLiteral("Sort order"));
     CmndSort = button(Frame2, "CmndSort", QStringLiteral("&Sort"), 720, 840, 735, 375);
 
@@ -184,6 +183,8 @@ void FrmMain::buildMenus() {
     mnuReportAll = reports->addAction(QStringLiteral("&All"));
     mnuReportPrimary = reports->addAction(QStringLiteral("Not Paid by &Primary"));
     mnuReportSecondary = reports->addAction(QStringLiteral("Not Paid by &Secondary"));
+    reports->addSeparator();
+    mnuYearSummary = reports->addAction(QStringLiteral("&Year Summary"));
 
     QMenu* lists = bar->addMenu(QStringLiteral("Lis&ts"));
     lists->setObjectName(QStringLiteral("mnuLists"));
@@ -212,6 +213,7 @@ void FrmMain::buildMenus() {
                                                       {mnuReportAll, "mnuReportAll"},
                                                       {mnuReportPrimary, "mnuReportPrimary"},
                                                       {mnuReportSecondary, "mnuReportSecondary"},
+                                                      {mnuYearSummary, "mnuYearSummary"},
                                                       {mnuMemDates, "mnuMemDates"},
                                                       {mnuFamily, "mnuFamily"},
                                                       {mnuProviders, "mnuProviders"},
@@ -233,6 +235,7 @@ void FrmMain::buildMenus() {
     connect(mnuReportAll, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::AllRecords); });
     connect(mnuReportPrimary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
     connect(mnuReportSecondary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
+    connect(mnuYearSummary, &QAction::triggered, &program_, &Program::openYearSummary);
     connect(mnuMemDates, &QAction::triggered, &program_, &Program::openMemorizedDates);
     connect(mnuFamily, &QAction::triggered, &program_, &Program::openNamesMaintenance);
     connect(mnuProviders, &QAction::triggered, &program_, &Program::openProvidersMaintenance);

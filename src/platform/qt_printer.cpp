@@ -48,8 +48,17 @@ bool wantsFixedPitch(const QString& name) {
 
 } // namespace
 
-QtPrinter::QtPrinter(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
+QtPrinter::QtPrinter(std::unique_ptr<QPrinter> printer)
+    : owned_(std::move(printer)), printer_(owned_.get()) {
     updateFont();
+}
+
+QtPrinter::QtPrinter(QPrinter* printer) : printer_(printer) {
+    updateFont();
+}
+
+std::shared_ptr<QtPrinter> QtPrinter::on(QPrinter* printer) {
+    return std::shared_ptr<QtPrinter>(new QtPrinter(printer));
 }
 
 QtPrinter::~QtPrinter() {
@@ -86,7 +95,7 @@ void QtPrinter::updateFont() {
     font.setPointSizeF(fontSize_);
     // Font metrics follow the printer's resolution; without this the font
     // would be measured on the screen and drawn at another size.
-    font_ = QFont(font, printer_.get());
+    font_ = QFont(font, printer_);
     if (painter_ && painter_->isActive())
         painter_->setFont(font_);
 }
@@ -128,7 +137,7 @@ void QtPrinter::setCurrentY(double y) {
 }
 
 void QtPrinter::tab(int column) {
-    const QFontMetricsF fm(font_, printer_.get());
+    const QFontMetricsF fm(font_, printer_);
     x_ = (std::max(column, 1) - 1) * fm.averageCharWidth();
 }
 
@@ -145,7 +154,7 @@ bool QtPrinter::ensureBegun() {
         return false;
     }
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
+    if (!painter_->begin(printer_)) {
         failed_ = true;
         const QString target = printer_->outputFileName().isEmpty() ? printer_->printerName()
                                                                     : printer_->outputFileName();
@@ -158,20 +167,20 @@ bool QtPrinter::ensureBegun() {
 }
 
 void QtPrinter::print(const QString& text) {
-    const QFontMetricsF fm(font_, printer_.get());
+    const QFontMetricsF fm(font_, printer_);
     if (ensureBegun() && !text.isEmpty())
         painter_->drawText(QPointF(x_, y_ + fm.ascent()), text);
     x_ += fm.horizontalAdvance(text);
 }
 
 void QtPrinter::endLine() {
-    const QFontMetricsF fm(font_, printer_.get());
+    const QFontMetricsF fm(font_, printer_);
     x_ = 0;
     y_ += fm.lineSpacing();
 }
 
 double QtPrinter::textWidth(const QString& text) const {
-    const QFontMetricsF fm(font_, printer_.get());
+    const QFontMetricsF fm(font_, printer_);
     const double device = fm.horizontalAdvance(text);
     return unit_ == Unit::Twips ? device / devicePerTwip() : device / printer_->resolution();
 }

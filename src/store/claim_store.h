@@ -71,6 +71,10 @@ class ClaimStore {
     // deleted, the claim file loaded or counted again); may be empty.  It
     // may come in the middle of a change: only the count is to be read.
     std::function<void(int count)> countHook;
+    // Called before anything changes the claim file (addClaim, DeleteClaim,
+    // writeClaim), so that the program can first finish what must exist
+    // before the first change; may be empty.
+    std::function<void()> beforeClaimsChange;
 
     int ClaimCount() const { return claimCount_; }
     // The transfer buffer filled by the new-claim window.
@@ -103,11 +107,18 @@ class ClaimStore {
     // Adds a claim: its RecordNumber becomes ClaimCount + 1, it is appended
     // to the claim file, filed into the three indexes before every claim of
     // an equal key, and the tables are loaded again.  Refused when the file
-    // holds MaxClaims claims already.
-    FileStatus addClaim(const ClaimRecord& claim);
+    // holds MaxClaims claims already.  All or nothing: when a step fails,
+    // the claim file and the indexes are put back byte for byte and the
+    // tables stay as they were.  Only when putting the claim file back fails
+    // too is the claim left stored (*stored says so; the failure's detail
+    // names what could not be put back), and the tables then follow the
+    // claim file.
+    FileStatus addClaim(const ClaimRecord& claim, bool* stored = nullptr);
     // Removes claim n, renumbers the claims after it and the index entries;
     // ClaimCount falls by one.  Index files that do not exist are left alone.
     // The tables are not reloaded (they keep the last loaded snapshot).
+    // Refused, with nothing written, on a damaged file of more than
+    // MaxClaims records: the records past the cap would be lost.
     FileStatus DeleteClaim(int n);
     // Writes the claim at its own record number.
     FileStatus writeClaim(const ClaimRecord& claim);
@@ -155,7 +166,8 @@ class ClaimStore {
     static bool isPermutation(QByteArrayView index, int count);
 
   private:
-    FileStatus readClaimFile(QByteArray& bytes, int& count) const;
+    // *beyondCap: the file holds more than MaxClaims whole records.
+    FileStatus readClaimFile(QByteArray& bytes, int& count, bool* beyondCap = nullptr) const;
     FileStatus writeIndex(int sortOrder, const std::vector<quint16>& order);
     void setSnapshot(QByteArray&& claimBytes, int count);
     void busy(bool on) const;

@@ -32,12 +32,7 @@ const QDate Today(1996, 3, 15);
 const QString TodayText = QStringLiteral("03-15-1996");
 
 ClaimRecord claim(int n, const char* name, const char* date, const char* provider) {
-    ClaimRecord c;
-    c.setRecordNumber(n);
-    c.setText(ClaimRecord::Name, QString::fromLatin1(name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(provider));
-    return c;
+    return vxtest::makeClaim({.name = name, .date = date, .provider = provider, .number = n});
 }
 
 QByteArray listFile(const QStringList& names, int width) {
@@ -74,6 +69,9 @@ struct App {
         vxtest::writeFile(file("provider.lst"), listFile(providers, 30));
         p = std::make_unique<Program>(dir.path());
         p->startUp();
+        // As for a user: the window has been painted and the start-up
+        // finished before the first click.
+        QVERIFY(QTest::qWaitFor([this] { return p->startUpFinished(); }));
         QTest::mouseClick(p->main->CmndNew, Qt::LeftButton);
         w = p->newRec;
     }

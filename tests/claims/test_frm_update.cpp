@@ -136,6 +136,8 @@ class TestFrmUpdate : public QObject {
     void cuesFollowTheMouse();
     void cueTakesNoClickMeantForAControl();
     void cuesOffShowsNoCueAndNoHelpIcon();
+    void claimChangedOnFileIsNotWritten_data();
+    void claimChangedOnFileIsNotWritten();
 
   private:
     void start(const QList<ClaimRecord>& claims);
@@ -1519,6 +1521,52 @@ void TestFrmUpdate::fileErrorInDeleteLeavesFiles() {
         QVERIFY(p->store().readClaim(u->shownClaim().recordNumber(), onFile));
         QCOMPARE(u->shownClaim().view(), onFile.view());
     }
+}
+
+void TestFrmUpdate::claimChangedOnFileIsNotWritten_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("save, the claim edited elsewhere") << true << false;
+    QTest::newRow("delete, the claim edited elsewhere") << false << false;
+    QTest::newRow("save, the claim gone from the file") << true << true;
+    QTest::newRow("delete, the claim gone from the file") << false << true;
+}
+
+// Another program replaces the claim file while the window shows claim 3:
+// Save and Delete say so, write nothing, and the window shows the files as
+// they are now.
+void TestFrmUpdate::claimChangedOnFileIsNotWritten() {
+    QFETCH(bool, save);
+    QFETCH(bool, shortened);
+    QList<ClaimRecord> claims = threeClaims();
+    start(claims);
+    open();
+    clickButton(u->CmndPrev); // record 3 (date order 2, 3, 1)
+    QCOMPARE(u->LblNum->text(), QStringLiteral("3"));
+    if (shortened)
+        claims.removeLast();
+    else
+        claims[2].setText(ClaimRecord::Notes, QStringLiteral("changed elsewhere"));
+    const QByteArray replaced = claimFile(claims);
+    writeFile(path(files::Claims), replaced);
+    if (save) {
+        clickButton(u->CmndEdit);
+        click(3);
+        QTest::keyClicks(u->TxtNotes, QStringLiteral(" mine"));
+    }
+    msgtest::clearCalls();
+    clickButton(save ? u->CmndSave : u->CmndDel);
+
+    QVERIFY2(titles().contains(QStringLiteral("CLAIM CHANGED")), qPrintable(titles().join(u',')));
+    QVERIFY(!titles().contains(QStringLiteral("FILE ERROR")));
+    QCOMPARE(readFile(path(files::Claims)), replaced);
+    QCOMPARE(p->store().ClaimCount(), int(claims.size()));
+    QVERIFY(!u->recordChanged());
+    ClaimRecord onFile;
+    QVERIFY(p->store().readClaim(u->shownClaim().recordNumber(), onFile));
+    QCOMPARE(u->shownClaim().view(), onFile.view());
+    if (!shortened)
+        QCOMPARE(text(3), QStringLiteral("changed elsewhere"));
 }
 
 void TestFrmUpdate::cuesFollowTheMouse() {
