@@ -263,6 +263,7 @@ void TestTool::folderWithoutData_data() {
     QTest::newRow("export-csv") << QStringList{"export-csv"} << 0 << QStringList();
     QTest::newRow("summary") << QStringList{"summary", "--year", "2026"} << 0 << QStringList();
     QTest::newRow("backups") << QStringList{"backups"} << 0 << QStringList();
+    QTest::newRow("followup") << QStringList{"followup"} << 0 << QStringList();
 }
 
 void TestTool::folderWithoutData() {
