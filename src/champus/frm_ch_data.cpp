@@ -4,13 +4,16 @@
 #include "claims/validation.h"
 #include "main_window/program.h"
 #include "platform/gui_busy_cursor.h"
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
 #include "platform/printer.h"
 #include "store/list_files.h"
+#include "ui_util/accessibility.h"
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/twips_controls.h"
+#include "ui_util/window_keys.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -84,6 +87,7 @@ FrmChData::FrmChData(Program& program, QWidget* parent)
     : QWidget(parent, Qt::Window), program_(program) {
     setObjectName(QStringLiteral("FrmChData"));
     setWindowTitle(QStringLiteral("CHAMPUS DATA"));
+    accessibility::setWindowRole(this, QAccessible::Window);
     buildPatientFrame();
     buildSponsorFrame();
     buildAdjustFrame();
@@ -91,6 +95,11 @@ FrmChData::FrmChData(Program& program, QWidget* parent)
     CmndDone = button(this, "CmndDone", QStringLiteral("&Done"), 8880, 5040, 1200, 420);
     connect(CmndPrint, &QPushButton::clicked, this, &FrmChData::onCmndPrintClicked);
     connect(CmndDone, &QPushButton::clicked, this, &QWidget::close);
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndDone->click(); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { HelpViewer::instance().showPlace(this, QStringLiteral("champus")); });
+    addWindowKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { CmndPrint->click(); });
+    setEnterButton(this, nullptr);
     buildCues();
     resizeTwips(this, 10440, 5640);
     move(0, 0);
@@ -108,6 +117,8 @@ void FrmChData::buildPatientFrame() {
     caption(0, QStringLiteral("NAME"), 240, 300, 3480, 240);
     TxtName = lineEdit(f, "TxtName", 240, 540, 3480, 330);
     TxtName->setMaxLength(PatientRecord::Name.width);
+    // Both name boxes are captioned "NAME"; a screen reader tells them apart.
+    TxtName->setAccessibleName(QStringLiteral("Patient name"));
     LblCaption[0]->setBuddy(TxtName);
 
     caption(1, QStringLiteral("DATE OF BIRTH (MM-DD-YY)"), 3840, 300, 2640, 240);
@@ -135,7 +146,7 @@ void FrmChData::buildPatientFrame() {
 
     caption(2, QStringLiteral("PATIENTS SEX"), 3840, 1020, 2520, 240);
     LblSex = valueLabel(f, "LblSex", QStringLiteral("M"), 3840, 1260, 480, 330);
-    LblSex->setAccessibleName(QStringLiteral("Patients sex"));
+    accessibility::exposeValue(LblSex, QStringLiteral("Patients sex"));
     CmndSex = button(f, "CmndSex", QStringLiteral("Change"), 4440, 1230, 1080, 390);
     LblCaption[2]->setBuddy(CmndSex);
 
@@ -155,6 +166,7 @@ void FrmChData::buildPatientFrame() {
     LstRelat = new QListWidget(f);
     LstRelat->setObjectName(QStringLiteral("LstRelat"));
     LstRelat->setSelectionMode(QAbstractItemView::SingleSelection);
+    LstRelat->setAccessibleName(QStringLiteral("RELATIONSHIP TO SPONSOR"));
     placeTwips(LstRelat, 3840, 2340, 2520, 1380);
     LblCaption[3]->setBuddy(LstRelat);
 
@@ -162,11 +174,11 @@ void FrmChData::buildPatientFrame() {
     LblCaption[7]->setAlignment(Qt::AlignCenter);
     CmndAdd = button(f, "CmndAdd", QStringLiteral("&Add"), 240, 4140, 1200, 420);
     CmndEdit = button(f, "CmndEdit", QStringLiteral("&Edit"), 1560, 4140, 1200, 420);
-    CmndDelete = button(f, "CmndDelete", QStringLiteral("&Delete"), 2880, 4140, 1200, 420);
+    CmndDelete = button(f, "CmndDelete", QStringLiteral("De&lete"), 2880, 4140, 1200, 420);
     CmndPrev = button(f, "CmndPrev", QStringLiteral("<"), 4380, 4140, 540, 420);
     CmndPrev->setAccessibleName(QStringLiteral("Previous record"));
     LblRecords = valueLabel(f, "LblRecords", QStringLiteral("0"), 4980, 4140, 840, 420);
-    LblRecords->setAccessibleName(QStringLiteral("Patient Data Record #"));
+    accessibility::exposeValue(LblRecords, QStringLiteral("Patient Data Record #"));
     LblCaption[7]->setBuddy(LblRecords);
     CmndNext = button(f, "CmndNext", QStringLiteral(">"), 5880, 4140, 540, 420);
     CmndNext->setAccessibleName(QStringLiteral("Next record"));
@@ -192,6 +204,7 @@ void FrmChData::buildSponsorFrame() {
     TxtSponsor = new QLineEdit(f);
     TxtSponsor->setObjectName(QStringLiteral("TxtSponsor"));
     TxtSponsor->setMaxLength(30);
+    TxtSponsor->setAccessibleName(QStringLiteral("Sponsor name"));
     placeTwips(TxtSponsor, 240, 540, 3000, 330);
     LblSponsor->setBuddy(TxtSponsor);
     LblSSN = label(f, QStringLiteral("LblSSN"), QStringLiteral("SSN"), 240, 960, 1800, 240);
@@ -212,7 +225,7 @@ void FrmChData::buildAdjustFrame() {
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     placeTwips(HScroll1, 240, 570, 2040, 270);
     LblXAdj = valueLabel(f, "LblXAdj", QString(), 2400, 540, 840, 330);
-    LblXAdj->setAccessibleName(QStringLiteral("Left - Right adjustment"));
+    accessibility::exposeValue(LblXAdj, QStringLiteral("Left - Right adjustment"));
     LblLeftRight->setBuddy(HScroll1);
 
     LblUpDown =
@@ -222,11 +235,14 @@ void FrmChData::buildAdjustFrame() {
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
     placeTwips(VScroll1, 600, 1290, 270, 1140);
     LblYAdj = valueLabel(f, "LblYAdj", QString(), 1080, 1695, 840, 330);
-    LblYAdj->setAccessibleName(QStringLiteral("Up - Down adjustment"));
+    accessibility::exposeValue(LblYAdj, QStringLiteral("Up - Down adjustment"));
     LblUpDown->setBuddy(VScroll1);
 
     HScroll1->setAccessibleName(QStringLiteral("Left - Right"));
     VScroll1->setAccessibleName(QStringLiteral("Up - Down"));
+    // A bar stands for the offset its label shows, not its own position.
+    accessibility::exposeShownValue(HScroll1, LblXAdj, 10, 1.0 / 20);
+    accessibility::exposeShownValue(VScroll1, LblYAdj, 10, 1.0 / 20);
     for (QScrollBar* bar : {HScroll1, VScroll1}) {
         // The arrow keys move a focused bar.
         bar->setFocusPolicy(Qt::StrongFocus);

@@ -6,10 +6,14 @@
 #include "name_lists/names.h"
 #include "platform/clock.h"
 #include "platform/gui_busy_cursor.h"
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
 #include "store/dates.h"
+#include "ui_util/accessibility.h"
+#include "ui_util/colours.h"
 #include "ui_util/cue_controller.h"
+#include "ui_util/window_keys.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_cue.h"
 #include "ui_util/twips_controls.h"
@@ -136,9 +140,15 @@ FrmUpdate::FrmUpdate(Program& program, QWidget* parent)
       program_(program) {
     setObjectName(QStringLiteral("FrmUpdate"));
     setWindowTitle(QStringLiteral("UPDATE/EDIT RECORDS"));
+    accessibility::setWindowRole(this, QAccessible::Window);
     buildControls();
     buildCues();
     setFixedSize(twipsX(9360), twipsY(6720));
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndDone->click(); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { HelpViewer::instance().showPlace(this, QStringLiteral("update")); });
+    setEnterButton(this, nullptr);
+    setBoxEnterButton(TxtGoNum, CmndGoNum);
 
     connect(&program_, &Program::sortOrderChanged, this,
             [this](int order) { LblSort->setText(sortOrderLabel(order)); });
@@ -163,7 +173,7 @@ void FrmUpdate::buildControls() {
     LblNum = label(Frame4, QStringLiteral("LblNum"), QString(), 2880, 840, 1080, 420);
     LblNum->setAlignment(Qt::AlignCenter);
     LblNum->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    LblNum->setAccessibleName(QStringLiteral("Record number"));
+    accessibility::exposeValue(LblNum, QStringLiteral("Record number"));
     Label1->setBuddy(LblNum);
     CmndNxt = button(Frame4, "CmndNxt", QStringLiteral(">"), 4080, 840, 600, 420);
     CmndLast = button(Frame4, "CmndLast", QStringLiteral(">>"), 4740, 840, 600, 420);
@@ -173,9 +183,8 @@ void FrmUpdate::buildControls() {
     LblSort = label(Frame4, QStringLiteral("LblSort"), sortOrderLabel(program_.sortOrder()), 5640,
                     840, 1455, 420);
     LblSort->setAlignment(Qt::AlignCenter);
-    LblSort->setAutoFillBackground(true);
-    LblSort->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
-    LblSort->setAccessibleName(QStringLiteral("Sort order"));
+    setSurfaceColours(LblSort, QColor(192, 192, 192), Qt::black);
+    accessibility::exposeValue(LblSort, QStringLiteral("Sort order"));
     CmndGoDate = button(Frame4, "CmndGoDate", QStringLiteral("Go To Date"), 7440, 840, 1440, 420);
     // The claim it opens on is the last one.
     CmndNxt->setEnabled(false);
@@ -780,7 +789,7 @@ void FrmUpdate::onCmndClearClicked() {
 
 void FrmUpdate::onCmndDelClicked() {
     if (messageBox(this, QStringLiteral("Are you sure?"), QStringLiteral("DELETE RECORD"),
-                   Buttons::YesNo, Icon::Question) != Answer::Yes)
+                   Buttons::YesNo, Icon::Question, DefaultButton::Second) != Answer::Yes)
         return;
     BusyCursor busy;
     ClaimStore& store = program_.store();

@@ -3,12 +3,15 @@
 #include "claims/frm_new_rec.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
 #include "store/claim_store.h"
 #include "store/list_files.h"
 #include "store/records.h"
+#include "ui_util/accessibility.h"
 #include "ui_util/draw_frame_3d.h"
+#include "ui_util/window_keys.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -113,6 +116,7 @@ Names::Names(Program& program, Kind kind, QWidget* parent)
     const Config& c = config(kind);
     setObjectName(QString::fromLatin1(c.objectName));
     setWindowTitle(QString::fromLatin1(c.title));
+    accessibility::setWindowRole(this, QAccessible::Window);
     const int inner = c.width - 2 * Margin;
 
     CmndSelect = new QPushButton(QStringLiteral("&Select"), this);
@@ -122,6 +126,7 @@ Names::Names(Program& program, Kind kind, QWidget* parent)
     list_ = new QListWidget(this);
     list_->setObjectName(QString::fromLatin1(c.listName));
     list_->setAccessibleName(QString::fromLatin1(c.listAccessible));
+    accessibility::speakEntriesTrimmed(list_);
     placeTwips(list_, Margin, ListTop, inner, c.listHeight);
 
     Text1 = new QLineEdit(this);
@@ -155,6 +160,12 @@ Names::Names(Program& program, Kind kind, QWidget* parent)
     connect(CmndDel, &QPushButton::clicked, this, &Names::onCmndDelClicked);
     connect(CmndSelect, &QPushButton::clicked, this, &Names::onCmndSelectClicked);
     connect(CmndDone, &QPushButton::clicked, this, &Names::onCmndDoneClicked);
+    setBoxEnterButton(Text1, CmndAdd);
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndDone->click(); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { HelpViewer::instance().showPlace(this, QStringLiteral("names")); });
+    // In selection mode Enter in the list takes the entry, as Select.
+    setEnterButton(this, CmndSelect);
     connect(list_, &QListWidget::itemDoubleClicked, this, &Names::onListDoubleClicked);
     // Any entry becoming selected, by the program or by a click (also on the
     // entry that is selected already), enables Delete.

@@ -177,10 +177,9 @@ class HelpWindow : public QWidget {
         scrollTo(0);
     }
 
-    void showTopic(int topic) {
+    void showPlace(const QString& anchor) {
         load();
         pages_->setCurrentIndex(0);
-        const QString anchor = QStringLiteral("topic%1").arg(topic);
         navigate(std::max(0, anchorPosition(anchor)));
     }
 
@@ -399,10 +398,14 @@ void HelpViewer::helpOnHelp(QWidget* owner) {
 }
 
 void HelpViewer::showTopic(QWidget* owner, int topic) {
+    showPlace(owner, QStringLiteral("topic%1").arg(topic));
+}
+
+void HelpViewer::showPlace(QWidget* owner, const QString& anchor) {
     HelpWindow* w = ensureWindow(owner);
     // Shown first: a hidden browser cannot scroll to a place.
     present(w);
-    w->showTopic(topic);
+    w->showPlace(anchor);
 }
 
 void HelpViewer::quit() {

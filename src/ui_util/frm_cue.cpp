@@ -1,6 +1,7 @@
 #include "ui_util/frm_cue.h"
 
 #include "platform/gui_twips.h"
+#include "ui_util/accessibility.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,6 +13,8 @@ namespace vx {
 FrmCue::FrmCue(const QString& objectName, const QString& text, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(objectName);
+    accessibility::setWindowRole(this, QAccessible::Dialog);
+    setAccessibleName(QStringLiteral("Help"));
     // A help window explains; it never takes the focus from the field the
     // user is working in.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -30,6 +33,27 @@ FrmCue::FrmCue(const QString& objectName, const QString& text, QWidget* parent)
     const int width = twipsX(3000);
     setFixedWidth(width);
     setFixedHeight(layout->totalHeightForWidth(width));
+}
+
+void FrmCue::setAnchor(QWidget* anchor) {
+    if (anchor_)
+        anchor_->removeEventFilter(this);
+    anchor_ = anchor;
+    if (!anchor)
+        return;
+    anchor->setFocusPolicy(Qt::TabFocus);
+    anchor->setAccessibleDescription(text());
+    anchor->installEventFilter(this);
+}
+
+bool FrmCue::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == anchor_) {
+        if (event->type() == QEvent::FocusIn)
+            show();
+        else if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide)
+            hide();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString FrmCue::text() const {

@@ -229,7 +229,7 @@ void TestFrmChData::opensOnEmptyFileAndAddsRecordOne() {
         {"CmndSex", "Change"},
         {"CmndAdd", "&Add"},
         {"CmndEdit", "&Edit"},
-        {"CmndDelete", "&Delete"},
+        {"CmndDelete", "De&lete"},
         {"CmndPrev", "<"},
         {"CmndNext", ">"},
         {"LblRecords", "0"},

@@ -1113,6 +1113,8 @@ void TestFrmUpdate::deleteClaims() {
     QCOMPARE(msgtest::calls()[0].text, QStringLiteral("Are you sure?"));
     QCOMPARE(msgtest::calls()[0].buttons, Buttons::YesNo);
     QCOMPARE(msgtest::calls()[0].icon, Icon::Question);
+    // Enter alone never deletes.
+    QCOMPARE(msgtest::calls()[0].defaultButton, DefaultButton::Second);
 
     claims.removeAt(deleted - 1);
     QCOMPARE(readFile(path(files::Claims)), claimFile(claims));
