@@ -2,7 +2,6 @@
 
 #include "../tests/reliability/store_check.h"
 
-#include "champus/settings_file.h"
 #include "claims/validation.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
@@ -11,6 +10,7 @@
 #include "store/list_files.h"
 #include "store/preferences.h"
 #include "store/records.h"
+#include "store/settings_file.h"
 
 #include <QDir>
 #include <QFile>

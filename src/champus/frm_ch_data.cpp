@@ -1,14 +1,14 @@
 #include "champus/frm_ch_data.h"
 
-#include "champus/settings_file.h"
 #include "claims/validation.h"
-#include "main_window/program.h"
+#include "context/app_context.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
 #include "platform/printer.h"
 #include "store/list_files.h"
+#include "store/settings_file.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
@@ -83,8 +83,8 @@ QString shownAddress(const QString& storedText) {
 
 } // namespace
 
-FrmChData::FrmChData(Program& program, QWidget* parent)
-    : QWidget(parent, Qt::Window), program_(program) {
+FrmChData::FrmChData(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
     setObjectName(QStringLiteral("FrmChData"));
     setWindowTitle(QStringLiteral("CHAMPUS DATA"));
     accessibility::setWindowRole(this, QAccessible::Window);
@@ -256,26 +256,16 @@ void FrmChData::buildAdjustFrame() {
 }
 
 void FrmChData::buildCues() {
-    struct CueDef {
-        const char* text;
-        int l, t, w, h;
-    };
     // Above the buttons they explain.
-    const CueDef defs[4] = {
-        {"Makes new patient data record", 360, 3540, 1380, 600},
-        {" Saves changes to selected record", 1560, 3540, 1380, 600},
-        {"Deletes selected record", 2880, 3540, 1380, 600},
-        {"Saves sponsor and print adjust data", 6960, 1680, 3240, 360},
+    const CueLabelDef defs[4] = {
+        {this, "Makes new patient data record", 360, 3540, 1380, 600},
+        {this, " Saves changes to selected record", 1560, 3540, 1380, 600},
+        {this, "Deletes selected record", 2880, 3540, 1380, 600},
+        {this, "Saves sponsor and print adjust data", 6960, 1680, 3240, 360},
     };
-    for (int i = 0; i < 4; ++i) {
-        const CueDef& d = defs[i];
-        LblCue[size_t(i)] =
-            makeCueLabel(this, QStringLiteral("LblCue%1").arg(i), QString::fromLatin1(d.text));
-        placeTwips(LblCue[size_t(i)], d.l, d.t, d.w, d.h);
-        LblCue[size_t(i)]->raise();
-    }
+    makeCueLabels(LblCue, defs);
     const QList<QWidget*> all = {LblCue[0], LblCue[1], LblCue[2], LblCue[3]};
-    cues_ = new CueController([this] { return program_.cuesOff(); }, this);
+    cues_ = new CueController([this] { return context_.cuesOff(); }, this);
     cues_->watch(CmndAdd, {LblCue[1]}, {LblCue[0]});
     cues_->watch(CmndEdit, {LblCue[0], LblCue[2]}, {LblCue[1]});
     cues_->watch(CmndDelete, {LblCue[1]}, {LblCue[2]});
@@ -295,11 +285,11 @@ void FrmChData::openRecords() {
     LstRelat->setCurrentRow(0);
     // 2. The print adjustment as it is in memory; the scroll bars stay in
     // the middle, so a move sets the offset from the middle position.
-    LblXAdj->setText(AdjustmentText(program_.settings.PrintAdjustX));
-    LblYAdj->setText(AdjustmentText(program_.settings.PrintAdjustY));
+    LblXAdj->setText(AdjustmentText(context_.settings.PrintAdjustX));
+    LblYAdj->setText(AdjustmentText(context_.settings.PrintAdjustY));
     // 3. - 5. The patients.
     QList<PatientRecord> records;
-    const bool read = program_.check(ReadPatients(program_.dir(), records), this);
+    const bool read = context_.check(ReadPatients(context_.dir(), records), this);
     patientCount_ = read ? int(records.size()) : 0;
     if (patientCount_ > 0) {
         currentPatient_ = 1;
@@ -307,18 +297,18 @@ void FrmChData::openRecords() {
     }
     showRecordNumber();
     updateRecordButtons();
-    TxtSSN->setText(program_.settings.SponsorSSN);
-    TxtSponsor->setText(program_.settings.SponsorName);
+    TxtSSN->setText(context_.settings.SponsorSSN);
+    TxtSponsor->setText(context_.settings.SponsorName);
 }
 
 // ---- the patient records ----
 
 bool FrmChData::ShowPatient(int n) {
     QList<PatientRecord> records;
-    FileStatus st = ReadPatients(program_.dir(), records);
+    FileStatus st = ReadPatients(context_.dir(), records);
     if (st)
         st = recordExists(records, n);
-    if (!program_.check(st, this))
+    if (!context_.check(st, this))
         return false;
     showRecord(records[n - 1]);
     return true;
@@ -346,11 +336,11 @@ FrmChData::changePatients(QList<PatientRecord>& records,
     // The whole file is replaced in one step, so a failure at any point
     // leaves it as it was, and the window as it was.
     BusyCursor busy;
-    FileStatus st = ReadPatients(program_.dir(), records);
+    FileStatus st = ReadPatients(context_.dir(), records);
     if (st)
         st = change(records);
     if (st)
-        st = RewritePatients(program_.dir(), records);
+        st = RewritePatients(context_.dir(), records);
     return st;
 }
 
@@ -419,7 +409,7 @@ void FrmChData::onCmndAddClicked() {
         list.append(recordFromControls());
         return FileStatus::success();
     });
-    if (!program_.check(st, this))
+    if (!context_.check(st, this))
         return;
     patientCount_ = int(records.size());
     currentPatient_ = patientCount_;
@@ -449,7 +439,7 @@ void FrmChData::onCmndEditClicked() {
             list[currentPatient_ - 1] = recordFromControls();
         return there;
     });
-    if (!program_.check(st, this))
+    if (!context_.check(st, this))
         return;
     messageBox(this, QStringLiteral("Record edited"), QStringLiteral("PATIENT DATA"), Buttons::Ok,
                Icon::Information);
@@ -469,7 +459,7 @@ void FrmChData::onCmndDeleteClicked() {
             list.removeAt(currentPatient_ - 1);
         return there;
     });
-    if (!program_.check(st, this))
+    if (!context_.check(st, this))
         return;
     patientCount_ = int(records.size());
     if (patientCount_ > 0) {
@@ -509,21 +499,21 @@ void FrmChData::onCmndSexClicked() {
 // ---- sponsor data and print adjustment ----
 
 void FrmChData::onCmndSaveClicked() {
-    program_.settings.SponsorName = TxtSponsor->text();
-    program_.settings.SponsorSSN = TxtSSN->text();
-    program_.check(WriteSettings(program_.dir(), program_.settings), this);
+    context_.settings.SponsorName = TxtSponsor->text();
+    context_.settings.SponsorSSN = TxtSSN->text();
+    context_.check(WriteSettings(context_.dir(), context_.settings), this);
 }
 
 // The offset is the number the label shows, so what the user reads is what
 // prints.
 void FrmChData::onHScrollChanged(int position) {
     LblXAdj->setText(AdjustmentText(AdjustmentFromScroll(position)));
-    program_.settings.PrintAdjustX = LblXAdj->text().toFloat();
+    context_.settings.PrintAdjustX = LblXAdj->text().toFloat();
 }
 
 void FrmChData::onVScrollChanged(int position) {
     LblYAdj->setText(AdjustmentText(AdjustmentFromScroll(position)));
-    program_.settings.PrintAdjustY = LblYAdj->text().toFloat();
+    context_.settings.PrintAdjustY = LblYAdj->text().toFloat();
 }
 
 // ---- the claim form ----
@@ -549,8 +539,8 @@ void FrmChData::onCmndPrintClicked() {
     if (!printer)
         return; // the user cancelled the print dialog
     // The offsets as their labels show them, free of float noise.
-    const PrintAdjust adjust{AdjustmentText(program_.settings.PrintAdjustX).toDouble(),
-                             AdjustmentText(program_.settings.PrintAdjustY).toDouble()};
+    const PrintAdjust adjust{AdjustmentText(context_.settings.PrintAdjustX).toDouble(),
+                             AdjustmentText(context_.settings.PrintAdjustY).toDouble()};
     bool printed = false;
     {
         BusyCursor busy;

@@ -24,14 +24,14 @@ namespace vx {
 class CueController;
 class FilteredLineEdit;
 class FilteredTextEdit;
-class Program;
+class AppContext;
 
 class FrmChData : public QWidget {
     Q_OBJECT
   public:
     // Opens the window's state: the relationship list, the print adjustment
     // and sponsor data, and record 1 when the file holds any.
-    explicit FrmChData(Program& program, QWidget* parent = nullptr);
+    explicit FrmChData(AppContext& context, QWidget* parent = nullptr);
 
     int patientCount() const { return patientCount_; }
     int currentPatient() const { return currentPatient_; }
@@ -113,7 +113,7 @@ class FrmChData : public QWidget {
     // Edit, Delete, Prev and Next after the record shown.
     void updateRecordButtons();
 
-    Program& program_;
+    AppContext& context_;
     CueController* cues_ = nullptr;
     int patientCount_ = 0;
     int currentPatient_ = 0;

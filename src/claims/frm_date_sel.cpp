@@ -1,7 +1,6 @@
 #include "claims/frm_date_sel.h"
 
-#include "claims/frm_update.h"
-#include "main_window/program.h"
+#include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_twips.h"
@@ -10,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -24,8 +24,7 @@ constexpr int FirstYear = 1950;
 constexpr int LastYear = 2050;
 } // namespace
 
-FrmDateSel::FrmDateSel(Program& program, QWidget* parent)
-    : QFrame(parent, Qt::Window | Qt::FramelessWindowHint), program_(program) {
+FrmDateSel::FrmDateSel(QWidget* parent) : QFrame(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("FrmDateSel"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The double border is painted (paintEvent); the frame keeps the
@@ -95,17 +94,18 @@ void FrmDateSel::showChoice() {
         QStringLiteral("%1, %2").arg(QString::fromLatin1(MonthNames[row])).arg(HScroll1->value()));
 }
 
-int FrmDateSel::firstPositionFrom(Program& program, int month, int year, bool* error) {
+int FrmDateSel::firstPositionFrom(AppContext& context, int month, int year, QWidget* parent,
+                                  bool* error) {
     if (error)
         *error = false;
-    ClaimStore& store = program.store();
+    ClaimStore& store = context.store();
     QByteArray index;
     std::vector<ClaimRecord> claims;
-    FileStatus st = fileops::readAll(program.path(files::DateIndex), index);
+    FileStatus st = fileops::readAll(context.path(files::DateIndex), index);
     if (st)
         st = store.readAllClaims(claims);
     if (!st) {
-        program.check(st, program.update);
+        context.check(st, parent);
         if (error)
             *error = true;
         return 0;
@@ -125,29 +125,11 @@ int FrmDateSel::firstPositionFrom(Program& program, int month, int year, bool* e
 }
 
 void FrmDateSel::onCmndOKClicked() {
-    FrmUpdate* update = program_.update;
-    if (!update) {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&FrmDateSel::monthChosen))) {
         close();
         return;
     }
-    // A change taken up while the selector was open is not thrown away
-    // unasked.
-    if (!update->askSaveCurrent())
-        return;
-    const int month = LstMonth->currentRow() + 1;
-    const int year = HScroll1->value();
-    BusyCursor busy;
-    update->disableStepButtons();
-    // The search reads the date order as the files hold it now; a Save of a
-    // sort key meanwhile has removed the index files.
-    int position = program_.CurrentPosition;
-    if (update->ensureIndexes()) {
-        const int found = firstPositionFrom(program_, month, year);
-        if (found > 0)
-            position = found;
-    }
-    update->showDatePosition(position);
-    close();
+    Q_EMIT monthChosen(LstMonth->currentRow() + 1, HScroll1->value());
 }
 
 void FrmDateSel::keyPressEvent(QKeyEvent* event) {

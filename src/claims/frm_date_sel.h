@@ -14,18 +14,20 @@ class QScrollBar;
 
 namespace vx {
 
-class Program;
+class AppContext;
 
 class FrmDateSel : public QFrame {
     Q_OBJECT
   public:
-    explicit FrmDateSel(Program& program, QWidget* parent = nullptr);
+    explicit FrmDateSel(QWidget* parent = nullptr);
 
     // The first position of the date order whose claim is dated on or after
     // the first day of the month, read from "date.idx" and the claim file as
     // they stand now; claims without a calendar date are passed over.  0 when
     // no claim qualifies or the files cannot be read (*error set then).
-    static int firstPositionFrom(Program& program, int month, int year, bool* error = nullptr);
+    // A failure is reported with parent as the box's owner.
+    static int firstPositionFrom(AppContext& context, int month, int year, QWidget* parent,
+                                 bool* error = nullptr);
 
     std::array<QLabel*, 2> Caption{};
     QLabel* LblDate = nullptr;
@@ -34,6 +36,11 @@ class FrmDateSel : public QFrame {
     QPushButton* CmndOK = nullptr;
     QPushButton* CmndCancel = nullptr;
 
+  Q_SIGNALS:
+    // OK with the month (1..12) and year shown.  The window that opened the
+    // selector closes it once it has moved there.
+    void monthChosen(int month, int year);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -41,8 +48,6 @@ class FrmDateSel : public QFrame {
   private:
     void showChoice();
     void onCmndOKClicked();
-
-    Program& program_;
 };
 
 } // namespace vx

@@ -1,8 +1,7 @@
 #include "claims/frm_new_rec.h"
 
 #include "claims/validation.h"
-#include "main_window/program.h"
-#include "name_lists/names.h"
+#include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
@@ -13,6 +12,7 @@
 #include "ui_util/cue_controller.h"
 #include "ui_util/draw_frame_3d.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/list_widgets.h"
 #include "ui_util/window_keys.h"
 
 #include <QLabel>
@@ -63,9 +63,9 @@ QString today() {
 
 } // namespace
 
-FrmNewRec::FrmNewRec(Program& program, QWidget* parent)
+FrmNewRec::FrmNewRec(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      program_(program) {
+      context_(context) {
     setObjectName(QStringLiteral("FrmNewRec"));
     setWindowTitle(QStringLiteral("NEW RECORDS"));
     accessibility::setWindowRole(this, QAccessible::Window);
@@ -133,27 +133,17 @@ void FrmNewRec::buildControls() {
 }
 
 void FrmNewRec::buildCues() {
-    struct CueDef {
-        const char* text;
-        int l, t, w, h;
+    const CueLabelDef defs[6] = {
+        {this, "Click desired name from list", 240, 2520, 1500, 420},
+        {this, "Type date changes if desired", 3525, 780, 2235, 480},
+        {this, "Select provider", 2040, 2520, 1500, 255},
+        {this, "Type comments if desired", 1800, 3030, 2400, 255},
+        {this, "Enter cost of prescription, doctor visit etc.", 240, 5070, 2640, 480},
+        {this, "Enter amount paid", 3000, 4620, 1440, 480},
     };
-    const CueDef defs[6] = {
-        {"Click desired name from list", 240, 2520, 1500, 420},
-        {"Type date changes if desired", 3525, 780, 2235, 480},
-        {"Select provider", 2040, 2520, 1500, 255},
-        {"Type comments if desired", 1800, 3030, 2400, 255},
-        {"Enter cost of prescription, doctor visit etc.", 240, 5070, 2640, 480},
-        {"Enter amount paid", 3000, 4620, 1440, 480},
-    };
-    for (size_t i = 0; i < LblCue.size(); ++i) {
-        const CueDef& d = defs[i];
-        LblCue[i] =
-            makeCueLabel(this, QStringLiteral("LblCue%1").arg(i), QString::fromLatin1(d.text));
-        placeTwips(LblCue[i], d.l, d.t, d.w, d.h);
-        LblCue[i]->raise();
-    }
+    makeCueLabels(LblCue, defs);
     const QList<QWidget*> all(LblCue.begin(), LblCue.end());
-    cues_ = new CueController([this] { return program_.cuesOff(); }, this);
+    cues_ = new CueController([this] { return context_.cuesOff(); }, this);
     const std::array<QWidget*, 6> controls{ListNames, TxtDate, ListProv,
                                            TxtNotes,  TxtCost, TxtPaid};
     for (size_t i = 0; i < controls.size(); ++i)
@@ -206,7 +196,7 @@ void FrmNewRec::onCmndOKClicked() {
         return;
     }
     // Record numbers are 16-bit: the claim file cannot take another claim.
-    ClaimStore& store = program_.store();
+    ClaimStore& store = context_.store();
     if (store.ClaimCount() >= MaxClaims) {
         messageBox(this, QStringLiteral(" The claim file holds the most claims it can (32767)."),
                    QStringLiteral("CLAIM FILE FULL"), Buttons::Ok, Icon::Stop);
@@ -227,7 +217,7 @@ void FrmNewRec::onCmndOKClicked() {
     store.CurrentClaim = claim;
 
     // 6 - 9: appended, filed into the three indexes, the tables reloaded.
-    if (!program_.check(store.addClaim(claim), this))
+    if (!context_.check(store.addClaim(claim), this))
         return;
 
     // 10.

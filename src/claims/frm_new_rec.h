@@ -16,12 +16,12 @@ namespace vx {
 class CueController;
 class FilteredLineEdit;
 class FilteredTextEdit;
-class Program;
+class AppContext;
 
 class FrmNewRec : public QWidget {
     Q_OBJECT
   public:
-    explicit FrmNewRec(Program& program, QWidget* parent = nullptr);
+    explicit FrmNewRec(AppContext& context, QWidget* parent = nullptr);
 
     std::array<QLabel*, 7> LblCaption{};
     QListWidget* ListNames = nullptr;
@@ -44,7 +44,7 @@ class FrmNewRec : public QWidget {
     void onCmndCancelClicked();
     void emptyEntryBoxes();
 
-    Program& program_;
+    AppContext& context_;
     CueController* cues_ = nullptr;
 };
 

@@ -2,8 +2,7 @@
 
 #include "claims/frm_date_sel.h"
 #include "claims/validation.h"
-#include "main_window/program.h"
-#include "name_lists/names.h"
+#include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
@@ -22,6 +21,7 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 
@@ -91,12 +91,12 @@ bool isBlankDate(const QString& text) {
 // operation leaves them that way.
 class FileSnapshot {
   public:
-    FileStatus take(const Program& program,
+    FileStatus take(const AppContext& context,
                     std::initializer_list<std::pair<const char*, const char*>> fileAndScratch) {
         for (const auto& [file, scratch] : fileAndScratch) {
             Entry e;
-            e.path = program.path(file);
-            e.scratch = program.path(scratch);
+            e.path = context.path(file);
+            e.scratch = context.path(scratch);
             FileStatus st = fileops::readAll(e.path, e.bytes, &e.existed);
             if (!st)
                 return st;
@@ -135,9 +135,9 @@ constexpr std::pair<const char*, const char*> ProvIdx{files::ProviderIndex, file
 
 } // namespace
 
-FrmUpdate::FrmUpdate(Program& program, QWidget* parent)
+FrmUpdate::FrmUpdate(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      program_(program) {
+      context_(context) {
     setObjectName(QStringLiteral("FrmUpdate"));
     setWindowTitle(QStringLiteral("UPDATE/EDIT RECORDS"));
     accessibility::setWindowRole(this, QAccessible::Window);
@@ -150,7 +150,7 @@ FrmUpdate::FrmUpdate(Program& program, QWidget* parent)
     setEnterButton(this, nullptr);
     setBoxEnterButton(TxtGoNum, CmndGoNum);
 
-    connect(&program_, &Program::sortOrderChanged, this,
+    connect(&context_, &AppContext::sortOrderChanged, this,
             [this](int order) { LblSort->setText(sortOrderLabel(order)); });
 }
 
@@ -180,7 +180,7 @@ void FrmUpdate::buildControls() {
     LblCaption[15] =
         label(Frame4, QStringLiteral("LblCaption15"), QStringLiteral("SORT"), 5640, 480, 1455, 300);
     LblCaption[15]->setAlignment(Qt::AlignCenter);
-    LblSort = label(Frame4, QStringLiteral("LblSort"), sortOrderLabel(program_.sortOrder()), 5640,
+    LblSort = label(Frame4, QStringLiteral("LblSort"), sortOrderLabel(context_.sortOrder()), 5640,
                     840, 1455, 420);
     LblSort->setAlignment(Qt::AlignCenter);
     setSurfaceColours(LblSort, QColor(192, 192, 192), Qt::black);
@@ -309,13 +309,8 @@ void FrmUpdate::buildControls() {
 }
 
 void FrmUpdate::buildCues() {
-    struct CueDef {
-        QWidget* parent;
-        const char* text;
-        int l, t, w, h;
-    };
     // Just above the buttons they describe.
-    const CueDef defs[10] = {
+    const CueLabelDef defs[10] = {
         {Frame4, "Finds entered record #", 120, 240, 1320, 540},
         {Frame4, "Selects first record", 1320, 240, 1320, 540},
         {Frame4, "Selects previous record", 1980, 240, 1320, 540},
@@ -327,26 +322,15 @@ void FrmUpdate::buildCues() {
         {this, " Saves record updates and changes", 2640, 5340, 1680, 600},
         {this, "Enables field data changes", 3840, 5340, 1680, 600},
     };
-    for (int i = 0; i < 10; ++i) {
-        const CueDef& d = defs[i];
-        LblCue[size_t(i)] =
-            makeCueLabel(d.parent, QStringLiteral("LblCue%1").arg(i), QString::fromLatin1(d.text));
-        placeTwips(LblCue[size_t(i)], d.l, d.t, d.w, d.h);
-        LblCue[size_t(i)]->raise();
-    }
+    makeCueLabels(LblCue, defs);
 
     Cue1 = new FrmCue1(this);
     Cue1->setAnchor(ImgHelp[0]);
     Cue2 = new FrmCue2(this);
     Cue2->setAnchor(ImgHelp[1]);
 
-    auto cue = [this](std::initializer_list<int> ids) {
-        QList<QWidget*> out;
-        for (int i : ids)
-            out.append(LblCue[size_t(i)]);
-        return out;
-    };
-    cues_ = new CueController([this] { return program_.cuesOff(); }, this);
+    auto cue = [this](std::initializer_list<int> ids) { return cueLabels(LblCue, ids); };
+    cues_ = new CueController([this] { return context_.cuesOff(); }, this);
     cues_->watch(CmndGoNum, {}, cue({0}));
     cues_->watch(CmndFirst, cue({2}), cue({1}));
     cues_->watch(CmndPrev, cue({1}), cue({2}));
@@ -374,11 +358,11 @@ FrmDateSel* FrmUpdate::dateSelector() const {
 
 bool FrmUpdate::LoadClaimAt(int position) {
     BusyCursor busy;
-    const int order = program_.sortOrder();
+    const int order = context_.sortOrder();
     if (order != SortRecord && !ensureIndexes())
         return false;
     ClaimRecord claim;
-    if (!program_.check(program_.store().readClaimAt(order, position, claim), this))
+    if (!context_.check(context_.store().readClaimAt(order, position, claim), this))
         return false;
     shown_ = claim;
     ShowClaim();
@@ -411,8 +395,8 @@ void FrmUpdate::setBoxText(int box, const QString& text) {
 }
 
 void FrmUpdate::updateStepButtons() {
-    const int pos = program_.CurrentPosition;
-    const int count = program_.store().ClaimCount();
+    const int pos = currentPosition_;
+    const int count = context_.store().ClaimCount();
     CmndFirst->setEnabled(pos > 1);
     CmndPrev->setEnabled(pos > 1);
     CmndNxt->setEnabled(pos < count);
@@ -425,22 +409,22 @@ void FrmUpdate::disableStepButtons() {
 }
 
 bool FrmUpdate::ensureIndexes() {
-    if (program_.store().indexFilesExist())
+    if (context_.store().indexFilesExist())
         return true;
     BusyCursor busy;
-    return program_.check(program_.store().RebuildIndexes(), this);
+    return context_.check(context_.store().RebuildIndexes(), this);
 }
 
 bool FrmUpdate::moveTo(int position) {
-    program_.CurrentPosition = position;
+    currentPosition_ = position;
     updateStepButtons();
     return LoadClaimAt(position);
 }
 
 void FrmUpdate::showDatePosition(int position) {
-    if (program_.sortOrder() != SortDate)
-        program_.setSortOrder(SortDate);
-    moveTo(qBound(1, position, qMax(1, program_.store().ClaimCount())));
+    if (context_.sortOrder() != SortDate)
+        context_.setSortOrder(SortDate);
+    moveTo(qBound(1, position, qMax(1, context_.store().ClaimCount())));
 }
 
 void FrmUpdate::openWindow() {
@@ -454,15 +438,15 @@ void FrmUpdate::openWindow() {
     editMode_ = false;
     recordChanged_ = false;
     sortKeysChanged_ = false;
-    const int count = program_.store().ClaimCount();
-    program_.CurrentPosition = count;
-    ImgHelp[0]->setVisible(!program_.cuesOff());
-    ImgHelp[1]->setVisible(!program_.cuesOff());
-    LblSort->setText(sortOrderLabel(program_.sortOrder()));
+    const int count = context_.store().ClaimCount();
+    currentPosition_ = count;
+    ImgHelp[0]->setVisible(!context_.cuesOff());
+    ImgHelp[1]->setVisible(!context_.cuesOff());
+    LblSort->setText(sortOrderLabel(context_.sortOrder()));
     int position = count;
-    if (program_.sortOrder() == SortDate && ensureIndexes()) {
+    if (context_.sortOrder() == SortDate && ensureIndexes()) {
         int entries = 0;
-        if (program_.check(program_.store().indexEntryCount(SortDate, entries), this) &&
+        if (context_.check(context_.store().indexEntryCount(SortDate, entries), this) &&
             entries >= 1 && entries <= count)
             position = entries;
     }
@@ -493,47 +477,47 @@ bool FrmUpdate::askSaveCurrent() {
 
 void FrmUpdate::onCmndFirstClicked() {
     BusyCursor busy;
-    if (program_.store().ClaimCount() == 1 || !askSaveCurrent())
+    if (context_.store().ClaimCount() == 1 || !askSaveCurrent())
         return;
     moveTo(1);
 }
 
 void FrmUpdate::onCmndPrevClicked() {
     BusyCursor busy;
-    if (program_.store().ClaimCount() == 0) {
+    if (context_.store().ClaimCount() == 0) {
         finish();
         return;
     }
-    if (!askSaveCurrent() || program_.CurrentPosition <= 1)
+    if (!askSaveCurrent() || currentPosition_ <= 1)
         return;
-    moveTo(program_.CurrentPosition - 1);
+    moveTo(currentPosition_ - 1);
 }
 
 void FrmUpdate::onCmndNxtClicked() {
     BusyCursor busy;
-    if (!askSaveCurrent() || program_.CurrentPosition >= program_.store().ClaimCount())
+    if (!askSaveCurrent() || currentPosition_ >= context_.store().ClaimCount())
         return;
-    moveTo(program_.CurrentPosition + 1);
+    moveTo(currentPosition_ + 1);
 }
 
 void FrmUpdate::onCmndLastClicked() {
     BusyCursor busy;
-    if (program_.store().ClaimCount() == 1 || !askSaveCurrent())
+    if (context_.store().ClaimCount() == 1 || !askSaveCurrent())
         return;
-    moveTo(program_.store().ClaimCount());
+    moveTo(context_.store().ClaimCount());
 }
 
 void FrmUpdate::onCmndGoNumClicked() {
     BusyCursor busy;
     const Money value = AmountValue(TxtGoNum->text());
-    const int count = program_.store().ClaimCount();
+    const int count = context_.store().ClaimCount();
     if (value < MoneyScale || value > Money(count) * MoneyScale) {
         TxtGoNum->clear();
         return;
     }
     if (!askSaveCurrent())
         return;
-    program_.setSortOrder(SortRecord);
+    context_.setSortOrder(SortRecord);
     moveTo(int(value / MoneyScale));
 }
 
@@ -541,13 +525,14 @@ void FrmUpdate::onCmndGoDateClicked() {
     BusyCursor busy;
     if (!askSaveCurrent())
         return;
-    program_.setSortOrder(SortDate);
+    context_.setSortOrder(SortDate);
     if (!ensureIndexes())
         return;
-    moveTo(program_.store().ClaimCount());
+    moveTo(context_.store().ClaimCount());
     if (dateSel_)
         dateSel_->close();
-    dateSel_ = new FrmDateSel(program_, this);
+    dateSel_ = new FrmDateSel(this);
+    connect(dateSel_, &FrmDateSel::monthChosen, this, &FrmUpdate::onMonthChosen);
     dateSel_->show();
     dateSel_->raise();
     dateSel_->activateWindow();
@@ -582,9 +567,10 @@ void FrmUpdate::onFieldClicked(int box) {
             sortKeysChanged_ = true;
             recordChanged_ = true;
             // The picker cuts itself down to its list and Select button.
-            Names* picker = box == 0 ? program_.names : program_.providers;
-            if (picker)
-                picker->showSelectionMode(TxtField[size_t(box)]);
+            if (box == 0)
+                Q_EMIT namePickerRequested(TxtField[size_t(box)]);
+            else
+                Q_EMIT providerPickerRequested(TxtField[size_t(box)]);
         }
         break;
     case 1:
@@ -746,18 +732,18 @@ bool FrmUpdate::onCmndSaveClicked() {
     }
 
     FileSnapshot before;
-    FileStatus st = sortKeysChanged_ ? before.take(program_, {ClaimFile, NameIdx, DateIdx, ProvIdx})
-                                     : before.take(program_, {ClaimFile});
+    FileStatus st = sortKeysChanged_ ? before.take(context_, {ClaimFile, NameIdx, DateIdx, ProvIdx})
+                                     : before.take(context_, {ClaimFile});
     // With a changed key the indexes go before the claim is written: a run
     // that ends in between then leaves missing indexes, which the next start
     // rebuilds, never whole ones of the old keys that it would trust.
     if (st && sortKeysChanged_)
-        st = program_.store().deleteIndexFiles();
+        st = context_.store().deleteIndexFiles();
     if (st)
-        st = program_.store().writeClaim(claim);
+        st = context_.store().writeClaim(claim);
     if (!st) {
-        program_.check(st, this);
-        program_.check(before.restore(), this);
+        context_.check(st, this);
+        context_.check(before.restore(), this);
         // Nothing was saved: the typed values stay, and so does the prompt
         // that protects them.
         recordChanged_ = wasChanged;
@@ -768,10 +754,10 @@ bool FrmUpdate::onCmndSaveClicked() {
     for (int box = 0; box < 12; ++box)
         shownTexts_[size_t(box)] = boxText(box);
     if (sortKeysChanged_) {
-        program_.setSortOrder(SortRecord);
+        context_.setSortOrder(SortRecord);
         // Record-number order reads a position as a record number: the
         // window stays on the claim just saved.
-        program_.CurrentPosition = shown_.recordNumber();
+        currentPosition_ = shown_.recordNumber();
         updateStepButtons();
     }
     return true;
@@ -781,8 +767,8 @@ void FrmUpdate::onCmndClearClicked() {
     BusyCursor busy;
     recordChanged_ = false;
     editMode_ = false;
-    LblSort->setText(sortOrderLabel(program_.sortOrder()));
-    LoadClaimAt(program_.CurrentPosition);
+    LblSort->setText(sortOrderLabel(context_.sortOrder()));
+    LoadClaimAt(currentPosition_);
     sortKeysChanged_ = false;
     hidePickers();
 }
@@ -792,15 +778,15 @@ void FrmUpdate::onCmndDelClicked() {
                    Buttons::YesNo, Icon::Question, DefaultButton::Second) != Answer::Yes)
         return;
     BusyCursor busy;
-    ClaimStore& store = program_.store();
+    ClaimStore& store = context_.store();
     FileSnapshot before;
-    FileStatus st = before.take(program_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
+    FileStatus st = before.take(context_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
     if (st)
         st = store.DeleteClaim(shown_.recordNumber());
     if (!st) {
-        program_.check(st, this);
-        program_.check(before.restore(), this);
-        program_.check(store.recount(), this);
+        context_.check(st, this);
+        context_.check(before.restore(), this);
+        context_.check(store.recount(), this);
         return;
     }
     recordChanged_ = false;
@@ -812,7 +798,7 @@ void FrmUpdate::onCmndDelClicked() {
     }
     // A window that cannot show another claim closes rather than go on
     // showing the deleted one, which Save would write over its successor.
-    if (!moveTo(qBound(1, program_.CurrentPosition - 1, store.ClaimCount())))
+    if (!moveTo(qBound(1, currentPosition_ - 1, store.ClaimCount())))
         finish();
 }
 
@@ -833,7 +819,7 @@ void FrmUpdate::onCmndDoneClicked() {
 }
 
 void FrmUpdate::finish() {
-    ClaimStore& store = program_.store();
+    ClaimStore& store = context_.store();
     FileStatus st;
     // A missing index file is never read: a Clear or a No may have given up
     // the change that removed them, but not the removal.
@@ -848,7 +834,7 @@ void FrmUpdate::finish() {
     } else {
         st = store.LoadOrders();
     }
-    program_.check(st, this);
+    context_.check(st, this);
     sortKeysChanged_ = false;
     SurfaceText->hide();
     if (dateSel_)
@@ -859,10 +845,27 @@ void FrmUpdate::finish() {
 }
 
 void FrmUpdate::hidePickers() {
-    if (program_.providers)
-        program_.providers->hide();
-    if (program_.names)
-        program_.names->hide();
+    Q_EMIT pickersDismissed();
+}
+
+void FrmUpdate::onMonthChosen(int month, int year) {
+    // A change taken up while the selector was open is not thrown away
+    // unasked.
+    if (!askSaveCurrent())
+        return;
+    BusyCursor busy;
+    disableStepButtons();
+    // The search reads the date order as the files hold it now; a Save of a
+    // sort key meanwhile has removed the index files.
+    int position = currentPosition_;
+    if (ensureIndexes()) {
+        const int found = FrmDateSel::firstPositionFrom(context_, month, year, this);
+        if (found > 0)
+            position = found;
+    }
+    showDatePosition(position);
+    if (dateSel_)
+        dateSel_->close();
 }
 
 void FrmUpdate::hideHelp() {

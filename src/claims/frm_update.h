@@ -11,6 +11,7 @@
 
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace vx {
@@ -21,12 +22,12 @@ class FilteredTextEdit;
 class FrmCue1;
 class FrmCue2;
 class FrmDateSel;
-class Program;
+class AppContext;
 
 class FrmUpdate : public QWidget {
     Q_OBJECT
   public:
-    explicit FrmUpdate(Program& program, QWidget* parent = nullptr);
+    explicit FrmUpdate(AppContext& context, QWidget* parent = nullptr);
 
     // The main window's Update: shows the last claim of the current order in
     // viewing mode.  An open window is only brought to the front.
@@ -59,6 +60,8 @@ class FrmUpdate : public QWidget {
     bool recordChanged() const { return recordChanged_; }
     bool sortKeysChanged() const { return sortKeysChanged_; }
     FrmDateSel* dateSelector() const;
+    // The shown claim's position in the current sort order (1-based).
+    int currentPosition() const { return currentPosition_; }
 
     // ---- controls ----
     QGroupBox* Frame4 = nullptr;
@@ -92,6 +95,15 @@ class FrmUpdate : public QWidget {
     // "REWRITING INDEX", written on the window while Done rebuilds.
     QLabel* SurfaceText = nullptr;
 
+  Q_SIGNALS:
+    // The name (family member) or provider box was clicked while editing:
+    // the list of that kind is shown as a picker that puts the chosen name
+    // into target.
+    void namePickerRequested(QLineEdit* target);
+    void providerPickerRequested(QLineEdit* target);
+    // The window finished: the pickers it asked for go too.
+    void pickersDismissed();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -124,9 +136,10 @@ class FrmUpdate : public QWidget {
     QString boxText(int box) const;
     void setBoxText(int box, const QString& text);
     void hidePickers();
+    void onMonthChosen(int month, int year);
     void hideHelp();
 
-    Program& program_;
+    AppContext& context_;
     ClaimRecord shown_;
     // The box texts as last shown or saved.
     std::array<QString, 12> shownTexts_;
@@ -135,6 +148,7 @@ class FrmUpdate : public QWidget {
     bool sortKeysChanged_ = false;
     CueController* cues_ = nullptr;
     QPointer<FrmDateSel> dateSel_;
+    int currentPosition_ = 0;
 };
 
 } // namespace vx

@@ -264,12 +264,7 @@ void FrmMain::buildMenus() {
 }
 
 void FrmMain::buildCues() {
-    struct CueDef {
-        QWidget* parent;
-        const char* text;
-        int l, t, w, h;
-    };
-    const CueDef defs[11] = {
+    const CueLabelDef defs[11] = {
         {surface_, "Enter new record data", 480, 600, 1005, 390},
         {surface_, "List all records in selected sort order", 1440, 600, 1455, 585},
         {surface_, "Update or edit records, sequence in selected sort order ", 2400, 600, 1965,
@@ -283,19 +278,8 @@ void FrmMain::buildCues() {
         {surface_, "Records of selected name", 3480, 3800, 885, 780},
         {surface_, "Records of selected provider", 3465, 4680, 885, 780},
     };
-    for (int i = 0; i < 11; ++i) {
-        const CueDef& d = defs[i];
-        LblCue[size_t(i)] =
-            makeCueLabel(d.parent, QStringLiteral("LblCue%1").arg(i), QString::fromLatin1(d.text));
-        placeTwips(LblCue[size_t(i)], d.l, d.t, d.w, d.h);
-        LblCue[size_t(i)]->raise();
-    }
-    auto cue = [this](std::initializer_list<int> ids) {
-        QList<QWidget*> out;
-        for (int i : ids)
-            out.append(LblCue[size_t(i)]);
-        return out;
-    };
+    makeCueLabels(LblCue, defs);
+    auto cue = [this](std::initializer_list<int> ids) { return cueLabels(LblCue, ids); };
     cues_ = new CueController([this] { return program_.cuesOff(); }, this);
     cues_->watch(CmndNew, cue({1}), cue({0}));
     cues_->watch(CmndList, cue({0, 2}), cue({1}));

@@ -9,54 +9,32 @@
 #include "store/dates.h"
 #include "ui_util/filtered_edit.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QListWidget>
 
 namespace vx {
 
-Program::Program(const QString& dataDir, QObject* parent)
-    : QObject(parent), dir_(dataDir), store_(dataDir) {
-    store_.busyHook = [](bool busy) {
-        if (!qApp)
-            return;
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
-}
+Program::Program(const QString& dataDir, QObject* parent) : AppContext(dataDir, parent) {}
 
 Program::~Program() {
     // Windows without a parent are owned here.
     delete main;
 }
 
-QString Program::path(const char* fileName) const {
-    return dataPath(dir_, QString::fromLatin1(fileName));
-}
-
-bool Program::check(const FileStatus& st, QWidget* parent) {
-    if (st)
-        return true;
-    showFileError(parent ? parent : main, st);
-    return false;
-}
-
 bool Program::startUp() {
-    lock_ = std::make_unique<DataDirLock>(dir_);
+    lock_ = std::make_unique<DataDirLock>(dir());
     if (!lock_->acquire()) {
         const FileStatus& why = lock_->failure();
         const QString text =
             why ? QStringLiteral("VORANTIX is already running with the data files of this "
                                  "folder:\n%1\n\nClose the other copy first.")
-                      .arg(dir_)
+                      .arg(dir())
                 : QStringLiteral("VORANTIX cannot use the data files of this folder:\n%1\n\n%2")
-                      .arg(dir_, why.message());
+                      .arg(dir(), why.message());
         messageBox(nullptr, text, QStringLiteral("VORANTIX"), Buttons::Ok, Icon::Stop);
         return false;
     }
     main = new FrmMain(*this);
+    setMainWindow(main);
     createClaimWindows();
     createUpdateWindows();
     createReportWindows();
@@ -65,14 +43,12 @@ bool Program::startUp() {
     HelpViewer::instance().setHelpFile(path(files::Help));
     // 2. The start-up copy of the claim file.
     bool made = false;
-    if (check(MakeStartupBackup(dir_, &made)) && made) {
-        restoreEnabled = true;
+    if (check(MakeStartupBackup(dir(), &made)) && made)
         main->mnuRestore->setEnabled(true);
-    }
     // 3. Top left of the screen.
     main->move(0, 0);
     // 4. Settings.
-    check(ReadSettings(dir_, settings));
+    check(ReadSettings(dir(), settings));
     // 5. - 7. The lists.
     loadNameLists();
     loadProviderLists();
@@ -82,14 +58,14 @@ bool Program::startUp() {
     main->TxtDate[0]->setText(
         QStringLiteral("1/1/%1").arg(today.year() % 100, 2, 10, QLatin1Char('0')));
     main->TxtDate[1]->setText(formatSlashDate(today));
-    ReportStartDate = trimRight(main->TxtDate[0]->text());
-    ReportEndDate = main->TxtDate[1]->text();
+    report.startDate = trimRight(main->TxtDate[0]->text());
+    report.endDate = main->TxtDate[1]->text();
     // 9. Date order.
     setSortOrder(SortDate);
     // 10. Cue marks.
     main->updateCueMarks();
     // 11. The ordered tables.
-    check(store_.load());
+    check(store().load());
     // 12.
     main->show();
     return true;
@@ -98,19 +74,8 @@ bool Program::startUp() {
 void Program::shutDown() {
     HelpViewer::instance().quit();
     if (fileops::exists(path(files::Backup)))
-        check(DeleteBackup(dir_));
+        check(DeleteBackup(dir()));
     lock_.reset();
-}
-
-void Program::setCuesOff(bool off) {
-    settings.CuesOff = off ? -1 : 0;
-    check(WriteSettings(dir_, settings));
-    Q_EMIT cuesOffChanged(off);
-}
-
-void Program::setSortOrder(int order) {
-    sortOrder_ = order;
-    Q_EMIT sortOrderChanged(order);
 }
 
 } // namespace vx

@@ -1,17 +1,16 @@
 #pragma once
-// The program context: the claim store, the settings, the main-window state
-// and the windows, which are created once and shown and hidden as the user
-// works.  Windows receive it by reference; none reaches for a global.
+// The wiring of the program: the shared context (AppContext) together with
+// the windows, which are created once and shown and hidden as the user
+// works.  Only this part knows the window classes: it creates them, hands
+// each the context, and connects one window's signals to another's slots.
+// The windows themselves see nothing but the context.
 //
-// The handlers that open the other windows are defined beside those windows
+// The wiring of each feature is in its own file of this folder
 // (program_claims.cpp, program_update.cpp, program_reports.cpp,
-// program_champus.cpp, program_shell.cpp), so each feature keeps its wiring
-// to itself.
+// program_champus.cpp, program_shell.cpp).
 
-#include "champus/settings_file.h"
-#include "store/claim_store.h"
+#include "context/app_context.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -32,15 +31,11 @@ class FrmReadMe;
 class FrmAbout;
 class DataDirLock;
 
-class Program : public QObject {
+class Program : public AppContext {
     Q_OBJECT
   public:
     explicit Program(const QString& dataDir, QObject* parent = nullptr);
     ~Program() override;
-
-    const QString& dir() const { return dir_; }
-    QString path(const char* fileName) const;
-    ClaimStore& store() { return store_; }
 
     // Start-up in the documented order, then the main window is shown.
     // False when the program cannot run here (another copy holds the data
@@ -48,23 +43,6 @@ class Program : public QObject {
     bool startUp();
     // Closing the main window: help quits, the backup is deleted.
     void shutDown();
-
-    // ---- program state ----
-    Settings settings;
-    bool cuesOff() const { return settings.CuesOff != 0; }
-    void setCuesOff(bool off); // writes the settings file
-
-    int sortOrder() const { return sortOrder_; }
-    void setSortOrder(int order); // notifies every sort label
-    int ReportKind = 1;
-    QString ReportStartDate;
-    QString ReportEndDate;
-    int CurrentPosition = 0; // the update window's position in SortOrder
-    bool restoreEnabled = false;
-
-    // Shows the "FILE ERROR" box for a failed status and returns false; true
-    // for success.
-    bool check(const FileStatus& st, QWidget* parent = nullptr);
 
     // ---- windows (created by startUp) ----
     FrmMain* main = nullptr;
@@ -92,8 +70,8 @@ class Program : public QObject {
     // program_reports.cpp
     void createReportWindows();
     void loadDateRangeLists();
-    void openRecordsList();            // "&List": kind 1, no date check
-    void requestReport(int kind);      // report buttons and menu items, kinds 2..6
+    void openRecordsList();       // "&List": kind 1, no date check
+    void requestReport(int kind); // report buttons and menu items, kinds 2..6
     void onMemorizedRangeClicked(int row);
     void onReportDatesEdited();
     void openMemorizedDates();
@@ -110,14 +88,7 @@ class Program : public QObject {
     // window close.
     void onMainResized();
 
-  Q_SIGNALS:
-    void sortOrderChanged(int order);
-    void cuesOffChanged(bool off);
-
   private:
-    QString dir_;
-    ClaimStore store_;
-    int sortOrder_ = 0;
     std::unique_ptr<DataDirLock> lock_;
 };
 

@@ -5,6 +5,7 @@
 #include "main_window/frm_main.h"
 #include "name_lists/names.h"
 #include "store/list_files.h"
+#include "ui_util/list_widgets.h"
 
 #include <QListWidget>
 
@@ -42,17 +43,36 @@ void Program::createClaimWindows() {
         names = new Names(*this, Names::Kind::FamilyMembers, main);
     if (!providers)
         providers = new Names(*this, Names::Kind::Providers, main);
+    // The main window's and the new-claim window's lists follow the lists
+    // window of their kind: the family members sorted, the providers in
+    // file order.
+    connect(names, &Names::nameAdded, this, [this](const QString& shown) {
+        insertSorted(main->ListNames, shown);
+        newRec->ListNames->addItem(shown);
+    });
+    connect(providers, &Names::nameAdded, this, [this](const QString& shown) {
+        main->ListProv->addItem(shown);
+        newRec->ListProv->addItem(shown);
+    });
+    connect(names, &Names::nameRemoved, this, [this](const QString& text) {
+        removeMatching(main->ListNames, text);
+        removeMatching(newRec->ListNames, text);
+    });
+    connect(providers, &Names::nameRemoved, this, [this](const QString& text) {
+        removeMatching(main->ListProv, text);
+        removeMatching(newRec->ListProv, text);
+    });
 }
 
 void Program::loadNameLists() {
     QStringList records;
-    check(ReadNames(dir_, records));
+    check(ReadNames(dir(), records));
     fillLists(records, names->list(), main->ListNames, true, newRec->ListNames);
 }
 
 void Program::loadProviderLists() {
     QStringList records;
-    check(ReadProviders(dir_, records));
+    check(ReadProviders(dir(), records));
     fillLists(records, providers->list(), main->ListProv, false, newRec->ListProv);
 }
 

@@ -27,8 +27,25 @@ void showList(Program& p) {
 } // namespace
 
 void Program::createReportWindows() {
-    if (!memDates)
-        memDates = new FrmMemDates(*this, main);
+    if (memDates)
+        return;
+    // The family member and provider a report of one of them is for: the
+    // entries current in the main window's lists.
+    connect(main->ListNames, &QListWidget::currentItemChanged, this,
+            [this](const QListWidgetItem* item) { report.name = item ? item->text() : QString(); });
+    connect(
+        main->ListProv, &QListWidget::currentItemChanged, this,
+        [this](const QListWidgetItem* item) { report.provider = item ? item->text() : QString(); });
+    memDates = new FrmMemDates(*this, main);
+    // The main window's list of memorized ranges follows the window's.
+    connect(memDates, &FrmMemDates::rangesLoaded, this, [this](const QStringList& rangeNames) {
+        main->LstRep->clear();
+        main->LstRep->addItems(rangeNames);
+    });
+    connect(memDates, &FrmMemDates::rangeAdded, this,
+            [this](const QString& name) { main->LstRep->addItem(name); });
+    connect(memDates, &FrmMemDates::rangeRemoved, this,
+            [this](int row) { delete main->LstRep->takeItem(row); });
 }
 
 void Program::loadDateRangeLists() {
@@ -37,7 +54,7 @@ void Program::loadDateRangeLists() {
 }
 
 void Program::openRecordsList() {
-    ReportKind = 1;
+    report.kind = RecordsList;
     showList(*this);
 }
 
@@ -49,7 +66,7 @@ void Program::requestReport(int kind) {
             return;
         }
     }
-    ReportKind = kind;
+    report.kind = kind;
     showList(*this);
 }
 
@@ -63,13 +80,13 @@ void Program::onMemorizedRangeClicked(int row) {
     const QString end = ranges[row].text(DateRange::EndDate);
     main->TxtDate[0]->setText(start);
     main->TxtDate[1]->setText(end);
-    ReportStartDate = trimRight(start);
-    ReportEndDate = end;
+    report.startDate = trimRight(start);
+    report.endDate = end;
 }
 
 void Program::onReportDatesEdited() {
-    ReportStartDate = trimRight(main->TxtDate[0]->text());
-    ReportEndDate = main->TxtDate[1]->text();
+    report.startDate = trimRight(main->TxtDate[0]->text());
+    report.endDate = main->TxtDate[1]->text();
 }
 
 void Program::openMemorizedDates() {

@@ -22,7 +22,7 @@ void Program::restoreDatabase() {
         return;
     BusyCursor busy;
     bool claimsRestored = false;
-    const FileStatus restored = RestoreClaimFile(dir_, &claimsRestored);
+    const FileStatus restored = RestoreClaimFile(dir(), &claimsRestored);
     if (!claimsRestored) {
         // The claim file and the tables are as they were; an index file that
         // was deleted is rebuilt by the next load.
@@ -31,7 +31,7 @@ void Program::restoreDatabase() {
     }
     // Once the claim file is back the tables must follow it.
     main->setSurfaceText(QStringLiteral("RESTORING DATABASE"), 1000, 5500);
-    const FileStatus rebuilt = store_.RebuildIndexes();
+    const FileStatus rebuilt = store().RebuildIndexes();
     main->setSurfaceText(QString(), 1000, 5500);
     if (!check(rebuilt, main))
         return;
@@ -41,7 +41,7 @@ void Program::restoreDatabase() {
 
 void Program::openAbout() {
     if (!about)
-        about = new FrmAbout(*this, main);
+        about = new FrmAbout(main);
     about->show();
     about->raise();
     about->activateWindow();

@@ -1,8 +1,6 @@
 #include "name_lists/names.h"
 
-#include "claims/frm_new_rec.h"
-#include "main_window/frm_main.h"
-#include "main_window/program.h"
+#include "context/app_context.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
@@ -72,47 +70,8 @@ constexpr int ButtonGap = 60;
 
 } // namespace
 
-void insertSorted(QListWidget* list, const QString& text) {
-    int row = list->count();
-    for (int i = 0; i < list->count(); ++i) {
-        if (compareListTexts(text, list->item(i)->text()) < 0) {
-            row = i;
-            break;
-        }
-    }
-    list->insertItem(row, text);
-}
-
-bool removeMatching(QListWidget* list, const QString& text) {
-    const QString key = trimRight(text);
-    for (int i = 0; i < list->count(); ++i) {
-        if (trimRight(list->item(i)->text()) == key) {
-            delete list->takeItem(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-QStringList listTexts(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
-    return out;
-}
-
-int selectedRow(const QListWidget* list) {
-    const QListWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? list->row(item) : -1;
-}
-
-QString selectedText(const QListWidget* list) {
-    const int row = selectedRow(list);
-    return row >= 0 ? list->item(row)->text() : QString();
-}
-
-Names::Names(Program& program, Kind kind, QWidget* parent)
-    : QWidget(parent, Qt::Window), program_(program), kind_(kind) {
+Names::Names(AppContext& context, Kind kind, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context), kind_(kind) {
     const Config& c = config(kind);
     setObjectName(QString::fromLatin1(c.objectName));
     setWindowTitle(QString::fromLatin1(c.title));
@@ -179,16 +138,6 @@ Names::Names(Program& program, Kind kind, QWidget* parent)
     });
 }
 
-QList<QListWidget*> Names::mirroredLists() const {
-    QList<QListWidget*> out;
-    const bool family = kind_ == Kind::FamilyMembers;
-    if (program_.main)
-        out.append(family ? program_.main->ListNames : program_.main->ListProv);
-    if (program_.newRec)
-        out.append(family ? program_.newRec->ListNames : program_.newRec->ListProv);
-    return out;
-}
-
 void Names::onCmndAddClicked() {
     const QString typed = Text1->text();
     // A name of blanks only would be stored as an empty name.
@@ -200,24 +149,13 @@ void Names::onCmndAddClicked() {
     // The file first: when it cannot take the name, no list shows it.
     const bool family = kind_ == Kind::FamilyMembers;
     const FileStatus st =
-        family ? AppendName(program_.dir(), typed) : AppendProvider(program_.dir(), typed);
-    if (!program_.check(st, this))
+        family ? AppendName(context_.dir(), typed) : AppendProvider(context_.dir(), typed);
+    if (!context_.check(st, this))
         return;
 
     insertSorted(list_, typed);
-    if (family) {
-        if (program_.main)
-            insertSorted(program_.main->ListNames, typed);
-        if (program_.newRec)
-            program_.newRec->ListNames->addItem(typed);
-    } else {
-        // The mirrored provider lists get the record as stored, blanks and all.
-        const QString buffer = fromCp1252(fixedWidth(typed, ProviderRecordSize));
-        if (program_.main)
-            program_.main->ListProv->addItem(buffer);
-        if (program_.newRec)
-            program_.newRec->ListProv->addItem(buffer);
-    }
+    // The other provider lists show the record as stored, blanks and all.
+    Q_EMIT nameAdded(family ? typed : fromCp1252(fixedWidth(typed, ProviderRecordSize)));
     Text1->clear();
     CmndDone->setFocus();
 }
@@ -229,15 +167,14 @@ void Names::onCmndDelClicked() {
         QStringList remaining = listTexts(list_);
         remaining.removeAt(row);
         const FileStatus st = kind_ == Kind::FamilyMembers
-                                  ? RewriteNames(program_.dir(), remaining)
-                                  : RewriteProviders(program_.dir(), remaining);
+                                  ? RewriteNames(context_.dir(), remaining)
+                                  : RewriteProviders(context_.dir(), remaining);
         // The file is replaced in one step, so on failure it still holds the
         // name, and so do the lists.
-        if (!program_.check(st, this))
+        if (!context_.check(st, this))
             return;
         delete list_->takeItem(row);
-        for (QListWidget* mirror : mirroredLists())
-            removeMatching(mirror, text);
+        Q_EMIT nameRemoved(text);
     }
     if (list_->count() > 0)
         list_->setCurrentRow(0);
@@ -270,8 +207,8 @@ void Names::refillIfClosed() {
     QStringList texts;
     const bool family = kind_ == Kind::FamilyMembers;
     const FileStatus st =
-        family ? ReadNames(program_.dir(), texts) : ReadProviders(program_.dir(), texts);
-    if (!program_.check(st, program_.main))
+        family ? ReadNames(context_.dir(), texts) : ReadProviders(context_.dir(), texts);
+    if (!context_.check(st))
         return;
     list_->clear();
     for (const QString& t : texts)

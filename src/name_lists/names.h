@@ -3,9 +3,11 @@
 // ("PROVIDER NAMES"): one window class in two configurations.  They keep
 // the name lists, and serve the update window as pickers.
 //
-// Every change made here reaches the main window's and the new-claim
-// window's lists and the list file at once, so that all of them hold the
-// same names.
+// Every change made here is written to the list file first and then
+// announced (nameAdded, nameRemoved), so that every other list of these
+// names, connected by the wiring, holds the same names.
+
+#include "ui_util/list_widgets.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -18,27 +20,13 @@ class QPushButton;
 
 namespace vx {
 
-class Program;
-
-// The sorted lists (the window's own list and the main window's names) keep
-// one collation, vx::compareListTexts; an entry equal to others goes after
-// them.
-void insertSorted(QListWidget* list, const QString& text);
-// Removes the first entry whose text equals text, trailing blanks ignored.
-// False when there is none.
-bool removeMatching(QListWidget* list, const QString& text);
-// The texts of the entries, in the order shown.
-QStringList listTexts(const QListWidget* list);
-// The row of the selected entry, -1 when none is selected.
-int selectedRow(const QListWidget* list);
-// The text of the selected entry, empty when none is selected.
-QString selectedText(const QListWidget* list);
+class AppContext;
 
 class Names : public QWidget {
     Q_OBJECT
   public:
     enum class Kind { FamilyMembers, Providers };
-    Names(Program& program, Kind kind, QWidget* parent = nullptr);
+    Names(AppContext& context, Kind kind, QWidget* parent = nullptr);
 
     Kind kind() const { return kind_; }
     // Maintenance mode (Lists menu): Select hidden, full height.
@@ -57,6 +45,13 @@ class Names : public QWidget {
     QPushButton* CmndDel = nullptr;
     QPushButton* CmndDone = nullptr;
 
+  Q_SIGNALS:
+    // A name was stored; shown is the text the other lists show (for a
+    // provider the record as stored, blanks and all).
+    void nameAdded(const QString& shown);
+    // The name with this text (trailing blanks aside) was removed.
+    void nameRemoved(const QString& text);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -68,13 +63,11 @@ class Names : public QWidget {
     void onCmndDoneClicked();
     void onListDoubleClicked(QListWidgetItem* item);
 
-    // The main window's and the new-claim window's lists of this kind.
-    QList<QListWidget*> mirroredLists() const;
     // After the window was closed, its list is filled from the file again.
     void refillIfClosed();
     void showWithHeight(int heightTwips);
 
-    Program& program_;
+    AppContext& context_;
     Kind kind_;
     QListWidget* list_ = nullptr;
     QPointer<QLineEdit> target_;

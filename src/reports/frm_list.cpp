@@ -1,7 +1,6 @@
 #include "reports/frm_list.h"
 
-#include "main_window/frm_main.h"
-#include "main_window/program.h"
+#include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
@@ -68,8 +67,8 @@ QLabel* boxLabel(QWidget* parent, const char* name, int l, int t, int w, int h) 
 
 } // namespace
 
-FrmList::FrmList(Program& program, QWidget* parent)
-    : QWidget(parent, Qt::Window), program_(program) {
+FrmList::FrmList(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
     setObjectName(QStringLiteral("FrmList"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("VORANTIX"));
@@ -142,17 +141,8 @@ FrmList::FrmList(Program& program, QWidget* parent)
 }
 
 ReportInput FrmList::currentInput() const {
-    ReportInput in;
-    in.kind = program_.ReportKind;
-    in.sortOrder = program_.sortOrder();
-    in.startDate = program_.ReportStartDate;
-    in.endDate = program_.ReportEndDate;
-    if (FrmMain* m = program_.main) {
-        if (const QListWidgetItem* item = m->ListNames->currentItem())
-            in.name = item->text();
-        if (const QListWidgetItem* item = m->ListProv->currentItem())
-            in.provider = item->text();
-    }
+    ReportInput in = context_.report;
+    in.sortOrder = context_.sortOrder();
     in.today = clock::today();
     return in;
 }
@@ -161,14 +151,14 @@ void FrmList::fill() {
     BusyCursor busy;
     move(0, 0);
     input_ = currentInput();
-    ClaimStore& store = program_.store();
+    ClaimStore& store = context_.store();
     ScreenReport report;
-    program_.check(makeScreenReport(store, input_, report), this);
+    context_.check(makeScreenReport(store, input_, report), this);
     builtOrder_ = report.sortOrder;
     if (report.switchedToDate)
-        program_.setSortOrder(SortDate);
+        context_.setSortOrder(SortDate);
     if (builtOrder_ == SortRecord)
-        program_.check(store.recount(), this);
+        context_.check(store.recount(), this);
 
     helpTopic_ = reportHelpTopic(input_.kind);
     setWindowTitle(reportWindowTitle(input_.kind));
@@ -199,10 +189,10 @@ void FrmList::onCmndPrnClicked() {
     in.sortOrder = builtOrder_;
     in.today = clock::today();
     ReportRowSet rows;
-    if (!program_.check(ReportRows(program_.store(), builtOrder_, rows), this))
+    if (!context_.check(ReportRows(context_.store(), builtOrder_, rows), this))
         return;
     if (builtOrder_ == SortRecord)
-        program_.check(program_.store().recount(), this);
+        context_.check(context_.store().recount(), this);
     if (!printReport(*printer, in, rows, Label1->text())) {
         QString why = printer->errorText();
         if (why.isEmpty())
@@ -217,8 +207,8 @@ void FrmList::onCmndDoneClicked() {
 }
 
 void FrmList::onCmndExitClicked() {
-    if (program_.main)
-        program_.main->close();
+    if (QWidget* main = context_.mainWindow())
+        main->close();
     else
         close();
 }

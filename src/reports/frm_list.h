@@ -13,13 +13,13 @@ class QPushButton;
 
 namespace vx {
 
-class Program;
+class AppContext;
 class ReportTextView;
 
 class FrmList : public QWidget {
     Q_OBJECT
   public:
-    explicit FrmList(Program& program, QWidget* parent = nullptr);
+    explicit FrmList(AppContext& context, QWidget* parent = nullptr);
 
     // Fills the window from the program state (ReportKind, SortOrder, the
     // report dates, the main window's name and provider selections).
@@ -52,7 +52,7 @@ class FrmList : public QWidget {
   private:
     ReportInput currentInput() const;
 
-    Program& program_;
+    AppContext& context_;
     ReportInput input_;
     int builtOrder_ = 0;
     int helpTopic_ = 12;

@@ -1,8 +1,7 @@
 #include "reports/frm_mem_dates.h"
 
 #include "claims/validation.h"
-#include "main_window/frm_main.h"
-#include "main_window/program.h"
+#include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
@@ -51,8 +50,8 @@ void setWhiteBase(QWidget* w) {
 }
 } // namespace
 
-FrmMemDates::FrmMemDates(Program& program, QWidget* parent)
-    : QWidget(parent, Qt::Window), program_(program) {
+FrmMemDates::FrmMemDates(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
     setObjectName(QStringLiteral("FrmMemDates"));
     setWindowTitle(QStringLiteral("SET UP MEMORIZED DATES"));
     setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
@@ -123,27 +122,18 @@ FrmMemDates::FrmMemDates(Program& program, QWidget* parent)
     connect(CmndDone, &QPushButton::clicked, this, &FrmMemDates::onCmndDoneClicked);
 }
 
-QListWidget* FrmMemDates::mainList() const {
-    return program_.main ? program_.main->LstRep : nullptr;
-}
-
 bool FrmMemDates::loadLists() {
     QList<DateRange> ranges;
-    const FileStatus st = ReadDateRanges(program_.dir(), ranges);
-    QListWidget* other = mainList();
+    const FileStatus st = ReadDateRanges(context_.dir(), ranges);
+    QStringList names;
+    if (st)
+        for (const DateRange& r : ranges)
+            names.append(r.text(DateRange::Name));
     LstRep->clear();
-    if (other)
-        other->clear();
+    LstRep->addItems(names);
     CmndDel->setEnabled(false);
-    if (!program_.check(st, this))
-        return false;
-    for (const DateRange& r : ranges) {
-        const QString name = r.text(DateRange::Name);
-        LstRep->addItem(name);
-        if (other)
-            other->addItem(name);
-    }
-    return true;
+    Q_EMIT rangesLoaded(names);
+    return context_.check(st, this);
 }
 
 void FrmMemDates::showWindow() {
@@ -161,7 +151,7 @@ void FrmMemDates::onLstRepClicked(QListWidgetItem* item) {
     if (i < 0)
         return;
     QList<DateRange> ranges;
-    if (!program_.check(ReadDateRanges(program_.dir(), ranges), this))
+    if (!context_.check(ReadDateRanges(context_.dir(), ranges), this))
         return;
     if (i >= ranges.size()) {
         // The file changed under the lists: show it as it now is.
@@ -189,11 +179,10 @@ void FrmMemDates::onCmndAddClicked() {
     range.setText(DateRange::Name, name);
     range.setText(DateRange::StartDate, Text2->text());
     range.setText(DateRange::EndDate, Text3->text());
-    if (!program_.check(AppendDateRange(program_.dir(), range), this))
+    if (!context_.check(AppendDateRange(context_.dir(), range), this))
         return;
     LstRep->addItem(name);
-    if (QListWidget* other = mainList())
-        other->addItem(name);
+    Q_EMIT rangeAdded(name);
     Text1->clear();
     CmndDone->setFocus();
 }
@@ -206,7 +195,7 @@ void FrmMemDates::onCmndDelClicked() {
     }
     const int i = LstRep->row(selected.first());
     QList<DateRange> ranges;
-    if (!program_.check(ReadDateRanges(program_.dir(), ranges), this)) {
+    if (!context_.check(ReadDateRanges(context_.dir(), ranges), this)) {
         CmndDel->setEnabled(false);
         return;
     }
@@ -221,10 +210,9 @@ void FrmMemDates::onCmndDelClicked() {
     // record dropped is always the one chosen and a failure leaves the file
     // and both lists as they were.
     ranges.removeAt(i);
-    if (program_.check(RewriteDateRanges(program_.dir(), ranges), this)) {
+    if (context_.check(RewriteDateRanges(context_.dir(), ranges), this)) {
         delete LstRep->takeItem(i);
-        if (QListWidget* other = mainList())
-            delete other->takeItem(i);
+        Q_EMIT rangeRemoved(i);
     }
     LstRep->clearSelection();
     CmndDel->setEnabled(false);

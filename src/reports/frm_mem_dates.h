@@ -1,9 +1,11 @@
 #pragma once
 // The memorized report date ranges window ("SET UP MEMORIZED DATES"):
-// ranges are added and deleted here; their names are listed here and in the
-// main window's LstRep, both in the order of "report.lst", entry i being
-// record i + 1.
+// ranges are added and deleted here; their names are listed here, in the
+// order of "report.lst", entry i being record i + 1.  Every change is
+// announced (rangesLoaded, rangeAdded, rangeRemoved) for the other list of
+// the names, the main window's, which the wiring keeps in step.
 
+#include <QStringList>
 #include <QWidget>
 
 class QGroupBox;
@@ -16,15 +18,15 @@ class QPushButton;
 namespace vx {
 
 class FilteredLineEdit;
-class Program;
+class AppContext;
 
 class FrmMemDates : public QWidget {
     Q_OBJECT
   public:
-    explicit FrmMemDates(Program& program, QWidget* parent = nullptr);
+    explicit FrmMemDates(AppContext& context, QWidget* parent = nullptr);
 
-    // Fills this window's list and the main window's LstRep from
-    // "report.lst", record for record.  False after a file error (shown).
+    // Fills this window's list from "report.lst", record for record, and
+    // announces the names (none when the file cannot be read).  False after a file error (shown).
     bool loadLists();
     // The menu item: shows the window as it was left, refilled from the file
     // when it was closed (not hidden) since it was last shown.
@@ -40,6 +42,11 @@ class FrmMemDates : public QWidget {
     QPushButton* CmndDel = nullptr;
     QPushButton* CmndDone = nullptr;
 
+  Q_SIGNALS:
+    void rangesLoaded(const QStringList& names);
+    void rangeAdded(const QString& name);
+    void rangeRemoved(int row);
+
   public Q_SLOTS:
     void onLstRepClicked(QListWidgetItem* item);
     void onCmndAddClicked();
@@ -52,9 +59,7 @@ class FrmMemDates : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    QListWidget* mainList() const;
-
-    Program& program_;
+    AppContext& context_;
     bool refillOnShow_ = false;
 };
 

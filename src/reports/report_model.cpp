@@ -6,10 +6,6 @@
 
 namespace vx {
 
-QDate ReportInput::effectiveToday() const {
-    return today.isValid() ? today : clock::today();
-}
-
 // ---- rows ----
 
 FileStatus ReportRows(const ClaimStore& store, int sortOrder, ReportRowSet& out) {

@@ -12,6 +12,7 @@
 #include "platform/file_ops.h"
 #include "store/claim_store.h"
 #include "store/records.h"
+#include "store/report_input.h"
 
 #include <QDate>
 #include <QString>
@@ -21,30 +22,6 @@
 #include <vector>
 
 namespace vx {
-
-// Report kinds (ReportKind).
-enum ReportKindValue {
-    RecordsList = 1,
-    AllRecords = 2,
-    UnpaidPrimary = 3,
-    UnpaidSecondary = 4,
-    RecordsOfName = 5,
-    RecordsOfProvider = 6,
-};
-
-struct ReportInput {
-    int kind = RecordsList;   // 1..6
-    int sortOrder = SortDate; // SortOrder when the report is asked for, 0..3
-    QString startDate;        // ReportStartDate, as held
-    QString endDate;          // ReportEndDate, as held
-    QString name;             // selected family member ("" when none), kind 5
-    QString provider;         // selected provider ("" when none), kind 6
-    // Today for the two-digit year rule and the printed date; an invalid
-    // date means the program clock's today.
-    QDate today;
-
-    QDate effectiveToday() const;
-};
 
 // The claims of one walk, in order.  Copies share the claims they point to.
 struct ReportRowSet {

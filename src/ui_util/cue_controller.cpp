@@ -1,5 +1,7 @@
 #include "ui_util/cue_controller.h"
 
+#include "platform/gui_twips.h"
+
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLabel>
@@ -114,6 +116,24 @@ QLabel* makeCueLabel(QWidget* parent, const QString& objectName, const QString& 
     label->setPalette(pal);
     label->hide();
     return label;
+}
+
+void makeCueLabels(std::span<QLabel*> labels, std::span<const CueLabelDef> defs) {
+    Q_ASSERT(labels.size() == defs.size());
+    for (std::size_t i = 0; i < labels.size() && i < defs.size(); ++i) {
+        const CueLabelDef& d = defs[i];
+        labels[i] =
+            makeCueLabel(d.parent, QStringLiteral("LblCue%1").arg(i), QString::fromLatin1(d.text));
+        placeTwips(labels[i], d.left, d.top, d.width, d.height);
+        labels[i]->raise();
+    }
+}
+
+QList<QWidget*> cueLabels(std::span<QLabel* const> labels, std::initializer_list<int> numbers) {
+    QList<QWidget*> out;
+    for (int i : numbers)
+        out.append(labels[std::size_t(i)]);
+    return out;
 }
 
 } // namespace vx

@@ -8,6 +8,8 @@
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
+#include <span>
 
 class QLabel;
 class QWidget;
@@ -46,5 +48,19 @@ class CueController : public QObject {
 
 // A cue label: yellow background, word wrap, hidden.
 QLabel* makeCueLabel(QWidget* parent, const QString& objectName, const QString& text);
+
+// One row of a window's table of cue labels: the widget it is placed on,
+// its text and its place in twips.
+struct CueLabelDef {
+    QWidget* parent;
+    const char* text;
+    int left, top, width, height;
+};
+
+// The cue labels of a window from its table, one label for each row: label
+// i is "LblCue<i>", placed and raised above the controls of its parent.
+void makeCueLabels(std::span<QLabel*> labels, std::span<const CueLabelDef> defs);
+// The labels of the given numbers, for a watch rule.
+QList<QWidget*> cueLabels(std::span<QLabel* const> labels, std::initializer_list<int> numbers);
 
 } // namespace vx

@@ -24,8 +24,7 @@ QIcon programIcon() {
     return QIcon(QStringLiteral(":/vorantix/vorantix.png"));
 }
 
-FrmAbout::FrmAbout(Program& program, QWidget* parent)
-    : QWidget(parent, Qt::Window), program_(program) {
+FrmAbout::FrmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("FrmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About"));

@@ -13,15 +13,13 @@ class QTimer;
 
 namespace vx {
 
-class Program;
-
 // The program's icon, from the resources linked into the program.
 QIcon programIcon();
 
 class FrmAbout : public QWidget {
     Q_OBJECT
   public:
-    explicit FrmAbout(Program& program, QWidget* parent = nullptr);
+    explicit FrmAbout(QWidget* parent = nullptr);
 
     // Fills LblMem and LblFree from the system.
     void ShowSystemInfo();
@@ -42,8 +40,6 @@ class FrmAbout : public QWidget {
 
   private:
     void onCmdOkClicked();
-
-    Program& program_;
 };
 
 } // namespace vx

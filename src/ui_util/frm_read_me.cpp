@@ -1,6 +1,6 @@
 #include "ui_util/frm_read_me.h"
 
-#include "main_window/program.h"
+#include "context/app_context.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
@@ -37,8 +37,8 @@ QStringList readMeLines(const QByteArray& bytes) {
 }
 } // namespace
 
-FrmReadMe::FrmReadMe(Program& program, QWidget* parent)
-    : QWidget(parent, Qt::Window), program_(program) {
+FrmReadMe::FrmReadMe(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
     setObjectName(QStringLiteral("FrmReadMe"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
@@ -91,7 +91,7 @@ bool FrmReadMe::eventFilter(QObject* watched, QEvent* event) {
 
 bool FrmReadMe::readFile(QByteArray& bytes) {
     bool existed = false;
-    const FileStatus st = fileops::readAll(program_.path(files::ReadMe), bytes, &existed);
+    const FileStatus st = fileops::readAll(context_.path(files::ReadMe), bytes, &existed);
     if (st && existed)
         return true;
     messageBox(this, QStringLiteral(" vorantix.txt not found "), QStringLiteral("VORANTIX"),

@@ -10,12 +10,12 @@ class QPushButton;
 namespace vx {
 
 class Printer;
-class Program;
+class AppContext;
 
 class FrmReadMe : public QWidget {
     Q_OBJECT
   public:
-    explicit FrmReadMe(Program& program, QWidget* parent = nullptr);
+    explicit FrmReadMe(AppContext& context, QWidget* parent = nullptr);
 
     // Shows the viewer and puts the read-me text into Text1 (a text of
     // 32000 bytes or more is not shown).
@@ -45,7 +45,7 @@ class FrmReadMe : public QWidget {
     // The read-me file, or false after the not-found message.
     bool readFile(QByteArray& bytes);
 
-    Program& program_;
+    AppContext& context_;
 };
 
 } // namespace vx

@@ -1,5 +1,4 @@
 #include "champus/frm_ch_data.h"
-#include "champus/settings_file.h"
 #include "common/support.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
@@ -8,6 +7,7 @@
 #include "platform/gui_message_box.h"
 #include "platform/printer.h"
 #include "store/records.h"
+#include "store/settings_file.h"
 #include "ui_util/filtered_edit.h"
 
 #include <QAction>

@@ -398,7 +398,7 @@ void TestFrmUpdate::opensOnLastClaimOfTheOrder() {
         p->main->CmndSort->click();
     open();
     QCOMPARE(u->LblSort->text(), label);
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
     QCOMPARE(u->LblNum->text(), QString::number(lastRecord));
     QCOMPARE(u->shownClaim().recordNumber(), lastRecord);
     clickButton(u->CmndFirst);
@@ -422,7 +422,7 @@ void TestFrmUpdate::stepsAndTheirEnabledStates() {
     QCOMPARE(states(), (QList<bool>{true, true, true, true}));
     clickButton(u->CmndNxt);
     QCOMPARE(text(1), QStringLiteral("03-20-1996"));
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
     QCOMPARE(states(), (QList<bool>{true, true, false, false}));
     clickButton(u->CmndPrev);
     clickButton(u->CmndPrev);
@@ -480,7 +480,7 @@ void TestFrmUpdate::goToNumber() {
     QCOMPARE(u->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(p->main->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(u->LblNum->text(), QString::number(record));
-    QCOMPARE(p->CurrentPosition, record);
+    QCOMPARE(p->update->currentPosition(), record);
     ClaimRecord expected = threeClaims()[record - 1];
     expected.setRecordNumber(record);
     QCOMPARE(u->shownClaim().view(), expected.view());
@@ -823,7 +823,7 @@ void TestFrmUpdate::promptedSaveThatFailsStopsTheMove() {
     QVERIFY(u->isVisible());
     QVERIFY(!u->dateSelector());
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
     QCOMPARE(text(3), QStringLiteral("checkup typed"));
     QCOMPARE(text(6), QStringLiteral("03-10-2026"));
     QCOMPARE(text(4), QString());
@@ -952,7 +952,7 @@ void TestFrmUpdate::editDateSaveAndDoneRebuild() {
         QVERIFY2(!fileops::exists(path(f)), f);
     QCOMPARE(u->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(p->main->LblSort->text(), QStringLiteral("#"));
-    QCOMPARE(p->CurrentPosition, 2);
+    QCOMPARE(p->update->currentPosition(), 2);
     QCOMPARE(u->LblNum->text(), QStringLiteral("2"));
 
     // Done writes "REWRITING INDEX" between Edit and Done while it rebuilds.
@@ -985,12 +985,12 @@ void TestFrmUpdate::saveSwitchKeepsTheShownClaim() {
     open();
     clickButton(u->CmndPrev);
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
-    QCOMPARE(p->CurrentPosition, 2);
+    QCOMPARE(p->update->currentPosition(), 2);
     clickButton(u->CmndEdit);
     click(1);
     clickButton(u->CmndSave);
     QCOMPARE(p->sortOrder(), 3);
-    QCOMPARE(p->CurrentPosition, 1);
+    QCOMPARE(p->update->currentPosition(), 1);
     QVERIFY(!u->CmndFirst->isEnabled() && u->CmndNxt->isEnabled());
     // Clear reads the same claim again; Next goes on in record order.
     clickButton(u->CmndClear);
@@ -1135,7 +1135,7 @@ void TestFrmUpdate::deleteClaims() {
     QCOMPARE(u->shownClaim().recordNumber(), shownAfter);
     QCOMPARE(u->CmndNxt->isEnabled(), nextEnabled);
     QCOMPARE(u->CmndLast->isEnabled(), nextEnabled);
-    QCOMPARE(u->CmndFirst->isEnabled(), p->CurrentPosition > 1);
+    QCOMPARE(u->CmndFirst->isEnabled(), p->update->currentPosition() > 1);
     QVERIFY(!u->recordChanged());
     // Done then loads the tables from the indexes as the delete left them.
     msgtest::clearCalls();
@@ -1247,7 +1247,7 @@ void TestFrmUpdate::goToDateWithPendingChange() {
     QCOMPARE(readFile(path(files::Claims)), claimFile(claims));
     QCOMPARE(u->LblSort->text(), QStringLiteral("DATE"));
     QCOMPARE(p->main->LblSort->text(), QStringLiteral("DATE"));
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
     QVERIFY(!u->recordChanged());
     QVERIFY(u->dateSelector());
@@ -1279,13 +1279,13 @@ void TestFrmUpdate::reopeningStartsInViewingMode() {
     clickButton(u->CmndEdit);
     // Update while the window is open only brings it to the front.
     p->main->CmndUpdate->click();
-    QCOMPARE(p->CurrentPosition, 1);
+    QCOMPARE(p->update->currentPosition(), 1);
     QVERIFY(u->editMode());
     clickButton(u->CmndDone);
     QVERIFY(!u->isVisible());
     open();
     QVERIFY(!u->editMode());
-    QCOMPARE(p->CurrentPosition, 3);
+    QCOMPARE(p->update->currentPosition(), 3);
     QVERIFY(u->CmndFirst->isEnabled() && !u->CmndNxt->isEnabled());
     click(4);
     QCOMPARE(msgtest::calls().size(), 0);

@@ -164,8 +164,8 @@ void TestProgramShell::firstStartInEmptyDirectory() {
     // Report dates: 1 January of this year to today, as typed short dates.
     QCOMPARE(w.TxtDate[0]->text(), QStringLiteral("1/1/26"));
     QCOMPARE(w.TxtDate[1]->text(), QStringLiteral("3/15/26"));
-    QCOMPARE(p->ReportStartDate, QStringLiteral("1/1/26"));
-    QCOMPARE(p->ReportEndDate, QStringLiteral("3/15/26"));
+    QCOMPARE(p->report.startDate, QStringLiteral("1/1/26"));
+    QCOMPARE(p->report.endDate, QStringLiteral("3/15/26"));
     // The first start shows the cues.
     QVERIFY(w.mnuCuesOn->isChecked());
     QVERIFY(!w.mnuCuesOff->isChecked());

@@ -114,7 +114,7 @@ void TestReportOptions::impossibleDateStopsTheReport() {
     QFETCH(QString, trigger);
     retype(main_->TxtDate[0], from);
     retype(main_->TxtDate[1], to);
-    const int kindBefore = program_->ReportKind;
+    const int kindBefore = program_->report.kind;
     if (auto* b = main_->findChild<QPushButton*>(trigger))
         QTest::mouseClick(b, Qt::LeftButton);
     else
@@ -126,7 +126,7 @@ void TestReportOptions::impossibleDateStopsTheReport() {
     QCOMPARE(call.buttons, Buttons::Ok);
     QCOMPARE(call.icon, Icon::Exclamation);
     QVERIFY(program_->list.isNull());
-    QCOMPARE(program_->ReportKind, kindBefore);
+    QCOMPARE(program_->report.kind, kindBefore);
 
     // With good dates the same control opens the report.
     msgtest::clearCalls();
@@ -139,7 +139,7 @@ void TestReportOptions::impossibleDateStopsTheReport() {
     QCOMPARE(msgtest::calls().size(), 0);
     QVERIFY(!program_->list.isNull());
     QVERIFY(program_->list->isVisible());
-    QVERIFY(program_->ReportKind >= 2);
+    QVERIFY(program_->report.kind >= 2);
 }
 
 void TestReportOptions::listNeedsNoDates() {
@@ -148,7 +148,7 @@ void TestReportOptions::listNeedsNoDates() {
     QTest::mouseClick(main_->CmndList, Qt::LeftButton);
     QCOMPARE(msgtest::calls().size(), 0);
     QVERIFY(!program_->list.isNull());
-    QCOMPARE(program_->ReportKind, 1);
+    QCOMPARE(program_->report.kind, 1);
     QCOMPARE(program_->list->Label1->text(), QStringLiteral("RECORDS LIST - ALL DATES"));
 }
 
@@ -167,10 +167,10 @@ void TestReportOptions::dateBoxesFilterTyping() {
 void TestReportOptions::reportDatesFollowTheBoxes() {
     main_->TxtDate[0]->setText(QStringLiteral("3/1/26    "));
     main_->TxtDate[1]->setText(QStringLiteral("3/31/26   "));
-    QCOMPARE(program_->ReportStartDate, QStringLiteral("3/1/26"));
-    QCOMPARE(program_->ReportEndDate, QStringLiteral("3/31/26   "));
+    QCOMPARE(program_->report.startDate, QStringLiteral("3/1/26"));
+    QCOMPARE(program_->report.endDate, QStringLiteral("3/31/26   "));
     retype(main_->TxtDate[0], QStringLiteral("1/1/26"));
-    QCOMPARE(program_->ReportStartDate, QStringLiteral("1/1/26"));
+    QCOMPARE(program_->report.startDate, QStringLiteral("1/1/26"));
     // The dates enter the title as held.
     QTest::mouseClick(main_->CmndAll, Qt::LeftButton);
     QCOMPARE(program_->list->Label1->text(), QStringLiteral("ALL RECORDS 1/1/26 TO 3/31/26   "));
@@ -185,8 +185,8 @@ void TestReportOptions::memorizedRangeFillsTheBoxes() {
                       lst->visualItemRect(lst->item(0)).center());
     QCOMPARE(main_->TxtDate[0]->text(), QStringLiteral("1/1/95    "));
     QCOMPARE(main_->TxtDate[1]->text(), QStringLiteral("6/30/95   "));
-    QCOMPARE(program_->ReportStartDate, QStringLiteral("1/1/95"));
-    QCOMPARE(program_->ReportEndDate, QStringLiteral("6/30/95   "));
+    QCOMPARE(program_->report.startDate, QStringLiteral("1/1/95"));
+    QCOMPARE(program_->report.endDate, QStringLiteral("6/30/95   "));
     // The stored blanks pass the date check.
     QTest::mouseClick(lst->viewport(), Qt::LeftButton, {},
                       lst->visualItemRect(lst->item(1)).center());
@@ -205,7 +205,7 @@ void TestReportOptions::selectionsReachTheReport() {
     QTest::mouseClick(main_->CmndProvider, Qt::LeftButton);
     FrmList* w = program_->list;
     QVERIFY(w);
-    QCOMPARE(program_->ReportKind, 6);
+    QCOMPARE(program_->report.kind, 6);
     QCOMPARE(w->Label1->text(),
              QStringLiteral("RECORDS OF SAINT MARY'S HOSPITAL WEST CAMPUS 1/1/26 TO 12/31/26"));
     QCOMPARE(w->Label2->text(), QStringLiteral("2"));
@@ -227,7 +227,7 @@ void TestReportOptions::emptyFamilyListGivesAnEmptySelection() {
     QTest::mouseClick(main_->CmndNames, Qt::LeftButton);
     FrmList* w = program_->list;
     QVERIFY(w);
-    QCOMPARE(program_->ReportKind, 5);
+    QCOMPARE(program_->report.kind, 5);
     QCOMPARE(w->Label1->text(), QStringLiteral("RECORDS OF  1/1/26 TO 12/31/26"));
     // The claim without a family member.
     QCOMPARE(w->Label2->text(), QStringLiteral("1"));

@@ -6,7 +6,6 @@
 // tables match the files.  Shared by the injected-fault and the real-failure
 // tests.
 
-#include "champus/settings_file.h"
 #include "common/support.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
@@ -14,6 +13,7 @@
 #include "store/backup.h"
 #include "store/claim_store.h"
 #include "store/list_files.h"
+#include "store/settings_file.h"
 
 #include <QDir>
 #include <QMap>

@@ -242,7 +242,7 @@ void TestFrmList::printPrintsTheReportShown() {
     // The main window moves on; Print still prints what the window shows.
     program_->main->TxtDate[0]->setText(QStringLiteral("12/31/26"));
     program_->setSortOrder(SortRecord);
-    program_->ReportKind = 4;
+    program_->report.kind = 4;
     QTest::mouseClick(w->CmndPrn, Qt::LeftButton);
     QCOMPARE(printerRequests_, 1);
     QVERIFY(printer_ && printer_->ended);

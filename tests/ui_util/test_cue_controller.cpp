@@ -1,5 +1,7 @@
 #include "ui_util/cue_controller.h"
 
+#include "platform/gui_twips.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -68,6 +70,7 @@ class TestCueController : public QObject {
     Q_OBJECT
   private slots:
     void cueLabelLooksLikeACue();
+    void cueLabelsFromATable();
     void movingOverControlsFramesAndBackground();
     void cuesOffStillHides();
 };
@@ -81,6 +84,32 @@ void TestCueController::cueLabelLooksLikeACue() {
     QVERIFY(l->isHidden());
     QVERIFY(l->autoFillBackground());
     QCOMPARE(l->palette().color(QPalette::Window), QColor(Qt::yellow));
+}
+
+// A window's table gives labels numbered in table order, each on its own
+// parent at its twips place, above the controls already there.
+void TestCueController::cueLabelsFromATable() {
+    QWidget w;
+    auto* frame = new QGroupBox(&w);
+    auto* button = new QPushButton(QStringLiteral("&First"), frame);
+    placeTwips(button, 120, 240, 1320, 540);
+    const CueLabelDef defs[2] = {
+        {&w, "Enter new record data", 480, 600, 1005, 390},
+        {frame, "Selects first record", 120, 240, 1320, 540},
+    };
+    std::array<QLabel*, 2> labels{};
+    makeCueLabels(labels, defs);
+    QCOMPARE(labels[0]->objectName(), QStringLiteral("LblCue0"));
+    QCOMPARE(labels[1]->objectName(), QStringLiteral("LblCue1"));
+    QCOMPARE(labels[0]->text(), QStringLiteral("Enter new record data"));
+    QCOMPARE(labels[0]->parentWidget(), &w);
+    QCOMPARE(labels[1]->parentWidget(), frame);
+    QCOMPARE(labels[0]->geometry(), QRect(twipsX(480), twipsY(600), twipsX(1005), twipsY(390)));
+    QCOMPARE(labels[1]->geometry(), button->geometry());
+    QVERIFY(labels[1]->isHidden());
+    // Raised: the label is the last, topmost child of the frame.
+    QCOMPARE(frame->children().last(), labels[1]);
+    QCOMPARE(cueLabels(labels, {1, 0}), (QList<QWidget*>{labels[1], labels[0]}));
 }
 
 void TestCueController::movingOverControlsFramesAndBackground() {

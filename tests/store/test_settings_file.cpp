@@ -1,6 +1,6 @@
-#include "champus/settings_file.h"
 #include "common/support.h"
 #include "platform/file_ops.h"
+#include "store/settings_file.h"
 
 #include <QTemporaryDir>
 #include <QTest>

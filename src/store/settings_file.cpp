@@ -1,4 +1,4 @@
-#include "champus/settings_file.h"
+#include "store/settings_file.h"
 
 #include "store/records.h"
 
