@@ -1,6 +1,7 @@
 #include "platform/gui_help_viewer.h"
 
 #include "platform/file_ops.h"
+#include "platform/gui_window_role.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
@@ -94,6 +95,7 @@ class HelpWindow : public QWidget {
     HelpWindow() : QWidget(nullptr, Qt::Window) {
         setObjectName(QStringLiteral("HelpWindow"));
         setWindowTitle(QStringLiteral("VORANTIX Help"));
+        vx::setWindowRole(this, QAccessible::Window);
         // The help window never keeps the program alive on its own.
         setAttribute(Qt::WA_QuitOnClose, false);
         resize(560, 480);

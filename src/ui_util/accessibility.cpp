@@ -1,5 +1,7 @@
 #include "ui_util/accessibility.h"
 
+#include "platform/gui_window_role.h"
+
 #include <QAbstractSlider>
 #include <QAccessibleWidget>
 #include <QLabel>
@@ -12,7 +14,6 @@ namespace vx::accessibility {
 
 namespace {
 
-const char* const RoleProperty = "vxAccessibleRole";
 const char* const ValueCaptionProperty = "vxValueCaption";
 const char* const ShownInProperty = "vxShownIn";
 const char* const ShownOffsetProperty = "vxShownOffset";
@@ -125,9 +126,6 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* w = static_cast<QWidget*>(object);
-    const QVariant role = w->property(RoleProperty);
-    if (role.isValid() && w->isWindow())
-        return new QAccessibleWidget(w, QAccessible::Role(role.toInt()));
     if (auto* label = qobject_cast<QLabel*>(w);
         label && w->property(ValueCaptionProperty).isValid())
         return new ValueLabel(label);
@@ -148,8 +146,7 @@ void installFactory() {
 } // namespace
 
 void setWindowRole(QWidget* window, QAccessible::Role role) {
-    installFactory();
-    window->setProperty(RoleProperty, int(role));
+    vx::setWindowRole(window, role);
 }
 
 void exposeValue(QLabel* label, const QString& caption) {

@@ -14,7 +14,6 @@ FrmCue::FrmCue(const QString& objectName, const QString& text, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(objectName);
     accessibility::setWindowRole(this, QAccessible::Dialog);
-    setAccessibleName(QStringLiteral("Help"));
     // A help window explains; it never takes the focus from the field the
     // user is working in.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -42,6 +41,8 @@ void FrmCue::setAnchor(QWidget* anchor) {
     if (!anchor)
         return;
     anchor->setFocusPolicy(Qt::TabFocus);
+    // The icon is read as what it opens.
+    anchor->setAccessibleName(accessibleName());
     anchor->setAccessibleDescription(text());
     anchor->installEventFilter(this);
 }
@@ -79,12 +80,16 @@ FrmCue1::FrmCue1(QWidget* parent)
              QStringLiteral("These fields are normally filled in using the new record  "
                             "procedure.  To edit, click EDIT, then enter data in the "
                             "appropriate field."),
-             parent) {}
+             parent) {
+    setAccessibleName(QStringLiteral("Help on the claim fields"));
+}
 
 FrmCue2::FrmCue2(QWidget* parent)
     : FrmCue(QStringLiteral("FrmCue2"),
              QStringLiteral("Primary and secondary field data  is entered directly in the "
                             "appropriate text box."),
-             parent) {}
+             parent) {
+    setAccessibleName(QStringLiteral("Help on the insurer fields"));
+}
 
 } // namespace vx

@@ -1,0 +1,351 @@
+// Every window as a screen reader and the keyboard meet it: the role and
+// name each window is announced with, one control per Alt letter, and the
+// keys every window shares (Escape, F1, Ctrl+Q, Ctrl+P).
+#include "champus/frm_ch_data.h"
+#include "claims/frm_date_sel.h"
+#include "claims/frm_new_rec.h"
+#include "claims/frm_update.h"
+#include "common/support.h"
+#include "main_window/frm_main.h"
+#include "main_window/program.h"
+#include "name_lists/names.h"
+#include "platform/clock.h"
+#include "platform/gui_help_viewer.h"
+#include "platform/gui_message_box.h"
+#include "reports/frm_list.h"
+#include "reports/frm_mem_dates.h"
+#include "reports/report_fixture.h"
+#include "store/list_files.h"
+#include "store/records.h"
+#include "ui_util/frm_about.h"
+#include "ui_util/frm_cue.h"
+#include "ui_util/frm_read_me.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+#include <map>
+#include <memory>
+
+using namespace vx;
+
+namespace {
+
+// The window a row of the tables names, opened as the user opens it.
+QWidget* openWindow(Program& p, const QString& which) {
+    if (which == QLatin1String("main"))
+        return p.main;
+    if (which == QLatin1String("list")) {
+        p.openRecordsList();
+        return p.list;
+    }
+    if (which == QLatin1String("update")) {
+        p.openUpdate();
+        return p.update;
+    }
+    if (which == QLatin1String("new claim")) {
+        p.openNewClaim();
+        return p.newRec;
+    }
+    if (which == QLatin1String("family members")) {
+        p.openNamesMaintenance();
+        return p.names;
+    }
+    if (which == QLatin1String("providers")) {
+        p.openProvidersMaintenance();
+        return p.providers;
+    }
+    if (which == QLatin1String("memorized dates")) {
+        p.openMemorizedDates();
+        return p.memDates;
+    }
+    if (which == QLatin1String("champus")) {
+        p.openChampus();
+        return p.chData;
+    }
+    if (which == QLatin1String("read me")) {
+        p.openReadMe();
+        return p.readMe;
+    }
+    if (which == QLatin1String("about")) {
+        p.openAbout();
+        return p.about;
+    }
+    if (which == QLatin1String("go to date")) {
+        p.openUpdate();
+        p.update->CmndGoDate->click();
+        return p.update->dateSelector();
+    }
+    if (which == QLatin1String("help")) {
+        HelpViewer::instance().contents(p.main);
+        return HelpViewer::instance().window();
+    }
+    if (which == QLatin1String("cue 1") || which == QLatin1String("cue 2")) {
+        p.openUpdate();
+        return p.update->findChild<FrmCue*>(which == QLatin1String("cue 1")
+                                                ? QStringLiteral("FrmCue1")
+                                                : QStringLiteral("FrmCue2"));
+    }
+    return nullptr;
+}
+
+// Makes the window the active one, as a click on it does, so that its keys
+// reach it.
+bool activate(QWidget* w) {
+    w->show();
+    w->raise();
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
+}
+
+// Every Alt letter of a window: its menu titles, and the captions of its
+// buttons, group boxes and labels that lead to a control, with what has it.
+std::multimap<QChar, QString> mnemonics(QWidget* window) {
+    std::multimap<QChar, QString> out;
+    auto add = [&out](const QString& caption, const QString& owner) {
+        const QKeySequence key = QKeySequence::mnemonic(caption);
+        if (!key.isEmpty())
+            out.emplace(QChar(key[0].key()).toUpper(), owner + QLatin1String(": ") + caption);
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window)
+            continue;
+        if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+            for (QAction* a : bar->actions())
+                if (a->isVisible())
+                    add(a->text(), QStringLiteral("menu"));
+            continue;
+        }
+        if (!w->isVisibleTo(window))
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            add(b->text(), w->objectName());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            add(g->title(), w->objectName());
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            add(l->text(), w->objectName());
+    }
+    return out;
+}
+
+// The heading the help window shows at the top of its text.
+QString helpTopLine() {
+    QWidget* help = HelpViewer::instance().window();
+    if (!help || !help->isVisible())
+        return QString();
+    auto* browser = help->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
+    return browser->cursorForPosition(QPoint(4, 4)).block().text().trimmed();
+}
+
+} // namespace
+
+class TestWindowAccess : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+
+    void windowsAnnouncedWithRoleAndName_data();
+    void windowsAnnouncedWithRoleAndName();
+    void oneControlPerAltLetter_data();
+    void oneControlPerAltLetter();
+    void escapeClosesLikeDoneOrCancel_data();
+    void escapeClosesLikeDoneOrCancel();
+    void f1OpensTheWindowsHelp_data();
+    void f1OpensTheWindowsHelp();
+    void ctrlQEndsTheProgramLikeExit_data();
+    void ctrlQEndsTheProgramLikeExit();
+
+  private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Program> p;
+};
+
+void TestWindowAccess::init() {
+    clock::setFixedToday(QDate(2026, 3, 15));
+    msgtest::install();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QByteArray claims;
+    for (const vxtest::ClaimSpec& s :
+         {vxtest::ClaimSpec{1, "Ann", "01-15-2026", "Clinic", "x-ray", 10000, 0, 0, 0},
+          vxtest::ClaimSpec{2, "Bob", "02-20-2026", "Dr. Smith", "checkup", 12500, 5000, 0, 0}})
+        claims.append(vxtest::makeClaim(s).data(), ClaimRecord::Size);
+    vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)), claims);
+    vxtest::writeFile(dir->filePath(QStringLiteral("vorantix.txt")), "Read me.\r\n");
+    p = std::make_unique<Program>(dir->path());
+    QVERIFY(p->startUp());
+    // The program's own help file, for the places F1 opens.
+    HelpViewer::instance().setHelpFile(QStringLiteral(VORANTIX_SOURCE_DIR "/assets/vorantix.hlp"));
+    msgtest::clearCalls();
+}
+
+void TestWindowAccess::cleanup() {
+    HelpViewer::instance().quit();
+    p.reset();
+    dir.reset();
+    msgtest::uninstall();
+    clock::setFixedToday(QDate());
+}
+
+void TestWindowAccess::windowsAnnouncedWithRoleAndName_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    const int frame = QAccessible::Window;
+    const int dialog = QAccessible::Dialog;
+    const struct {
+        const char* which;
+        int role;
+        const char* name;
+    } rows[] = {
+        {"main", frame, "VORANTIX"},
+        // The title bar says VORANTIX as the main window's does; the reader
+        // names the report.
+        {"list", frame, "RECORDS LIST - ALL DATES"},
+        {"update", frame, "UPDATE/EDIT RECORDS"},
+        {"new claim", frame, "NEW RECORDS"},
+        {"family members", frame, "FAMILY MEMBERS"},
+        {"providers", frame, "PROVIDER NAMES"},
+        {"memorized dates", frame, "SET UP MEMORIZED DATES"},
+        {"champus", frame, "CHAMPUS DATA"},
+        {"read me", frame, "Read Me"},
+        {"about", dialog, "About"},
+        {"go to date", dialog, "GO TO DATE"},
+        {"help", frame, "VORANTIX Help"},
+        {"cue 1", dialog, "Help on the claim fields"},
+        {"cue 2", dialog, "Help on the insurer fields"},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r.which) << QString::fromLatin1(r.which) << r.role
+                               << QString::fromLatin1(r.name);
+}
+
+void TestWindowAccess::windowsAnnouncedWithRoleAndName() {
+    QFETCH(QString, which);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    QVERIFY(w->isWindow());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(iface);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+void TestWindowAccess::oneControlPerAltLetter_data() {
+    QTest::addColumn<QString>("which");
+    for (const char* which : {"main", "list", "update", "new claim", "family members", "providers",
+                              "memorized dates", "champus", "read me", "about", "go to date",
+                              "help"})
+        QTest::newRow(which) << QString::fromLatin1(which);
+}
+
+void TestWindowAccess::oneControlPerAltLetter() {
+    QFETCH(QString, which);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    // Edit mode shows the update window's Save and Clear.
+    if (which == QLatin1String("update"))
+        p->update->CmndEdit->click();
+    const auto letters = mnemonics(w);
+    QStringList clashes;
+    for (auto it = letters.begin(); it != letters.end();) {
+        const auto [from, to] = letters.equal_range(it->first);
+        if (std::distance(from, to) > 1) {
+            QStringList owners;
+            for (auto o = from; o != to; ++o)
+                owners.append(o->second);
+            clashes.append(QStringLiteral("Alt+%1: %2").arg(it->first, owners.join(u", ")));
+        }
+        it = to;
+    }
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u"; ")));
+}
+
+void TestWindowAccess::escapeClosesLikeDoneOrCancel_data() {
+    QTest::addColumn<QString>("which");
+    for (const char* which : {"list", "update", "new claim", "family members", "providers",
+                              "memorized dates", "champus", "read me", "about", "go to date"})
+        QTest::newRow(which) << QString::fromLatin1(which);
+}
+
+void TestWindowAccess::escapeClosesLikeDoneOrCancel() {
+    QFETCH(QString, which);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    QPointer<QWidget> guard(w);
+    QVERIFY(activate(w));
+    QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+    QTest::keyClick(target, Qt::Key_Escape);
+    QVERIFY(!guard || !guard->isVisible());
+    // The main window stays: Escape closes only the window it is pressed in.
+    QVERIFY(p->main->isVisible());
+}
+
+void TestWindowAccess::f1OpensTheWindowsHelp_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("heading");
+    const struct {
+        const char* which;
+        const char* heading;
+    } rows[] = {
+        {"main", "The main window"},
+        {"list", "The records list"},
+        {"update", "Updating and editing claims"},
+        {"new claim", "Entering a new claim"},
+        {"family members", "Family members and providers"},
+        {"providers", "Family members and providers"},
+        {"memorized dates", "Memorized dates"},
+        {"champus", "CHAMPUS data and the claim form"},
+        {"read me", "VORANTIX 2.0 Help"},
+        {"about", "VORANTIX 2.0 Help"},
+        {"go to date", "Finding the claims of a month"},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r.which) << QString::fromLatin1(r.which) << QString::fromLatin1(r.heading);
+}
+
+void TestWindowAccess::f1OpensTheWindowsHelp() {
+    QFETCH(QString, which);
+    QFETCH(QString, heading);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    QVERIFY(activate(w));
+    QVERIFY(!HelpViewer::instance().isShown());
+    QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+    QTest::keyClick(target, Qt::Key_F1);
+    QTRY_COMPARE(helpTopLine(), heading);
+}
+
+void TestWindowAccess::ctrlQEndsTheProgramLikeExit_data() {
+    QTest::addColumn<QString>("which");
+    // The windows with an Exit (the main window's menu, the list's button).
+    QTest::newRow("main") << QStringLiteral("main");
+    QTest::newRow("list") << QStringLiteral("list");
+}
+
+void TestWindowAccess::ctrlQEndsTheProgramLikeExit() {
+    QFETCH(QString, which);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    QVERIFY(activate(w));
+    QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+    QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!p->main->isVisible());
+    // Exit deletes the session's backup as it ends.
+    QVERIFY(!QFile::exists(dir->filePath(QString::fromLatin1(files::Backup))));
+}
+
+QTEST_MAIN(TestWindowAccess)
+#include "test_window_access.moc"
