@@ -28,6 +28,12 @@ void setWindowRole(QWidget* window, QAccessible::Role role) {
     }();
     Q_UNUSED(installed);
     window->setProperty(RoleProperty, int(role));
+    renewAccessibleInterface(window);
+}
+
+void renewAccessibleInterface(QObject* object) {
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 } // namespace vx

@@ -14,4 +14,9 @@ namespace vx {
 
 void setWindowRole(QWidget* window, QAccessible::Role role);
 
+// Drops the accessible interface Qt may already have made for the object
+// (a label given its text while it is built gets one at once), so that the
+// next request makes it anew from the object's present marks.
+void renewAccessibleInterface(QObject* object);
+
 } // namespace vx

@@ -154,6 +154,7 @@ void exposeValue(QLabel* label, const QString& caption) {
     label->setProperty(ValueCaptionProperty, caption);
     if (label->accessibleName().isEmpty())
         label->setAccessibleName(caption);
+    renewAccessibleInterface(label);
 }
 
 void exposeShownValue(QAbstractSlider* bar, QLabel* shownIn, double offset, double scale) {
@@ -161,6 +162,7 @@ void exposeShownValue(QAbstractSlider* bar, QLabel* shownIn, double offset, doub
     bar->setProperty(ShownInProperty, QVariant::fromValue(shownIn));
     bar->setProperty(ShownOffsetProperty, offset);
     bar->setProperty(ShownScaleProperty, scale);
+    renewAccessibleInterface(bar);
 }
 
 void speakEntriesTrimmed(QListWidget* list) {

@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -156,6 +158,13 @@ class TestWindowAccess : public QObject {
 
     void windowsAnnouncedWithRoleAndName_data();
     void windowsAnnouncedWithRoleAndName();
+    void valueLabelsReadTheirValue_data();
+    void valueLabelsReadTheirValue();
+    void sortOrderValueFollowsTheSort();
+    void controlsNamedAndDescribed_data();
+    void controlsNamedAndDescribed();
+    void listEntriesReadWithoutTrailingBlanks();
+    void adjustBarsReportTheShownOffset();
     void oneControlPerAltLetter_data();
     void oneControlPerAltLetter();
     void escapeClosesLikeDoneOrCancel_data();
@@ -182,6 +191,9 @@ void TestWindowAccess::init() {
         claims.append(vxtest::makeClaim(s).data(), ClaimRecord::Size);
     vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)), claims);
     vxtest::writeFile(dir->filePath(QStringLiteral("vorantix.txt")), "Read me.\r\n");
+    for (const char* name : {"Ann", "Bob"})
+        QVERIFY(AppendName(dir->path(), QString::fromLatin1(name)));
+    QVERIFY(AppendProvider(dir->path(), QStringLiteral("Clinic")));
     p = std::make_unique<Program>(dir->path());
     QVERIFY(p->startUp());
     // The program's own help file, for the places F1 opens.
@@ -241,6 +253,140 @@ void TestWindowAccess::windowsAnnouncedWithRoleAndName() {
     QVERIFY(iface);
     QCOMPARE(int(iface->role()), role);
     QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+void TestWindowAccess::valueLabelsReadTheirValue_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    const struct {
+        const char *which, *label, *name, *value;
+    } rows[] = {
+        {"main", "LblSort", "Sort order", "DATE"},
+        {"list", "LblSort", "Sort order", "DATE"},
+        {"list", "Label2", "Records", "2"},
+        {"update", "LblSort", "Sort order", "DATE"},
+        // The update window opens on the last claim of the order.
+        {"update", "LblNum", "Record number", "2"},
+        {"champus", "LblRecords", "Patient Data Record #", "0"},
+        {"champus", "LblSex", "Patients sex", "M"},
+        {"champus", "LblXAdj", "Left - Right adjustment", "0"},
+        {"go to date", "LblDate", "Chosen month", "January, 2026"},
+    };
+    for (const auto& r : rows)
+        QTest::addRow("%s %s", r.which, r.label)
+            << QString::fromLatin1(r.which) << QString::fromLatin1(r.label)
+            << QString::fromLatin1(r.name) << QString::fromLatin1(r.value);
+}
+
+void TestWindowAccess::valueLabelsReadTheirValue() {
+    QFETCH(QString, which);
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    auto* l = w->findChild<QLabel*>(label);
+    QVERIFY(l);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(l);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Value), value);
+    // The text interface spells the same value.
+    QAccessibleTextInterface* text = iface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), value);
+}
+
+void TestWindowAccess::sortOrderValueFollowsTheSort() {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(p->main->LblSort);
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("DATE"));
+    p->main->CmndSort->click();
+    QVERIFY(p->main->LblSort->text() != QLatin1String("DATE"));
+    QCOMPARE(iface->text(QAccessible::Value), p->main->LblSort->text());
+}
+
+void TestWindowAccess::controlsNamedAndDescribed_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    const struct {
+        const char *which, *control, *name, *description;
+    } rows[] = {
+        // Both boxes are captioned NAME.
+        {"champus", "TxtName", "Patient name", ""},
+        {"champus", "TxtSponsor", "Sponsor name", ""},
+        {"champus", "LstRelat", "RELATIONSHIP TO SPONSOR", ""},
+        {"new claim", "ListNames", "NAME", ""},
+        {"new claim", "ListProv", "PROVIDER", ""},
+        // The cue a pointer over the control shows is its description.
+        {"main", "CmndNew", "", "Enter new record data"},
+        {"main", "CmndPrimary", "", "Claims sent to primary insurer and not returned"},
+        {"update", "CmndDel", "", "Deletes this record!"},
+        {"update", "ImgHelp0", "Help on the claim fields",
+         "These fields are normally filled in using the new record  procedure.  To edit, "
+         "click EDIT, then enter data in the appropriate field."},
+    };
+    for (const auto& r : rows)
+        QTest::addRow("%s %s", r.which, r.control)
+            << QString::fromLatin1(r.which) << QString::fromLatin1(r.control)
+            << QString::fromLatin1(r.name) << QString::fromLatin1(r.description);
+}
+
+void TestWindowAccess::controlsNamedAndDescribed() {
+    QFETCH(QString, which);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    auto* c = w->findChild<QWidget*>(control);
+    QVERIFY(c);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c);
+    QVERIFY(iface);
+    if (!name.isEmpty())
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    if (!description.isEmpty())
+        QCOMPARE(iface->text(QAccessible::Description), description);
+}
+
+void TestWindowAccess::listEntriesReadWithoutTrailingBlanks() {
+    // The names are stored ten characters wide, the providers thirty.
+    for (QListWidget* list : {p->main->ListNames, p->main->ListProv}) {
+        QVERIFY(list->count() > 0);
+        QVERIFY(list->item(0)->text().endsWith(QLatin1Char(' ')));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(iface);
+        QStringList spoken;
+        for (int i = 0; i < iface->childCount(); ++i)
+            spoken.append(iface->child(i)->text(QAccessible::Name));
+        QCOMPARE(spoken.size(), list->count());
+        for (int row = 0; row < list->count(); ++row)
+            QCOMPARE(spoken[row], list->item(row)->text().trimmed());
+    }
+}
+
+void TestWindowAccess::adjustBarsReportTheShownOffset() {
+    QWidget* w = openWindow(*p, QStringLiteral("champus"));
+    QVERIFY(w);
+    auto* ch = static_cast<FrmChData*>(w);
+    for (QScrollBar* bar : {ch->HScroll1, ch->VScroll1}) {
+        QLabel* shown = bar == ch->HScroll1 ? ch->LblXAdj : ch->LblYAdj;
+        QAccessibleValueInterface* value =
+            QAccessible::queryAccessibleInterface(bar)->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->currentValue().toDouble(), shown->text().toDouble());
+        QCOMPARE(value->minimumValue().toDouble(), -0.5);
+        QCOMPARE(value->maximumValue().toDouble(), 0.5);
+        QCOMPARE(value->minimumStepSize().toDouble(), 0.05);
+        // A reader that sets the value moves the bar, and the label follows.
+        value->setCurrentValue(0.25);
+        QCOMPARE(bar->value(), 15);
+        QCOMPARE(shown->text(), QStringLiteral("0.25"));
+        QCOMPARE(value->currentValue().toDouble(), 0.25);
+    }
 }
 
 void TestWindowAccess::oneControlPerAltLetter_data() {
