@@ -15,6 +15,7 @@
 #include "ui_util/twips_controls.h"
 #include "ui_util/window_keys.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,7 +95,7 @@ FrmChData::FrmChData(AppContext& context, QWidget* parent)
     CmndPrint = button(this, "CmndPrint", QStringLiteral("&Print"), 7560, 5040, 1200, 420);
     CmndDone = button(this, "CmndDone", QStringLiteral("&Done"), 8880, 5040, 1200, 420);
     connect(CmndPrint, &QPushButton::clicked, this, &FrmChData::onCmndPrintClicked);
-    connect(CmndDone, &QPushButton::clicked, this, &QWidget::close);
+    connect(CmndDone, &QPushButton::clicked, this, &FrmChData::onCmndDoneClicked);
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndDone->click(); });
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { HelpViewer::instance().showPlace(this, QStringLiteral("champus")); });
@@ -194,6 +195,16 @@ void FrmChData::buildPatientFrame() {
     connect(CmndDelete, &QPushButton::clicked, this, &FrmChData::onCmndDeleteClicked);
     connect(CmndPrev, &QPushButton::clicked, this, &FrmChData::onCmndPrevClicked);
     connect(CmndNext, &QPushButton::clicked, this, &FrmChData::onCmndNextClicked);
+    // Typing, a paste or a drop into a patient box, a sex change, another
+    // relationship: the user's change, asked about before Done drops it.
+    // The program's own filling clears the mark after it (showRecord).
+    auto typed = [this] { patientTyped_ = true; };
+    for (QLineEdit* box : {static_cast<QLineEdit*>(TxtName), static_cast<QLineEdit*>(TxtDOB),
+                           static_cast<QLineEdit*>(TxtPhNO[0]), static_cast<QLineEdit*>(TxtPhNO[1])})
+        connect(box, &QLineEdit::textEdited, this, typed);
+    connect(TxtAdd, &QPlainTextEdit::textChanged, this, typed);
+    connect(LstRelat, &QListWidget::currentRowChanged, this, typed);
+    connect(CmndSex, &QPushButton::clicked, this, typed);
 }
 
 void FrmChData::buildSponsorFrame() {
@@ -299,6 +310,7 @@ void FrmChData::openRecords() {
     updateRecordButtons();
     TxtSSN->setText(context_.settings.SponsorSSN);
     TxtSponsor->setText(context_.settings.SponsorName);
+    patientTyped_ = false;
 }
 
 // ---- the patient records ----
@@ -328,6 +340,7 @@ void FrmChData::showRecord(const PatientRecord& r) {
     }
     TxtDOB->setText(r.text(PatientRecord::BirthDate));
     LblSex->setText(r.text(PatientRecord::Sex));
+    patientTyped_ = false;
 }
 
 FileStatus
@@ -441,8 +454,35 @@ void FrmChData::onCmndEditClicked() {
     });
     if (!context_.check(st, this))
         return;
+    patientTyped_ = false;
     messageBox(this, QStringLiteral("Record edited"), QStringLiteral("PATIENT DATA"), Buttons::Ok,
                Icon::Information);
+}
+
+bool FrmChData::mayDropTyping() {
+    if (!patientTyped_)
+        return true;
+    // Enter alone keeps the typing.
+    return messageBox(this,
+                      QStringLiteral("The patient data shown has not been added or edited into "
+                                     "the records.  Selecting OK will close without it."),
+                      QStringLiteral("PATIENT DATA"), Buttons::OkCancel, Icon::Question,
+                      DefaultButton::Second) == Answer::Ok;
+}
+
+void FrmChData::onCmndDoneClicked() {
+    if (mayDropTyping())
+        close();
+}
+
+void FrmChData::closeEvent(QCloseEvent* event) {
+    // Done has asked already; the program closing its windows as it ends
+    // does not ask.
+    if (event->spontaneous() && !mayDropTyping()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void FrmChData::onCmndDeleteClicked() {

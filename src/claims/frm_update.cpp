@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 #include <vector>
@@ -238,6 +239,12 @@ void FrmUpdate::buildControls() {
             TxtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             TxtNotes->setTabChangesFocus(true);
             connect(TxtNotes, &FilteredTextEdit::clicked, this, [this] { onFieldClicked(3); });
+            // Whatever changes the text (typing after Tab, a paste, a drop)
+            // is a change the save prompt protects.
+            connect(TxtNotes, &QPlainTextEdit::textChanged, this, [this] {
+                if (!showingClaim_)
+                    recordChanged_ = true;
+            });
             edit = TxtNotes;
         } else {
             auto* line = new FilteredLineEdit(parent);
@@ -253,6 +260,7 @@ void FrmUpdate::buildControls() {
                 line->installEventFilter(this);
             }
             connect(line, &FilteredLineEdit::clicked, this, [this, box] { onFieldClicked(box); });
+            connect(line, &QLineEdit::textEdited, this, [this] { recordChanged_ = true; });
             TxtField[size_t(box)] = line;
             edit = line;
         }
@@ -371,6 +379,7 @@ bool FrmUpdate::LoadClaimAt(int position) {
 
 void FrmUpdate::ShowClaim() {
     LblNum->setText(QString::number(shown_.recordNumber()));
+    const QScopedValueRollback showing(showingClaim_, true);
     for (int box = 0; box < 12; ++box) {
         if (box == 3)
             setBoxText(3, notesForBox(shown_.text(ClaimRecord::Notes)));

@@ -145,6 +145,8 @@ class FrmUpdate : public QWidget {
     std::array<QString, 12> shownTexts_;
     bool editMode_ = false;
     bool recordChanged_ = false;
+    // While ShowClaim fills the boxes: their changes are not the user's.
+    bool showingClaim_ = false;
     bool sortKeysChanged_ = false;
     CueController* cues_ = nullptr;
     QPointer<FrmDateSel> dateSel_;
