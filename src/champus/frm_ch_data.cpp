@@ -262,6 +262,9 @@ void FrmChData::buildAdjustFrame() {
         bar->setPageStep(2);
         bar->setValue(10);
     }
+    // Qt's horizontal scroll bar steps back on the right arrow; this one
+    // moves the way the arrow points.
+    HScroll1->setInvertedControls(false);
     connect(HScroll1, &QScrollBar::valueChanged, this, &FrmChData::onHScrollChanged);
     connect(VScroll1, &QScrollBar::valueChanged, this, &FrmChData::onVScrollChanged);
 }

@@ -71,8 +71,11 @@ FrmDateSel::FrmDateSel(QWidget* parent) : QFrame(parent, Qt::Window | Qt::Framel
     HScroll1->setPageStep(10);
     placeTwips(HScroll1, 2160, 1440, 1800, 300);
     Caption[0]->setBuddy(HScroll1);
-    // Reached with Tab; the arrow keys and Page Up/Down step the year.
+    // Reached with Tab.  The right arrow is the next year, the left one the
+    // year before (Qt's horizontal bar has them the other way round); Page
+    // Up and Page Down go ten years on and back.
     HScroll1->setFocusPolicy(Qt::StrongFocus);
+    HScroll1->setInvertedControls(false);
 
     CmndOK = new QPushButton(QStringLiteral("OK"), this);
     CmndOK->setObjectName(QStringLiteral("CmndOK"));

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -257,8 +258,11 @@ void FrmUpdate::buildControls() {
             } else {
                 line->setKeyFilter(FilterDateKey);
                 line->setMaxLength(10);
-                line->installEventFilter(this);
             }
+            // The date boxes are checked as the focus leaves them; the name
+            // and provider boxes open their picker from the keyboard.
+            if (!isAmountBox(box))
+                line->installEventFilter(this);
             connect(line, &FilteredLineEdit::clicked, this, [this, box] { onFieldClicked(box); });
             connect(line, &QLineEdit::textEdited, this, [this] { recordChanged_ = true; });
             TxtField[size_t(box)] = line;
@@ -639,6 +643,20 @@ void FrmUpdate::onFieldClicked(int box) {
 }
 
 bool FrmUpdate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == TxtField[0] || watched == TxtField[2])) {
+        // Enter, Alt+Down or F4 in the name or provider box: what a click
+        // does there (in editing mode, the picker).
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           !(key->modifiers() & ~Qt::KeypadModifier);
+        const bool drop = (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) ||
+                          (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier);
+        if (enter || drop) {
+            onFieldClicked(watched == TxtField[0] ? 0 : 2);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         // Leaving the box for another control of the program; a message box
         // or another window taking the focus for a moment is not leaving it.

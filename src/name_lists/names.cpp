@@ -233,6 +233,8 @@ void Names::showSelectionMode(QLineEdit* target) {
     target_ = target;
     CmndSelect->show();
     showWithHeight(config(kind_).selectionHeight);
+    // Ready for the keyboard: the arrows choose, Enter selects.
+    list_->setFocus(Qt::OtherFocusReason);
 }
 
 void Names::paintEvent(QPaintEvent* event) {

@@ -1,7 +1,6 @@
 #include "ui_util/window_keys.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -12,7 +11,13 @@ namespace vx {
 
 namespace {
 
-const char* const OwnEnterProperty = "vxOwnEnter";
+bool isPlainEnter(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 class EnterKey : public QObject {
   public:
@@ -20,16 +25,9 @@ class EnterKey : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || watched != parent())
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        if (watched != parent() || !isPlainEnter(event))
             return false;
         auto* window = static_cast<QWidget*>(parent());
-        if (const QWidget* focused = window->focusWidget();
-            focused && focused->property(OwnEnterProperty).toBool())
-            return true;
         if (auto* focused = qobject_cast<QPushButton*>(window->focusWidget());
             focused && focused->isEnabled() && focused->isVisible()) {
             focused->click();
@@ -40,6 +38,24 @@ class EnterKey : public QObject {
             return true;
         }
         return false;
+    }
+
+  private:
+    QPointer<QPushButton> button_;
+};
+
+// Enter in one box: taken there, so the window's Enter never sees it.
+class BoxEnterKey : public QObject {
+  public:
+    BoxEnterKey(QWidget* box, QPushButton* button) : QObject(box), button_(button) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != parent() || !isPlainEnter(event))
+            return false;
+        if (button_ && button_->isEnabled())
+            button_->click();
+        return true;
     }
 
   private:
@@ -66,11 +82,7 @@ void setEnterButton(QWidget* window, QPushButton* button) {
 }
 
 void setBoxEnterButton(QLineEdit* box, QPushButton* button) {
-    box->setProperty(OwnEnterProperty, true);
-    QObject::connect(box, &QLineEdit::returnPressed, button, [button] {
-        if (button->isEnabled())
-            button->click();
-    });
+    box->installEventFilter(new BoxEnterKey(box, button));
 }
 
 } // namespace vx

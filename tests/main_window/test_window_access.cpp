@@ -17,6 +17,7 @@
 #include "reports/report_fixture.h"
 #include "store/list_files.h"
 #include "store/records.h"
+#include "ui_util/filtered_edit.h"
 #include "ui_util/frm_about.h"
 #include "ui_util/frm_cue.h"
 #include "ui_util/frm_read_me.h"
@@ -28,6 +29,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -35,6 +38,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -171,6 +175,9 @@ class TestWindowAccess : public QObject {
     void escapeClosesLikeDoneOrCancel();
     void f1OpensTheWindowsHelp_data();
     void f1OpensTheWindowsHelp();
+    void enterPressesTheButtonExpected_data();
+    void enterPressesTheButtonExpected();
+    void everyControlWorksFromTheKeyboard();
     void ctrlQEndsTheProgramLikeExit_data();
     void ctrlQEndsTheProgramLikeExit();
 
@@ -472,6 +479,143 @@ void TestWindowAccess::f1OpensTheWindowsHelp() {
     QWidget* target = w->focusWidget() ? w->focusWidget() : w;
     QTest::keyClick(target, Qt::Key_F1);
     QTRY_COMPARE(helpTopLine(), heading);
+}
+
+namespace {
+// What Enter in a control of a window must do.
+struct EnterCase {
+    const char* name;
+    const char* which;
+    const char* focus; // object name of the control Enter is pressed in
+    const char* typed; // put into it first
+    std::function<bool(Program&)> done;
+};
+
+bool boxTitled(const char* title) {
+    const QList<msgtest::Call> calls = msgtest::calls();
+    return calls.size() == 1 && calls.first().title == QLatin1String(title);
+}
+
+const std::vector<EnterCase>& enterCases() {
+    static const std::vector<EnterCase> cases = {
+        // OK checks the date first.
+        {"new claim: OK from the date box", "new claim", "TxtDate", "02-30-2026",
+         [](Program&) { return boxTitled("INVALID DATE"); }},
+        // A box of several lines keeps Enter for its line breaks.
+        {"new claim: notes keep Enter", "new claim", "TxtNotes", "x",
+         [](Program& p) {
+             return msgtest::calls().isEmpty() && p.newRec->isVisible() &&
+                    p.newRec->TxtNotes->toPlainText().contains(QLatin1Char('\n'));
+         }},
+        {"update: Go To # from its box", "update", "TxtGoNum", "1",
+         [](Program& p) { return p.update->LblNum->text() == QLatin1String("1"); }},
+        {"family members: Add from the name box", "family members", "Text1", "Carl",
+         [](Program& p) {
+             return !p.names->list()->findItems(QStringLiteral("Carl"), Qt::MatchStartsWith)
+                         .isEmpty() &&
+                    p.names->isVisible();
+         }},
+        {"providers: Add from the name box", "providers", "Text1", "Lab",
+         [](Program& p) {
+             return !p.providers->list()->findItems(QStringLiteral("Lab"), Qt::MatchStartsWith)
+                         .isEmpty();
+         }},
+        // OK: the update window goes to the month and closes the selector.
+        {"go to date: OK from the month list", "go to date", "LstMonth", "",
+         [](Program& p) {
+             return !p.update->dateSelector() || !p.update->dateSelector()->isVisible();
+         }},
+        // A button with the focus is the one Enter presses.
+        {"family members: the focused Done", "family members", "CmndDone", "",
+         [](Program& p) { return !p.names->isVisible(); }},
+    };
+    return cases;
+}
+} // namespace
+
+void TestWindowAccess::enterPressesTheButtonExpected_data() {
+    QTest::addColumn<int>("row");
+    for (size_t i = 0; i < enterCases().size(); ++i)
+        QTest::newRow(enterCases()[i].name) << int(i);
+}
+
+void TestWindowAccess::enterPressesTheButtonExpected() {
+    QFETCH(int, row);
+    const EnterCase& c = enterCases()[size_t(row)];
+    QWidget* w = openWindow(*p, QString::fromLatin1(c.which));
+    QVERIFY(w);
+    QVERIFY(activate(w));
+    auto* target = w->findChild<QWidget*>(QString::fromLatin1(c.focus));
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    if (auto* line = qobject_cast<QLineEdit*>(target))
+        line->clear();
+    QTest::keyClicks(target, QString::fromLatin1(c.typed));
+    msgtest::clearCalls();
+    QVERIFY(!c.done(*p));
+    QTest::keyClick(target, Qt::Key_Return);
+    QVERIFY2(c.done(*p), qPrintable(msgtest::calls().isEmpty() ? QString()
+                                                                : msgtest::calls().first().title));
+}
+
+// The controls a mouse works and a keyboard could not: the year bar of the
+// month selector, the help marks of the update window, the name and
+// provider pickers; and the list window opens in its text.
+void TestWindowAccess::everyControlWorksFromTheKeyboard() {
+    // The year bar: reached with Tab, stepped by the arrows and pages.
+    auto* sel = static_cast<FrmDateSel*>(openWindow(*p, QStringLiteral("go to date")));
+    QVERIFY(sel);
+    QVERIFY(activate(sel));
+    QVERIFY(sel->HScroll1->focusPolicy() & Qt::TabFocus);
+    sel->LstMonth->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sel->LstMonth, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), sel->HScroll1);
+    QTest::keyClick(sel->HScroll1, Qt::Key_Right);
+    QCOMPARE(sel->LblDate->text(), QStringLiteral("January, 2027"));
+    QTest::keyClick(sel->HScroll1, Qt::Key_PageUp);
+    QCOMPARE(sel->LblDate->text(), QStringLiteral("January, 2037"));
+    QTest::keyClick(sel->HScroll1, Qt::Key_Left);
+    QCOMPARE(sel->LblDate->text(), QStringLiteral("January, 2036"));
+    sel->CmndCancel->click();
+
+    // The help marks: the focus on one shows its help window.
+    FrmUpdate* u = p->update;
+    QVERIFY(activate(u));
+    auto* cue1 = u->findChild<FrmCue*>(QStringLiteral("FrmCue1"));
+    QVERIFY(u->ImgHelp[0]->isVisible());
+    QVERIFY(u->ImgHelp[0]->focusPolicy() & Qt::TabFocus);
+    QVERIFY(!cue1->isVisible());
+    u->ImgHelp[0]->setFocus(Qt::TabFocusReason);
+    QVERIFY(cue1->isVisible());
+    u->CmndDone->setFocus(Qt::TabFocusReason);
+    QVERIFY(!cue1->isVisible());
+
+    // The pickers: Enter in the name box of editing mode opens the family
+    // members as a picker, ready for the arrows and Enter.
+    u->CmndEdit->click();
+    u->TxtField[0]->setFocus(Qt::TabFocusReason);
+    msgtest::clearCalls();
+    QTest::keyClick(u->TxtField[0], Qt::Key_Return);
+    QVERIFY(boxTitled("EDITING"));
+    QVERIFY(p->names->isVisible());
+    QVERIFY(p->names->CmndSelect->isVisible());
+    QVERIFY(activate(p->names));
+    QCOMPARE(QApplication::focusWidget(), p->names->list());
+    QTest::keyClick(p->names->list(), Qt::Key_Down);
+    QTest::keyClick(p->names->list(), Qt::Key_Down);
+    QTest::keyClick(p->names->list(), Qt::Key_Return);
+    QVERIFY(!p->names->isVisible());
+    QCOMPARE(u->TxtField[0]->text().trimmed(), QStringLiteral("Bob"));
+    // F4 in the provider box does the same.
+    u->TxtField[2]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(u->TxtField[2], Qt::Key_F4);
+    QVERIFY(p->providers->isVisible());
+
+    // The list window opens in its text, not on Exit.
+    QWidget* list = openWindow(*p, QStringLiteral("list"));
+    QVERIFY(activate(list));
+    QCOMPARE(list->focusWidget(), list->findChild<QWidget*>(QStringLiteral("Text3")));
 }
 
 void TestWindowAccess::ctrlQEndsTheProgramLikeExit_data() {
