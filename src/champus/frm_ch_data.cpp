@@ -14,6 +14,7 @@
 #include "ui_util/filtered_edit.h"
 #include "ui_util/twips_controls.h"
 #include "ui_util/window_keys.h"
+#include "ui_util/window_places.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -103,7 +104,7 @@ FrmChData::FrmChData(AppContext& context, QWidget* parent)
     setEnterButton(this, nullptr);
     buildCues();
     resizeTwips(this, 10440, 5640);
-    move(0, 0);
+    placeOnScreen(this, context_, std::nullopt, true);
     openRecords();
 }
 

@@ -16,6 +16,7 @@
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_cue.h"
 #include "ui_util/twips_controls.h"
+#include "ui_util/window_places.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -447,7 +448,7 @@ void FrmUpdate::openWindow() {
         return;
     }
     BusyCursor busy;
-    move(0, 0);
+    placeOnScreen(this, context_);
     editMode_ = false;
     recordChanged_ = false;
     sortKeysChanged_ = false;

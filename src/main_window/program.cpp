@@ -8,6 +8,7 @@
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/window_places.h"
 
 #include <QListWidget>
 
@@ -45,8 +46,8 @@ bool Program::startUp() {
     bool made = false;
     if (check(MakeStartupBackup(dir(), &made)) && made)
         main->mnuRestore->setEnabled(true);
-    // 3. Top left of the screen.
-    main->move(0, 0);
+    // 3. Top left of the screen, or where the user last put it.
+    placeOnScreen(main, *this, QPoint(0, 0), true);
     // 4. Settings.
     check(ReadSettings(dir(), settings));
     // 5. - 7. The lists.

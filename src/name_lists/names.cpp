@@ -10,6 +10,7 @@
 #include "ui_util/accessibility.h"
 #include "ui_util/draw_frame_3d.h"
 #include "ui_util/window_keys.h"
+#include "ui_util/window_places.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -218,6 +219,8 @@ void Names::refillIfClosed() {
 void Names::showWithHeight(int heightTwips) {
     refillIfClosed();
     resizeTwips(this, config(kind_).width, heightTwips);
+    if (!isVisible())
+        placeOnScreen(this, context_);
     show();
     raise();
     activateWindow();

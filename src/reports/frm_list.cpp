@@ -13,6 +13,7 @@
 #include "ui_util/colours.h"
 #include "ui_util/twips_controls.h"
 #include "ui_util/window_keys.h"
+#include "ui_util/window_places.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -149,7 +150,10 @@ ReportInput FrmList::currentInput() const {
 
 void FrmList::fill() {
     BusyCursor busy;
-    move(0, 0);
+    // Beside the main window, or where the user last put it; a refill of
+    // the shown window leaves it where it is.
+    if (!isVisible())
+        placeOnScreen(this, context_);
     input_ = currentInput();
     ClaimStore& store = context_.store();
     ScreenReport report;

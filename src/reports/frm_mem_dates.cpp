@@ -14,6 +14,7 @@
 #include "ui_util/filtered_edit.h"
 #include "ui_util/twips_controls.h"
 #include "ui_util/window_keys.h"
+#include "ui_util/window_places.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -59,7 +60,6 @@ FrmMemDates::FrmMemDates(AppContext& context, QWidget* parent)
     accessibility::setWindowRole(this, QAccessible::Window);
     setSurfaceColours(this, QColor(192, 192, 192), Qt::black);
     setFixedSize(twipsX(6465), twipsY(2775));
-    move(twipsX(1635), twipsY(2505));
 
     LstRep = new QListWidget(this);
     LstRep->setObjectName(QStringLiteral("LstRep"));
@@ -141,6 +141,9 @@ void FrmMemDates::showWindow() {
         refillOnShow_ = false;
         loadLists();
     }
+    // Its own first place, or where the user last put it.
+    if (!isVisible())
+        placeOnScreen(this, context_, QPoint(twipsX(1635), twipsY(2505)));
     show();
     raise();
     activateWindow();

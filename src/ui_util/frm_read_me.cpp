@@ -9,6 +9,7 @@
 #include "store/records.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/window_keys.h"
+#include "ui_util/window_places.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -83,7 +84,7 @@ FrmReadMe::FrmReadMe(AppContext& context, QWidget* parent)
     CmndDone->setDefault(true);
 
     resizeTwips(this, 9600, 6630);
-    move(0, 0);
+    placeOnScreen(this, context_, std::nullopt, true);
 
     connect(CmndDone, &QPushButton::clicked, this, &FrmReadMe::onCmndDoneClicked);
     connect(CmndPrint, &QPushButton::clicked, this, &FrmReadMe::onCmndPrintClicked);

@@ -193,7 +193,8 @@ void TestFrmChData::opensOnEmptyFileAndAddsRecordOne() {
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("CHAMPUS DATA"));
-    QCOMPARE(w->pos(), QPoint(0, 0));
+    // Below the main window, not over its menus.
+    QVERIFY(vxtest::opensBelowMainWindow(w, program->main));
     QVERIFY(msgtest::calls().isEmpty());
 
     auto text = [w](const char* name) {

@@ -327,7 +327,7 @@ void TestFrmUpdate::windowLooksAsDocumented() {
     QCOMPARE(u->TxtGoNum->maxLength(), 4);
 
     open();
-    QCOMPARE(u->pos(), QPoint(0, 0));
+    QVERIFY(vxtest::opensBelowMainWindow(u, p->main));
     QVERIFY(u->ImgHelp[0]->isVisible() && u->ImgHelp[1]->isVisible());
 }
 

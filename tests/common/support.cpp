@@ -16,3 +16,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
         f.write(bytes);
 }
 } // namespace vxtest
+
+#include <QScreen>
+#include <QWidget>
+
+namespace vxtest {
+bool opensBelowMainWindow(const QWidget* window, const QWidget* main) {
+    const QRect frame = window->frameGeometry();
+    return window->screen()->availableGeometry().contains(frame) &&
+           frame.left() == main->frameGeometry().left() &&
+           frame.top() > main->frameGeometry().top() + main->frameGeometry().height() / 2;
+}
+} // namespace vxtest

@@ -25,6 +25,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -178,6 +180,7 @@ class TestWindowAccess : public QObject {
     void enterPressesTheButtonExpected_data();
     void enterPressesTheButtonExpected();
     void everyControlWorksFromTheKeyboard();
+    void windowsComeBackWhereTheUserPutThem();
     void ctrlQEndsTheProgramLikeExit_data();
     void ctrlQEndsTheProgramLikeExit();
 
@@ -616,6 +619,48 @@ void TestWindowAccess::everyControlWorksFromTheKeyboard() {
     QWidget* list = openWindow(*p, QStringLiteral("list"));
     QVERIFY(activate(list));
     QCOMPARE(list->focusWidget(), list->findChild<QWidget*>(QStringLiteral("Text3")));
+}
+
+// A window the user moved (and resized, where it may be) opens there next
+// time, also after the program starts again; one left where it opened
+// writes nothing.
+void TestWindowAccess::windowsComeBackWhereTheUserPutThem() {
+    const QString cfg = dir->filePath(QStringLiteral("vorantix.cfg"));
+    QWidget* list = openWindow(*p, QStringLiteral("list"));
+    QVERIFY(list);
+    const QRect screen = list->screen()->availableGeometry();
+    QVERIFY(screen.contains(list->frameGeometry()));
+    static_cast<FrmList*>(list)->CmndDone->click();
+    QVERIFY(!QFile::exists(cfg));
+
+    list = openWindow(*p, QStringLiteral("list"));
+    list->move(37, 41);
+    static_cast<FrmList*>(list)->CmndDone->click();
+    QWidget* ch = openWindow(*p, QStringLiteral("champus"));
+    const QSize larger = ch->size() + QSize(30, 20);
+    ch->resize(larger);
+    ch->move(12, 300);
+    static_cast<FrmChData*>(ch)->CmndDone->click();
+    QVERIFY(QFile::exists(cfg));
+    const QByteArray written = vxtest::readFile(cfg);
+    QVERIFY2(written.contains("window.FrmList=37,41,"), written.constData());
+
+    // The program starts again.
+    HelpViewer::instance().quit();
+    p->main->close();
+    p.reset();
+    p = std::make_unique<Program>(dir->path());
+    QVERIFY(p->startUp());
+    list = openWindow(*p, QStringLiteral("list"));
+    QCOMPARE(list->pos(), QPoint(37, 41));
+    ch = openWindow(*p, QStringLiteral("champus"));
+    QCOMPARE(ch->pos(), QPoint(12, 300));
+    QCOMPARE(ch->size(), larger);
+    // A place beyond the screen (another screen since) comes back onto it.
+    list->move(screen.right() + 500, 41);
+    static_cast<FrmList*>(list)->CmndDone->click();
+    list = openWindow(*p, QStringLiteral("list"));
+    QVERIFY(screen.contains(list->frameGeometry()));
 }
 
 void TestWindowAccess::ctrlQEndsTheProgramLikeExit_data() {
