@@ -1,6 +1,7 @@
 #include "platform/gui_help_viewer.h"
 
 #include "platform/file_ops.h"
+#include "platform/gui_help_text_accessible.h"
 #include "platform/gui_window_role.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -113,6 +114,8 @@ class HelpWindow : public QWidget {
 
         browser_ = new HelpBrowser(this);
         browser_->setObjectName(QStringLiteral("HelpText"));
+        browser_->setAccessibleName(QStringLiteral("Help text"));
+        exposeHelpLinks(browser_);
         // Links are followed here, so that Back knows every place read.
         browser_->setOpenLinks(false);
 
