@@ -23,6 +23,7 @@
 #include "ui_util/frm_read_me.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
@@ -164,6 +165,8 @@ class TestWindowAccess : public QObject {
 
     void windowsAnnouncedWithRoleAndName_data();
     void windowsAnnouncedWithRoleAndName();
+    void everyControlHasAName_data();
+    void everyControlHasAName();
     void valueLabelsReadTheirValue_data();
     void valueLabelsReadTheirValue();
     void sortOrderValueFollowsTheSort();
@@ -263,6 +266,33 @@ void TestWindowAccess::windowsAnnouncedWithRoleAndName() {
     QVERIFY(iface);
     QCOMPARE(int(iface->role()), role);
     QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+void TestWindowAccess::everyControlHasAName_data() {
+    oneControlPerAltLetter_data();
+}
+
+// Every control a user works is read with a name: a button by its caption,
+// a box or list by its label or its own name.
+void TestWindowAccess::everyControlHasAName() {
+    QFETCH(QString, which);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    QStringList nameless;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (c->window() != w || c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(w))
+            continue;
+        // The parts of a list or text box (its viewport, its scroll bars)
+        // are read with the box.
+        if (qobject_cast<QAbstractScrollArea*>(c->parentWidget()) ||
+            (c->parentWidget() && qobject_cast<QAbstractScrollArea*>(c->parentWidget()->parentWidget())))
+            continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c);
+        if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
+            nameless.append(QStringLiteral("%1 (%2)").arg(c->objectName(),
+                                                          QLatin1String(c->metaObject()->className())));
+    }
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(u", ")));
 }
 
 void TestWindowAccess::valueLabelsReadTheirValue_data() {
