@@ -2,13 +2,14 @@
 
 #include "../tests/reliability/store_check.h"
 
-#include "claims/validation.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "store/claim_store.h"
 #include "store/dates.h"
 #include "store/list_files.h"
 #include "platform/window_place.h"
+#include "store/money.h"
+#include "store/page_preferences.h"
 #include "store/preferences.h"
 #include "store/records.h"
 #include "store/settings_file.h"
@@ -56,13 +57,13 @@ QString checkLoaded(const QString& dir, const ClaimStore& s, bool mustBeSorted) 
         vxcheck::checkStore(dir, s, vxcheck::Tables::FollowIndexFiles, mustBeSorted, Today);
     if (!e.isEmpty())
         return e;
-    for (int o = 0; o < 3; ++o) {
+    for (SortOrder o : IndexedOrders) {
         for (int i = 1; i <= s.ClaimCount(); ++i) {
             ClaimRecord direct;
             const FileStatus st = s.readClaimAt(o, i, direct);
             if (!st || !(direct == s.OrderTable(o, i))) {
                 return fail(
-                    QStringLiteral("readClaimAt(%1, %2) differs from the table").arg(o).arg(i), st);
+                    QStringLiteral("readClaimAt(%1, %2) differs from the table").arg(int(o)).arg(i), st);
             }
         }
         ClaimRecord outside;
@@ -174,7 +175,7 @@ QString claimStoreInput(const QString& dir, QByteArrayView data) {
     }
     if (s.ClaimCount() >= 1) {
         ClaimRecord first;
-        st = s.readClaimAt(SortRecord, 1, first);
+        st = s.readClaimAt(SortOrder::Record, 1, first);
         if (!st || first.recordNumber() != 1)
             return fail(QStringLiteral("readClaimAt record 1"), st);
         first.setText(ClaimRecord::Notes, QStringLiteral("edited"));
@@ -267,6 +268,17 @@ QString preferencesInput(const QString& dir, QByteArrayView data) {
         const int v = loaded.preferences.value(*s);
         if (v < s->min || v > s->max)
             return QStringLiteral("%1 out of its range").arg(QLatin1String(s->key));
+    }
+    // The page kept for printing: a stored page reads inside its limits and
+    // stores back as itself.
+    if (const std::optional<PageSettings> page = pageSettingsFrom(loaded.preferences)) {
+        for (double m : page->marginsMm)
+            if (!(m >= 0 && m <= MaxMarginMm))
+                return QStringLiteral("a page margin out of its range");
+        Preferences again;
+        storePageSettings(again, *page);
+        if (pageSettingsFrom(again) != page)
+            return QStringLiteral("the page stored and read back differs");
     }
     const FileStatus st = savePreferences(dir, loaded.preferences);
     if (!st)

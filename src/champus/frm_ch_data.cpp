@@ -1,17 +1,18 @@
 #include "champus/frm_ch_data.h"
 
-#include "claims/validation.h"
 #include "context/app_context.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
 #include "platform/printer.h"
+#include "store/dates.h"
 #include "store/list_files.h"
 #include "store/settings_file.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/key_filters.h"
 #include "ui_util/twips_controls.h"
 #include "ui_util/window_keys.h"
 #include "ui_util/window_places.h"
@@ -366,7 +367,7 @@ PatientRecord FrmChData::recordFromControls() const {
     r.setText(PatientRecord::Name, TxtName->text());
     r.setText(PatientRecord::DayPhone, TxtPhNO[0]->text());
     r.setText(PatientRecord::EveningPhone, TxtPhNO[1]->text());
-    r.setText(PatientRecord::Address, storedAddress(TxtAdd->toPlainText()));
+    r.setText(PatientRecord::Address, storedAddress(TxtAdd->text()));
     const QList<QListWidgetItem*> selected = LstRelat->selectedItems();
     r.setInteger(PatientRecord::Relationship,
                  qint16(selected.isEmpty() ? -1 : LstRelat->row(selected.first())));
@@ -567,7 +568,7 @@ ClaimFormValues FrmChData::claimFormValues() const {
     v.patientName = TxtName->text();
     v.dayPhone = TxtPhNO[0]->text();
     v.eveningPhone = TxtPhNO[1]->text();
-    v.address = storedAddress(TxtAdd->toPlainText());
+    v.address = storedAddress(TxtAdd->text());
     v.addressLineCount = displayedLineCount(TxtAdd);
     const QList<QListWidgetItem*> selected = LstRelat->selectedItems();
     v.relationship = selected.isEmpty() ? -1 : LstRelat->row(selected.first());
@@ -579,21 +580,22 @@ ClaimFormValues FrmChData::claimFormValues() const {
 }
 
 void FrmChData::onCmndPrintClicked() {
-    const std::shared_ptr<Printer> printer = printing::open(this);
-    if (!printer)
-        return; // the user cancelled the print dialog
     // The offsets as their labels show them, free of float noise.
     const PrintAdjust adjust{AdjustmentText(context_.settings.PrintAdjustX).toDouble(),
                              AdjustmentText(context_.settings.PrintAdjustY).toDouble()};
-    bool printed = false;
-    {
+    const ClaimFormValues values = claimFormValues();
+    printing::Job job;
+    job.title = QStringLiteral("CHAMPUS claim form");
+    job.holdsSsn = true;
+    job.layout = [&](Printer& printer) {
         BusyCursor busy;
-        printed = PrintClaimForm(*printer, claimFormValues(), adjust);
-    }
-    if (!printed) {
+        return PrintClaimForm(printer, values, adjust);
+    };
+    const printing::Outcome outcome = printing::run(this, job);
+    if (outcome.state == printing::Outcome::State::Failed) {
         QString text = QStringLiteral("The claim form could not be printed.");
-        if (!printer->errorText().isEmpty())
-            text += QStringLiteral("\r\n") + printer->errorText();
+        if (!outcome.error.isEmpty())
+            text += QStringLiteral("\r\n") + outcome.error;
         messageBox(this, text, QStringLiteral("PRINT ERROR"), Buttons::Ok, Icon::Exclamation);
     }
 }

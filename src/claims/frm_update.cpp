@@ -10,7 +10,6 @@
 #include "platform/gui_twips.h"
 #include "store/dates.h"
 #include "ui_util/accessibility.h"
-#include "ui_util/colours.h"
 #include "ui_util/cue_controller.h"
 #include "ui_util/window_keys.h"
 #include "ui_util/filtered_edit.h"
@@ -90,52 +89,6 @@ bool isBlankDate(const QString& text) {
     return text == QString(10, QLatin1Char(' '));
 }
 
-// The files an operation changes, as they were before it, so that a failed
-// operation leaves them that way.
-class FileSnapshot {
-  public:
-    FileStatus take(const AppContext& context,
-                    std::initializer_list<std::pair<const char*, const char*>> fileAndScratch) {
-        for (const auto& [file, scratch] : fileAndScratch) {
-            Entry e;
-            e.path = context.path(file);
-            e.scratch = context.path(scratch);
-            FileStatus st = fileops::readAll(e.path, e.bytes, &e.existed);
-            if (!st)
-                return st;
-            entries_.push_back(std::move(e));
-        }
-        return FileStatus::success();
-    }
-    FileStatus restore() const {
-        for (const Entry& e : entries_) {
-            QByteArray now;
-            bool exists = false;
-            FileStatus st = fileops::readAll(e.path, now, &exists);
-            if (st && exists == e.existed && now == e.bytes)
-                continue;
-            st = e.existed ? fileops::replace(e.path, e.scratch, e.bytes) : fileops::remove(e.path);
-            if (!st)
-                return st;
-        }
-        return FileStatus::success();
-    }
-
-  private:
-    struct Entry {
-        QString path;
-        QString scratch;
-        QByteArray bytes;
-        bool existed = false;
-    };
-    std::vector<Entry> entries_;
-};
-
-constexpr std::pair<const char*, const char*> ClaimFile{files::Claims, files::ClaimScratch};
-constexpr std::pair<const char*, const char*> DateIdx{files::DateIndex, files::IndexScratch};
-constexpr std::pair<const char*, const char*> NameIdx{files::NameIndex, files::IndexScratch};
-constexpr std::pair<const char*, const char*> ProvIdx{files::ProviderIndex, files::IndexScratch};
-
 } // namespace
 
 FrmUpdate::FrmUpdate(AppContext& context, QWidget* parent)
@@ -154,7 +107,7 @@ FrmUpdate::FrmUpdate(AppContext& context, QWidget* parent)
     setBoxEnterButton(TxtGoNum, CmndGoNum);
 
     connect(&context_, &AppContext::sortOrderChanged, this,
-            [this](int order) { LblSort->setText(sortOrderLabel(order)); });
+            [this](SortOrder order) { LblSort->setText(sortOrderLabel(order)); });
 }
 
 void FrmUpdate::buildControls() {
@@ -186,7 +139,7 @@ void FrmUpdate::buildControls() {
     LblSort = label(Frame4, QStringLiteral("LblSort"), sortOrderLabel(context_.sortOrder()), 5640,
                     840, 1455, 420);
     LblSort->setAlignment(Qt::AlignCenter);
-    setSurfaceColours(LblSort, QColor(192, 192, 192), Qt::black);
+    controls::greyPanel(LblSort);
     accessibility::exposeValue(LblSort, QStringLiteral("Sort order"));
     CmndGoDate = button(Frame4, "CmndGoDate", QStringLiteral("Go To Date"), 7440, 840, 1440, 420);
     // The claim it opens on is the last one.
@@ -371,8 +324,8 @@ FrmDateSel* FrmUpdate::dateSelector() const {
 
 bool FrmUpdate::LoadClaimAt(int position) {
     BusyCursor busy;
-    const int order = context_.sortOrder();
-    if (order != SortRecord && !ensureIndexes())
+    const SortOrder order = context_.sortOrder();
+    if (order != SortOrder::Record && !ensureIndexes())
         return false;
     ClaimRecord claim;
     if (!context_.check(context_.store().readClaimAt(order, position, claim), this))
@@ -398,7 +351,7 @@ void FrmUpdate::ShowClaim() {
 }
 
 QString FrmUpdate::boxText(int box) const {
-    return box == 3 ? TxtNotes->toPlainText() : TxtField[size_t(box)]->text();
+    return box == 3 ? TxtNotes->text() : TxtField[size_t(box)]->text();
 }
 
 void FrmUpdate::setBoxText(int box, const QString& text) {
@@ -435,9 +388,45 @@ bool FrmUpdate::moveTo(int position) {
     return LoadClaimAt(position);
 }
 
+FrmUpdate::OnFile FrmUpdate::shownClaimOnFile() {
+    ClaimStore& store = context_.store();
+    ClaimRecord onFile;
+    const FileStatus st = store.readClaim(shown_.recordNumber(), onFile);
+    if (st && onFile.view() == shown_.view())
+        return OnFile::Same;
+    if (!st) {
+        // A failing read is reported as such; only a file that has become
+        // too short to hold the claim means it was changed.
+        qint64 size = 0;
+        const FileStatus sized =
+            fileops::size(dataPath(store.dir(), QString::fromLatin1(files::Claims)), size);
+        if (!sized || size >= qint64(shown_.recordNumber()) * ClaimRecord::Size) {
+            context_.check(st, this);
+            return OnFile::Unreadable;
+        }
+    }
+    messageBox(this,
+               QStringLiteral(" Claim %1 has been changed in %2 by another program since it was "
+                              "shown. Nothing was saved or deleted; the claims are read again.")
+                   .arg(shown_.recordNumber())
+                   .arg(QLatin1String(files::Claims)),
+               QStringLiteral("CLAIM CHANGED"), Buttons::Ok, Icon::Exclamation);
+    recordChanged_ = false;
+    editMode_ = false;
+    sortKeysChanged_ = false;
+    hidePickers();
+    if (!context_.check(store.LoadOrders(), this) || store.ClaimCount() == 0) {
+        finish();
+        return OnFile::Changed;
+    }
+    if (!moveTo(qBound(1, currentPosition_, store.ClaimCount())))
+        finish();
+    return OnFile::Changed;
+}
+
 void FrmUpdate::showDatePosition(int position) {
-    if (context_.sortOrder() != SortDate)
-        context_.setSortOrder(SortDate);
+    if (context_.sortOrder() != SortOrder::Date)
+        context_.setSortOrder(SortOrder::Date);
     moveTo(qBound(1, position, qMax(1, context_.store().ClaimCount())));
 }
 
@@ -458,9 +447,9 @@ void FrmUpdate::openWindow() {
     ImgHelp[1]->setVisible(!context_.cuesOff());
     LblSort->setText(sortOrderLabel(context_.sortOrder()));
     int position = count;
-    if (context_.sortOrder() == SortDate && ensureIndexes()) {
+    if (context_.sortOrder() == SortOrder::Date && ensureIndexes()) {
         int entries = 0;
-        if (context_.check(context_.store().indexEntryCount(SortDate, entries), this) &&
+        if (context_.check(context_.store().indexEntryCount(SortOrder::Date, entries), this) &&
             entries >= 1 && entries <= count)
             position = entries;
     }
@@ -468,6 +457,33 @@ void FrmUpdate::openWindow() {
     moveTo(position);
     raise();
     activateWindow();
+}
+
+int FrmUpdate::positionOf(int recordNumber) const {
+    const ClaimStore& store = context_.store();
+    const SortOrder order = context_.sortOrder();
+    if (order == SortOrder::Record)
+        return recordNumber >= 1 && recordNumber <= store.ClaimCount() ? recordNumber : 0;
+    for (int pos = 1; pos <= store.tableSize(); ++pos)
+        if (store.OrderTable(order, pos).recordNumber() == recordNumber)
+            return pos;
+    return 0;
+}
+
+bool FrmUpdate::openWindowAt(int recordNumber) {
+    if (isVisible()) {
+        if (!askSaveCurrent())
+            return false;
+    } else {
+        openWindow();
+    }
+    const int position = positionOf(recordNumber);
+    if (position == 0)
+        return false;
+    moveTo(position);
+    raise();
+    activateWindow();
+    return true;
 }
 
 // ---- the save prompt ----
@@ -531,7 +547,7 @@ void FrmUpdate::onCmndGoNumClicked() {
     }
     if (!askSaveCurrent())
         return;
-    context_.setSortOrder(SortRecord);
+    context_.setSortOrder(SortOrder::Record);
     moveTo(int(value / MoneyScale));
 }
 
@@ -539,7 +555,7 @@ void FrmUpdate::onCmndGoDateClicked() {
     BusyCursor busy;
     if (!askSaveCurrent())
         return;
-    context_.setSortOrder(SortDate);
+    context_.setSortOrder(SortOrder::Date);
     if (!ensureIndexes())
         return;
     moveTo(context_.store().ClaimCount());
@@ -743,6 +759,16 @@ bool FrmUpdate::onCmndSaveClicked() {
         return false;
     }
 
+    // Another program may have changed the claim file meanwhile.
+    const OnFile onFile = shownClaimOnFile();
+    if (onFile != OnFile::Same) {
+        if (onFile == OnFile::Unreadable) {
+            recordChanged_ = wasChanged;
+            editMode_ = wasEditing;
+        }
+        return false;
+    }
+
     // A box left as it was shown keeps the stored bytes exactly.
     ClaimRecord claim = shown_;
     for (int box = 0; box < 12; ++box) {
@@ -759,19 +785,9 @@ bool FrmUpdate::onCmndSaveClicked() {
             claim.setText(TextFieldOf[box], text);
     }
 
-    FileSnapshot before;
-    FileStatus st = sortKeysChanged_ ? before.take(context_, {ClaimFile, NameIdx, DateIdx, ProvIdx})
-                                     : before.take(context_, {ClaimFile});
-    // With a changed key the indexes go before the claim is written: a run
-    // that ends in between then leaves missing indexes, which the next start
-    // rebuilds, never whole ones of the old keys that it would trust.
-    if (st && sortKeysChanged_)
-        st = context_.store().deleteIndexFiles();
-    if (st)
-        st = context_.store().writeClaim(claim);
-    if (!st) {
-        context_.check(st, this);
-        context_.check(before.restore(), this);
+    const ChangeStatus saved = context_.store().saveClaim(claim, sortKeysChanged_);
+    if (!saved) {
+        reportFailure(saved);
         // Nothing was saved: the typed values stay, and so does the prompt
         // that protects them.
         recordChanged_ = wasChanged;
@@ -782,13 +798,19 @@ bool FrmUpdate::onCmndSaveClicked() {
     for (int box = 0; box < 12; ++box)
         shownTexts_[size_t(box)] = boxText(box);
     if (sortKeysChanged_) {
-        context_.setSortOrder(SortRecord);
+        context_.setSortOrder(SortOrder::Record);
         // Record-number order reads a position as a record number: the
         // window stays on the claim just saved.
         currentPosition_ = shown_.recordNumber();
         updateStepButtons();
     }
     return true;
+}
+
+void FrmUpdate::reportFailure(const ChangeStatus& change) {
+    context_.check(change.status, this);
+    for (const FileStatus& st : change.cleanup)
+        context_.check(st, this);
 }
 
 void FrmUpdate::onCmndClearClicked() {
@@ -805,16 +827,35 @@ void FrmUpdate::onCmndDelClicked() {
     if (messageBox(this, QStringLiteral("Are you sure?"), QStringLiteral("DELETE RECORD"),
                    Buttons::YesNo, Icon::Question, DefaultButton::Second) != Answer::Yes)
         return;
+    if (shownClaimOnFile() != OnFile::Same)
+        return;
     BusyCursor busy;
     ClaimStore& store = context_.store();
-    FileSnapshot before;
-    FileStatus st = before.take(context_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
-    if (st)
-        st = store.DeleteClaim(shown_.recordNumber());
-    if (!st) {
-        context_.check(st, this);
-        context_.check(before.restore(), this);
-        context_.check(store.recount(), this);
+    const ChangeStatus deleted = store.deleteClaim(shown_.recordNumber());
+    if (!deleted) {
+        reportFailure(deleted);
+        if (!deleted.claimFileChanged) {
+            if (!deleted.cleanup.empty())
+                messageBox(this,
+                           QStringLiteral(" The claim was not deleted. VORANTIX sorts the claims "
+                                          "again when this window is closed."),
+                           QStringLiteral("DELETE RECORD"), Buttons::Ok, Icon::Exclamation);
+            return;
+        }
+        // The claim is gone from the claim file though the rest could not
+        // follow: the user is told, and the window goes on as after a
+        // delete, with the sorted lists made anew from the claim file.
+        messageBox(this,
+                   QStringLiteral(" The claim was deleted, but the sorted lists could not be "
+                                  "brought up to date. VORANTIX sorts the claims again."),
+                   QStringLiteral("DELETE RECORD"), Buttons::Ok, Icon::Exclamation);
+        recordChanged_ = false;
+        if (store.ClaimCount() == 0 || !context_.check(store.RebuildIndexes(), this)) {
+            finish();
+            return;
+        }
+        if (!moveTo(qBound(1, currentPosition_ - 1, store.ClaimCount())))
+            finish();
         return;
     }
     recordChanged_ = false;
@@ -870,6 +911,7 @@ void FrmUpdate::finish() {
     hide();
     hideHelp();
     hidePickers();
+    Q_EMIT finished();
 }
 
 void FrmUpdate::hidePickers() {

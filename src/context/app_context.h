@@ -6,6 +6,7 @@
 // through it; the wiring (main_window/program.h) creates the windows and
 // connects them.
 
+#include "platform/documents.h"
 #include "store/claim_store.h"
 #include "store/report_input.h"
 #include "store/settings_file.h"
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 namespace vx {
 
@@ -25,14 +28,27 @@ class AppContext : public QObject {
     const QString& dir() const { return dir_; }
     // A file of the data directory.
     QString path(const char* fileName) const;
-    ClaimStore& store() { return store_; }
+    // The store, once the claim tables have been loaded: the first use
+    // runs what was set with setBeforeFirstStoreUse (the start-up loads the
+    // tables after the main window has been painted).
+    ClaimStore& store() {
+        if (beforeFirstStoreUse_)
+            runBeforeFirstStoreUse();
+        return store_;
+    }
+    void setBeforeFirstStoreUse(std::function<void()> f) { beforeFirstStoreUse_ = std::move(f); }
+
+    // Where the help file and the read-me are looked for.
+    DocumentPlaces documents;
+    // The help file or read-me found there; empty when there is none.
+    QString documentPath(const char* fileName) const;
 
     Settings settings;
     bool cuesOff() const { return settings.CuesOff != 0; }
     void setCuesOff(bool off); // writes the settings file
 
-    int sortOrder() const { return sortOrder_; }
-    void setSortOrder(int order); // notifies every sort label
+    SortOrder sortOrder() const { return sortOrder_; }
+    void setSortOrder(SortOrder order); // notifies every sort label
 
     // The report asked for last: kind, report dates and the selected family
     // member and provider.  The sort order is taken when the report is built.
@@ -48,13 +64,16 @@ class AppContext : public QObject {
     void setMainWindow(QWidget* w) { mainWindow_ = w; }
 
   Q_SIGNALS:
-    void sortOrderChanged(int order);
+    void sortOrderChanged(SortOrder order);
     void cuesOffChanged(bool off);
 
   private:
+    void runBeforeFirstStoreUse();
+
     QString dir_;
     ClaimStore store_;
-    int sortOrder_ = SortDate;
+    std::function<void()> beforeFirstStoreUse_;
+    SortOrder sortOrder_ = SortOrder::Date;
     QPointer<QWidget> mainWindow_;
 };
 

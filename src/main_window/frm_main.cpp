@@ -57,6 +57,10 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
     // these low lists, nor for an ellipsis.
     lst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lst->setTextElideMode(Qt::ElideNone);
+    // Every entry is one line of the same font: the list lays its entries
+    // out by the first one's size instead of measuring each (hundreds of
+    // providers) when the window is first shown.
+    lst->setUniformItemSizes(true);
     placeTwips(lst, l, t, w, h);
     setBaseColours(lst, Qt::white, Qt::black);
     accessibility::speakEntriesTrimmed(lst);
@@ -84,7 +88,7 @@ FrmMain::FrmMain(Program& program, QWidget* parent) : QMainWindow(parent), progr
     resize(twipsX(9600), twipsY(6330) + menuBar()->sizeHint().height());
 
     connect(&program_, &Program::sortOrderChanged, this,
-            [this](int order) { LblSort->setText(sortOrderLabel(order)); });
+            [this](SortOrder order) { LblSort->setText(sortOrderLabel(order)); });
     connect(&program_, &Program::cuesOffChanged, this, [this] { updateCueMarks(); });
 }
 
@@ -109,7 +113,7 @@ void FrmMain::buildControls() {
     Frame2 = frame(w, "Frame2", QStringLiteral("SORT ORDER"), 840, 3960, 2200, 1335);
     LblSort = label(Frame2, QStringLiteral("LblSort"), QStringLiteral("DATE"), 360, 360, 1455, 300);
     LblSort->setAlignment(Qt::AlignCenter);
-    setSurfaceColours(LblSort, QColor(192, 192, 192), Qt::black);
+    controls::greyPanel(LblSort);
     accessibility::exposeValue(LblSort, QStringLiteral("Sort order"));
     CmndSort = button(Frame2, "CmndSort", QStringLiteral("&Sort"), 720, 840, 735, 375);
 
@@ -165,11 +169,11 @@ void FrmMain::buildControls() {
     connect(CmndUpdate, &QPushButton::clicked, &program_, &Program::openUpdate);
     connect(CmndSort, &QPushButton::clicked, this, &FrmMain::onCmndSortClicked);
     connect(CmndExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(CmndAll, &QPushButton::clicked, this, [this] { program_.requestReport(2); });
-    connect(CmndPrimary, &QPushButton::clicked, this, [this] { program_.requestReport(3); });
-    connect(CmndSecondary, &QPushButton::clicked, this, [this] { program_.requestReport(4); });
-    connect(CmndNames, &QPushButton::clicked, this, [this] { program_.requestReport(5); });
-    connect(CmndProvider, &QPushButton::clicked, this, [this] { program_.requestReport(6); });
+    connect(CmndAll, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::AllRecords); });
+    connect(CmndPrimary, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
+    connect(CmndSecondary, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
+    connect(CmndNames, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::RecordsOfName); });
+    connect(CmndProvider, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::RecordsOfProvider); });
     connect(LstRep, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { program_.onMemorizedRangeClicked(LstRep->row(item)); });
     for (FilteredLineEdit* box : TxtDate)
@@ -200,6 +204,9 @@ void FrmMain::buildMenus() {
     mnuReportAll = reports->addAction(QStringLiteral("&All"));
     mnuReportPrimary = reports->addAction(QStringLiteral("Not Paid by &Primary"));
     mnuReportSecondary = reports->addAction(QStringLiteral("Not Paid by &Secondary"));
+    reports->addSeparator();
+    mnuYearSummary = reports->addAction(QStringLiteral("&Year Summary"));
+    mnuFollowUp = reports->addAction(QStringLiteral("&Follow Up"));
 
     QMenu* lists = bar->addMenu(QStringLiteral("Lis&ts"));
     lists->setObjectName(QStringLiteral("mnuLists"));
@@ -228,6 +235,8 @@ void FrmMain::buildMenus() {
                                                       {mnuReportAll, "mnuReportAll"},
                                                       {mnuReportPrimary, "mnuReportPrimary"},
                                                       {mnuReportSecondary, "mnuReportSecondary"},
+                                                      {mnuYearSummary, "mnuYearSummary"},
+                                                      {mnuFollowUp, "mnuFollowUp"},
                                                       {mnuMemDates, "mnuMemDates"},
                                                       {mnuFamily, "mnuFamily"},
                                                       {mnuProviders, "mnuProviders"},
@@ -246,9 +255,11 @@ void FrmMain::buildMenus() {
     connect(mnuNew, &QAction::triggered, &program_, &Program::openNewClaim);
     connect(mnuUpdate, &QAction::triggered, &program_, &Program::openUpdate);
     connect(mnuChampus, &QAction::triggered, &program_, &Program::openChampus);
-    connect(mnuReportAll, &QAction::triggered, this, [this] { program_.requestReport(2); });
-    connect(mnuReportPrimary, &QAction::triggered, this, [this] { program_.requestReport(3); });
-    connect(mnuReportSecondary, &QAction::triggered, this, [this] { program_.requestReport(4); });
+    connect(mnuReportAll, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::AllRecords); });
+    connect(mnuReportPrimary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
+    connect(mnuReportSecondary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
+    connect(mnuYearSummary, &QAction::triggered, &program_, &Program::openYearSummary);
+    connect(mnuFollowUp, &QAction::triggered, &program_, &Program::openFollowUp);
     connect(mnuMemDates, &QAction::triggered, &program_, &Program::openMemorizedDates);
     connect(mnuFamily, &QAction::triggered, &program_, &Program::openNamesMaintenance);
     connect(mnuProviders, &QAction::triggered, &program_, &Program::openProvidersMaintenance);
@@ -320,10 +331,8 @@ void FrmMain::setSurfaceText(const QString& text, int leftTwips, int topTwips) {
 }
 
 void FrmMain::onCmndSortClicked() {
-    int next = program_.sortOrder() + 1;
-    if (next == 4)
-        next = 0;
-    program_.setSortOrder(next);
+    // DATE, NAME, PROVIDER, #, then DATE again.
+    program_.setSortOrder(sortOrderFromInt((int(program_.sortOrder()) + 1) % 4));
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

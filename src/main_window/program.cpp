@@ -2,11 +2,14 @@
 
 #include "main_window/frm_main.h"
 #include "platform/clock.h"
+#include "platform/gui_first_paint.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "store/backup.h"
+#include "store/backups.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
+#include "store/startup_checks.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/window_places.h"
 
@@ -17,6 +20,7 @@ namespace vx {
 Program::Program(const QString& dataDir, QObject* parent) : AppContext(dataDir, parent) {}
 
 Program::~Program() {
+    HelpViewer::instance().setHelpLookup({});
     // Windows without a parent are owned here.
     delete main;
 }
@@ -34,6 +38,16 @@ bool Program::startUp() {
         messageBox(nullptr, text, QStringLiteral("VORANTIX"), Buttons::Ok, Icon::Stop);
         return false;
     }
+    const QString linked = linkedDataFile(dir());
+    if (!linked.isEmpty()) {
+        messageBox(nullptr, linkedDataFileMessage(dir(), linked), QStringLiteral("VORANTIX"),
+                   Buttons::Ok, Icon::Stop);
+        lock_.reset();
+        return false;
+    }
+    // Scratch files a killed run left behind (a whole copy of the claims
+    // among them) go before anything else is written.
+    check(removeStaleScratchFiles(dir()));
     main = new FrmMain(*this);
     setMainWindow(main);
     createClaimWindows();
@@ -41,11 +55,13 @@ bool Program::startUp() {
     createReportWindows();
 
     // 1. The help file.
-    HelpViewer::instance().setHelpFile(path(files::Help));
-    // 2. The start-up copy of the claim file.
-    bool made = false;
-    if (check(MakeStartupBackup(dir(), &made)) && made)
-        main->mnuRestore->setEnabled(true);
+    HelpViewer::instance().setHelpLookup([this] { return documentPath(files::Help); });
+    // 2. and 11.: the start-up copy of the claim file and the ordered
+    // tables are made by finishStartUp, after the window has been painted,
+    // and in any case before the store is first used.
+    startUpFinished_ = false;
+    store().beforeClaimsChange = [this] { finishStartUp(); };
+    setBeforeFirstStoreUse([this] { finishStartUp(); });
     // 3. Top left of the screen, or where the user last put it.
     placeOnScreen(main, *this, QPoint(0, 0), true);
     // 4. Settings.
@@ -62,17 +78,36 @@ bool Program::startUp() {
     report.startDate = trimRight(main->TxtDate[0]->text());
     report.endDate = main->TxtDate[1]->text();
     // 9. Date order.
-    setSortOrder(SortDate);
+    setSortOrder(SortOrder::Date);
     // 10. Cue marks.
     main->updateCueMarks();
-    // 11. The ordered tables.
-    check(store().load());
     // 12.
     main->show();
+    afterFirstPaint(main, this, [this] { finishStartUp(); });
     return true;
 }
 
+void Program::finishStartUp() {
+    if (startUpFinished_ || !main)
+        return;
+    startUpFinished_ = true;
+    setBeforeFirstStoreUse(nullptr);
+    // 2. The start-up copy of the claim file.
+    bool made = false;
+    if (check(MakeStartupBackup(dir(), &made)) && made)
+        main->mnuRestore->setEnabled(true);
+    // The dated copy in "backups", kept for longer than this run.
+    check(backups::storeStartupCopy(dir(), clock::now()));
+    // 11. The ordered tables.
+    check(store().load());
+    // The follow-up notice, once the claims are loaded.
+    remindFollowUp();
+}
+
 void Program::shutDown() {
+    // Nothing has changed the claim file when the copy was never made; one
+    // left by an earlier run goes all the same.
+    startUpFinished_ = true;
     HelpViewer::instance().quit();
     if (fileops::exists(path(files::Backup)))
         check(DeleteBackup(dir()));

@@ -29,6 +29,8 @@ class FrmMemDates;
 class FrmChData;
 class FrmReadMe;
 class FrmAbout;
+class FrmYearSummary;
+class FrmFollowUp;
 class DataDirLock;
 
 class Program : public AppContext {
@@ -39,8 +41,17 @@ class Program : public AppContext {
 
     // Start-up in the documented order, then the main window is shown.
     // False when the program cannot run here (another copy holds the data
-    // directory); a message has been shown then.
+    // directory); a message has been shown then.  The start-up copy of the
+    // claim file is made by finishStartUp, right after the window's first
+    // paint.
     bool startUp();
+    // Makes the start-up copy of the claim file ("backup.dat") unless that
+    // has been done: called once the main window has been painted, and
+    // before anything changes the claim file (the store's
+    // beforeClaimsChange) or restores it.  A failure shows the "FILE ERROR"
+    // message, and restoring stays off.
+    void finishStartUp();
+    bool startUpFinished() const { return startUpFinished_; }
     // Closing the main window: help quits, the backup is deleted.
     void shutDown();
 
@@ -55,6 +66,8 @@ class Program : public AppContext {
     QPointer<FrmChData> chData;
     QPointer<FrmReadMe> readMe;
     QPointer<FrmAbout> about;
+    QPointer<FrmYearSummary> yearSummary;
+    QPointer<FrmFollowUp> followUp;
 
     // ---- actions of the main window's buttons and menus ----
     // program_claims.cpp
@@ -71,12 +84,19 @@ class Program : public AppContext {
     void createReportWindows();
     void loadDateRangeLists();
     void openRecordsList();       // "&List": kind 1, no date check
-    void requestReport(int kind); // report buttons and menu items, kinds 2..6
+    void requestReport(ReportKind kind); // report buttons and menu items
     void onMemorizedRangeClicked(int row);
     void onReportDatesEdited();
     void openMemorizedDates();
+    // program_summary.cpp: the year summary of the claims as loaded now
+    void openYearSummary();
     // program_champus.cpp
     void openChampus();
+    // program_followup.cpp
+    void openFollowUp();
+    // After the main window is shown: the notice of claims that are due,
+    // when vorantix.cfg asks for it and something is due.
+    void remindFollowUp();
     // program_shell.cpp
     void restoreDatabase();
     void openAbout();
@@ -90,6 +110,7 @@ class Program : public AppContext {
 
   private:
     std::unique_ptr<DataDirLock> lock_;
+    bool startUpFinished_ = false;
 };
 
 } // namespace vx

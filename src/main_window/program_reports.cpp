@@ -54,11 +54,11 @@ void Program::loadDateRangeLists() {
 }
 
 void Program::openRecordsList() {
-    report.kind = RecordsList;
+    report.kind = ReportKind::RecordsList;
     showList(*this);
 }
 
-void Program::requestReport(int kind) {
+void Program::requestReport(ReportKind kind) {
     for (const FilteredLineEdit* box : main->TxtDate) {
         if (!IsValidDate(box->text())) {
             messageBox(main, QStringLiteral("          Please re-select date."),

@@ -14,6 +14,7 @@
 namespace vx {
 
 void Program::restoreDatabase() {
+    finishStartUp();
     if (messageBox(main,
                    QStringLiteral("Selecting YES will remove database changes made this session, "
                                   "are you sure?"),

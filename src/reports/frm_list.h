@@ -27,7 +27,7 @@ class FrmList : public QWidget {
 
     // What the window was last filled with.
     const ReportInput& filledInput() const { return input_; }
-    int builtSortOrder() const { return builtOrder_; }
+    SortOrder builtSortOrder() const { return builtOrder_; }
     int helpTopic() const { return helpTopic_; }
 
     QLabel* Label1 = nullptr;
@@ -54,7 +54,7 @@ class FrmList : public QWidget {
 
     AppContext& context_;
     ReportInput input_;
-    int builtOrder_ = 0;
+    SortOrder builtOrder_ = SortOrder::Date;
     int helpTopic_ = 12;
 };
 

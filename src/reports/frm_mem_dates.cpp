@@ -1,6 +1,5 @@
 #include "reports/frm_mem_dates.h"
 
-#include "claims/validation.h"
 #include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/gui_help_viewer.h"
@@ -12,6 +11,7 @@
 #include "ui_util/colours.h"
 #include "ui_util/draw_frame_3d.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/key_filters.h"
 #include "ui_util/twips_controls.h"
 #include "ui_util/window_keys.h"
 #include "ui_util/window_places.h"

@@ -1,17 +1,17 @@
 #include "reports/report_model.h"
 
-#include "claims/validation.h"
 #include "platform/clock.h"
 #include "store/dates.h"
+#include "store/money.h"
 
 namespace vx {
 
 // ---- rows ----
 
-FileStatus ReportRows(const ClaimStore& store, int sortOrder, ReportRowSet& out) {
+FileStatus ReportRows(const ClaimStore& store, SortOrder sortOrder, ReportRowSet& out) {
     out = ReportRowSet{};
     out.sortOrder = sortOrder;
-    if (sortOrder == SortRecord) {
+    if (sortOrder == SortOrder::Record) {
         out.recordCount = 0;
         // Reading must not create the file: the tool and the benchmark call
         // this on directories they may not change.
@@ -36,22 +36,22 @@ FileStatus ReportRows(const ClaimStore& store, int sortOrder, ReportRowSet& out)
 }
 
 RowProvider storeRows(const ClaimStore& store) {
-    return [&store](int sortOrder, ReportRowSet& out) { return ReportRows(store, sortOrder, out); };
+    return [&store](SortOrder sortOrder, ReportRowSet& out) { return ReportRows(store, sortOrder, out); };
 }
 
 RowProvider claimRows(const std::vector<ClaimRecord>& claims, const ClaimStore::Orders& orders) {
-    return [&claims, &orders](int sortOrder, ReportRowSet& out) {
+    return [&claims, &orders](SortOrder sortOrder, ReportRowSet& out) {
         out = ReportRowSet{};
         out.sortOrder = sortOrder;
-        if (sortOrder == SortRecord) {
+        if (sortOrder == SortOrder::Record) {
             out.recordCount = int(claims.size());
             for (const ClaimRecord& c : claims)
                 out.rows.push_back(&c);
             return FileStatus::success();
         }
         const std::vector<quint16>& order =
-            sortOrder == SortName ? orders.name
-                                  : (sortOrder == SortProvider ? orders.provider : orders.date);
+            sortOrder == SortOrder::Name ? orders.name
+                                  : (sortOrder == SortOrder::Provider ? orders.provider : orders.date);
         out.rows.reserve(order.size());
         for (quint16 r : order)
             if (r >= 1 && r <= claims.size())
@@ -60,12 +60,12 @@ RowProvider claimRows(const std::vector<ClaimRecord>& claims, const ClaimStore::
     };
 }
 
-int effectiveSortOrder(int kind, int sortOrder, bool* switched) {
-    const bool sw = (kind == RecordsOfName && sortOrder == SortName) ||
-                    (kind == RecordsOfProvider && sortOrder == SortProvider);
+SortOrder effectiveSortOrder(ReportKind kind, SortOrder sortOrder, bool* switched) {
+    const bool sw = (kind == ReportKind::RecordsOfName && sortOrder == SortOrder::Name) ||
+                    (kind == ReportKind::RecordsOfProvider && sortOrder == SortOrder::Provider);
     if (switched)
         *switched = sw;
-    return sw ? int(SortDate) : sortOrder;
+    return sw ? SortOrder::Date : sortOrder;
 }
 
 // ---- amounts and selection ----
@@ -85,27 +85,6 @@ Money addMoney(Money a, Money b) {
 }
 } // namespace
 
-namespace {
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// The day a stored claim date names.  The program writes "mm-dd-yyyy",
-// which is read here without a detour; any other text goes through the one
-// date rule.
-qint64 claimDay(const ClaimRecord& c, const QDate& today) {
-    const char* p = c.data() + ClaimRecord::ClaimDate.offset;
-    if (isDigit(p[0]) && isDigit(p[1]) && p[2] == '-' && isDigit(p[3]) && isDigit(p[4]) &&
-        p[5] == '-' && isDigit(p[6]) && isDigit(p[7]) && isDigit(p[8]) && isDigit(p[9])) {
-        const int m = (p[0] - '0') * 10 + (p[1] - '0');
-        const int d = (p[3] - '0') * 10 + (p[4] - '0');
-        const int y = (p[6] - '0') * 1000 + (p[7] - '0') * 100 + (p[8] - '0') * 10 + (p[9] - '0');
-        return QDate::isValid(y, m, d) ? QDate(y, m, d).toJulianDay() : NoDateKey;
-    }
-    return claimDateKey(QByteArrayView(p, ClaimRecord::ClaimDate.width), today);
-}
-} // namespace
-
 ReportSelection::ReportSelection(const ReportInput& in)
     : kind_(in.kind), today_(in.effectiveToday()) {
     const auto start = parseDate(in.startDate, today_);
@@ -122,24 +101,26 @@ ReportSelection::ReportSelection(const ReportInput& in)
 }
 
 bool ReportSelection::IsSelected(const ClaimRecord& c) const {
-    if (kind_ == RecordsList)
+    if (kind_ == ReportKind::RecordsList)
         return true;
     if (!datesValid_)
         return false;
-    const qint64 day = claimDay(c, today_);
+    const qint64 day = claimDateKey(
+        QByteArrayView(c.data() + ClaimRecord::ClaimDate.offset, ClaimRecord::ClaimDate.width),
+        today_);
     if (day == NoDateKey || day < start_ || day > end_)
         return false;
     switch (kind_) {
-    case AllRecords:
+    case ReportKind::AllRecords:
         return true;
-    case UnpaidPrimary:
+    case ReportKind::UnpaidPrimary:
         return !c.isBlank(ClaimRecord::PrimarySent) && c.isBlank(ClaimRecord::PrimaryReturned);
-    case UnpaidSecondary:
+    case ReportKind::UnpaidSecondary:
         return !c.isBlank(ClaimRecord::SecondarySent) && c.isBlank(ClaimRecord::SecondaryReturned);
-    case RecordsOfName:
+    case ReportKind::RecordsOfName:
         return trimRight(c.view().sliced(ClaimRecord::Name.offset, ClaimRecord::Name.width)) ==
                name_;
-    case RecordsOfProvider:
+    case ReportKind::RecordsOfProvider:
         return trimRight(c.view().sliced(ClaimRecord::Provider.offset,
                                          ClaimRecord::Provider.width)) == provider_;
     default:
@@ -156,18 +137,18 @@ bool IsSelected(const ReportInput& in, const ClaimRecord& claim) {
 QString ReportTitle(const ReportInput& in) {
     const QString range = in.startDate + QStringLiteral(" TO ") + in.endDate;
     switch (in.kind) {
-    case RecordsList:
+    case ReportKind::RecordsList:
         return QStringLiteral("RECORDS LIST - ALL DATES");
-    case AllRecords:
+    case ReportKind::AllRecords:
         return QStringLiteral("ALL RECORDS ") + range;
-    case UnpaidPrimary:
+    case ReportKind::UnpaidPrimary:
         return QStringLiteral("RECORDS UNPAID BY PRIMARY INSURER ") + range;
-    case UnpaidSecondary:
+    case ReportKind::UnpaidSecondary:
         return QStringLiteral("RECORDS UNPAID BY SECONDARY INSURER ") + range;
-    case RecordsOfName:
+    case ReportKind::RecordsOfName:
         return QStringLiteral("RECORDS OF ") + trimRight(in.name).toUpper() + QLatin1Char(' ') +
                range;
-    case RecordsOfProvider:
+    case ReportKind::RecordsOfProvider:
         return QStringLiteral("RECORDS OF ") + trimRight(in.provider).toUpper() + QLatin1Char(' ') +
                range;
     default:
@@ -175,34 +156,34 @@ QString ReportTitle(const ReportInput& in) {
     }
 }
 
-QString reportWindowTitle(int kind) {
-    return kind == RecordsList ? QStringLiteral("VORANTIX") : QStringLiteral("VORANTIX REPORTS");
+QString reportWindowTitle(ReportKind kind) {
+    return kind == ReportKind::RecordsList ? QStringLiteral("VORANTIX") : QStringLiteral("VORANTIX REPORTS");
 }
 
-int reportHelpTopic(int kind) {
+int reportHelpTopic(ReportKind kind) {
     switch (kind) {
-    case RecordsList:
+    case ReportKind::RecordsList:
         return 12;
-    case AllRecords:
+    case ReportKind::AllRecords:
         return 6;
-    case UnpaidPrimary:
-    case UnpaidSecondary:
+    case ReportKind::UnpaidPrimary:
+    case ReportKind::UnpaidSecondary:
         return 9;
     default:
         return 7;
     }
 }
 
-QString reportHeading(int kind, int order) {
-    if (kind == RecordsList) {
+QString reportHeading(ReportKind kind, SortOrder order) {
+    if (kind == ReportKind::RecordsList) {
         switch (order) {
-        case SortDate:
+        case SortOrder::Date:
             return QStringLiteral("          #                DATE                NAME            "
                                   "           PROVIDER ");
-        case SortName:
+        case SortOrder::Name:
             return QStringLiteral("          #            NAME                       DATE        "
                                   "            PROVIDER ");
-        case SortProvider:
+        case SortOrder::Provider:
             return QStringLiteral("           #              PROVIDER                            "
                                   "                  DATE               NAME     ");
         default:
@@ -210,19 +191,19 @@ QString reportHeading(int kind, int order) {
                                   "         PROVIDER ");
         }
     }
-    if (kind == AllRecords || kind == UnpaidPrimary || kind == UnpaidSecondary) {
+    if (kind == ReportKind::AllRecords || kind == ReportKind::UnpaidPrimary || kind == ReportKind::UnpaidSecondary) {
         switch (order) {
-        case SortDate:
-            if (kind == AllRecords)
+        case SortOrder::Date:
+            if (kind == ReportKind::AllRecords)
                 return QStringLiteral("       DATE            NAME                    PROVIDER    "
                                       "                                             BILL      "
                                       "NETCOST");
             return QStringLiteral("      DATE             NAME                    PROVIDER        "
                                   "                                         BILL      NETCOST");
-        case SortName:
+        case SortOrder::Name:
             return QStringLiteral("   NAME                   DATE                  PROVIDER       "
                                   "                                         BILL      NETCOST");
-        case SortProvider:
+        case SortOrder::Provider:
             return QStringLiteral("         PROVIDER                                       DATE   "
                                   "         NAME                              BILL      NETCOST");
         default:
@@ -230,12 +211,12 @@ QString reportHeading(int kind, int order) {
                                   "                                            BILL      NETCOST");
         }
     }
-    if (kind == RecordsOfName) {
+    if (kind == ReportKind::RecordsOfName) {
         switch (order) {
-        case SortProvider:
+        case SortOrder::Provider:
             return QStringLiteral("        PROVIDER                              DATE             "
                                   "       PAID     PRIM AMT      SEC AMT     NET COST");
-        case SortRecord:
+        case SortOrder::Record:
             return QStringLiteral("NUM        DATE                PROVIDER                        "
                                   "   PAID     PRIM AMT      SEC AMT     NET COST");
         default:
@@ -244,10 +225,10 @@ QString reportHeading(int kind, int order) {
         }
     }
     switch (order) {
-    case SortName:
+    case SortOrder::Name:
         return QStringLiteral("            NAME                       DATE                        "
                               "     PAID     PRIM AMT      SEC AMT     NET COST");
-    case SortRecord:
+    case SortOrder::Record:
         return QStringLiteral("     NUM          DATE             NAME                            "
                               "  PAID     PRIM AMT      SEC AMT     NET COST");
     default:
@@ -327,21 +308,21 @@ void appendRecordNumber(QString& out, int n) {
 
 class ScreenWriter {
   public:
-    ScreenWriter(int kind, int order, QString& out) : kind_(kind), order_(order), out_(out) {}
+    ScreenWriter(ReportKind kind, SortOrder order, QString& out) : kind_(kind), order_(order), out_(out) {}
 
     void recordLine(const ClaimRecord& c) {
         blanks(out_, 4);
         appendRecordNumber(out_, c.recordNumber());
         blanks(out_, 4);
         switch (order_) {
-        case SortName:
+        case SortOrder::Name:
             appendField(out_, c, ClaimRecord::Name);
             blanks(out_, 4);
             appendField(out_, c, ClaimRecord::ClaimDate);
             blanks(out_, 4);
             appendField(out_, c, ClaimRecord::Provider);
             break;
-        case SortProvider:
+        case SortOrder::Provider:
             appendField(out_, c, ClaimRecord::Provider);
             blanks(out_, 4);
             appendField(out_, c, ClaimRecord::ClaimDate);
@@ -360,14 +341,14 @@ class ScreenWriter {
     }
 
     void reportEntry(const ClaimRecord& c, Money net) {
-        if (kind_ == RecordsOfName)
+        if (kind_ == ReportKind::RecordsOfName)
             nameLine(c, net);
-        else if (kind_ == RecordsOfProvider)
+        else if (kind_ == ReportKind::RecordsOfProvider)
             providerLine(c, net);
         else
             billLine(c, net);
         out_ += CrLf;
-        blanks(out_, kind_ == RecordsOfProvider && order_ == SortName ? 7 : 5);
+        blanks(out_, kind_ == ReportKind::RecordsOfProvider && order_ == SortOrder::Name ? 7 : 5);
         out_ += QLatin1StringView("Note:  ");
         appendField(out_, c, ClaimRecord::Notes, 60);
         out_ += CrLf;
@@ -375,7 +356,7 @@ class ScreenWriter {
     }
 
     void totals(Money billed, Money cost) {
-        if (kind_ == RecordsOfName || kind_ == RecordsOfProvider) {
+        if (kind_ == ReportKind::RecordsOfName || kind_ == ReportKind::RecordsOfProvider) {
             out_ += CrLf;
             out_ += QLatin1StringView("       TOTAL BILLED   ");
             appendR9(out_, billed);
@@ -401,7 +382,7 @@ class ScreenWriter {
     // Kinds 2..4: BILL and NET COST.
     void billLine(const ClaimRecord& c, Money net) {
         switch (order_) {
-        case SortName:
+        case SortOrder::Name:
             appendField(out_, c, ClaimRecord::Name);
             blanks(out_, 2);
             appendField(out_, c, ClaimRecord::ClaimDate);
@@ -409,7 +390,7 @@ class ScreenWriter {
             appendField(out_, c, ClaimRecord::Provider);
             blanks(out_, 6);
             break;
-        case SortProvider:
+        case SortOrder::Provider:
             appendField(out_, c, ClaimRecord::Provider);
             blanks(out_, 2);
             appendField(out_, c, ClaimRecord::ClaimDate);
@@ -417,7 +398,7 @@ class ScreenWriter {
             appendField(out_, c, ClaimRecord::Name);
             blanks(out_, 6);
             break;
-        case SortRecord:
+        case SortOrder::Record:
             blanks(out_, 5);
             appendRecordNumber(out_, c.recordNumber());
             blanks(out_, 5);
@@ -453,13 +434,13 @@ class ScreenWriter {
     // Kind 5: one family member (never in name order).
     void nameLine(const ClaimRecord& c, Money net) {
         switch (order_) {
-        case SortProvider:
+        case SortOrder::Provider:
             appendField(out_, c, ClaimRecord::Provider, 22);
             blanks(out_, 2);
             appendField(out_, c, ClaimRecord::ClaimDate);
             blanks(out_, 2);
             break;
-        case SortRecord:
+        case SortOrder::Record:
             appendRecordNumber(out_, c.recordNumber());
             blanks(out_, 2);
             appendField(out_, c, ClaimRecord::ClaimDate);
@@ -480,14 +461,14 @@ class ScreenWriter {
     // Kind 6: one provider (never in provider order).
     void providerLine(const ClaimRecord& c, Money net) {
         switch (order_) {
-        case SortName:
+        case SortOrder::Name:
             blanks(out_, 5);
             appendField(out_, c, ClaimRecord::Name);
             blanks(out_, 3);
             appendField(out_, c, ClaimRecord::ClaimDate);
             blanks(out_, 8);
             break;
-        case SortRecord:
+        case SortOrder::Record:
             blanks(out_, 2);
             appendRecordNumber(out_, c.recordNumber());
             blanks(out_, 3);
@@ -507,8 +488,8 @@ class ScreenWriter {
         amounts(c, net);
     }
 
-    int kind_;
-    int order_;
+    ReportKind kind_;
+    SortOrder order_;
     QString& out_;
 };
 
@@ -523,7 +504,7 @@ ScreenReport buildScreenReport(const ReportInput& in, const ReportRowSet& rows) 
     out.sortLabel = sortOrderLabel(rows.sortOrder);
     ScreenWriter writer(in.kind, rows.sortOrder, out.text);
 
-    if (in.kind == RecordsList) {
+    if (in.kind == ReportKind::RecordsList) {
         out.text.reserve(qsizetype(rows.rows.size()) * 67);
         for (const ClaimRecord* c : rows.rows)
             writer.recordLine(*c);
@@ -557,7 +538,7 @@ ScreenReport buildScreenReport(const ReportInput& in, const ReportRowSet& rows) 
 
 FileStatus makeScreenReport(const RowProvider& rowsOf, const ReportInput& in, ScreenReport& out) {
     bool switched = false;
-    const int order = effectiveSortOrder(in.kind, in.sortOrder, &switched);
+    const SortOrder order = effectiveSortOrder(in.kind, in.sortOrder, &switched);
     ReportRowSet rows;
     FileStatus st = rowsOf(order, rows);
     if (!st) {

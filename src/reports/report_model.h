@@ -25,7 +25,7 @@ namespace vx {
 
 // The claims of one walk, in order.  Copies share the claims they point to.
 struct ReportRowSet {
-    int sortOrder = SortDate;
+    SortOrder sortOrder = SortOrder::Date;
     std::vector<const ClaimRecord*> rows;
     // Sort order 3: the claim file's record count, which becomes ClaimCount.
     int recordCount = -1;
@@ -34,14 +34,14 @@ struct ReportRowSet {
 };
 
 // Gives the rows of a sort order 0..3.
-using RowProvider = std::function<FileStatus(int sortOrder, ReportRowSet& out)>;
+using RowProvider = std::function<FileStatus(SortOrder sortOrder, ReportRowSet& out)>;
 
 // The program's rows: orders 0..2 are positions 1..ClaimCount of the store's
 // ordered tables as last loaded (never beyond what the tables hold); order 3
 // is the claim file in record order, read as it now is.  Writes nothing: a
 // missing claim file gives no rows and a record count of 0, and the store's
 // ClaimCount is left to the caller (ClaimStore::recount).
-FileStatus ReportRows(const ClaimStore& store, int sortOrder, ReportRowSet& out);
+FileStatus ReportRows(const ClaimStore& store, SortOrder sortOrder, ReportRowSet& out);
 RowProvider storeRows(const ClaimStore& store);
 // Rows from claims already in memory (record order) and their orders, e.g.
 // ClaimStore::computeOrders when the index files cannot be trusted.  The
@@ -51,7 +51,7 @@ RowProvider claimRows(const std::vector<ClaimRecord>& claims, const ClaimStore::
 // The sort order a report is built in: kind 5 in name order and kind 6 in
 // provider order switch to date order (*switched tells; the caller then sets
 // SortOrder to 0 as if the user had chosen it).
-int effectiveSortOrder(int kind, int sortOrder, bool* switched = nullptr);
+SortOrder effectiveSortOrder(ReportKind kind, SortOrder sortOrder, bool* switched = nullptr);
 
 // Paid - PrimaryAmount - SecondaryAmount, exact.
 Money NetAmount(const ClaimRecord& claim);
@@ -70,7 +70,7 @@ class ReportSelection {
     bool datesValid() const { return datesValid_; }
 
   private:
-    int kind_;
+    ReportKind kind_;
     QDate today_;
     bool datesValid_ = false;
     qint64 start_ = 0;
@@ -83,11 +83,11 @@ bool IsSelected(const ReportInput& in, const ClaimRecord& claim);
 // "RECORDS LIST - ALL DATES", "ALL RECORDS 1/1/26 TO 12/21/26", ...
 QString ReportTitle(const ReportInput& in);
 // "VORANTIX" for kind 1, "VORANTIX REPORTS" for the reports.
-QString reportWindowTitle(int kind);
+QString reportWindowTitle(ReportKind kind);
 // The list window's help topic: 12, 6, 9, 9, 7, 7.
-int reportHelpTopic(int kind);
+int reportHelpTopic(ReportKind kind);
 // The list window's column heading of a kind in the order it is built in.
-QString reportHeading(int kind, int builtSortOrder);
+QString reportHeading(ReportKind kind, SortOrder builtSortOrder);
 
 // What the list window shows.
 struct ScreenReport {
@@ -97,7 +97,7 @@ struct ScreenReport {
     QString text;      // Text3, every line ended by CR LF
     int rowCount = 0;  // Label2
     bool switchedToDate = false;
-    int sortOrder = SortDate; // the order it was built in
+    SortOrder sortOrder = SortOrder::Date; // the order it was built in
     int recordCount = -1;     // sort order 3: the claim file's record count
     Money billedTotal = 0;    // reports only
     Money costTotal = 0;

@@ -1,8 +1,8 @@
 #include "reports/report_print.h"
 
-#include "claims/validation.h"
 #include "platform/printer.h"
 #include "store/dates.h"
+#include "store/money.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -24,10 +24,10 @@ void printCells(Printer& p, std::initializer_list<Cell> cells) {
     p.endLine();
 }
 
-void printHeading(Printer& p, int kind, int order) {
-    if (kind == RecordsOfName) {
+void printHeading(Printer& p, ReportKind kind, SortOrder order) {
+    if (kind == ReportKind::RecordsOfName) {
         switch (order) {
-        case SortProvider:
+        case SortOrder::Provider:
             printCells(p, {{8, QStringLiteral("PROVIDER")},
                            {35, QStringLiteral("DATE")},
                            {48, QStringLiteral("PAID")},
@@ -35,7 +35,7 @@ void printHeading(Printer& p, int kind, int order) {
                            {69, QStringLiteral("SEC AMT")},
                            {80, QStringLiteral("NET COST")}});
             return;
-        case SortRecord:
+        case SortOrder::Record:
             printCells(p, {{1, QStringLiteral("NUM")},
                            {10, QStringLiteral("DATE")},
                            {28, QStringLiteral("PROVIDER")},
@@ -54,9 +54,9 @@ void printHeading(Printer& p, int kind, int order) {
             return;
         }
     }
-    if (kind == RecordsOfProvider) {
+    if (kind == ReportKind::RecordsOfProvider) {
         switch (order) {
-        case SortName:
+        case SortOrder::Name:
             printCells(p, {{11, QStringLiteral("NAME")},
                            {31, QStringLiteral("DATE")},
                            {48, QStringLiteral("PAID")},
@@ -64,7 +64,7 @@ void printHeading(Printer& p, int kind, int order) {
                            {69, QStringLiteral("SEC AMT")},
                            {80, QStringLiteral("NET COST")}});
             return;
-        case SortRecord:
+        case SortOrder::Record:
             printCells(p, {{5, QStringLiteral("NUM")},
                            {16, QStringLiteral("DATE")},
                            {32, QStringLiteral("NAME")},
@@ -84,21 +84,21 @@ void printHeading(Printer& p, int kind, int order) {
         }
     }
     switch (order) {
-    case SortName:
+    case SortOrder::Name:
         printCells(p, {{8, QStringLiteral("NAME")},
                        {23, QStringLiteral("DATE")},
                        {40, QStringLiteral("PROVIDER")},
                        {72, QStringLiteral("BILL")},
                        {79, QStringLiteral("NET COST")}});
         return;
-    case SortProvider:
+    case SortOrder::Provider:
         printCells(p, {{15, QStringLiteral("PROVIDER")},
                        {43, QStringLiteral("DATE")},
                        {56, QStringLiteral("NAME")},
                        {72, QStringLiteral("BILL")},
                        {79, QStringLiteral("NET COST")}});
         return;
-    case SortRecord:
+    case SortOrder::Record:
         printCells(p, {{11, QStringLiteral("NUMBER")},
                        {30, QStringLiteral("DATE")},
                        {50, QStringLiteral("NAME")},
@@ -115,20 +115,20 @@ void printHeading(Printer& p, int kind, int order) {
     }
 }
 
-void printClaim(Printer& p, int kind, int order, const ClaimRecord& c, Money net) {
+void printClaim(Printer& p, ReportKind kind, SortOrder order, const ClaimRecord& c, Money net) {
     const QString date = c.text(ClaimRecord::ClaimDate);
     const QString name = c.text(ClaimRecord::Name);
     const QString provider = c.text(ClaimRecord::Provider);
     const QString num = FormatRecordNumber(c.recordNumber());
     const QString cost = R8(c.money(ClaimRecord::Cost));
     const QString netText = R8(net);
-    if (kind == RecordsOfName || kind == RecordsOfProvider) {
+    if (kind == ReportKind::RecordsOfName || kind == ReportKind::RecordsOfProvider) {
         const QString paid = R8(c.money(ClaimRecord::Paid));
         const QString prim = R8(c.money(ClaimRecord::PrimaryAmount));
         const QString sec = R8(c.money(ClaimRecord::SecondaryAmount));
-        if (kind == RecordsOfName) {
+        if (kind == ReportKind::RecordsOfName) {
             switch (order) {
-            case SortProvider:
+            case SortOrder::Provider:
                 printCells(p, {{5, provider.left(22)},
                                {32, date},
                                {44, paid},
@@ -136,7 +136,7 @@ void printClaim(Printer& p, int kind, int order, const ClaimRecord& c, Money net
                                {68, sec},
                                {80, netText}});
                 return;
-            case SortRecord:
+            case SortOrder::Record:
                 printCells(p, {{1, num},
                                {6, date},
                                {18, provider},
@@ -156,11 +156,11 @@ void printClaim(Printer& p, int kind, int order, const ClaimRecord& c, Money net
             }
         }
         switch (order) {
-        case SortName:
+        case SortOrder::Name:
             printCells(p,
                        {{10, name}, {28, date}, {44, paid}, {56, prim}, {68, sec}, {80, netText}});
             return;
-        case SortRecord:
+        case SortOrder::Record:
             printCells(p, {{5, num},
                            {14, date},
                            {31, name},
@@ -176,13 +176,13 @@ void printClaim(Printer& p, int kind, int order, const ClaimRecord& c, Money net
         }
     }
     switch (order) {
-    case SortName:
+    case SortOrder::Name:
         printCells(p, {{7, name}, {20, date}, {35, provider}, {68, cost}, {79, netText}});
         return;
-    case SortProvider:
+    case SortOrder::Provider:
         printCells(p, {{7, provider}, {40, date}, {55, name}, {68, cost}, {79, netText}});
         return;
-    case SortRecord:
+    case SortOrder::Record:
         printCells(p, {{12, num}, {27, date}, {49, name}, {68, cost}, {79, netText}});
         return;
     default:
@@ -195,8 +195,8 @@ void printClaim(Printer& p, int kind, int order, const ClaimRecord& c, Money net
 
 bool printReport(Printer& p, const ReportInput& in, const ReportRowSet& rows, const QString& title,
                  PrintSummary* summary) {
-    const int kind = in.kind;
-    const int order = rows.sortOrder;
+    const ReportKind kind = in.kind;
+    const SortOrder order = rows.sortOrder;
     const QString savedFont = p.fontName();
     int page = 1;
     p.setUnit(Printer::Unit::Twips);
@@ -251,7 +251,7 @@ bool printReport(Printer& p, const ReportInput& in, const ReportRowSet& rows, co
         }
     }
 
-    if (kind == RecordsOfName || kind == RecordsOfProvider) {
+    if (kind == ReportKind::RecordsOfName || kind == ReportKind::RecordsOfProvider) {
         printCells(p, {{14, QStringLiteral("TOTAL BILLED   ") + R9(billed)}});
         printCells(p, {{14, QStringLiteral("TOTAL COST     ") + R9(cost)}});
     } else {

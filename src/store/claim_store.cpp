@@ -75,36 +75,8 @@ int compareFieldKeys(const char* a, const char* b, int width) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// The Julian day of a Gregorian date of the years 1 to 9999, or NoDateKey
-// when there is no such day: QDate::isValid and QDate::toJulianDay without
-// the calendar machinery, as this runs for every claim of every sort.
-qint64 julianDay(int year, int month, int day) {
-    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
-        return NoDateKey;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > Days[month - 1] + (month == 2 && leap ? 1 : 0))
-        return NoDateKey;
-    const int a = (14 - month) / 12;
-    const qint64 y = year + 4800 - a;
-    const int m = month + 12 * a - 3;
-    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-}
-
-// claimDateKey, with the form every claim window stores ("mm-dd-yyyy", or
-// with "/") read directly; any other text goes through the date rule.
+// The sort key of a claim's stored date field.
 qint64 dateKey(const char* field, const QDate& today) {
-    const auto digit = [&](int i) { return field[i] >= '0' && field[i] <= '9'; };
-    const auto separator = [&](int i) { return field[i] == '-' || field[i] == '/'; };
-    static_assert(ClaimRecord::ClaimDate.width == 10);
-    if (digit(0) && digit(1) && separator(2) && digit(3) && digit(4) && separator(5) && digit(6) &&
-        digit(7) && digit(8) && digit(9)) {
-        const auto num = [&](int i) { return field[i] - '0'; };
-        const int month = num(0) * 10 + num(1);
-        const int day = num(3) * 10 + num(4);
-        const int year = num(6) * 1000 + num(7) * 100 + num(8) * 10 + num(9);
-        return julianDay(year, month, day);
-    }
     return claimDateKey(QByteArrayView(field, ClaimRecord::ClaimDate.width), today);
 }
 
@@ -197,13 +169,17 @@ std::vector<quint16> sortByRank(const std::vector<quint16>& from, const TextRank
 
 } // namespace
 
-QString sortOrderLabel(int sortOrder) {
+SortOrder sortOrderFromInt(int n) {
+    return n >= 1 && n <= 3 ? SortOrder(n) : SortOrder::Date;
+}
+
+QString sortOrderLabel(SortOrder sortOrder) {
     switch (sortOrder) {
-    case SortDate:
+    case SortOrder::Date:
         return QStringLiteral("DATE");
-    case SortName:
+    case SortOrder::Name:
         return QStringLiteral("NAME");
-    case SortProvider:
+    case SortOrder::Provider:
         return QStringLiteral("PROVIDER");
     default:
         return QStringLiteral("#");
@@ -222,18 +198,18 @@ int compareListTexts(const QString& a, const QString& b) {
 ClaimStore::ClaimStore(const QString& dir) : dir_(dir) {}
 
 const ClaimRecord& ClaimStore::DateOrderTable(int position) const {
-    return OrderTable(SortDate, position);
+    return OrderTable(SortOrder::Date, position);
 }
 const ClaimRecord& ClaimStore::NameOrderTable(int position) const {
-    return OrderTable(SortName, position);
+    return OrderTable(SortOrder::Name, position);
 }
 const ClaimRecord& ClaimStore::ProviderOrderTable(int position) const {
-    return OrderTable(SortProvider, position);
+    return OrderTable(SortOrder::Provider, position);
 }
 
-const ClaimRecord& ClaimStore::OrderTable(int sortOrder, int position) const {
+const ClaimRecord& ClaimStore::OrderTable(SortOrder sortOrder, int position) const {
     const std::vector<quint16>& order =
-        sortOrder == SortName ? nameOrder_ : (sortOrder == SortProvider ? providerOrder_ : dateOrder_);
+        sortOrder == SortOrder::Name ? nameOrder_ : (sortOrder == SortOrder::Provider ? providerOrder_ : dateOrder_);
     if (position < 1 || size_t(position) > order.size())
         return blank_;
     const quint16 r = order[size_t(position - 1)];
@@ -245,10 +221,10 @@ const ClaimRecord& ClaimStore::OrderTable(int sortOrder, int position) const {
 }
 
 QString ClaimStore::indexFileName(int sortOrder) {
-    switch (sortOrder) {
-    case SortName:
+    switch (sortOrderFromInt(sortOrder)) {
+    case SortOrder::Name:
         return QString::fromLatin1(files::NameIndex);
-    case SortProvider:
+    case SortOrder::Provider:
         return QString::fromLatin1(files::ProviderIndex);
     default:
         return QString::fromLatin1(files::DateIndex);
@@ -314,6 +290,59 @@ ClaimStore::Orders ordersOf(const char* base, size_t n, const QDate& today) {
     o.provider = sortByRank(o.name, textRanks(base, n, ClaimRecord::Provider));
     return o;
 }
+// The files a change touches, as they were before it, so that a failed
+// change can leave them that way.
+class FileSnapshot {
+  public:
+    struct File {
+        const char* name;
+        const char* scratch;
+    };
+
+    FileStatus take(const QString& dir, std::initializer_list<File> files) {
+        for (const File& f : files) {
+            Entry e;
+            e.path = dataPath(dir, QString::fromLatin1(f.name));
+            e.scratch = dataPath(dir, QString::fromLatin1(f.scratch));
+            FileStatus st = fileops::readAll(e.path, e.bytes, &e.existed);
+            if (!st)
+                return st;
+            entries_.push_back(std::move(e));
+        }
+        return FileStatus::success();
+    }
+
+    // Only a file that differs from its copy is written back, so a change
+    // that failed before touching anything costs reads only.
+    FileStatus restore() const {
+        for (const Entry& e : entries_) {
+            QByteArray now;
+            bool exists = false;
+            FileStatus st = fileops::readAll(e.path, now, &exists);
+            if (st && exists == e.existed && now == e.bytes)
+                continue;
+            st = e.existed ? fileops::replace(e.path, e.scratch, e.bytes) : fileops::remove(e.path);
+            if (!st)
+                return st;
+        }
+        return FileStatus::success();
+    }
+
+  private:
+    struct Entry {
+        QString path;
+        QString scratch;
+        QByteArray bytes;
+        bool existed = false;
+    };
+    std::vector<Entry> entries_;
+};
+
+constexpr FileSnapshot::File ClaimFile{files::Claims, files::ClaimScratch};
+constexpr FileSnapshot::File DateIdx{files::DateIndex, files::IndexScratch};
+constexpr FileSnapshot::File NameIdx{files::NameIndex, files::IndexScratch};
+constexpr FileSnapshot::File ProvIdx{files::ProviderIndex, files::IndexScratch};
+
 } // namespace
 
 ClaimStore::Orders ClaimStore::computeOrders(const std::vector<ClaimRecord>& claims,
@@ -327,11 +356,13 @@ FileStatus ClaimStore::refuseWrite() const {
                                QStringLiteral("the data files are open read-only"));
 }
 
-FileStatus ClaimStore::readClaimFile(QByteArray& bytes, int& count) const {
+FileStatus ClaimStore::readClaimFile(QByteArray& bytes, int& count, bool* beyondCap) const {
     RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
     FileStatus st = readOnly_ ? FileStatus::success() : file.open();
     if (st)
         st = file.readAll(bytes);
+    if (beyondCap)
+        *beyondCap = st && bytes.size() / ClaimSize > MaxClaims;
     if (!st) {
         bytes.clear();
         count = 0;
@@ -365,7 +396,9 @@ FileStatus ClaimStore::writeIndex(int sortOrder, const std::vector<quint16>& ord
                             indexBytes(order));
 }
 
-FileStatus ClaimStore::load(bool* rebuilt) { return LoadOrders(rebuilt); }
+FileStatus ClaimStore::load(bool* rebuilt) {
+    return LoadOrders(rebuilt);
+}
 
 FileStatus ClaimStore::LoadAllClaims() {
     QByteArray bytes;
@@ -419,9 +452,9 @@ FileStatus ClaimStore::LoadOrders(bool* rebuilt) {
     }
     setSnapshot(std::move(bytes), count);
     bytes = QByteArray(); // the snapshot holds the claims now; keep one copy
-    dateOrder_ = indexFromBytes(index[SortDate]);
-    nameOrder_ = indexFromBytes(index[SortName]);
-    providerOrder_ = indexFromBytes(index[SortProvider]);
+    dateOrder_ = indexFromBytes(index[int(SortOrder::Date)]);
+    nameOrder_ = indexFromBytes(index[int(SortOrder::Name)]);
+    providerOrder_ = indexFromBytes(index[int(SortOrder::Provider)]);
     busy(false);
     return st;
 }
@@ -448,19 +481,25 @@ FileStatus ClaimStore::RebuildIndexes() {
     dateOrder_ = o.date;
     nameOrder_ = o.name;
     providerOrder_ = o.provider;
-    st = writeIndex(SortDate, o.date);
+    st = writeIndex(int(SortOrder::Date), o.date);
     if (st)
-        st = writeIndex(SortName, o.name);
+        st = writeIndex(int(SortOrder::Name), o.name);
     if (st)
-        st = writeIndex(SortProvider, o.provider);
+        st = writeIndex(int(SortOrder::Provider), o.provider);
     busy(false);
     return st;
 }
 
-FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
+FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
+    if (stored)
+        *stored = false;
     if (readOnly_)
         return refuseWrite();
+    if (beforeClaimsChange)
+        beforeClaimsChange();
     busy(true);
+    const QString claimPath = dataPath(dir_, QString::fromLatin1(files::Claims));
+    const bool claimFileExisted = fileops::exists(claimPath);
     QByteArray bytes;
     int count = 0;
     FileStatus st = readClaimFile(bytes, count);
@@ -470,56 +509,91 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
     }
     if (count >= MaxClaims) {
         busy(false);
-        return FileStatus::failure(QString::fromLatin1(files::Claims),
-                                   QStringLiteral("the claim file holds the most claims it can (%1)")
-                                       .arg(MaxClaims));
+        return FileStatus::failure(
+            QString::fromLatin1(files::Claims),
+            QStringLiteral("the claim file holds the most claims it can (%1)").arg(MaxClaims));
+    }
+    // A part record at the end of a damaged file is overwritten by the new
+    // claim; it is kept so that a failed add can put it back.
+    qint64 claimFileSize = 0;
+    QByteArray tail;
+    st = fileops::size(claimPath, claimFileSize);
+    if (st && claimFileSize > qint64(count) * ClaimSize)
+        st = fileops::readAt(claimPath, qint64(count) * ClaimSize,
+                             claimFileSize - qint64(count) * ClaimSize, tail);
+    if (!st) {
+        busy(false);
+        return st;
     }
 
     // The orders the new claim is filed into are those of the index files as
     // they stand; where one is missing or does not match the claim file the
     // rebuild order stands in for it.
     std::vector<quint16> orders[3];
+    QByteArray oldIndex[3];
+    bool indexExisted[3] = {false, false, false};
     bool rebuildOrders = false;
     for (int o = 0; o < 3; ++o) {
-        QByteArray index;
-        bool existed = false;
-        st = fileops::readAll(dataPath(dir_, indexFileName(o)), index, &existed);
+        st = fileops::readAll(dataPath(dir_, indexFileName(o)), oldIndex[o], &indexExisted[o]);
         if (!st) {
             busy(false);
             return st;
         }
-        if (existed && isPermutation(index, count))
-            orders[o] = indexFromBytes(index);
+        if (indexExisted[o] && isPermutation(oldIndex[o], count))
+            orders[o] = indexFromBytes(oldIndex[o]);
         else
             rebuildOrders = true;
     }
     if (rebuildOrders) {
-        std::vector<ClaimRecord> claims(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            std::memcpy(claims[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize,
-                        ClaimSize);
-        const Orders fresh = computeOrders(claims, clock::today());
-        orders[SortDate] = fresh.date;
-        orders[SortName] = fresh.name;
-        orders[SortProvider] = fresh.provider;
+        Orders fresh = ordersOf(bytes.constData(), size_t(count), clock::today());
+        orders[int(SortOrder::Date)] = std::move(fresh.date);
+        orders[int(SortOrder::Name)] = std::move(fresh.name);
+        orders[int(SortOrder::Provider)] = std::move(fresh.provider);
     }
 
     CurrentClaim = claim;
     CurrentClaim.setRecordNumber(count + 1);
 
-    st = RecordFile(dir_, QString::fromLatin1(files::Claims), ClaimSize)
-             .write(count + 1, CurrentClaim.view());
+    // All or nothing: when a step fails, what the earlier steps wrote is
+    // taken back, so the claim file and the indexes are as they were and a
+    // second try adds the claim once.
+    const QString claimScratch = dataPath(dir_, QString::fromLatin1(files::ClaimScratch));
+    auto undoClaimFile = [&]() -> FileStatus {
+        if (!claimFileExisted)
+            return fileops::remove(claimPath);
+        if (!tail.isEmpty())
+            return fileops::replace(claimPath, claimScratch, bytes + tail);
+        return fileops::truncate(claimPath, qint64(count) * ClaimSize);
+    };
+    auto undoIndexes = [&](int written) -> FileStatus {
+        FileStatus first;
+        for (int o = 0; o < written; ++o) {
+            const QString path = dataPath(dir_, indexFileName(o));
+            const FileStatus undo =
+                indexExisted[o]
+                    ? fileops::replace(path, dataPath(dir_, QString::fromLatin1(files::IndexScratch)),
+                                       oldIndex[o])
+                    : fileops::remove(path);
+            if (!undo && first)
+                first = undo;
+        }
+        return first;
+    };
+
+    if (tail.isEmpty()) {
+        // The write takes back a part record it added on failure.
+        st = RecordFile(dir_, QString::fromLatin1(files::Claims), ClaimSize)
+                 .write(count + 1, CurrentClaim.view());
+    } else {
+        // Over a part record the file is replaced instead, so that a failure
+        // leaves the part record as it was.
+        st = fileops::replace(claimPath, claimScratch,
+                              bytes + QByteArray(CurrentClaim.data(), ClaimSize));
+    }
     if (!st) {
         busy(false);
         return st;
     }
-
-    // The snapshot follows the claim file from here on, whatever happens to
-    // the indexes.  It is filled in its own storage, so the table is not held
-    // twice beside the file's bytes.
-    setSnapshot(std::move(bytes), count);
-    bytes = QByteArray();
-    claims_.append(CurrentClaim.data(), ClaimSize);
 
     // The new claim stands before every claim whose key equals its own.
     // Whether a claim's key is at least the new one is worked out in record
@@ -533,48 +607,106 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
     for (std::vector<char>& flags : notBelow)
         flags.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
-        const char* c = claims_.constData() + qsizetype(i) * ClaimSize;
-        notBelow[SortDate][size_t(i)] =
+        const char* c = bytes.constData() + qsizetype(i) * ClaimSize;
+        notBelow[int(SortOrder::Date)][size_t(i)] =
             dateKey(c + ClaimRecord::ClaimDate.offset, today) >= newDate;
-        notBelow[SortName][size_t(i)] =
+        notBelow[int(SortOrder::Name)][size_t(i)] =
             compareFieldKeys(c + ClaimRecord::Name.offset, newName, ClaimRecord::Name.width) >= 0;
-        notBelow[SortProvider][size_t(i)] =
+        notBelow[int(SortOrder::Provider)][size_t(i)] =
             compareFieldKeys(c + ClaimRecord::Provider.offset, newProvider,
                              ClaimRecord::Provider.width) >= 0;
     }
+    int written = 0;
     for (int o = 0; o < 3 && st; ++o) {
-        std::vector<quint16>& order = orders[o];
+        std::vector<quint16> order = orders[o];
         auto pos = std::find_if(order.begin(), order.end(),
                                 [&](quint16 r) { return notBelow[o][size_t(r - 1)] != 0; });
         order.insert(pos, quint16(count + 1));
         st = writeIndex(o, order);
+        if (st) {
+            orders[o] = std::move(order);
+            ++written;
+        }
     }
 
-    claimCount_ = count + 1;
-    if (st) {
-        dateOrder_ = std::move(orders[SortDate]);
-        nameOrder_ = std::move(orders[SortName]);
-        providerOrder_ = std::move(orders[SortProvider]);
-    } else {
-        // The claim is on disk but an index is not: the index files no longer
-        // match the claim file, so the next load rebuilds them.  The tables
-        // follow the claim file meanwhile.
+    if (!st) {
+        // The indexes go back first: should the claim file not, indexes of
+        // the old count no longer match it and the next load rebuilds them.
+        const FileStatus indexesBack = undoIndexes(written);
+        const FileStatus claimBack = undoClaimFile();
+        if (indexesBack && claimBack) {
+            // The files are as before; so are the tables, made to follow
+            // them (the file may have changed since they were loaded).
+            setSnapshot(std::move(bytes), count);
+            const Orders fresh = ordersOf(claims_.constData(), size_t(count), today);
+            auto kept = [&](int o, const std::vector<quint16>& rebuilt) {
+                return indexExisted[o] && isPermutation(oldIndex[o], count)
+                           ? indexFromBytes(oldIndex[o])
+                           : rebuilt;
+            };
+            dateOrder_ = kept(int(SortOrder::Date), fresh.date);
+            nameOrder_ = kept(int(SortOrder::Name), fresh.name);
+            providerOrder_ = kept(int(SortOrder::Provider), fresh.provider);
+            busy(false);
+            return st;
+        }
+        // What could not be put back: when it is the claim file, the claim
+        // is stored; indexes that do not match the claim file are rebuilt
+        // by the next load.  The tables follow the claim file meanwhile.
+        setSnapshot(std::move(bytes), count);
+        if (!claimBack) {
+            claims_.append(CurrentClaim.data(), ClaimSize);
+            claimCount_ = count + 1;
+            if (stored)
+                *stored = true;
+        }
         const Orders fresh = ordersOf(claims_.constData(), size_t(claimCount_), today);
         dateOrder_ = fresh.date;
         nameOrder_ = fresh.name;
         providerOrder_ = fresh.provider;
+        const QString undoFailure = QStringLiteral("putting the files back failed: %1")
+                                        .arg((claimBack ? indexesBack : claimBack).message());
+        st.detail = st.detail.isEmpty() ? undoFailure
+                                        : QStringLiteral("%1; %2").arg(st.detail, undoFailure);
+        busy(false);
+        return st;
     }
+
+    // The snapshot follows the claim file.  It is filled in its own storage,
+    // so the table is not held twice beside the file's bytes.
+    setSnapshot(std::move(bytes), count);
+    bytes = QByteArray();
+    claims_.append(CurrentClaim.data(), ClaimSize);
+    claimCount_ = count + 1;
+    dateOrder_ = std::move(orders[int(SortOrder::Date)]);
+    nameOrder_ = std::move(orders[int(SortOrder::Name)]);
+    providerOrder_ = std::move(orders[int(SortOrder::Provider)]);
+    if (stored)
+        *stored = true;
     busy(false);
     return st;
 }
 
-FileStatus ClaimStore::DeleteClaim(int n) {
+FileStatus ClaimStore::DeleteClaim(int n, bool* claimFileReplaced) {
+    if (claimFileReplaced)
+        *claimFileReplaced = false;
     if (readOnly_)
         return refuseWrite();
+    if (beforeClaimsChange)
+        beforeClaimsChange();
     busy(true);
     QByteArray bytes;
     int total = 0;
-    FileStatus st = readClaimFile(bytes, total);
+    bool beyondCap = false;
+    FileStatus st = readClaimFile(bytes, total, &beyondCap);
+    // The claims past the last one a record number can name are not in the
+    // tables; rewriting the file without them would lose them.
+    if (st && beyondCap)
+        st = FileStatus::failure(
+            QString::fromLatin1(files::Claims),
+            QStringLiteral("the file holds more claims than VORANTIX can show (%1), so no claim "
+                           "is deleted; run the data check (vorantix-tool check)")
+                .arg(MaxClaims));
     if (st && (n < 1 || n > total))
         st = FileStatus::failure(QString::fromLatin1(files::Claims),
                                  QStringLiteral("claim %1 does not exist").arg(n));
@@ -596,6 +728,8 @@ FileStatus ClaimStore::DeleteClaim(int n) {
         busy(false);
         return st;
     }
+    if (claimFileReplaced)
+        *claimFileReplaced = true;
     claimCount_ = total - 1;
 
     // Each index that exists loses n, and the numbers above n move down.  An
@@ -626,7 +760,7 @@ FileStatus ClaimStore::DeleteClaim(int n) {
                 haveRemaining = true;
             }
             const Orders fresh = computeOrders(remaining, clock::today());
-            order = o == SortDate ? fresh.date : (o == SortName ? fresh.name : fresh.provider);
+            order = o == int(SortOrder::Date) ? fresh.date : (o == int(SortOrder::Name) ? fresh.name : fresh.provider);
         }
         st = writeIndex(o, order);
     }
@@ -637,6 +771,8 @@ FileStatus ClaimStore::DeleteClaim(int n) {
 FileStatus ClaimStore::writeClaim(const ClaimRecord& claim) {
     if (readOnly_)
         return refuseWrite();
+    if (beforeClaimsChange)
+        beforeClaimsChange();
     const int n = claim.recordNumber();
     const QString path = dataPath(dir_, QString::fromLatin1(files::Claims));
     QByteArray bytes;
@@ -651,6 +787,57 @@ FileStatus ClaimStore::writeClaim(const ClaimRecord& claim) {
     // that spans two pages of the file, leaving a claim half old, half new.
     std::memcpy(bytes.data() + qsizetype(n - 1) * ClaimSize, claim.data(), ClaimSize);
     return fileops::replace(path, dataPath(dir_, QString::fromLatin1(files::ClaimScratch)), bytes);
+}
+
+ChangeStatus ClaimStore::saveClaim(const ClaimRecord& claim, bool keysChanged) {
+    ChangeStatus out;
+    if (readOnly_) {
+        out.status = refuseWrite();
+        return out;
+    }
+    FileSnapshot before;
+    out.status = keysChanged ? before.take(dir_, {ClaimFile, NameIdx, DateIdx, ProvIdx})
+                             : before.take(dir_, {ClaimFile});
+    if (out.status && keysChanged)
+        out.status = deleteIndexFiles();
+    if (out.status)
+        out.status = writeClaim(claim);
+    if (!out.status) {
+        const FileStatus restored = before.restore();
+        if (!restored)
+            out.cleanup.push_back(restored);
+    }
+    return out;
+}
+
+ChangeStatus ClaimStore::deleteClaim(int n) {
+    ChangeStatus out;
+    if (readOnly_) {
+        out.status = refuseWrite();
+        return out;
+    }
+    FileSnapshot before;
+    out.status = before.take(dir_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
+    bool replaced = false;
+    if (out.status)
+        out.status = DeleteClaim(n, &replaced);
+    if (!out.status) {
+        // The claim file is replaced in one step and put back first, so it
+        // is without the claim exactly when it was replaced and putting it
+        // back failed.
+        const FileStatus restored = before.restore();
+        out.claimFileChanged =
+            replaced && !restored && restored.fileName == QLatin1String(files::Claims);
+        const FileStatus counted = recount();
+        // Without a count from the file, ClaimCount follows what is known:
+        // DeleteClaim lowered it when it replaced the claim file.
+        if (!counted && replaced && !out.claimFileChanged)
+            ++claimCount_;
+        for (const FileStatus& st : {restored, counted})
+            if (!st)
+                out.cleanup.push_back(st);
+    }
+    return out;
 }
 
 FileStatus ClaimStore::readClaim(int n, ClaimRecord& out) const {
@@ -672,11 +859,11 @@ FileStatus ClaimStore::readClaim(int n, ClaimRecord& out) const {
     return st;
 }
 
-FileStatus ClaimStore::readClaimAt(int sortOrder, int position, ClaimRecord& out) const {
+FileStatus ClaimStore::readClaimAt(SortOrder sortOrder, int position, ClaimRecord& out) const {
     int r = position;
-    if (sortOrder != SortRecord) {
+    if (sortOrder != SortOrder::Record) {
         QByteArray entry;
-        const QString name = indexFileName(sortOrder);
+        const QString name = indexFileName(int(sortOrder));
         FileStatus st = fileops::readAt(dataPath(dir_, name), qint64(position - 1) * IndexEntrySize,
                                         IndexEntrySize, entry);
         if (!st)
@@ -698,8 +885,7 @@ FileStatus ClaimStore::readAllClaims(std::vector<ClaimRecord>& out) const {
         return st;
     out.resize(size_t(count));
     for (int i = 0; i < count; ++i)
-        std::memcpy(out[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize,
-                    ClaimSize);
+        std::memcpy(out[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize, ClaimSize);
     return st;
 }
 
@@ -714,9 +900,9 @@ FileStatus ClaimStore::recount() {
     return st;
 }
 
-FileStatus ClaimStore::indexEntryCount(int sortOrder, int& out) const {
+FileStatus ClaimStore::indexEntryCount(SortOrder sortOrder, int& out) const {
     qint64 bytes = 0;
-    FileStatus st = fileops::size(dataPath(dir_, indexFileName(sortOrder)), bytes);
+    FileStatus st = fileops::size(dataPath(dir_, indexFileName(int(sortOrder))), bytes);
     out = int(bytes / IndexEntrySize);
     return st;
 }
@@ -731,7 +917,7 @@ bool ClaimStore::indexFilesExist() const {
 FileStatus ClaimStore::deleteIndexFiles() {
     if (readOnly_)
         return refuseWrite();
-    for (int o : {SortName, SortDate, SortProvider}) {
+    for (int o : {int(SortOrder::Name), int(SortOrder::Date), int(SortOrder::Provider)}) {
         FileStatus st = fileops::remove(dataPath(dir_, indexFileName(o)));
         if (!st)
             return st;

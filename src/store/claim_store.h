@@ -19,10 +19,30 @@
 
 namespace vx {
 
-// Sort orders of the program.
-enum SortOrderValue { SortDate = 0, SortName = 1, SortProvider = 2, SortRecord = 3 };
+// The outcome of a change that touches several files.  On failure the files
+// are put back as they were before the change; `cleanup` lists what failed
+// while doing so (the files are then as far as the failure left them, which
+// the next load copes with: a missing index is rebuilt).
+struct ChangeStatus {
+    FileStatus status; // success, or the failure that stopped the change
+    std::vector<FileStatus> cleanup;
+    // On failure: the claim file could not be put back, so the change to it
+    // stands (the claim is deleted), though the indexes may not follow it.
+    bool claimFileChanged = false;
+
+    bool ok() const { return status.ok(); }
+    explicit operator bool() const { return ok(); }
+};
+
+// Sort orders of the program.  The numbers are those the index files and
+// the tool's --sort option use.
+enum class SortOrder { Date = 0, Name = 1, Provider = 2, Record = 3 };
+// The sort order numbered n (0..3); Date for any other number.
+SortOrder sortOrderFromInt(int n);
+// The orders that have an index file and a table, in the numbering's order.
+constexpr SortOrder IndexedOrders[] = {SortOrder::Date, SortOrder::Name, SortOrder::Provider};
 // "DATE", "NAME", "PROVIDER", "#"
-QString sortOrderLabel(int sortOrder);
+QString sortOrderLabel(SortOrder sortOrder);
 
 // The most claims the claim file can hold: record numbers are 16-bit.
 constexpr int MaxClaims = 32767;
@@ -35,7 +55,7 @@ int compareTextKeys(QByteArrayView a, QByteArrayView b);
 int compareListTexts(const QString& a, const QString& b);
 
 class ClaimStore {
-public:
+  public:
     explicit ClaimStore(const QString& dir);
 
     const QString& dir() const { return dir_; }
@@ -50,6 +70,10 @@ public:
     // Called while a whole file is read or rewritten (the windows show the
     // hourglass); may be empty.
     std::function<void(bool busy)> busyHook;
+    // Called before anything changes the claim file (addClaim, DeleteClaim,
+    // writeClaim), so that the program can first finish what must exist
+    // before the first change; may be empty.
+    std::function<void()> beforeClaimsChange;
 
     int ClaimCount() const { return claimCount_; }
     // The transfer buffer filled by the new-claim window.
@@ -60,9 +84,12 @@ public:
     const ClaimRecord& NameOrderTable(int position) const;
     const ClaimRecord& ProviderOrderTable(int position) const;
     // The table of a sort order 0..2.
-    const ClaimRecord& OrderTable(int sortOrder, int position) const;
+    const ClaimRecord& OrderTable(SortOrder sortOrder, int position) const;
     // Number of positions the tables hold.
     int tableSize() const { return int(dateOrder_.size()); }
+    // The claims of the tables in record order, side by side as the file
+    // holds them (a shared copy: later loads do not change it).
+    QByteArray claimBytes() const { return claims_; }
 
     // Start-up: rebuilds the indexes when any index file is missing or does
     // not match the claim file, otherwise loads the tables from them.
@@ -82,19 +109,42 @@ public:
     // Adds a claim: its RecordNumber becomes ClaimCount + 1, it is appended
     // to the claim file, filed into the three indexes before every claim of
     // an equal key, and the tables are loaded again.  Refused when the file
-    // holds MaxClaims claims already.
-    FileStatus addClaim(const ClaimRecord& claim);
+    // holds MaxClaims claims already.  All or nothing: when a step fails,
+    // the claim file and the indexes are put back byte for byte and the
+    // tables stay as they were.  Only when putting the claim file back fails
+    // too is the claim left stored (*stored says so; the failure's detail
+    // names what could not be put back), and the tables then follow the
+    // claim file.
+    FileStatus addClaim(const ClaimRecord& claim, bool* stored = nullptr);
     // Removes claim n, renumbers the claims after it and the index entries;
     // ClaimCount falls by one.  Index files that do not exist are left alone.
     // The tables are not reloaded (they keep the last loaded snapshot).
-    FileStatus DeleteClaim(int n);
+    // Refused, with nothing written, on a damaged file of more than
+    // MaxClaims records: the records past the cap would be lost.
+    // *claimFileReplaced: the claim file no longer holds claim n (set even
+    // when a later step fails).
+    FileStatus DeleteClaim(int n, bool* claimFileReplaced = nullptr);
     // Writes the claim at its own record number.
     FileStatus writeClaim(const ClaimRecord& claim);
+
+    // The update window's Save: the claim written at its own record number.
+    // With keysChanged (its name, date or provider differ from the stored
+    // ones) the three index files are deleted before the claim is written,
+    // so that a run that dies in between leaves missing indexes, which the
+    // next load rebuilds, never whole ones of the old keys that it would
+    // trust.  All or nothing: on failure the claim file and the indexes are
+    // restored as they were.
+    ChangeStatus saveClaim(const ClaimRecord& claim, bool keysChanged);
+    // The update window's Delete: DeleteClaim(n), all or nothing.  On
+    // failure the claim file and the indexes are restored as they were and
+    // ClaimCount is read again from the claim file; where the claim file
+    // cannot be restored, claimFileChanged says the claim is deleted.
+    ChangeStatus deleteClaim(int n);
 
     // Reads the claim at a position of a sort order straight from the files:
     // for orders 0..2 the order's index file gives the record number, for
     // order 3 the position is the record number.
-    FileStatus readClaimAt(int sortOrder, int position, ClaimRecord& out) const;
+    FileStatus readClaimAt(SortOrder sortOrder, int position, ClaimRecord& out) const;
     // Reads record n of the claim file.
     FileStatus readClaim(int n, ClaimRecord& out) const;
     // Every claim of the claim file in record order.
@@ -102,7 +152,7 @@ public:
     // ClaimCount := the claim file's record count.
     FileStatus recount();
     // Entries of an index file (its size / 2).
-    FileStatus indexEntryCount(int sortOrder, int& out) const;
+    FileStatus indexEntryCount(SortOrder sortOrder, int& out) const;
 
     bool indexFilesExist() const;
     // Deletes "name.idx", "date.idx" and "prov.idx", each when it exists.
@@ -120,8 +170,9 @@ public:
     // True when the index bytes hold each of 1..count exactly once.
     static bool isPermutation(QByteArrayView index, int count);
 
-private:
-    FileStatus readClaimFile(QByteArray& bytes, int& count) const;
+  private:
+    // *beyondCap: the file holds more than MaxClaims whole records.
+    FileStatus readClaimFile(QByteArray& bytes, int& count, bool* beyondCap = nullptr) const;
     FileStatus writeIndex(int sortOrder, const std::vector<quint16>& order);
     void setSnapshot(QByteArray&& claimBytes, int count);
     void busy(bool on) const;

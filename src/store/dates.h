@@ -25,8 +25,22 @@ QString formatShortYearDate(const QDate& date);
 // leading zeros, e.g. "3/15/95".
 QString formatSlashDate(const QDate& date);
 
+// True when the text names a calendar day by the program's one date rule
+// (parseDate).
+bool IsValidDate(const QString& text);
+// The day a valid date text names, written as "mm-dd-yyyy" / "mm-dd-yy".
+std::optional<QString> RewriteLongDate(const QString& text);
+std::optional<QString> RewriteShortYearDate(const QString& text);
+
+// An update-window date box that holds nothing: empty, or only blanks (the
+// ten blanks of a never-filled field, or fewer after part of it was deleted).
+// Such a box is accepted without a date check and stored as ten blanks.
+bool IsBlankOrEmpty(const QString& text);
+
 // Sort key of a stored claim date: the Julian day, or a value below every
-// real day for a text that names no calendar day.
+// real day for a text that names no calendar day.  The one reader of stored
+// claim dates (sorts, reports, checks): the stored form "mm-dd-yyyy" is read
+// without a detour, and gives the day parseDate gives.
 qint64 claimDateKey(QByteArrayView field, const QDate& today);
 constexpr qint64 NoDateKey = -(qint64(1) << 62);
 

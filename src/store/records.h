@@ -4,6 +4,8 @@
 // for a field's text, so a record read and written back is byte for byte the
 // same whatever bytes it holds.
 
+#include "store/money.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -13,11 +15,6 @@
 #include <cstring>
 
 namespace vx {
-
-// Money is an integer number of ten-thousandths, as stored on disk.
-using Money = qint64;
-constexpr Money MoneyScale = 10000;
-constexpr Money MaxAmount = 999999900; // 99999.99
 
 // Windows-1252 conversion.  Characters the code page cannot hold become '?'.
 QByteArray toCp1252(const QString& text);
@@ -172,6 +169,8 @@ inline constexpr const char* Settings = "vorantix.ini";
 inline constexpr const char* ReadMe = "vorantix.txt";
 inline constexpr const char* Help = "vorantix.hlp";
 inline constexpr const char* Lock = "vorantix.lock";
+inline constexpr const char* BackupScratch = "backup.tmp";
+inline constexpr const char* RestoreScratch = "vorantix.tmp";
 } // namespace files
 
 } // namespace vx

@@ -11,8 +11,9 @@
 
 namespace vx {
 
-// Report kinds (ReportKind).
-enum ReportKindValue {
+// Report kinds; the numbers are the ones the report windows and the
+// printed reports have always been known by.
+enum class ReportKind {
     RecordsList = 1,
     AllRecords = 2,
     UnpaidPrimary = 3,
@@ -22,8 +23,8 @@ enum ReportKindValue {
 };
 
 struct ReportInput {
-    int kind = RecordsList;   // 1..6
-    int sortOrder = SortDate; // SortOrder when the report is asked for, 0..3
+    ReportKind kind = ReportKind::RecordsList;
+    SortOrder sortOrder = SortOrder::Date; // when the report is asked for
     QString startDate;        // ReportStartDate, as held
     QString endDate;          // ReportEndDate, as held
     QString name;             // selected family member ("" when none), kind 5

@@ -40,11 +40,11 @@ void checkLength(const char* name, const QByteArray& bytes, int recordLength,
 }
 
 qint64 keyCompare(int order, const ClaimRecord& a, const ClaimRecord& b, const QDate& today) {
-    switch (order) {
-    case SortDate:
+    switch (sortOrderFromInt(order)) {
+    case SortOrder::Date:
         return claimDateKey(a.raw(ClaimRecord::ClaimDate), today) -
                claimDateKey(b.raw(ClaimRecord::ClaimDate), today);
-    case SortName:
+    case SortOrder::Name:
         return compareTextKeys(a.raw(ClaimRecord::Name), b.raw(ClaimRecord::Name));
     default:
         return compareTextKeys(a.raw(ClaimRecord::Provider), b.raw(ClaimRecord::Provider));

@@ -2,18 +2,20 @@
 // The records list and the reports of the list window, as text for the
 // command line.
 
+#include "store/report_input.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace vx {
 
 struct ReportRequest {
-    int kind = 1;      // 1 records list, 2 all, 3 primary, 4 secondary, 5 name, 6 provider
-    int sortOrder = 0; // 0 date, 1 name, 2 provider, 3 record number
+    ReportKind kind = ReportKind::RecordsList;
+    SortOrder sortOrder = SortOrder::Date;
     QString startDate;
     QString endDate;
-    QString name;     // kind 5
-    QString provider; // kind 6
+    QString name;     // RecordsOfName
+    QString provider; // RecordsOfProvider
 };
 
 // The title, the column heading and the text of the list window, each line

@@ -28,21 +28,10 @@ using vxtest::writeFile;
 namespace {
 
 ClaimRecord makeClaim(const char* name, const char* date) {
-    ClaimRecord c;
-    c.setText(ClaimRecord::Name, QString::fromLatin1(name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(date));
-    c.setText(ClaimRecord::Provider, QStringLiteral("Clinic"));
-    return c;
+    return vxtest::makeClaim(name, date, "Clinic");
 }
 
-QByteArray claimFile(QList<ClaimRecord> claims) {
-    QByteArray b;
-    for (int i = 0; i < claims.size(); ++i) {
-        claims[i].setRecordNumber(i + 1);
-        b.append(claims[i].data(), ClaimRecord::Size);
-    }
-    return b;
-}
+using vxtest::claimFile;
 
 // Record order differs from date order: date order is 2, 3, 1.
 QList<ClaimRecord> threeClaims() {

@@ -32,12 +32,7 @@ const QDate Today(1996, 3, 15);
 const QString TodayText = QStringLiteral("03-15-1996");
 
 ClaimRecord claim(int n, const char* name, const char* date, const char* provider) {
-    ClaimRecord c;
-    c.setRecordNumber(n);
-    c.setText(ClaimRecord::Name, QString::fromLatin1(name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(provider));
-    return c;
+    return vxtest::makeClaim({.name = name, .date = date, .provider = provider, .number = n});
 }
 
 QByteArray listFile(const QStringList& names, int width) {
@@ -74,6 +69,9 @@ struct App {
         vxtest::writeFile(file("provider.lst"), listFile(providers, 30));
         p = std::make_unique<Program>(dir.path());
         p->startUp();
+        // As for a user: the window has been painted and the start-up
+        // finished before the first click.
+        QVERIFY(QTest::qWaitFor([this] { return p->startUpFinished(); }));
         QTest::mouseClick(p->main->CmndNew, Qt::LeftButton);
         w = p->newRec;
     }
@@ -153,7 +151,7 @@ void TestFrmNewRec::firstClaimEverAndWhatTheWindowKeeps() {
     QCOMPARE(store.ClaimCount(), 1);
     QCOMPARE(store.tableSize(), 1);
     for (int order = 0; order < 3; ++order)
-        QVERIFY(store.OrderTable(order, 1) == expected);
+        QVERIFY(store.OrderTable(sortOrderFromInt(order), 1) == expected);
     for (const char* index : {"date.idx", "name.idx", "prov.idx"})
         QCOMPARE(vxtest::readFile(app.file(index)), indexBytes({1}));
 
@@ -194,7 +192,7 @@ void TestFrmNewRec::claimTakesItsPlaceInAllThreeOrders() {
         QByteArray expected;
         for (int pos = 1; pos <= 4; ++pos) {
             const int n = orders[order][size_t(pos - 1)];
-            QCOMPARE(store.OrderTable(order, pos).recordNumber(), n);
+            QCOMPARE(store.OrderTable(sortOrderFromInt(order), pos).recordNumber(), n);
             expected += indexBytes({n});
         }
         QCOMPARE(vxtest::readFile(app.file(indexes[order])), expected);

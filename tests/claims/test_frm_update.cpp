@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -29,52 +30,12 @@
 #include <memory>
 
 using namespace vx;
+using vxtest::claimFile;
+using vxtest::makeClaim;
 using vxtest::readFile;
 using vxtest::writeFile;
 
 namespace {
-
-struct ClaimSpec {
-    const char* name;
-    const char* date;
-    const char* provider;
-    const char* notes = "";
-    Money cost = 0;
-    Money paid = 0;
-    const char* primarySent = "";
-    const char* primaryReturned = "";
-    Money primaryAmount = 0;
-    const char* secondarySent = "";
-    const char* secondaryReturned = "";
-    Money secondaryAmount = 0;
-};
-
-ClaimRecord makeClaim(const ClaimSpec& s) {
-    ClaimRecord c;
-    c.setText(ClaimRecord::Name, QString::fromLatin1(s.name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(s.date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(s.provider));
-    c.setText(ClaimRecord::Notes, QString::fromLatin1(s.notes));
-    c.setMoney(ClaimRecord::Cost, s.cost);
-    c.setMoney(ClaimRecord::Paid, s.paid);
-    c.setText(ClaimRecord::PrimarySent, QString::fromLatin1(s.primarySent));
-    c.setText(ClaimRecord::PrimaryReturned, QString::fromLatin1(s.primaryReturned));
-    c.setMoney(ClaimRecord::PrimaryAmount, s.primaryAmount);
-    c.setText(ClaimRecord::SecondarySent, QString::fromLatin1(s.secondarySent));
-    c.setText(ClaimRecord::SecondaryReturned, QString::fromLatin1(s.secondaryReturned));
-    c.setMoney(ClaimRecord::SecondaryAmount, s.secondaryAmount);
-    return c;
-}
-
-// Claim file bytes; record numbers are the positions.
-QByteArray claimFile(QList<ClaimRecord> claims) {
-    QByteArray b;
-    for (int i = 0; i < claims.size(); ++i) {
-        claims[i].setRecordNumber(i + 1);
-        b.append(claims[i].data(), ClaimRecord::Size);
-    }
-    return b;
-}
 
 QByteArray indexBytes(const QList<int>& entries) {
     QByteArray b(entries.size() * 2, '\0');
@@ -171,6 +132,11 @@ class TestFrmUpdate : public QObject {
     void fileErrorInDeleteLeavesFiles();
     void cuesFollowTheMouse();
     void cuesOffShowsNoCueAndNoHelpIcon();
+    void persistentFailureInDeleteSaysWhatHappened();
+    void highBytesRoundTripThroughTheNotes_data();
+    void highBytesRoundTripThroughTheNotes();
+    void claimChangedOnFileIsNotWritten_data();
+    void claimChangedOnFileIsNotWritten();
 
   private:
     void start(const QList<ClaimRecord>& claims);
@@ -479,7 +445,7 @@ void TestFrmUpdate::goToNumber() {
         return;
     }
     QCOMPARE(u->TxtGoNum->text(), typed);
-    QCOMPARE(p->sortOrder(), 3);
+    QCOMPARE(p->sortOrder(), SortOrder::Record);
     QCOMPARE(u->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(p->main->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(u->LblNum->text(), QString::number(record));
@@ -918,7 +884,7 @@ void TestFrmUpdate::saveWritesTheShownClaimOnly() {
     QCOMPARE(readFile(path(files::Claims)), claimFile(claims));
     // Not a sort key: the indexes and the order stay.
     QCOMPARE(readFile(path(files::DateIndex)), dateIdx);
-    QCOMPARE(p->sortOrder(), 0);
+    QCOMPARE(p->sortOrder(), SortOrder::Date);
     QCOMPARE(u->LblSort->text(), QStringLiteral("DATE"));
     // Nothing pending after the save: a step asks no prompt.
     clickButton(u->CmndNxt);
@@ -1024,7 +990,7 @@ void TestFrmUpdate::editDateSaveAndDoneRebuild() {
     QCOMPARE(indexEntries(path(files::DateIndex)), (QList<int>{3, 1, 2}));
     QCOMPARE(indexEntries(path(files::NameIndex)), (QList<int>{2, 1, 3}));
     QCOMPARE(indexEntries(path(files::ProviderIndex)), (QList<int>{2, 1, 3}));
-    QCOMPARE(p->store().DateOrderTable(3).view(), p->store().OrderTable(0, 3).view());
+    QCOMPARE(p->store().DateOrderTable(3).view(), p->store().OrderTable(SortOrder::Date, 3).view());
     QCOMPARE(p->store().DateOrderTable(3).text(ClaimRecord::ClaimDate),
              QStringLiteral("03-10-2026"));
     QCOMPARE(p->store().DateOrderTable(3).recordNumber(), 2);
@@ -1043,7 +1009,7 @@ void TestFrmUpdate::saveSwitchKeepsTheShownClaim() {
     clickButton(u->CmndEdit);
     click(1);
     clickButton(u->CmndSave);
-    QCOMPARE(p->sortOrder(), 3);
+    QCOMPARE(p->sortOrder(), SortOrder::Record);
     QCOMPARE(p->update->currentPosition(), 1);
     QVERIFY(!u->CmndFirst->isEnabled() && u->CmndNxt->isEnabled());
     // Clear reads the same claim again; Next goes on in record order.
@@ -1106,7 +1072,7 @@ void TestFrmUpdate::pickersFillNameAndProvider() {
     // Names: Ann (2), Carl (3), Dora (1); providers: Clinic (2), Lab (3),
     // Mercy (1).
     QCOMPARE(indexEntries(path(index)), (QList<int>{2, 3, 1}));
-    QCOMPARE(p->store().OrderTable(field == 0 ? 1 : 2, 3).recordNumber(), 1);
+    QCOMPARE(p->store().OrderTable(field == 0 ? SortOrder::Name : SortOrder::Provider, 3).recordNumber(), 1);
 }
 
 void TestFrmUpdate::clearRestoresStoredValues() {
@@ -1375,7 +1341,7 @@ void TestFrmUpdate::fileErrorInSaveLeavesFilesAndBoxes() {
         QCOMPARE(readFile(path(files::ProviderIndex)), idx[2]);
         QCOMPARE(text(1), QStringLiteral("04-04-1996"));
         QVERIFY(u->recordChanged() && u->sortKeysChanged());
-        QCOMPARE(p->sortOrder(), 0);
+        QCOMPARE(p->sortOrder(), SortOrder::Date);
         clickButton(u->CmndClear);
     }
     QVERIFY(saved);
@@ -1422,6 +1388,149 @@ void TestFrmUpdate::fileErrorInDeleteLeavesFiles() {
         QVERIFY(p->store().readClaim(u->shownClaim().recordNumber(), onFile));
         QCOMPARE(u->shownClaim().view(), onFile.view());
     }
+}
+
+// Every call from the Nth on fails, so that putting the files back fails
+// too: whichever way it ends, a box says whether the claim was deleted, and
+// the window never shows a claim the file does not hold.
+void TestFrmUpdate::persistentFailureInDeleteSaysWhatHappened() {
+    QList<ClaimRecord> claims = threeClaims();
+    const QByteArray before = claimFile(claims);
+    QList<ClaimRecord> left = claims;
+    left.removeAt(2);
+    const QByteArray after = claimFile(left);
+    int deleted = 0, notDeleted = 0;
+    for (int n = 1; n < 200; ++n) {
+        cleanup();
+        init();
+        start(claims);
+        open();
+        clickButton(u->CmndPrev); // record 3
+        msgtest::clearCalls();
+        faults::failCall(n, EIO, true);
+        clickButton(u->CmndDel);
+        faults::reset();
+        const QByteArray now = readFile(path(files::Claims));
+        if (!titles().contains(QStringLiteral("FILE ERROR"))) {
+            QCOMPARE(now, after);
+            break; // the failing calls came after the delete
+        }
+        QStringList texts;
+        for (const msgtest::Call& c : msgtest::calls())
+            texts << c.text;
+        const QString all = texts.join(u'\n');
+        const int errors = int(titles().count(QStringLiteral("FILE ERROR")));
+        if (now == after && !all.contains(QStringLiteral("The claim was deleted"))) {
+            // The delete itself went through; what failed was reading the
+            // files again after it, and so does every later call.
+            QCOMPARE(p->store().ClaimCount(), 2);
+            break;
+        }
+        if (now == after) {
+            ++deleted;
+            QVERIFY2(all.contains(QStringLiteral("The claim was deleted")), qPrintable(all));
+            QCOMPARE(p->store().ClaimCount(), 2);
+        } else {
+            QCOMPARE(now, before);
+            ++notDeleted;
+            QVERIFY2(!all.contains(QStringLiteral("The claim was deleted")), qPrintable(all));
+            // More than one error box leaves the user guessing otherwise.
+            if (errors > 1)
+                QVERIFY2(all.contains(QStringLiteral("The claim was not deleted")),
+                         qPrintable(all));
+            QCOMPARE(p->store().ClaimCount(), 3);
+        }
+        if (u->isVisible()) {
+            ClaimRecord onFile;
+            QVERIFY(p->store().readClaim(u->shownClaim().recordNumber(), onFile));
+            QCOMPARE(u->shownClaim().view(), onFile.view());
+        }
+    }
+    QVERIFY(deleted > 0);
+    QVERIFY(notDeleted > 0);
+}
+
+void TestFrmUpdate::highBytesRoundTripThroughTheNotes_data() {
+    QTest::addColumn<int>("first");
+    QTest::newRow("0x80 to 0xBF, the no-break space among them") << 0x80;
+    QTest::newRow("0xC0 to 0xFF") << 0xC0;
+}
+
+// Stored notes of 64 bytes from 0x80 up, edited and saved: every byte stays
+// as it was, and typed ones (a no-break space, an accented letter, the euro
+// sign) are stored as their own bytes.
+void TestFrmUpdate::highBytesRoundTripThroughTheNotes() {
+    QFETCH(int, first);
+    QByteArray stored;
+    for (int b = first; b < first + 64; ++b)
+        stored.append(char(b));
+    QList<ClaimRecord> claims = threeClaims();
+    claims[0].setText(ClaimRecord::Notes, fromCp1252(stored));
+    start(claims);
+    open(); // record 1, last in date order
+    QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
+    clickButton(u->CmndEdit);
+    click(3);
+    QTest::keyClick(u->TxtNotes, Qt::Key_End, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("\u00a0\u00e9\u20ac")) {
+        // Typed as a keyboard layout gives them: a key event with its text.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(u->TxtNotes, &press);
+    }
+    msgtest::clearCalls();
+    clickButton(u->CmndSave);
+    QCOMPARE(titles(), QStringList());
+    ClaimRecord onFile;
+    QVERIFY(p->store().readClaim(1, onFile));
+    const QByteArray notes = QByteArray(onFile.data() + ClaimRecord::Notes.offset,
+                                        ClaimRecord::Notes.width);
+    QCOMPARE(notes.left(67), stored + QByteArray("\xa0\xe9\x80"));
+}
+
+void TestFrmUpdate::claimChangedOnFileIsNotWritten_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("save, the claim edited elsewhere") << true << false;
+    QTest::newRow("delete, the claim edited elsewhere") << false << false;
+    QTest::newRow("save, the claim gone from the file") << true << true;
+    QTest::newRow("delete, the claim gone from the file") << false << true;
+}
+
+// Another program replaces the claim file while the window shows claim 3:
+// Save and Delete say so, write nothing, and the window shows the files as
+// they are now.
+void TestFrmUpdate::claimChangedOnFileIsNotWritten() {
+    QFETCH(bool, save);
+    QFETCH(bool, shortened);
+    QList<ClaimRecord> claims = threeClaims();
+    start(claims);
+    open();
+    clickButton(u->CmndPrev); // record 3 (date order 2, 3, 1)
+    QCOMPARE(u->LblNum->text(), QStringLiteral("3"));
+    if (shortened)
+        claims.removeLast();
+    else
+        claims[2].setText(ClaimRecord::Notes, QStringLiteral("changed elsewhere"));
+    const QByteArray replaced = claimFile(claims);
+    writeFile(path(files::Claims), replaced);
+    if (save) {
+        clickButton(u->CmndEdit);
+        click(3);
+        QTest::keyClicks(u->TxtNotes, QStringLiteral(" mine"));
+    }
+    msgtest::clearCalls();
+    clickButton(save ? u->CmndSave : u->CmndDel);
+
+    QVERIFY2(titles().contains(QStringLiteral("CLAIM CHANGED")), qPrintable(titles().join(u',')));
+    QVERIFY(!titles().contains(QStringLiteral("FILE ERROR")));
+    QCOMPARE(readFile(path(files::Claims)), replaced);
+    QCOMPARE(p->store().ClaimCount(), int(claims.size()));
+    QVERIFY(!u->recordChanged());
+    ClaimRecord onFile;
+    QVERIFY(p->store().readClaim(u->shownClaim().recordNumber(), onFile));
+    QCOMPARE(u->shownClaim().view(), onFile.view());
+    if (!shortened)
+        QCOMPARE(text(3), QStringLiteral("changed elsewhere"));
 }
 
 void TestFrmUpdate::cuesFollowTheMouse() {

@@ -17,6 +17,41 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 } // namespace vxtest
 
+namespace vxtest {
+vx::ClaimRecord makeClaim(const ClaimSpec& s) {
+    using vx::ClaimRecord;
+    ClaimRecord c;
+    if (s.number != 0)
+        c.setRecordNumber(s.number);
+    c.setText(ClaimRecord::Name, QString::fromLatin1(s.name));
+    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(s.date));
+    c.setText(ClaimRecord::Provider, QString::fromLatin1(s.provider));
+    c.setText(ClaimRecord::Notes, QString::fromLatin1(s.notes));
+    c.setMoney(ClaimRecord::Cost, s.cost);
+    c.setMoney(ClaimRecord::Paid, s.paid);
+    c.setText(ClaimRecord::PrimarySent, QString::fromLatin1(s.primarySent));
+    c.setText(ClaimRecord::PrimaryReturned, QString::fromLatin1(s.primaryReturned));
+    c.setMoney(ClaimRecord::PrimaryAmount, s.primaryAmount);
+    c.setText(ClaimRecord::SecondarySent, QString::fromLatin1(s.secondarySent));
+    c.setText(ClaimRecord::SecondaryReturned, QString::fromLatin1(s.secondaryReturned));
+    c.setMoney(ClaimRecord::SecondaryAmount, s.secondaryAmount);
+    return c;
+}
+
+vx::ClaimRecord makeClaim(const char* name, const char* date, const char* provider) {
+    return makeClaim(ClaimSpec{.name = name, .date = date, .provider = provider});
+}
+
+QByteArray claimFile(QList<vx::ClaimRecord> claims) {
+    QByteArray b;
+    for (qsizetype i = 0; i < claims.size(); ++i) {
+        claims[i].setRecordNumber(int(i) + 1);
+        b.append(claims[i].data(), vx::ClaimRecord::Size);
+    }
+    return b;
+}
+} // namespace vxtest
+
 #include <QScreen>
 #include <QWidget>
 

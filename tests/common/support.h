@@ -1,7 +1,10 @@
 #pragma once
 // Shared helpers of the tests.
 
+#include "store/records.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace vxtest {
@@ -9,6 +12,31 @@ namespace vxtest {
 QByteArray readFile(const QString& path);
 // Writes bytes to a file, replacing it.
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// The fields of a claim a test sets; everything else stays blank.  Written
+// with initializers in field order or designated ones: {.name = "Ann", .cost = 5000}.
+struct ClaimSpec {
+    const char* name = "";
+    const char* date = "";
+    const char* provider = "";
+    const char* notes = "";
+    vx::Money cost = 0;
+    vx::Money paid = 0;
+    const char* primarySent = "";
+    const char* primaryReturned = "";
+    vx::Money primaryAmount = 0;
+    const char* secondarySent = "";
+    const char* secondaryReturned = "";
+    vx::Money secondaryAmount = 0;
+    int number = 0; // the record number; 0 leaves it unset
+};
+// A claim record holding the spec's fields (Latin-1 texts).
+vx::ClaimRecord makeClaim(const ClaimSpec& spec);
+// A claim with a name, a date and a provider only.
+vx::ClaimRecord makeClaim(const char* name, const char* date, const char* provider);
+// Claim file bytes of the claims in order; the record numbers become the
+// positions.
+QByteArray claimFile(QList<vx::ClaimRecord> claims);
 } // namespace vxtest
 
 class QWidget;

@@ -114,7 +114,7 @@ void TestReportOptions::impossibleDateStopsTheReport() {
     QFETCH(QString, trigger);
     retype(main_->TxtDate[0], from);
     retype(main_->TxtDate[1], to);
-    const int kindBefore = program_->report.kind;
+    const ReportKind kindBefore = program_->report.kind;
     if (auto* b = main_->findChild<QPushButton*>(trigger))
         QTest::mouseClick(b, Qt::LeftButton);
     else
@@ -139,7 +139,7 @@ void TestReportOptions::impossibleDateStopsTheReport() {
     QCOMPARE(msgtest::calls().size(), 0);
     QVERIFY(!program_->list.isNull());
     QVERIFY(program_->list->isVisible());
-    QVERIFY(program_->report.kind >= 2);
+    QVERIFY(program_->report.kind != ReportKind::RecordsList);
 }
 
 void TestReportOptions::listNeedsNoDates() {
@@ -148,7 +148,7 @@ void TestReportOptions::listNeedsNoDates() {
     QTest::mouseClick(main_->CmndList, Qt::LeftButton);
     QCOMPARE(msgtest::calls().size(), 0);
     QVERIFY(!program_->list.isNull());
-    QCOMPARE(program_->report.kind, 1);
+    QCOMPARE(program_->report.kind, ReportKind::RecordsList);
     QCOMPARE(program_->list->Label1->text(), QStringLiteral("RECORDS LIST - ALL DATES"));
 }
 
@@ -205,18 +205,18 @@ void TestReportOptions::selectionsReachTheReport() {
     QTest::mouseClick(main_->CmndProvider, Qt::LeftButton);
     FrmList* w = program_->list;
     QVERIFY(w);
-    QCOMPARE(program_->report.kind, 6);
+    QCOMPARE(program_->report.kind, ReportKind::RecordsOfProvider);
     QCOMPARE(w->Label1->text(),
              QStringLiteral("RECORDS OF SAINT MARY'S HOSPITAL WEST CAMPUS 1/1/26 TO 12/31/26"));
     QCOMPARE(w->Label2->text(), QStringLiteral("2"));
     // Kind 6 in provider order is built in date order and sets the program's
     // order back to date.
-    program_->setSortOrder(SortProvider);
+    program_->setSortOrder(SortOrder::Provider);
     main_->ListProv->setCurrentRow(0);
     QTest::mouseClick(main_->CmndProvider, Qt::LeftButton);
     QCOMPARE(program_->list.data(), w);
     QCOMPARE(w->Label2->text(), QStringLiteral("3"));
-    QCOMPARE(program_->sortOrder(), int(SortDate));
+    QCOMPARE(program_->sortOrder(), SortOrder::Date);
     QCOMPARE(main_->LblSort->text(), QStringLiteral("DATE"));
 }
 
@@ -227,7 +227,7 @@ void TestReportOptions::emptyFamilyListGivesAnEmptySelection() {
     QTest::mouseClick(main_->CmndNames, Qt::LeftButton);
     FrmList* w = program_->list;
     QVERIFY(w);
-    QCOMPARE(program_->report.kind, 5);
+    QCOMPARE(program_->report.kind, ReportKind::RecordsOfName);
     QCOMPARE(w->Label1->text(), QStringLiteral("RECORDS OF  1/1/26 TO 12/31/26"));
     // The claim without a family member.
     QCOMPARE(w->Label2->text(), QStringLiteral("1"));

@@ -13,7 +13,6 @@
 #include "reports/frm_mem_dates.h"
 #include "platform/clock.h"
 #include "platform/gui_message_box.h"
-#include "reports/report_fixture.h"
 #include "store/list_files.h"
 #include "store/records.h"
 
@@ -142,11 +141,11 @@ void TestWindowPalette::init() {
     msgtest::install();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    QByteArray claims;
-    for (const vxtest::ClaimSpec& s :
-         {vxtest::ClaimSpec{1, "Ann", "01-15-2026", "Clinic", "x-ray", 10000, 0, 0, 0},
-          vxtest::ClaimSpec{2, "Bob", "02-20-2026", "Dr. Smith", "checkup", 12500, 5000, 0, 0}})
-        claims.append(vxtest::makeClaim(s).data(), ClaimRecord::Size);
+    const QByteArray claims = vxtest::claimFile(
+        {vxtest::makeClaim({.name = "Ann", .date = "01-15-2026", .provider = "Clinic",
+                            .notes = "x-ray", .cost = 1000000}),
+         vxtest::makeClaim({.name = "Bob", .date = "02-20-2026", .provider = "Dr. Smith",
+                            .notes = "checkup", .cost = 1250000, .paid = 500000})});
     vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)), claims);
     for (const char* name : {"Ann", "Bob", "Carl"})
         QVERIFY(AppendName(dir->path(), QString::fromLatin1(name)));

@@ -36,28 +36,28 @@ inline std::vector<vx::ClaimRecord> fileClaims(const QString& dir) {
     return out;
 }
 
-inline const char* indexName(int order) {
-    return order == vx::SortDate
+inline const char* indexName(vx::SortOrder order) {
+    return order == vx::SortOrder::Date
                ? vx::files::DateIndex
-               : (order == vx::SortName ? vx::files::NameIndex : vx::files::ProviderIndex);
+               : (order == vx::SortOrder::Name ? vx::files::NameIndex : vx::files::ProviderIndex);
 }
 
 // Position i of a table holds a key not below that of position i - 1.
-inline QString checkSorted(const vx::ClaimStore& s, int order, const QDate& today) {
+inline QString checkSorted(const vx::ClaimStore& s, vx::SortOrder order, const QDate& today) {
     for (int i = 2; i <= s.ClaimCount(); ++i) {
         const vx::ClaimRecord& a = s.OrderTable(order, i - 1);
         const vx::ClaimRecord& b = s.OrderTable(order, i);
         bool broken;
-        if (order == vx::SortDate)
+        if (order == vx::SortOrder::Date)
             broken = vx::claimDateKey(a.raw(vx::ClaimRecord::ClaimDate), today) >
                      vx::claimDateKey(b.raw(vx::ClaimRecord::ClaimDate), today);
         else {
             const vx::TextField f =
-                order == vx::SortName ? vx::ClaimRecord::Name : vx::ClaimRecord::Provider;
+                order == vx::SortOrder::Name ? vx::ClaimRecord::Name : vx::ClaimRecord::Provider;
             broken = vx::compareTextKeys(a.raw(f), b.raw(f)) > 0;
         }
         if (broken)
-            return QStringLiteral("order %1 is not sorted at position %2").arg(order).arg(i);
+            return QStringLiteral("order %1 is not sorted at position %2").arg(int(order)).arg(i);
     }
     return {};
 }
@@ -79,7 +79,7 @@ inline QString checkStore(const QString& dir, const vx::ClaimStore& s, Tables mo
         return QStringLiteral("ClaimCount %1, the claim file holds %2")
             .arg(s.ClaimCount())
             .arg(count);
-    for (int o = 0; o < 3; ++o) {
+    for (vx::SortOrder o : vx::IndexedOrders) {
         std::vector<bool> seen(size_t(count) + 1, false);
         const QByteArray index = fileBytes(dir, indexName(o));
         if (mode == Tables::FollowIndexFiles && !vx::ClaimStore::isPermutation(index, count))
@@ -90,18 +90,18 @@ inline QString checkStore(const QString& dir, const vx::ClaimStore& s, Tables mo
             const vx::ClaimRecord& t = s.OrderTable(o, i);
             const int r = t.recordNumber();
             if (r < 1 || r > count || seen[size_t(r)])
-                return QStringLiteral("table %1 position %2 holds record %3").arg(o).arg(i).arg(r);
+                return QStringLiteral("table %1 position %2 holds record %3").arg(int(o)).arg(i).arg(r);
             seen[size_t(r)] = true;
             if (!(t == claims[size_t(r - 1)]))
                 return QStringLiteral("table %1 position %2 differs from claim %3")
-                    .arg(o)
+                    .arg(int(o))
                     .arg(i)
                     .arg(r);
             if (mode == Tables::FollowIndexFiles) {
                 const int e = vx::readInt16(index.constData() + (i - 1) * vx::IndexEntrySize);
                 if (e != r)
                     return QStringLiteral("table %1 position %2 is claim %3, %4 names %5")
-                        .arg(o)
+                        .arg(int(o))
                         .arg(i)
                         .arg(r)
                         .arg(QString::fromLatin1(indexName(o)))

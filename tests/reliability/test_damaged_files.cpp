@@ -97,9 +97,9 @@ const std::vector<Case>& cases() {
              // Record numbers are positions: a claim read and saved goes
              // back to its own record and to no other.
              for (int i = 1; i <= 5; ++i)
-                 EXPECT(s.OrderTable(SortDate, i).recordNumber() >= 1, "a table holds record 0");
+                 EXPECT(s.OrderTable(SortOrder::Date, i).recordNumber() >= 1, "a table holds record 0");
              ClaimRecord c;
-             EXPECT(s.readClaimAt(SortRecord, 2, c) && c.recordNumber() == 2,
+             EXPECT(s.readClaimAt(SortOrder::Record, 2, c) && c.recordNumber() == 2,
                     "record 2 is not read as claim 2");
              const QByteArray before = bytesOf(dir, files::Claims);
              c.setText(ClaimRecord::Notes, QStringLiteral("saved"));
@@ -134,15 +134,26 @@ const std::vector<Case>& cases() {
              // file is not cut by reading it or by a refused addition.
              const qsizetype size = bytesOf(dir, files::Claims).size();
              EXPECT(s.ClaimCount() == MaxClaims && rebuilt, "not read up to claim 32767");
-             for (int o = 0; o < 3; ++o)
+             for (SortOrder o : IndexedOrders)
                  EXPECT(bytesOf(dir, vxcheck::indexName(o)).size() == MaxClaims * IndexEntrySize,
                         "an index does not hold 32767 entries");
              EXPECT(!s.addClaim(makeClaim("Eve", "05-05-2005", "Clinic")),
                     "a claim 32768 was added");
              EXPECT(bytesOf(dir, files::Claims).size() == size, "the claim file changed");
              ClaimRecord c;
-             EXPECT(s.readClaimAt(SortDate, MaxClaims, c), "the last position cannot be read");
-             EXPECT(!s.readClaimAt(SortRecord, MaxClaims + 1, c), "a record beyond 32767 was read");
+             EXPECT(s.readClaimAt(SortOrder::Date, MaxClaims, c), "the last position cannot be read");
+             EXPECT(!s.readClaimAt(SortOrder::Record, MaxClaims + 1, c), "a record beyond 32767 was read");
+             // A delete would drop the records past the cap: it is refused,
+             // naming the file and the data check, and nothing is written.
+             const QByteArray claims = bytesOf(dir, files::Claims);
+             const QByteArray dateIndex = bytesOf(dir, files::DateIndex);
+             const FileStatus del = s.DeleteClaim(1);
+             EXPECT(!del && del.fileName == QLatin1String(files::Claims) &&
+                        del.reason.contains(QLatin1String("data check")),
+                    "a delete on the file was not refused with a pointer to the data check");
+             EXPECT(bytesOf(dir, files::Claims) == claims &&
+                        bytesOf(dir, files::DateIndex) == dateIndex,
+                    "the refused delete changed a file");
              return QString();
          }},
         {"claim file shorter than its indexes",
@@ -162,10 +173,10 @@ const std::vector<Case>& cases() {
                                QByteArray::fromHex("0900ffff0000020001"));
              ClaimRecord c;
              for (int pos = 1; pos <= 3; ++pos)
-                 EXPECT(!s.readClaimAt(SortDate, pos, c), "a number out of range was read");
-             EXPECT(s.readClaimAt(SortDate, 4, c) && c.recordNumber() == 2, "entry 4 not read");
-             EXPECT(!s.readClaimAt(SortDate, 5, c), "the partial entry was read");
-             EXPECT(!s.readClaimAt(SortDate, -1, c), "position -1 was read");
+                 EXPECT(!s.readClaimAt(SortOrder::Date, pos, c), "a number out of range was read");
+             EXPECT(s.readClaimAt(SortOrder::Date, 4, c) && c.recordNumber() == 2, "entry 4 not read");
+             EXPECT(!s.readClaimAt(SortOrder::Date, 5, c), "the partial entry was read");
+             EXPECT(!s.readClaimAt(SortOrder::Date, -1, c), "position -1 was read");
              bool rebuilt = false;
              EXPECT(s.load(&rebuilt) && rebuilt, "the next load did not rebuild");
              return QString();

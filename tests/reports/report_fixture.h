@@ -1,6 +1,7 @@
 #pragma once
 // Claims for the report tests, built from the record layout.
 
+#include "common/support.h"
 #include "store/claim_store.h"
 #include "store/records.h"
 
@@ -17,7 +18,8 @@ inline vx::Money cents(qint64 c) {
     return c * 100;
 }
 
-struct ClaimSpec {
+// One claim of the household table, amounts in cents.
+struct HouseholdRow {
     int number;
     const char* name;
     const char* date;
@@ -30,23 +32,20 @@ struct ClaimSpec {
     const char* secondaryReturned = "";
 };
 
-inline vx::ClaimRecord makeClaim(const ClaimSpec& s) {
-    using vx::ClaimRecord;
-    ClaimRecord c;
-    c.setRecordNumber(s.number);
-    c.setText(ClaimRecord::Name, QString::fromLatin1(s.name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(s.date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(s.provider));
-    c.setText(ClaimRecord::Notes, QString::fromLatin1(s.notes));
-    c.setMoney(ClaimRecord::Cost, cents(s.cost));
-    c.setMoney(ClaimRecord::Paid, cents(s.paid));
-    c.setMoney(ClaimRecord::PrimaryAmount, cents(s.primary));
-    c.setMoney(ClaimRecord::SecondaryAmount, cents(s.secondary));
-    c.setText(ClaimRecord::PrimarySent, QString::fromLatin1(s.primarySent));
-    c.setText(ClaimRecord::PrimaryReturned, QString::fromLatin1(s.primaryReturned));
-    c.setText(ClaimRecord::SecondarySent, QString::fromLatin1(s.secondarySent));
-    c.setText(ClaimRecord::SecondaryReturned, QString::fromLatin1(s.secondaryReturned));
-    return c;
+inline vx::ClaimRecord makeClaim(const HouseholdRow& r) {
+    return makeClaim(ClaimSpec{.name = r.name,
+                               .date = r.date,
+                               .provider = r.provider,
+                               .notes = r.notes,
+                               .cost = cents(r.cost),
+                               .paid = cents(r.paid),
+                               .primarySent = r.primarySent,
+                               .primaryReturned = r.primaryReturned,
+                               .primaryAmount = cents(r.primary),
+                               .secondarySent = r.secondarySent,
+                               .secondaryReturned = r.secondaryReturned,
+                               .secondaryAmount = cents(r.secondary),
+                               .number = r.number});
 }
 
 // Today of every report test.
@@ -60,7 +59,7 @@ inline QDate fixtureToday() {
 // amount below zero and one wider than its column, record numbers 7 and
 // 1234, claims sent and not returned to either insurer.
 inline std::vector<vx::ClaimRecord> householdClaims() {
-    const ClaimSpec specs[] = {
+    const HouseholdRow specs[] = {
         {1, "Ann", "03-01-2026", "Dr. Adams", "Checkup", 12000, 2000, 5000, 0, "03-05-2026"},
         {2, "ann", "03-15-2026", "Saint Mary's Hospital West",
          "Emergency room visit after a fall; x-rays of the left wrist, splint and follow-up",
@@ -75,7 +74,7 @@ inline std::vector<vx::ClaimRecord> householdClaims() {
         {9, "Bob", "12-31-2025", "Lakeview Pharmacy", "Day before the range", 2500, 2500, 0, 0},
     };
     std::vector<vx::ClaimRecord> out;
-    for (const ClaimSpec& s : specs)
+    for (const HouseholdRow& s : specs)
         out.push_back(makeClaim(s));
     return out;
 }

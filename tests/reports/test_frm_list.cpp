@@ -46,6 +46,32 @@ void settle() {
 
 } // namespace
 
+namespace {
+// A runner that lays each job out twice, as the preview and then the printer
+// do, and keeps what it saw.
+struct SeenJob {
+    QString title;
+    bool holdsSsn = false;
+    QStringList first;
+    QStringList second;
+};
+printing::Runner recordJobs(QList<SeenJob>& seen) {
+    return [&seen](QObject*, const printing::Job& job) {
+        SeenJob s{job.title, job.holdsSsn, {}, {}};
+        RecordingPrinter preview, paper;
+        const bool ok = job.layout(preview) && job.layout(paper);
+        for (int page = 1; page <= preview.pages(); ++page)
+            s.first += preview.pageTexts(page);
+        for (int page = 1; page <= paper.pages(); ++page)
+            s.second += paper.pageTexts(page);
+        seen.append(s);
+        return printing::Outcome{ok ? printing::Outcome::State::Printed
+                                    : printing::Outcome::State::Failed,
+                                 {}};
+    };
+}
+} // namespace
+
 class TestFrmList : public QObject {
     Q_OBJECT
   private slots:
@@ -57,6 +83,7 @@ class TestFrmList : public QObject {
     void reportAskedForWhileShownRefills();
     void printPrintsTheReportShown();
     void printCancelledOrFailed();
+    void printJobNamedAfterTheReport();
     void recordOrderRecountsTheClaimFile();
     void selectAndCopy();
     void keyboardSelection();
@@ -106,7 +133,7 @@ FrmList* TestFrmList::open(int kind) {
     if (kind == 1)
         program_->openRecordsList();
     else
-        program_->requestReport(kind);
+        program_->requestReport(ReportKind(kind));
     settle();
     return program_->list.data();
 }
@@ -123,7 +150,7 @@ void TestFrmList::recordsListWindow() {
     QCOMPARE(w->palette().color(QPalette::Window), QColor(192, 255, 255));
     QVERIFY(w->CmndPrn->isHidden());
     QCOMPARE(w->Label1->text(), QStringLiteral("RECORDS LIST - ALL DATES"));
-    QCOMPARE(w->Label5->text(), reportHeading(1, 0));
+    QCOMPARE(w->Label5->text(), reportHeading(ReportKind::RecordsList, SortOrder::Date));
     QCOMPARE(w->LblSort->text(), QStringLiteral("DATE"));
     QCOMPARE(w->Label2->text(), QStringLiteral("8"));
     QCOMPARE(w->helpTopic(), 12);
@@ -192,16 +219,16 @@ void TestFrmList::reportOfANameSwitchesToDateOrder() {
     program_->main->ListNames->addItems(
         {QStringLiteral("Ann       "), QStringLiteral("Bob       ")});
     program_->main->ListNames->setCurrentRow(0);
-    program_->setSortOrder(SortName);
+    program_->setSortOrder(SortOrder::Name);
     QCOMPARE(program_->main->LblSort->text(), QStringLiteral("NAME"));
     FrmList* w = open(5);
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("VORANTIX REPORTS"));
     QVERIFY(w->CmndPrn->isVisible());
     QCOMPARE(w->Label1->text(), QStringLiteral("RECORDS OF ANN 1/1/26 TO 12/31/26"));
-    QCOMPARE(w->Label5->text(), reportHeading(5, 0));
+    QCOMPARE(w->Label5->text(), reportHeading(ReportKind::RecordsOfName, SortOrder::Date));
     QCOMPARE(w->LblSort->text(), QStringLiteral("DATE"));
-    QCOMPARE(program_->sortOrder(), int(SortDate));
+    QCOMPARE(program_->sortOrder(), SortOrder::Date);
     QCOMPARE(program_->main->LblSort->text(), QStringLiteral("DATE"));
     QCOMPARE(w->Label2->text(), QStringLiteral("2"));
     QCOMPARE(w->helpTopic(), 7);
@@ -234,7 +261,7 @@ void TestFrmList::reportAskedForWhileShownRefills() {
 }
 
 void TestFrmList::printPrintsTheReportShown() {
-    program_->setSortOrder(SortProvider);
+    program_->setSortOrder(SortOrder::Provider);
     FrmList* w = open(2);
     QVERIFY(w);
     if (qEnvironmentVariableIsSet("VORANTIX_SCREENSHOTS"))
@@ -242,8 +269,8 @@ void TestFrmList::printPrintsTheReportShown() {
     const QString title = w->Label1->text();
     // The main window moves on; Print still prints what the window shows.
     program_->main->TxtDate[0]->setText(QStringLiteral("12/31/26"));
-    program_->setSortOrder(SortRecord);
-    program_->report.kind = 4;
+    program_->setSortOrder(SortOrder::Record);
+    program_->report.kind = ReportKind::UnpaidSecondary;
     QTest::mouseClick(w->CmndPrn, Qt::LeftButton);
     QCOMPARE(printerRequests_, 1);
     QVERIFY(printer_ && printer_->ended);
@@ -288,10 +315,10 @@ void TestFrmList::recordOrderRecountsTheClaimFile() {
     claims.push_back(makeClaim({9, "Dora", "05-05-2026", "Dr. Baker", "", 100, 100, 0, 0}));
     claims.push_back(makeClaim({10, "Dora", "05-06-2026", "Dr. Baker", "", 100, 100, 0, 0}));
     writeFile(dir_->filePath(QString::fromLatin1(files::Claims)), claimFileBytes(claims));
-    program_->setSortOrder(SortRecord);
+    program_->setSortOrder(SortOrder::Record);
     FrmList* w = open(1);
     QCOMPARE(w->LblSort->text(), QStringLiteral("#"));
-    QCOMPARE(w->Label5->text(), reportHeading(1, 3));
+    QCOMPARE(w->Label5->text(), reportHeading(ReportKind::RecordsList, SortOrder::Record));
     QCOMPARE(w->Label2->text(), QStringLiteral("10"));
     QCOMPARE(store.ClaimCount(), 10);
     QCOMPARE(w->Text3->line(9).left(11), QStringLiteral("    010    "));
@@ -374,7 +401,7 @@ void TestFrmList::scrolledViewShowsTheLinesInSight() {
     for (int i = 1; i <= 60; ++i)
         claims.push_back(makeClaim({i, "Ann", "06-01-2026", "Dr. Adams", "", 0, 0, 0, 0}));
     writeFile(dir_->filePath(QString::fromLatin1(files::Claims)), claimFileBytes(claims));
-    program_->setSortOrder(SortRecord);
+    program_->setSortOrder(SortOrder::Record);
     FrmList* w = open(1);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     ReportTextView* t = w->Text3;
@@ -420,6 +447,21 @@ void TestFrmList::helpDoneAndExit() {
     settle();
     QVERIFY(!program_->main->isVisible());
     QVERIFY(program_->list.isNull() || !program_->list->isVisible());
+}
+
+void TestFrmList::printJobNamedAfterTheReport() {
+    FrmList* w = open(2);
+    QList<SeenJob> seen;
+    printing::setRunner(recordJobs(seen));
+    QTest::mouseClick(w->CmndPrn, Qt::LeftButton);
+    printing::setRunner({});
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].title, w->Label1->text());
+    QVERIFY(!seen[0].title.isEmpty());
+    QVERIFY(!seen[0].holdsSsn);
+    QVERIFY(seen[0].first.contains(w->Label1->text()));
+    QCOMPARE(seen[0].second, seen[0].first);
+    QCOMPARE(msgtest::calls().size(), 0);
 }
 
 QTEST_MAIN(TestFrmList)

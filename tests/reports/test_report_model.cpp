@@ -2,13 +2,13 @@
 // compared with golden files (tests/reports/golden/*.txt).  Set
 // VORANTIX_UPDATE_GOLDEN=1 to write the golden files from the current
 // output, then read the diff.
-#include "claims/validation.h"
 #include "common/support.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "reports/report_fixture.h"
 #include "reports/report_model.h"
 #include "store/dates.h"
+#include "store/money.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -49,8 +49,8 @@ QString describe(const ScreenReport& r) {
 ReportInput input(int kind, int order, const char* from = "1/1/26", const char* to = "12/31/26",
                   const QString& name = QString(), const QString& provider = QString()) {
     ReportInput in;
-    in.kind = kind;
-    in.sortOrder = order;
+    in.kind = ReportKind(kind);
+    in.sortOrder = sortOrderFromInt(order);
     in.startDate = QString::fromLatin1(from);
     in.endDate = QString::fromLatin1(to);
     in.name = name;
@@ -181,7 +181,7 @@ void TestReportModel::headingLengths() {
     QFETCH(int, kind);
     QFETCH(int, order);
     QFETCH(int, length);
-    const QString h = reportHeading(kind, order);
+    const QString h = reportHeading(ReportKind(kind), sortOrderFromInt(order));
     QCOMPARE(h.size(), length);
 }
 
@@ -313,23 +313,23 @@ void TestReportModel::switchToDateOrder() {
     QFETCH(int, built);
     QFETCH(bool, switched);
     bool sw = !switched;
-    QCOMPARE(effectiveSortOrder(kind, order, &sw), built);
+    QCOMPARE(effectiveSortOrder(ReportKind(kind), sortOrderFromInt(order), &sw), sortOrderFromInt(built));
     QCOMPARE(sw, switched);
     const std::vector<ClaimRecord> claims = householdClaims();
     const ClaimStore::Orders orders = ClaimStore::computeOrders(claims, fixtureToday());
-    int asked = -1;
-    RowProvider rows = [&](int o, ReportRowSet& out) {
-        asked = o;
+    int asked = -1; // the order the rows were asked in
+    RowProvider rows = [&](SortOrder o, ReportRowSet& out) {
+        asked = int(o);
         return claimRows(claims, orders)(o, out);
     };
     ScreenReport r;
     QVERIFY(makeScreenReport(rows, input(kind, order, "1/1/26", "12/31/26", "Ann", "Dr. Adams"), r)
                 .ok());
     QCOMPARE(asked, built);
-    QCOMPARE(r.sortOrder, built);
+    QCOMPARE(r.sortOrder, sortOrderFromInt(built));
     QCOMPARE(r.switchedToDate, switched);
-    QCOMPARE(r.sortLabel, sortOrderLabel(built));
-    QCOMPARE(r.heading, reportHeading(kind, built));
+    QCOMPARE(r.sortLabel, sortOrderLabel(sortOrderFromInt(built)));
+    QCOMPARE(r.heading, reportHeading(ReportKind(kind), sortOrderFromInt(built)));
 }
 
 void TestReportModel::noClaims_data() {
@@ -486,10 +486,10 @@ void TestReportModel::titles() {
     ReportInput in = input(kind, 0, "1/1/26", "12/31/26   ", QStringLiteral("åsa Marie "),
                            QStringLiteral("Dr. Adams                     "));
     QCOMPARE(ReportTitle(in), title);
-    QCOMPARE(reportWindowTitle(kind),
+    QCOMPARE(reportWindowTitle(ReportKind(kind)),
              kind == 1 ? QStringLiteral("VORANTIX") : QStringLiteral("VORANTIX REPORTS"));
     const int topics[] = {0, 12, 6, 9, 9, 7, 7};
-    QCOMPARE(reportHelpTopic(kind), topics[kind]);
+    QCOMPARE(reportHelpTopic(ReportKind(kind)), topics[kind]);
 }
 
 void TestReportModel::recordOrderReadsTheClaimFileWithoutWriting() {
@@ -498,7 +498,7 @@ void TestReportModel::recordOrderReadsTheClaimFileWithoutWriting() {
     const QString file = dataPath(dir.path(), QString::fromLatin1(files::Claims));
     // A missing claim file gives no rows and is not created.
     ReportRowSet rows;
-    QVERIFY(ReportRows(store, SortRecord, rows).ok());
+    QVERIFY(ReportRows(store, SortOrder::Record, rows).ok());
     QCOMPARE(rows.recordCount, 0);
     QVERIFY(rows.rows.empty());
     QVERIFY(!QFileInfo::exists(file));
@@ -516,7 +516,7 @@ void TestReportModel::recordOrderReadsTheClaimFileWithoutWriting() {
     QCOMPARE(lines[2],
              QStringLiteral("    007    12-31-2026    Bob           Dr. Adams                 "));
     QCOMPARE(lines[3].left(11), QStringLiteral("    1234   "));
-    QVERIFY(ReportRows(store, SortRecord, rows).ok());
+    QVERIFY(ReportRows(store, SortOrder::Record, rows).ok());
     QCOMPARE(rows.rows[3]->recordNumber(), 1234);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
              QStringList{QString::fromLatin1(files::Claims)});
@@ -531,7 +531,7 @@ void TestReportModel::orderedRowsStopAtTheTables() {
     ClaimStore store(dir.path());
     QVERIFY(store.load().ok());
     ReportRowSet rows;
-    QVERIFY(ReportRows(store, SortName, rows).ok());
+    QVERIFY(ReportRows(store, SortOrder::Name, rows).ok());
     QCOMPARE(int(rows.rows.size()), 8);
     // Name order: the blank name first, then Ann before ann (codes break the tie).
     QCOMPARE(rows.rows[0]->recordNumber(), 6);
@@ -539,7 +539,7 @@ void TestReportModel::orderedRowsStopAtTheTables() {
     // After a deletion ClaimCount falls while the tables keep their snapshot:
     // the walk covers positions 1..ClaimCount.
     QVERIFY(store.DeleteClaim(8).ok());
-    QVERIFY(ReportRows(store, SortDate, rows).ok());
+    QVERIFY(ReportRows(store, SortOrder::Date, rows).ok());
     QCOMPARE(int(rows.rows.size()), 7);
 }
 

@@ -28,8 +28,8 @@ constexpr double LineHeight = 1.2 * 10 * 20;
 ReportInput input(int kind, int order, const QString& name = QString(),
                   const QString& provider = QString()) {
     ReportInput in;
-    in.kind = kind;
-    in.sortOrder = order;
+    in.kind = ReportKind(kind);
+    in.sortOrder = sortOrderFromInt(order);
     in.startDate = QStringLiteral("1/1/26");
     in.endDate = QStringLiteral("12/31/26");
     in.name = name;
@@ -42,7 +42,7 @@ ReportRowSet rowsOf(const std::vector<ClaimRecord>& claims, int order) {
     static ClaimStore::Orders orders;
     orders = ClaimStore::computeOrders(claims, fixtureToday());
     ReportRowSet rows;
-    claimRows(claims, orders)(order, rows);
+    claimRows(claims, orders)(sortOrderFromInt(order), rows);
     return rows;
 }
 

@@ -17,22 +17,10 @@ using vxtest::writeFile;
 
 namespace {
 ClaimRecord claim(const char* name, const char* date, const char* provider = "Dr. A") {
-    ClaimRecord c;
-    c.setText(ClaimRecord::Name, QString::fromLatin1(name));
-    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(date));
-    c.setText(ClaimRecord::Provider, QString::fromLatin1(provider));
-    return c;
+    return vxtest::makeClaim(name, date, provider);
 }
 
-// Claim file bytes with record numbers equal to positions.
-QByteArray claimFile(QList<ClaimRecord> claims) {
-    QByteArray b;
-    for (int i = 0; i < claims.size(); ++i) {
-        claims[i].setRecordNumber(i + 1);
-        b.append(claims[i].data(), ClaimRecord::Size);
-    }
-    return b;
-}
+using vxtest::claimFile;
 
 QList<int> index(const QString& path) {
     const QByteArray b = readFile(path);
@@ -42,7 +30,7 @@ QList<int> index(const QString& path) {
     return out;
 }
 
-QList<int> tableOrder(const ClaimStore& s, int order) {
+QList<int> tableOrder(const ClaimStore& s, SortOrder order) {
     QList<int> out;
     for (int i = 1; i <= s.ClaimCount(); ++i)
         out.append(s.OrderTable(order, i).recordNumber());
@@ -52,7 +40,7 @@ QList<int> tableOrder(const ClaimStore& s, int order) {
 
 class TestClaimStore : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         dir.reset(new QTemporaryDir);
         clock::setFixedToday(QDate(2026, 12, 21));
@@ -75,12 +63,13 @@ private slots:
     void damagedIndexIsRebuilt();
     void failedReplaceLeavesFilesAsTheyWere();
     void failedAppendLeavesFilesAsTheyWere();
+    void addClaimSaysWhetherTheClaimIsStored();
     void readClaimAtFollowsIndex();
     void filesAreOwnerOnly();
     void listFilesAppendAndRewrite();
     void readOnlyStoreWritesNothing();
 
-private:
+  private:
     QString path(const char* name) const { return dir->filePath(QString::fromLatin1(name)); }
     std::unique_ptr<QTemporaryDir> dir;
 };
@@ -110,16 +99,16 @@ void TestClaimStore::partialTrailingRecordIgnored() {
 }
 
 void TestClaimStore::rebuildOrdersAndTieBreaks() {
-    writeFile(path("vorantix.dat"), claimFile({claim("Bob", "02-01-1995", "Zed"),
-                                               claim("Ann", "03-01-1995", "Abe"),
-                                               claim("Ann", "01-01-1995", "Zed")}));
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("Bob", "02-01-1995", "Zed"), claim("Ann", "03-01-1995", "Abe"),
+                         claim("Ann", "01-01-1995", "Zed")}));
     ClaimStore s(dir->path());
     QVERIFY(s.RebuildIndexes());
     QCOMPARE(index(path("date.idx")), QList<int>({3, 1, 2}));
     QCOMPARE(index(path("name.idx")), QList<int>({3, 2, 1}));
     // Provider ties fall by name, then date: Ann (01-01) before Bob.
     QCOMPARE(index(path("prov.idx")), QList<int>({2, 3, 1}));
-    QCOMPARE(tableOrder(s, SortName), QList<int>({3, 2, 1}));
+    QCOMPARE(tableOrder(s, SortOrder::Name), QList<int>({3, 2, 1}));
     QCOMPARE(s.NameOrderTable(1).raw(ClaimRecord::ClaimDate), QByteArray("01-01-1995"));
 
     // Equal dates keep record order.
@@ -157,7 +146,7 @@ void TestClaimStore::addClaimInsertsBeforeEqualKeys() {
     QCOMPARE(index(path("date.idx")), QList<int>({2, 3, 1}));
     QCOMPARE(index(path("name.idx")), QList<int>({2, 3, 1}));
     QCOMPARE(index(path("prov.idx")), QList<int>({3, 2, 1}));
-    QCOMPARE(tableOrder(s, SortDate), QList<int>({2, 3, 1}));
+    QCOMPARE(tableOrder(s, SortOrder::Date), QList<int>({2, 3, 1}));
     // A rebuild puts it after the equal keys: it has the highest number.
     QVERIFY(s.RebuildIndexes());
     QCOMPARE(index(path("date.idx")), QList<int>({2, 1, 3}));
@@ -172,7 +161,7 @@ void TestClaimStore::firstClaimEver() {
     QCOMPARE(s.ClaimCount(), 1);
     for (const char* f : {"date.idx", "name.idx", "prov.idx"})
         QCOMPARE(index(path(f)), QList<int>({1}));
-    for (int o = 0; o < 3; ++o)
+    for (SortOrder o : IndexedOrders)
         QCOMPARE(s.OrderTable(o, 1).raw(ClaimRecord::Name), QByteArray("Ann       "));
 }
 
@@ -259,7 +248,7 @@ void TestClaimStore::damagedIndexIsRebuilt() {
     QVERIFY(s.load(&rebuilt));
     QVERIFY(rebuilt);
     QCOMPARE(index(path("name.idx")), QList<int>({3, 2, 1}));
-    QCOMPARE(tableOrder(s, SortName), QList<int>({3, 2, 1}));
+    QCOMPARE(tableOrder(s, SortOrder::Name), QList<int>({3, 2, 1}));
 }
 
 void TestClaimStore::failedReplaceLeavesFilesAsTheyWere() {
@@ -273,7 +262,9 @@ void TestClaimStore::failedReplaceLeavesFilesAsTheyWere() {
         faults::failCall(3, err); // creating the scratch file
         const FileStatus st = s.DeleteClaim(1);
         QVERIFY(!st);
-        QCOMPARE(st.fileName, QStringLiteral("temp.fdb"));
+        // The user's file is named; the scratch file only as the detail.
+        QCOMPARE(st.fileName, QStringLiteral("vorantix.dat"));
+        QVERIFY(st.message().contains(QStringLiteral("temp.fdb")));
         QCOMPARE(readFile(path("vorantix.dat")), before);
         QCOMPARE(readFile(path("date.idx")), dateBefore);
         QVERIFY(!QFileInfo::exists(path("temp.fdb")));
@@ -293,17 +284,67 @@ void TestClaimStore::failedAppendLeavesFilesAsTheyWere() {
     QCOMPARE(s.ClaimCount(), 1);
 }
 
+// Every call of an add failing, with every later call failing too, so that
+// putting the files back can fail as well: the claim is in the claim file
+// exactly when the store says it is stored, and ClaimCount agrees.
+void TestClaimStore::addClaimSaysWhetherTheClaimIsStored() {
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("A", "03-01-1995"), claim("C", "01-01-1995")}));
+    const QByteArray claimsBefore = readFile(path("vorantix.dat"));
+    int calls = 0;
+    {
+        QTemporaryDir clean;
+        writeFile(clean.filePath(QStringLiteral("vorantix.dat")), claimsBefore);
+        ClaimStore s(clean.path());
+        QVERIFY(s.load());
+        faults::reset();
+        bool stored = false;
+        QVERIFY(s.addClaim(claim("B", "02-01-1995"), &stored));
+        QVERIFY(stored);
+        calls = faults::callsMade();
+    }
+    QVERIFY(calls > 5);
+    int storedAnyway = 0;
+    for (int call = 1; call <= calls; ++call) {
+        writeFile(path("vorantix.dat"), claimsBefore);
+        ClaimStore s(dir->path());
+        QVERIFY(s.RebuildIndexes());
+        faults::failCall(call, EIO, true);
+        bool stored = true;
+        const FileStatus st = s.addClaim(claim("B", "02-01-1995"), &stored);
+        faults::reset();
+        QVERIFY2(!st, qPrintable(QString::number(call)));
+        const int onFile = int(readFile(path("vorantix.dat")).size() / ClaimRecord::Size);
+        QCOMPARE(onFile, stored ? 3 : 2);
+        QCOMPARE(s.ClaimCount(), onFile);
+        if (stored) {
+            ++storedAnyway;
+            QVERIFY2(st.message().contains(QStringLiteral("vorantix.dat")), qPrintable(st.message()));
+        } else {
+            QCOMPARE(readFile(path("vorantix.dat")), claimsBefore);
+        }
+        // Whatever is on file, the next load sorts it all.
+        ClaimStore fresh(dir->path());
+        QVERIFY(fresh.load());
+        QCOMPARE(fresh.ClaimCount(), onFile);
+        QCOMPARE(index(path("name.idx")).size(), onFile);
+    }
+    // Failing from the index writes on, the claim cannot be taken back.
+    QVERIFY(storedAnyway > 0);
+}
+
 void TestClaimStore::readClaimAtFollowsIndex() {
-    writeFile(path("vorantix.dat"), claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
     ClaimStore s(dir->path());
     QVERIFY(s.load());
     ClaimRecord c;
-    QVERIFY(s.readClaimAt(SortDate, 1, c));
+    QVERIFY(s.readClaimAt(SortOrder::Date, 1, c));
     QCOMPARE(c.recordNumber(), 2);
-    QVERIFY(s.readClaimAt(SortRecord, 1, c));
+    QVERIFY(s.readClaimAt(SortOrder::Record, 1, c));
     QCOMPARE(c.recordNumber(), 1);
-    QVERIFY(!s.readClaimAt(SortName, 3, c));
-    QVERIFY(!s.readClaimAt(SortRecord, 0, c));
+    QVERIFY(!s.readClaimAt(SortOrder::Name, 3, c));
+    QVERIFY(!s.readClaimAt(SortOrder::Record, 0, c));
 }
 
 void TestClaimStore::filesAreOwnerOnly() {
@@ -352,15 +393,16 @@ void TestClaimStore::readOnlyStoreWritesNothing() {
     QVERIFY(!QFileInfo::exists(path("vorantix.dat")));
     QVERIFY(!QFileInfo::exists(path("date.idx")));
 
-    writeFile(path("vorantix.dat"), claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
     writeFile(path("date.idx"), QByteArray("\x01\x00\x01\x00", 4)); // repeated entry
     ClaimStore s(dir->path());
     s.setReadOnly(true);
     bool rebuilt = false;
     QVERIFY(s.load(&rebuilt));
     QVERIFY(rebuilt);
-    QCOMPARE(tableOrder(s, SortDate), QList<int>({2, 1}));
-    QCOMPARE(tableOrder(s, SortName), QList<int>({2, 1}));
+    QCOMPARE(tableOrder(s, SortOrder::Date), QList<int>({2, 1}));
+    QCOMPARE(tableOrder(s, SortOrder::Name), QList<int>({2, 1}));
     QCOMPARE(readFile(path("date.idx")), QByteArray("\x01\x00\x01\x00", 4));
     QVERIFY(!QFileInfo::exists(path("name.idx")));
     QVERIFY(!s.addClaim(claim("C", "01-01-1995")));

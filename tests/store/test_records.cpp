@@ -1,3 +1,5 @@
+#include "reports/report_model.h"
+#include "store/claim_store.h"
 #include "store/dates.h"
 #include "store/records.h"
 
@@ -7,7 +9,7 @@ using namespace vx;
 
 class TestRecords : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void claimLayoutOffsets();
     void textFieldsPadAndCut();
     void cp1252RoundTripsEveryByte();
@@ -15,6 +17,8 @@ private slots:
     void patientRecordIsOddLength();
     void parseDate_data();
     void parseDate();
+    void storedClaimDates_data();
+    void storedClaimDates();
 };
 
 void TestRecords::claimLayoutOffsets() {
@@ -108,6 +112,61 @@ void TestRecords::parseDate() {
     QFETCH(QDate, expected);
     const auto d = vx::parseDate(text, QDate(2026, 12, 21));
     QCOMPARE(d.value_or(QDate()), expected);
+}
+
+void TestRecords::storedClaimDates_data() {
+    QTest::addColumn<QByteArray>("field"); // the claim's date field as stored
+    QTest::addColumn<QDate>("expected");
+    const QDate none;
+    QTest::newRow("stored form") << QByteArray("03-07-1996") << QDate(1996, 3, 7);
+    QTest::newRow("stored form with slashes") << QByteArray("03/07/1996") << QDate(1996, 3, 7);
+    QTest::newRow("separators mixed") << QByteArray("03/07-1996") << QDate(1996, 3, 7);
+    QTest::newRow("leap day") << QByteArray("02-29-2000") << QDate(2000, 2, 29);
+    QTest::newRow("no leap day") << QByteArray("02-29-1900") << none;
+    QTest::newRow("month 13") << QByteArray("13-01-1996") << none;
+    QTest::newRow("day 00") << QByteArray("03-00-1996") << none;
+    QTest::newRow("year 0000") << QByteArray("01-01-0000") << none;
+    QTest::newRow("short form, blank-filled") << QByteArray("3/7/96    ") << QDate(1996, 3, 7);
+    QTest::newRow("leading blank") << QByteArray(" 3-07-1996") << QDate(1996, 3, 7);
+    QTest::newRow("blank") << QByteArray("          ") << none;
+    QTest::newRow("dots") << QByteArray("03.07.1996") << none;
+    QTest::newRow("wider field, blanks after") << QByteArray("03-07-1996  ") << QDate(1996, 3, 7);
+    QTest::newRow("wider field, more after") << QByteArray("03-07-19961") << none;
+}
+
+// Every reader of a stored claim date gives the day of the date rule: the
+// key itself, the sorts and the report selection.
+void TestRecords::storedClaimDates() {
+    QFETCH(QByteArray, field);
+    QFETCH(QDate, expected);
+    const QDate today(2026, 12, 21);
+    const qint64 key = claimDateKey(field, today);
+    QCOMPARE(key, expected.isValid() ? expected.toJulianDay() : NoDateKey);
+    const auto rule = vx::parseDate(QString::fromLatin1(field), today);
+    QCOMPARE(key, rule ? rule->toJulianDay() : NoDateKey);
+    if (field.size() != ClaimRecord::ClaimDate.width)
+        return;
+
+    ClaimRecord claim;
+    claim.setText(ClaimRecord::ClaimDate, QString::fromLatin1(field));
+    ClaimRecord dayBefore;
+    dayBefore.setText(ClaimRecord::ClaimDate,
+                      formatLongDate(expected.isValid() ? expected.addDays(-1) : today));
+    // An undated claim sorts before every dated one.
+    const ClaimStore::Orders orders = ClaimStore::computeOrders({claim, dayBefore}, today);
+    QCOMPARE(orders.date,
+             (expected.isValid() ? std::vector<quint16>{2, 1} : std::vector<quint16>{1, 2}));
+
+    ReportInput in;
+    in.kind = ReportKind::AllRecords;
+    in.startDate = QStringLiteral("1/1/1900");
+    in.endDate = QStringLiteral("12/31/2099");
+    in.today = today;
+    QCOMPARE(ReportSelection(in).IsSelected(claim), expected.isValid());
+    if (expected.isValid()) {
+        in.startDate = in.endDate = formatLongDate(expected.addDays(1));
+        QVERIFY(!ReportSelection(in).IsSelected(claim));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

@@ -90,8 +90,8 @@ QList<Case> cases() {
         Case c;
         c.file = QStringLiteral("list-%1.txt").arg(QLatin1String(SortNames[s]));
         c.args = {QStringLiteral("list"), QStringLiteral("--sort"), QLatin1String(SortNames[s])};
-        c.input.kind = RecordsList;
-        c.input.sortOrder = s;
+        c.input.kind = ReportKind::RecordsList;
+        c.input.sortOrder = sortOrderFromInt(s);
         out << c;
     }
     const struct {
@@ -111,8 +111,8 @@ QList<Case> cases() {
             c.args << QStringLiteral("--from") << QStringLiteral("1/1/26") << QStringLiteral("--to")
                    << QStringLiteral("3/1/26") << QStringLiteral("--sort")
                    << QLatin1String(SortNames[s]);
-            c.input.kind = k.value;
-            c.input.sortOrder = s;
+            c.input.kind = ReportKind(k.value);
+            c.input.sortOrder = sortOrderFromInt(s);
             c.input.startDate = QStringLiteral("1/1/26");
             c.input.endDate = QStringLiteral("3/1/26");
             if (k.value == 5)
@@ -149,7 +149,7 @@ void TestToolReports::goldenTexts_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("sortOrder");
     for (const Case& c : cases())
-        QTest::newRow(qPrintable(c.file)) << c.file << c.args << c.input.kind << c.input.sortOrder;
+        QTest::newRow(qPrintable(c.file)) << c.file << c.args << int(c.input.kind) << int(c.input.sortOrder);
 }
 
 void TestToolReports::goldenTexts() {
@@ -173,8 +173,8 @@ void TestToolReports::goldenTexts() {
     for (const Case& c : cases())
         if (c.file == file)
             in = c.input;
-    QCOMPARE(in.kind, kind);
-    QCOMPARE(in.sortOrder, sortOrder);
+    QCOMPARE(int(in.kind), kind);
+    QCOMPARE(int(in.sortOrder), sortOrder);
     ScreenReport screen;
     QVERIFY(makeScreenReport(store, in, screen));
     QString body = screen.text;

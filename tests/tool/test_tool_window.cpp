@@ -110,11 +110,11 @@ void TestToolWindow::windowShowsToolText() {
     program.main->TxtDate[1]->setText(QStringLiteral("3/1/26"));
     program.main->ListNames->setCurrentRow(0);
     program.main->ListProv->setCurrentRow(0);
-    program.setSortOrder(sortOrder);
+    program.setSortOrder(sortOrderFromInt(sortOrder));
     if (kind == 1)
         program.openRecordsList();
     else
-        program.requestReport(kind);
+        program.requestReport(ReportKind(kind));
     QVERIFY(program.list);
     QString body = program.list->Text3->text();
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

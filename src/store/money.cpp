@@ -1,6 +1,4 @@
-#include "claims/validation.h"
-
-#include "store/dates.h"
+#include "store/money.h"
 
 #include <limits>
 
@@ -16,51 +14,6 @@ quint64 magnitude(Money m) {
     return m < 0 ? quint64(0) - quint64(m) : quint64(m);
 }
 } // namespace
-
-int FilterDateKey(int code) {
-    return code == '-' || isDigit(code) ? code : 0;
-}
-
-int FilterAmountKey(int code) {
-    return code == '.' || isDigit(code) ? code : 0;
-}
-
-int FilterDigitKey(int code) {
-    return isDigit(code) ? code : 0;
-}
-
-int FilterReportDateKey(int code) {
-    return code >= '.' && code <= '9' ? code : 0;
-}
-
-int FilterNothingKey(int) {
-    return 0;
-}
-
-bool IsValidDate(const QString& text) {
-    return parseDate(text).has_value();
-}
-
-std::optional<QString> RewriteLongDate(const QString& text) {
-    const auto d = parseDate(text);
-    if (!d)
-        return std::nullopt;
-    return formatLongDate(*d);
-}
-
-std::optional<QString> RewriteShortYearDate(const QString& text) {
-    const auto d = parseDate(text);
-    if (!d)
-        return std::nullopt;
-    return formatShortYearDate(*d);
-}
-
-bool IsBlankOrEmpty(const QString& text) {
-    for (QChar c : text)
-        if (c != QLatin1Char(' '))
-            return false;
-    return true;
-}
 
 Money AmountValue(const QString& text) {
     constexpr Money Largest = std::numeric_limits<Money>::max();
