@@ -7,7 +7,9 @@
 #include "claims/frm_update.h"
 #include "common/support.h"
 #include "main_window/frm_main.h"
+#include "followup/frm_follow_up.h"
 #include "main_window/program.h"
+#include "summary/frm_year_summary.h"
 #include "name_lists/names.h"
 #include "platform/clock.h"
 #include "platform/gui_help_viewer.h"
@@ -23,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
@@ -92,6 +95,14 @@ QWidget* openWindow(Program& p, const QString& which) {
         p.openUpdate();
         p.update->CmndGoDate->click();
         return p.update->dateSelector();
+    }
+    if (which == QLatin1String("follow up")) {
+        p.openFollowUp();
+        return p.followUp;
+    }
+    if (which == QLatin1String("year summary")) {
+        p.openYearSummary();
+        return p.yearSummary;
     }
     if (which == QLatin1String("help")) {
         HelpViewer::instance().contents(p.main);
@@ -246,6 +257,8 @@ void TestWindowAccess::windowsAnnouncedWithRoleAndName_data() {
         {"about", dialog, "About"},
         {"go to date", dialog, "GO TO DATE"},
         {"help", frame, "VORANTIX Help"},
+        {"follow up", frame, "CLAIMS TO FOLLOW UP"},
+        {"year summary", frame, "YEAR SUMMARY"},
         {"cue 1", dialog, "Help on the claim fields"},
         {"cue 2", dialog, "Help on the insurer fields"},
     };
@@ -281,9 +294,10 @@ void TestWindowAccess::everyControlHasAName() {
     for (QWidget* c : w->findChildren<QWidget*>()) {
         if (c->window() != w || c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(w))
             continue;
-        // The parts of a list or text box (its viewport, its scroll bars)
-        // are read with the box.
+        // The parts of a list, text box or number box (its viewport, its
+        // scroll bars, its editor) are read with the box.
         if (qobject_cast<QAbstractScrollArea*>(c->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox*>(c->parentWidget()) ||
             (c->parentWidget() && qobject_cast<QAbstractScrollArea*>(c->parentWidget()->parentWidget())))
             continue;
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c);
@@ -432,7 +446,7 @@ void TestWindowAccess::oneControlPerAltLetter_data() {
     QTest::addColumn<QString>("which");
     for (const char* which : {"main", "list", "update", "new claim", "family members", "providers",
                               "memorized dates", "champus", "read me", "about", "go to date",
-                              "help"})
+                              "help", "follow up", "year summary"})
         QTest::newRow(which) << QString::fromLatin1(which);
 }
 
@@ -461,7 +475,8 @@ void TestWindowAccess::oneControlPerAltLetter() {
 void TestWindowAccess::escapeClosesLikeDoneOrCancel_data() {
     QTest::addColumn<QString>("which");
     for (const char* which : {"list", "update", "new claim", "family members", "providers",
-                              "memorized dates", "champus", "read me", "about", "go to date"})
+                              "memorized dates", "champus", "read me", "about", "go to date",
+                              "follow up", "year summary"})
         QTest::newRow(which) << QString::fromLatin1(which);
 }
 
@@ -496,6 +511,8 @@ void TestWindowAccess::f1OpensTheWindowsHelp_data() {
         {"read me", "VORANTIX 2.0 Help"},
         {"about", "VORANTIX 2.0 Help"},
         {"go to date", "Finding the claims of a month"},
+        {"follow up", "Claims to follow up"},
+        {"year summary", "The year summary"},
     };
     for (const auto& r : rows)
         QTest::newRow(r.which) << QString::fromLatin1(r.which) << QString::fromLatin1(r.heading);

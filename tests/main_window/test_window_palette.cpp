@@ -7,7 +7,9 @@
 #include "claims/frm_update.h"
 #include "common/support.h"
 #include "main_window/frm_main.h"
+#include "followup/frm_follow_up.h"
 #include "main_window/program.h"
+#include "summary/frm_year_summary.h"
 #include "name_lists/names.h"
 #include "reports/frm_list.h"
 #include "reports/frm_mem_dates.h"
@@ -172,7 +174,8 @@ void TestWindowPalette::textsReadableOnEveryPalette_data() {
     QTest::addColumn<QString>("which");
     for (bool dark : {false, true})
         for (const char* which : {"main", "list", "update", "champus", "new claim",
-                                  "family members", "memorized dates"})
+                                  "family members", "memorized dates", "follow up",
+                                  "year summary"})
             QTest::addRow("%s, %s", dark ? "dark" : "light", which) << dark
                                                                    << QString::fromLatin1(which);
 }
@@ -200,6 +203,12 @@ void TestWindowPalette::textsReadableOnEveryPalette() {
     } else if (which == QLatin1String("family members")) {
         p->openNamesMaintenance();
         w = p->names;
+    } else if (which == QLatin1String("follow up")) {
+        p->openFollowUp();
+        w = p->followUp;
+    } else if (which == QLatin1String("year summary")) {
+        p->openYearSummary();
+        w = p->yearSummary;
     } else {
         p->openMemorizedDates();
         w = p->memDates;
