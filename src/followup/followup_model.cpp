@@ -295,10 +295,17 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
         if (sSent.usable(asOf) && sRet.usable(asOf) && sRet.date >= sSent.date)
             secondaryDays.push_back(int(sSent.date.daysTo(sRet.date)));
 
-        if (pSent.state != FieldDate::Empty && pRet.state == FieldDate::Empty)
+        // A claim waiting long at both insurers, or also near its deadline,
+        // is one claim to follow up.
+        bool waitingLong = false, nearDeadline = false;
+        if (pSent.state != FieldDate::Empty && pRet.state == FieldDate::Empty) {
             addAgedRow(pending[0], c, ClaimRecord::PrimarySent, pSent, asOf, in.thresholdDays);
-        if (sSent.state != FieldDate::Empty && sRet.state == FieldDate::Empty)
+            waitingLong = pending[0].rows.back().overThreshold;
+        }
+        if (sSent.state != FieldDate::Empty && sRet.state == FieldDate::Empty) {
             addAgedRow(pending[1], c, ClaimRecord::SecondarySent, sSent, asOf, in.thresholdDays);
+            waitingLong = waitingLong || pending[1].rows.back().overThreshold;
+        }
         if (usesSecondary && pRet.state != FieldDate::Empty && sSent.state == FieldDate::Empty) {
             addAgedRow(pending[2], c, ClaimRecord::PrimaryReturned, pRet, asOf, in.thresholdDays);
             // The household's turn, not the insurer's.
@@ -316,11 +323,13 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
                                                                     : DeadlineGroup::Later);
                 group = qint64(row.deadlineGroup);
                 day = row.deadline.toJulianDay();
-                if (left >= 0 && left <= RemindDeadlineDays)
-                    ++r.deadlineSoon;
+                nearDeadline = left >= 0 && left <= RemindDeadlineDays;
             }
             pending[3].add(group, day, std::move(row));
         }
+        r.overThreshold += waitingLong ? 1 : 0;
+        r.deadlineSoon += nearDeadline ? 1 : 0;
+        r.due += waitingLong || nearDeadline ? 1 : 0;
     }
 
     if (!primaryDays.empty())
@@ -329,11 +338,8 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
         r.secondary = {int(secondaryDays.size()), twiceMedianOf(secondaryDays)};
     for (int s = 0; s < 2; ++s) {
         const InsurerMedian& m = s == 0 ? r.primary : r.secondary;
-        for (FollowUpRow& row : pending[s].rows) {
+        for (FollowUpRow& row : pending[s].rows)
             row.overTwiceMedian = m.known() && row.days && *row.days > m.twiceMedian;
-            if (row.overThreshold)
-                ++r.overThreshold;
-        }
     }
     for (int s = 0; s < 4; ++s)
         sortInto(pending[s], r.sections[size_t(s)]);

@@ -140,13 +140,17 @@ struct FollowUpReport {
     InsurerMedian primary;
     InsurerMedian secondary;
     std::array<FollowUpSection, FollowUpSectionCount> sections;
-    int overThreshold = 0; // claims of sections 1 and 2 waiting longer than the threshold
-    int deadlineSoon = 0;  // unfiled claims 0..RemindDeadlineDays days before their deadline
+    // Claims, each counted once: waiting longer than the threshold at an
+    // insurer (sections 1 and 2); unfiled 0..RemindDeadlineDays days before
+    // their deadline; either of the two.
+    int overThreshold = 0;
+    int deadlineSoon = 0;
+    int due = 0;
     int claimCount = 0;
 
     const FollowUpSection& section(FollowUpKind k) const { return sections[size_t(k)]; }
     // What the start-up reminder counts; 0 means nothing is due.
-    int dueCount() const { return overThreshold + deadlineSoon; }
+    int dueCount() const { return due; }
 };
 
 // `records`: whole claim records side by side, as the claim file and the
