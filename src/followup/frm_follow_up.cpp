@@ -263,6 +263,9 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     Tabs = new QTabWidget(this);
     Tabs->setObjectName(QStringLiteral("Tabs"));
     Tabs->setAccessibleName(QStringLiteral("Sections"));
+    // No frame around the pages: the list has its own, and a framed pane is
+    // a large area to paint.
+    Tabs->setDocumentMode(true);
     layout->addWidget(Tabs, 1);
     // A section's list is made when its tab is first shown.
     connect(Tabs, &QTabWidget::currentChanged, this, [this](int i) {
@@ -271,6 +274,7 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     });
 
     auto* settings = new QGroupBox(QStringLiteral("Settings"), this);
+    settings->setFlat(true);
     auto* row = new QHBoxLayout(settings);
     auto spin = [&](const char* name, const char* caption, const Preferences::IntSetting& s) {
         auto* lb = new QLabel(QString::fromLatin1(caption), settings);
