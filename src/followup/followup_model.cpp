@@ -151,60 +151,76 @@ int twiceMedianOf(std::vector<int>& v) {
 }
 
 constexpr qint64 Unknown = qint64(1) << 40;
+constexpr int GroupShift = 42;
 
 // Sort key of a row: the deadline group (section 4, else 0) above the
-// julian day of the section's date, unknown dates last; then the record
-// number.
+// julian day of the section's date (section 4: of the deadline), unknown
+// dates last; then the record number.  The row itself is made from the key
+// and the claim once the keys are in order, so each row is written once.
 struct Key {
     qint64 key;
     int recordNumber;
-    int index;
+    int index; // of the claim
 };
 
 struct Pending {
     std::vector<Key> keys;
-    std::vector<FollowUpRow> rows;
-    void add(qint64 group, qint64 day, FollowUpRow&& row) {
-        keys.push_back({(group << 42) | day, row.recordNumber, int(rows.size())});
-        rows.push_back(std::move(row));
+    Money cost = 0;
+    Money paid = 0;
+    void add(qint64 group, qint64 day, const ClaimRecord& c, int index) {
+        keys.push_back({(group << GroupShift) | day, c.recordNumber(), index});
+        cost = addMoney(cost, c.money(ClaimRecord::Cost));
+        paid = addMoney(paid, c.money(ClaimRecord::Paid));
     }
 };
 
-void sortInto(Pending& pending, FollowUpSection& s) {
+qint64 dayOf(const FieldDate& date, const QDate& asOf) {
+    return date.usable(asOf) ? date.date.toJulianDay() : Unknown;
+}
+
+// The rows of a section in the order of their keys.
+void makeRows(Pending& pending, FollowUpSection& s, std::span<const ClaimRecord> claims,
+              const QDate& asOf, int thresholdDays, const InsurerMedian* median) {
     std::sort(pending.keys.begin(), pending.keys.end(), [](const Key& a, const Key& b) {
         return a.key != b.key ? a.key < b.key : a.recordNumber < b.recordNumber;
     });
-    s.rows.reserve(pending.rows.size());
+    s.cost = pending.cost;
+    s.paid = pending.paid;
+    const qint64 today = asOf.toJulianDay();
+    const TextField field = s.kind == FollowUpKind::WaitingPrimary ? ClaimRecord::PrimarySent
+                            : s.kind == FollowUpKind::WaitingSecondary
+                                ? ClaimRecord::SecondarySent
+                                : ClaimRecord::PrimaryReturned;
+    s.rows.reserve(pending.keys.size());
     for (const Key& k : pending.keys) {
-        FollowUpRow& row = pending.rows[size_t(k.index)];
-        s.cost = addMoney(s.cost, row.cost);
-        s.paid = addMoney(s.paid, row.paid);
+        const ClaimRecord& c = claims[size_t(k.index)];
+        FollowUpRow row;
+        row.claim = &c;
+        row.recordNumber = k.recordNumber;
+        row.cost = c.money(ClaimRecord::Cost);
+        row.paid = c.money(ClaimRecord::Paid);
+        const qint64 group = k.key >> GroupShift;
+        const qint64 day = k.key & ((qint64(1) << GroupShift) - 1);
+        if (s.kind == FollowUpKind::NotFiled) {
+            row.deadlineGroup = DeadlineGroup(group);
+            if (day != Unknown) {
+                row.deadline = QDate::fromJulianDay(day);
+                row.daysLeft = int(day - today);
+            }
+        } else {
+            row.dateField = field;
+            if (day != Unknown)
+                row.days = int(today - day);
+            row.aging = agingGroup(row.days);
+            // Ready for the secondary is the household's turn, not the
+            // insurer's.
+            row.overThreshold =
+                s.kind != FollowUpKind::ReadySecondary && row.days && *row.days > thresholdDays;
+            row.overTwiceMedian =
+                median && median->known() && row.days && *row.days > median->twiceMedian;
+        }
         s.rows.push_back(std::move(row));
     }
-}
-
-FollowUpRow baseRow(const ClaimRecord& c) {
-    FollowUpRow r;
-    r.claim = &c;
-    r.recordNumber = c.recordNumber();
-    r.cost = c.money(ClaimRecord::Cost);
-    r.paid = c.money(ClaimRecord::Paid);
-    return r;
-}
-
-// A row of sections 1..3, aged from `date`.
-void addAgedRow(Pending& into, const ClaimRecord& c, TextField field, const FieldDate& date,
-                const QDate& asOf, int thresholdDays) {
-    FollowUpRow row = baseRow(c);
-    row.dateField = field;
-    qint64 day = Unknown;
-    if (date.usable(asOf)) {
-        row.days = int(date.date.daysTo(asOf));
-        day = date.date.toJulianDay();
-    }
-    row.aging = agingGroup(row.days);
-    row.overThreshold = row.days && *row.days > thresholdDays;
-    into.add(0, day, std::move(row));
 }
 
 const char* const FieldNames[] = {"claim date", "primary sent", "primary returned",
@@ -258,10 +274,8 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
     r.sections[size_t(FollowUpKind::ReadySecondary)].shown = usesSecondary;
 
     Pending pending[4];
-    for (Pending& p : pending) {
+    for (Pending& p : pending)
         p.keys.reserve(claims.size() / 4);
-        p.rows.reserve(claims.size() / 4);
-    }
     std::vector<int> primaryDays, secondaryDays;
     std::vector<DateToCheck>& dates = r.sections[size_t(FollowUpKind::DatesToCheck)].dates;
 
@@ -298,34 +312,32 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
         // A claim waiting long at both insurers, or also near its deadline,
         // is one claim to follow up.
         bool waitingLong = false, nearDeadline = false;
+        auto longWait = [&](const FieldDate& sent) {
+            return sent.usable(asOf) && sent.date.daysTo(asOf) > in.thresholdDays;
+        };
+        const int index = int(&c - claims.data());
         if (pSent.state != FieldDate::Empty && pRet.state == FieldDate::Empty) {
-            addAgedRow(pending[0], c, ClaimRecord::PrimarySent, pSent, asOf, in.thresholdDays);
-            waitingLong = pending[0].rows.back().overThreshold;
+            pending[0].add(0, dayOf(pSent, asOf), c, index);
+            waitingLong = longWait(pSent);
         }
         if (sSent.state != FieldDate::Empty && sRet.state == FieldDate::Empty) {
-            addAgedRow(pending[1], c, ClaimRecord::SecondarySent, sSent, asOf, in.thresholdDays);
-            waitingLong = waitingLong || pending[1].rows.back().overThreshold;
+            pending[1].add(0, dayOf(sSent, asOf), c, index);
+            waitingLong = waitingLong || longWait(sSent);
         }
-        if (usesSecondary && pRet.state != FieldDate::Empty && sSent.state == FieldDate::Empty) {
-            addAgedRow(pending[2], c, ClaimRecord::PrimaryReturned, pRet, asOf, in.thresholdDays);
-            // The household's turn, not the insurer's.
-            pending[2].rows.back().overThreshold = false;
-        }
+        if (usesSecondary && pRet.state != FieldDate::Empty && sSent.state == FieldDate::Empty)
+            pending[2].add(0, dayOf(pRet, asOf), c, index);
         if (pSent.state == FieldDate::Empty) {
-            FollowUpRow row = baseRow(c);
             qint64 group = qint64(DeadlineGroup::Unknown), day = Unknown;
             if (claimDate.usable(asOf)) {
-                row.deadline = claimDate.date.addDays(in.filingDays);
-                const int left = int(asOf.daysTo(row.deadline));
-                row.daysLeft = left;
-                row.deadlineGroup = left < 0 ? DeadlineGroup::Past
-                                             : (left <= DueSoonDays ? DeadlineGroup::DueSoon
-                                                                    : DeadlineGroup::Later);
-                group = qint64(row.deadlineGroup);
-                day = row.deadline.toJulianDay();
+                const QDate deadline = claimDate.date.addDays(in.filingDays);
+                const int left = int(asOf.daysTo(deadline));
+                group = qint64(left < 0 ? DeadlineGroup::Past
+                                        : (left <= DueSoonDays ? DeadlineGroup::DueSoon
+                                                               : DeadlineGroup::Later));
+                day = deadline.toJulianDay();
                 nearDeadline = left >= 0 && left <= RemindDeadlineDays;
             }
-            pending[3].add(group, day, std::move(row));
+            pending[3].add(group, day, c, index);
         }
         r.overThreshold += waitingLong ? 1 : 0;
         r.deadlineSoon += nearDeadline ? 1 : 0;
@@ -336,13 +348,9 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
         r.primary = {int(primaryDays.size()), twiceMedianOf(primaryDays)};
     if (!secondaryDays.empty())
         r.secondary = {int(secondaryDays.size()), twiceMedianOf(secondaryDays)};
-    for (int s = 0; s < 2; ++s) {
-        const InsurerMedian& m = s == 0 ? r.primary : r.secondary;
-        for (FollowUpRow& row : pending[s].rows)
-            row.overTwiceMedian = m.known() && row.days && *row.days > m.twiceMedian;
-    }
     for (int s = 0; s < 4; ++s)
-        sortInto(pending[s], r.sections[size_t(s)]);
+        makeRows(pending[s], r.sections[size_t(s)], claims, asOf, in.thresholdDays,
+                 s == 0 ? &r.primary : (s == 1 ? &r.secondary : nullptr));
     std::stable_sort(dates.begin(), dates.end(), [](const DateToCheck& a, const DateToCheck& b) {
         return a.recordNumber < b.recordNumber;
     });
