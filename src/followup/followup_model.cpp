@@ -178,22 +178,51 @@ qint64 dayOf(const FieldDate& date, const QDate& asOf) {
     return date.usable(asOf) ? date.date.toJulianDay() : Unknown;
 }
 
-// The rows of a section in the order of their keys.
-void makeRows(Pending& pending, FollowUpSection& s, std::span<const ClaimRecord> claims,
-              const QDate& asOf, int thresholdDays, const InsurerMedian* median) {
-    std::sort(pending.keys.begin(), pending.keys.end(), [](const Key& a, const Key& b) {
+const char* const FieldNames[] = {"claim date", "primary sent", "primary returned",
+                                  "secondary sent", "secondary returned"};
+
+} // namespace
+
+// What the rows of a section are made from: the sort keys of the first
+// pass and the claims they point into.
+struct FollowUpRows::Source {
+    QByteArray records; // shared with the report: the rows point into it
+    std::vector<Key> keys;
+    FollowUpKind kind = FollowUpKind::WaitingPrimary;
+    QDate asOf;
+    int thresholdDays = 0;
+    InsurerMedian median;
+    bool made = false;
+    std::vector<FollowUpRow> rows;
+    void make();
+};
+
+size_t FollowUpRows::size() const {
+    return source ? (source->made ? source->rows.size() : source->keys.size()) : 0;
+}
+
+const std::vector<FollowUpRow>& FollowUpRows::made() const {
+    static const std::vector<FollowUpRow> none;
+    if (!source)
+        return none;
+    if (!source->made)
+        source->make();
+    return source->rows;
+}
+
+void FollowUpRows::Source::make() {
+    made = true;
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         return a.key != b.key ? a.key < b.key : a.recordNumber < b.recordNumber;
     });
-    s.cost = pending.cost;
-    s.paid = pending.paid;
+    const auto* claims = reinterpret_cast<const ClaimRecord*>(records.constData());
     const qint64 today = asOf.toJulianDay();
-    const TextField field = s.kind == FollowUpKind::WaitingPrimary ? ClaimRecord::PrimarySent
-                            : s.kind == FollowUpKind::WaitingSecondary
-                                ? ClaimRecord::SecondarySent
-                                : ClaimRecord::PrimaryReturned;
-    s.rows.reserve(pending.keys.size());
-    for (const Key& k : pending.keys) {
-        const ClaimRecord& c = claims[size_t(k.index)];
+    const TextField field = kind == FollowUpKind::WaitingPrimary     ? ClaimRecord::PrimarySent
+                            : kind == FollowUpKind::WaitingSecondary ? ClaimRecord::SecondarySent
+                                                                     : ClaimRecord::PrimaryReturned;
+    rows.reserve(keys.size());
+    for (const Key& k : keys) {
+        const ClaimRecord& c = claims[k.index];
         FollowUpRow row;
         row.claim = &c;
         row.recordNumber = k.recordNumber;
@@ -201,7 +230,7 @@ void makeRows(Pending& pending, FollowUpSection& s, std::span<const ClaimRecord>
         row.paid = c.money(ClaimRecord::Paid);
         const qint64 group = k.key >> GroupShift;
         const qint64 day = k.key & ((qint64(1) << GroupShift) - 1);
-        if (s.kind == FollowUpKind::NotFiled) {
+        if (kind == FollowUpKind::NotFiled) {
             row.deadlineGroup = DeadlineGroup(group);
             if (day != Unknown) {
                 row.deadline = QDate::fromJulianDay(day);
@@ -215,18 +244,13 @@ void makeRows(Pending& pending, FollowUpSection& s, std::span<const ClaimRecord>
             // Ready for the secondary is the household's turn, not the
             // insurer's.
             row.overThreshold =
-                s.kind != FollowUpKind::ReadySecondary && row.days && *row.days > thresholdDays;
-            row.overTwiceMedian =
-                median && median->known() && row.days && *row.days > median->twiceMedian;
+                kind != FollowUpKind::ReadySecondary && row.days && *row.days > thresholdDays;
+            row.overTwiceMedian = median.known() && row.days && *row.days > median.twiceMedian;
         }
-        s.rows.push_back(std::move(row));
+        rows.push_back(row);
     }
+    keys = {};
 }
-
-const char* const FieldNames[] = {"claim date", "primary sent", "primary returned",
-                                  "secondary sent", "secondary returned"};
-
-} // namespace
 
 QString FollowUpRow::claimDate() const {
     return claim ? trimRight(claim->text(ClaimRecord::ClaimDate)) : QString();
@@ -348,9 +372,20 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
         r.primary = {int(primaryDays.size()), twiceMedianOf(primaryDays)};
     if (!secondaryDays.empty())
         r.secondary = {int(secondaryDays.size()), twiceMedianOf(secondaryDays)};
-    for (int s = 0; s < 4; ++s)
-        makeRows(pending[s], r.sections[size_t(s)], claims, asOf, in.thresholdDays,
-                 s == 0 ? &r.primary : (s == 1 ? &r.secondary : nullptr));
+    for (int s = 0; s < 4; ++s) {
+        FollowUpSection& section = r.sections[size_t(s)];
+        section.cost = pending[s].cost;
+        section.paid = pending[s].paid;
+        auto source = std::make_shared<FollowUpRows::Source>();
+        source->records = r.claims;
+        source->keys = std::move(pending[s].keys);
+        source->kind = section.kind;
+        source->asOf = asOf;
+        source->thresholdDays = in.thresholdDays;
+        if (s < 2)
+            source->median = s == 0 ? r.primary : r.secondary;
+        section.rows.source = std::move(source);
+    }
     std::stable_sort(dates.begin(), dates.end(), [](const DateToCheck& a, const DateToCheck& b) {
         return a.recordNumber < b.recordNumber;
     });

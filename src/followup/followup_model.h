@@ -29,6 +29,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -109,10 +110,27 @@ struct DateToCheck {
     DateProblem problem = DateProblem::Unreadable;
 };
 
+// The rows of a section in their order.  Counted at once; sorted and made
+// the first time a row is asked for (a window shows one section at a time),
+// and then kept, also for copies of the report.
+class FollowUpRows {
+  public:
+    struct Source;
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    const FollowUpRow& operator[](size_t i) const { return made()[i]; }
+    const FollowUpRow& back() const { return made().back(); }
+    std::vector<FollowUpRow>::const_iterator begin() const { return made().begin(); }
+    std::vector<FollowUpRow>::const_iterator end() const { return made().end(); }
+    const std::vector<FollowUpRow>& made() const;
+
+    std::shared_ptr<Source> source; // set by buildFollowUp
+};
+
 struct FollowUpSection {
     FollowUpKind kind = FollowUpKind::WaitingPrimary;
     bool shown = true;
-    std::vector<FollowUpRow> rows;  // sections 1..4
+    FollowUpRows rows;              // sections 1..4
     std::vector<DateToCheck> dates; // section 5
     int count() const {
         return kind == FollowUpKind::DatesToCheck ? int(dates.size()) : int(rows.size());

@@ -56,6 +56,7 @@ class TestFollowUpModel : public QObject {
     void datesToCheck();
     void readyForSecondaryOnlyWhenASecondaryIsUsed();
     void aClaimIsCountedOnceForTheReminder();
+    void rowsOutliveTheReportTheyCameFrom();
     void emptyFileAndNoUsableDate();
     void textLinesLineUp();
 };
@@ -393,6 +394,26 @@ void TestFollowUpModel::aClaimIsCountedOnceForTheReminder() {
     QCOMPARE(followUpReminderText(r),
              QStringLiteral("3 claims need following up: 2 waiting longer than 60 days for an "
                             "insurer, 2 within 30 days of the filing deadline."));
+}
+
+void TestFollowUpModel::rowsOutliveTheReportTheyCameFrom() {
+    // Rows are made when first asked for; a copy taken before that, kept
+    // after the report and its claims are gone, still has them all.
+    FollowUpReport kept;
+    {
+        std::vector<ClaimRecord> claims = followUpClaims();
+        const FollowUpReport r = buildFollowUp(claims, at(followUpToday()));
+        kept = r;
+        claims.clear();
+        QCOMPARE(r.section(FollowUpKind::NotFiled).count(), 3);
+    }
+    const FollowUpSection& unfiled = kept.section(FollowUpKind::NotFiled);
+    QCOMPARE(numbers(unfiled), (QList<int>{6, 7, 8}));
+    QCOMPARE(unfiled.rows[1].provider(), QStringLiteral("=Lab"));
+    QCOMPARE(kept.section(FollowUpKind::WaitingPrimary).rows[0].name(), QStringLiteral("Bob"));
+    // Copies share the rows once made.
+    const FollowUpReport again = kept;
+    QCOMPARE(&again.section(FollowUpKind::NotFiled).rows[0], &unfiled.rows[0]);
 }
 
 void TestFollowUpModel::emptyFileAndNoUsableDate() {
