@@ -346,7 +346,14 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
                    Icon::Exclamation);
 }
 
-FrmFollowUp::~FrmFollowUp() = default;
+FrmFollowUp::~FrmFollowUp() {
+    // The lists read the report while they are taken down: they go first,
+    // without a tab change making a list anew.
+    Tabs->blockSignals(true);
+    for (auto& sec : sections_)
+        delete sec->page;
+    sections_.clear();
+}
 
 void FrmFollowUp::refresh() {
     BusyCursor busy;
@@ -391,7 +398,9 @@ void FrmFollowUp::rebuildTabs() {
                              followUpTotals(s));
         kept.push_back(std::move(sec));
     }
-    // Pages of sections no longer shown go with their section.
+    // Pages of sections no longer shown go with their section; the tab
+    // changes that causes make no list.
+    Tabs->blockSignals(true);
     for (auto& old : sections_)
         if (old)
             delete old->page;
@@ -402,7 +411,6 @@ void FrmFollowUp::rebuildTabs() {
     bool same = Tabs->count() == int(sections_.size());
     for (size_t i = 0; same && i < sections_.size(); ++i)
         same = Tabs->widget(int(i)) == sections_[i]->page;
-    Tabs->blockSignals(true);
     if (!same) {
         while (Tabs->count() > 0)
             Tabs->removeTab(0);
