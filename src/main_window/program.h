@@ -29,6 +29,7 @@ class FrmMemDates;
 class FrmChData;
 class FrmReadMe;
 class FrmAbout;
+class FrmSavedCopies;
 class DataDirLock;
 
 class Program : public AppContext {
@@ -55,6 +56,7 @@ class Program : public AppContext {
     QPointer<FrmChData> chData;
     QPointer<FrmReadMe> readMe;
     QPointer<FrmAbout> about;
+    QPointer<FrmSavedCopies> savedCopies;
 
     // ---- actions of the main window's buttons and menus ----
     // program_claims.cpp
@@ -79,6 +81,10 @@ class Program : public AppContext {
     void openChampus();
     // program_shell.cpp
     void restoreDatabase();
+    // "Restore from a Saved Copy": the window listing the dated copies, and
+    // putting the chosen one back after a question (default No).
+    void openSavedCopies();
+    void restoreSavedCopy(const QString& name);
     void openAbout();
     void openReadMe();
     void helpContents();
