@@ -168,7 +168,7 @@ void TestFrmMain::menus() {
         seen << top->text() + QStringLiteral(": ") + items.join(QStringLiteral(" | "));
     }
     const QStringList expected = {
-        QStringLiteral("&File: &Restore database | - | &About | - | E&xit"),
+        QStringLiteral("&File: &Restore database | Restore from a &Saved Copy | - | &About | - | E&xit"),
         QStringLiteral("&Records: &New | &Update/Edit | - | &CHAMPUS Data"),
         QStringLiteral("Re&ports: &All | Not Paid by &Primary | Not Paid by &Secondary"),
         QStringLiteral("Lis&ts: Memorized &Dates | &Family Members | &Providers"),
