@@ -71,9 +71,9 @@ void TestFrmSavedCopies::init() {
     clock::setFixedNow(StartTime);
     dir = std::make_unique<QTemporaryDir>();
     oldClaims = claimFile({makeClaim("Ann", "01-01-2026", "Lab")});
-    startClaims = claimFile({makeClaim("Ann", "01-01-2026", "Lab"),
-                             makeClaim("Bob", "02-01-2026", "Clinic"),
-                             makeClaim("Cal", "03-01-2026", "Lab")});
+    startClaims =
+        claimFile({makeClaim("Ann", "01-01-2026", "Lab"), makeClaim("Bob", "02-01-2026", "Clinic"),
+                   makeClaim("Cal", "03-01-2026", "Lab")});
 }
 
 void TestFrmSavedCopies::cleanup() {
@@ -102,11 +102,10 @@ FrmSavedCopies* TestFrmSavedCopies::openWindow() {
 
 void TestFrmSavedCopies::menuItemBelowRestoreDatabase() {
     start();
-    const QList<QAction*> items = p->main->mnuRestore->associatedObjects().isEmpty()
-                                      ? QList<QAction*>()
-                                      : qobject_cast<QMenu*>(
-                                            p->main->mnuRestore->associatedObjects().first())
-                                            ->actions();
+    const QList<QAction*> items =
+        p->main->mnuRestore->associatedObjects().isEmpty()
+            ? QList<QAction*>()
+            : qobject_cast<QMenu*>(p->main->mnuRestore->associatedObjects().first())->actions();
     const qsizetype at = items.indexOf(p->main->mnuRestore);
     QVERIFY(at >= 0 && at + 1 < items.size());
     QCOMPARE(items[at + 1], p->main->mnuRestoreCopy);
@@ -181,8 +180,8 @@ void TestFrmSavedCopies::keyboardAndScreenReader() {
     QVERIFY(w->CmndRestore->isDefault());
     // Mnemonics are unique in the window.
     QStringList keys;
-    for (const QString& text : {w->LblCopies->text(), w->CmndRestore->text(),
-                                w->CmndCancel->text(), w->CmndHelp->text()}) {
+    for (const QString& text : {w->LblCopies->text(), w->CmndRestore->text(), w->CmndCancel->text(),
+                                w->CmndHelp->text()}) {
         const qsizetype amp = text.indexOf(QLatin1Char('&'));
         if (amp >= 0)
             keys << text.mid(amp + 1, 1).toLower();
