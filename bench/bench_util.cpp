@@ -26,20 +26,20 @@ QString number(const std::optional<double>& v, int decimals) {
 } // namespace
 
 void printTable(const std::vector<Row>& rows) {
-    std::printf("\n%-34s %12s %12s %9s %10s  %s\n", "case", "ours", "baseline", "ratio", "target",
+    std::printf("\n%-50s %12s %12s %9s %10s  %s\n", "case", "ours", "baseline", "ratio", "target",
                 "pass");
-    std::printf("%s\n", QString(34 + 1 + 12 + 1 + 12 + 1 + 9 + 1 + 10 + 6, QLatin1Char('-'))
+    std::printf("%s\n", QString(50 + 1 + 12 + 1 + 12 + 1 + 9 + 1 + 10 + 6, QLatin1Char('-'))
                             .toLatin1()
                             .constData());
     for (const Row& r : rows) {
         if (!r.ours) {
-            std::printf("%-34s %12s %12s %9s %10s  %s\n", qPrintable(r.name), "-", "-", "-",
+            std::printf("%-50s %12s %12s %9s %10s  %s\n", qPrintable(r.name), "-", "-", "-",
                         qPrintable(r.target), "not yet available");
             continue;
         }
         const QString ours = number(r.ours, 2) + QLatin1Char(' ') + r.unit;
         const QString base = number(r.baseline, 2) + QLatin1Char(' ') + r.unit;
-        std::printf("%-34s %12s %12s %9s %10s  %s\n", qPrintable(r.name), qPrintable(ours),
+        std::printf("%-50s %12s %12s %9s %10s  %s\n", qPrintable(r.name), qPrintable(ours),
                     qPrintable(base), qPrintable(number(r.ratio, 3)), qPrintable(r.target),
                     r.pass ? (*r.pass ? "yes" : "NO") : "-");
     }

@@ -11,6 +11,7 @@
 # FUZZ_JOBS (default 1) runs that many fuzzing processes per target.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/setup.sh" fuzz
 build="$here/build-fuzz"
 seconds="${1:-${FUZZ_SECONDS:-300}}"
 shift || true

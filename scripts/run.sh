@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts VORANTIX.  The program keeps its data files in
-# its working directory: $VORANTIX_DIR, or ~/vorantix when that is not set.
+# $VORANTIX_DIR, or ~/vorantix when that is not set (made, owner-only, when
+# missing).  Only the program is built, in build-run/, so the first start
+# does not wait for the tests.  Arguments go to the program.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/setup.sh"
-"$here/scripts/build.sh" "$here/build"
 
-datadir="${VORANTIX_DIR:-$HOME/vorantix}"
-mkdir -p "$datadir"
-# The help file and the read-me are looked up in the working directory.
-for f in vorantix.hlp vorantix.txt; do
-  [ -e "$datadir/$f" ] || cp "$here/assets/$f" "$datadir/$f"
-done
-cd "$datadir"
+# A window needs a display; without one the program would start unseen.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: starting VORANTIX on a virtual X display (xvfb-run)."
-  exec xvfb-run -a "$here/build/vorantix"
+  echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): start VORANTIX from a desktop session." >&2
+  exit 1
 fi
-exec "$here/build/vorantix"
+
+"$here/scripts/setup.sh" run
+build="$here/build-run"
+cmake -S "$here" -B "$build" -G Ninja -DVORANTIX_BUILD_TESTS=OFF -DVORANTIX_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target vorantix --parallel "${VORANTIX_JOBS:-$(nproc)}"
+
+exec "$build/vorantix" --dir "${VORANTIX_DIR:-$HOME/vorantix}" "$@"

@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need,
-# only those that are missing.  Works as root, or through sudo as a user.
+# Installs the Debian packages a command needs, only those that are missing.
+# Works as root, or through sudo as a user.
+#
+#   setup.sh [run|test|bench|fuzz]
+#
+# run (the default) is what building and starting the program needs; test
+# adds what the tests use (the benchmark program is built with them, PDF
+# pages are looked at, the desktop files and manual pages are validated);
+# bench and fuzz add what those builds need.
 set -euo pipefail
+purpose="${1:-run}"
 
-packages=(
-  cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-liberation xvfb xauth poppler-utils
-  libbenchmark-dev libsqlite3-dev clang
-)
+build=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev)
+case "$purpose" in
+  run)   packages=("${build[@]}" fonts-liberation) ;;
+  test)  packages=("${build[@]}" fonts-liberation poppler-utils libbenchmark-dev libsqlite3-dev
+                   desktop-file-utils appstream groff-base) ;;
+  bench) packages=("${build[@]}" fonts-liberation libbenchmark-dev libsqlite3-dev) ;;
+  fuzz)  packages=("${build[@]}" clang) ;;
+  *) echo "usage: setup.sh [run|test|bench|fuzz]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,7 +6,7 @@
 # VORANTIX_JOBS limits the parallel build and test jobs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/setup.sh"
+"$here/scripts/setup.sh" test
 
 "$here/scripts/build.sh" "$here/build" -DVORANTIX_WERROR=ON
 (cd "$here/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "${VORANTIX_JOBS:-$(nproc)}")

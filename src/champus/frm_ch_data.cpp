@@ -520,21 +520,22 @@ ClaimFormValues FrmChData::claimFormValues() const {
 }
 
 void FrmChData::onCmndPrintClicked() {
-    const std::shared_ptr<Printer> printer = printing::open(this);
-    if (!printer)
-        return; // the user cancelled the print dialog
     // The offsets as their labels show them, free of float noise.
     const PrintAdjust adjust{AdjustmentText(context_.settings.PrintAdjustX).toDouble(),
                              AdjustmentText(context_.settings.PrintAdjustY).toDouble()};
-    bool printed = false;
-    {
+    const ClaimFormValues values = claimFormValues();
+    printing::Job job;
+    job.title = QStringLiteral("CHAMPUS claim form");
+    job.holdsSsn = true;
+    job.layout = [&](Printer& printer) {
         BusyCursor busy;
-        printed = PrintClaimForm(*printer, claimFormValues(), adjust);
-    }
-    if (!printed) {
+        return PrintClaimForm(printer, values, adjust);
+    };
+    const printing::Outcome outcome = printing::run(this, job);
+    if (outcome.state == printing::Outcome::State::Failed) {
         QString text = QStringLiteral("The claim form could not be printed.");
-        if (!printer->errorText().isEmpty())
-            text += QStringLiteral("\r\n") + printer->errorText();
+        if (!outcome.error.isEmpty())
+            text += QStringLiteral("\r\n") + outcome.error;
         messageBox(this, text, QStringLiteral("PRINT ERROR"), Buttons::Ok, Icon::Exclamation);
     }
 }

@@ -127,8 +127,7 @@ void FrmUpdate::buildControls() {
     LblSort = label(Frame4, QStringLiteral("LblSort"), sortOrderLabel(context_.sortOrder()), 5640,
                     840, 1455, 420);
     LblSort->setAlignment(Qt::AlignCenter);
-    LblSort->setAutoFillBackground(true);
-    LblSort->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
+    controls::greyPanel(LblSort);
     LblSort->setAccessibleName(QStringLiteral("Sort order"));
     CmndGoDate = button(Frame4, "CmndGoDate", QStringLiteral("Go To Date"), 7440, 840, 1440, 420);
     // The claim it opens on is the last one.
@@ -435,6 +434,33 @@ void FrmUpdate::openWindow() {
     moveTo(position);
     raise();
     activateWindow();
+}
+
+int FrmUpdate::positionOf(int recordNumber) const {
+    const ClaimStore& store = context_.store();
+    const SortOrder order = context_.sortOrder();
+    if (order == SortOrder::Record)
+        return recordNumber >= 1 && recordNumber <= store.ClaimCount() ? recordNumber : 0;
+    for (int pos = 1; pos <= store.tableSize(); ++pos)
+        if (store.OrderTable(order, pos).recordNumber() == recordNumber)
+            return pos;
+    return 0;
+}
+
+bool FrmUpdate::openWindowAt(int recordNumber) {
+    if (isVisible()) {
+        if (!askSaveCurrent())
+            return false;
+    } else {
+        openWindow();
+    }
+    const int position = positionOf(recordNumber);
+    if (position == 0)
+        return false;
+    moveTo(position);
+    raise();
+    activateWindow();
+    return true;
 }
 
 // ---- the save prompt ----
@@ -848,6 +874,7 @@ void FrmUpdate::finish() {
     hide();
     hideHelp();
     hidePickers();
+    Q_EMIT finished();
 }
 
 void FrmUpdate::hidePickers() {

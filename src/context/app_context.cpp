@@ -5,10 +5,19 @@
 
 #include <QApplication>
 
+// The built-in copies of the help file and the read-me sit in a static
+// library: without a reference the linker leaves them out.
+static void initDocumentResources() {
+    Q_INIT_RESOURCE(documents);
+}
+
 namespace vx {
 
 AppContext::AppContext(const QString& dataDir, QObject* parent)
     : QObject(parent), dir_(dataDir), store_(dataDir) {
+    initDocumentResources();
+    documents = defaultDocumentPlaces(
+        dataDir, QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
     store_.busyHook = [](bool busy) {
         if (!qApp)
             return;
@@ -19,8 +28,19 @@ AppContext::AppContext(const QString& dataDir, QObject* parent)
     };
 }
 
+void AppContext::runBeforeFirstStoreUse() {
+    // Taken out first: what runs uses the store itself.
+    const std::function<void()> f = std::move(beforeFirstStoreUse_);
+    beforeFirstStoreUse_ = nullptr;
+    f();
+}
+
 QString AppContext::path(const char* fileName) const {
     return dataPath(dir_, QString::fromLatin1(fileName));
+}
+
+QString AppContext::documentPath(const char* fileName) const {
+    return findDocument(documents, QString::fromLatin1(fileName));
 }
 
 bool AppContext::check(const FileStatus& st, QWidget* parent) {

@@ -6,6 +6,7 @@
 // through it; the wiring (main_window/program.h) creates the windows and
 // connects them.
 
+#include "platform/documents.h"
 #include "store/claim_store.h"
 #include "store/report_input.h"
 #include "store/settings_file.h"
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 namespace vx {
 
@@ -25,7 +28,20 @@ class AppContext : public QObject {
     const QString& dir() const { return dir_; }
     // A file of the data directory.
     QString path(const char* fileName) const;
-    ClaimStore& store() { return store_; }
+    // The store, once the claim tables have been loaded: the first use
+    // runs what was set with setBeforeFirstStoreUse (the start-up loads the
+    // tables after the main window has been painted).
+    ClaimStore& store() {
+        if (beforeFirstStoreUse_)
+            runBeforeFirstStoreUse();
+        return store_;
+    }
+    void setBeforeFirstStoreUse(std::function<void()> f) { beforeFirstStoreUse_ = std::move(f); }
+
+    // Where the help file and the read-me are looked for.
+    DocumentPlaces documents;
+    // The help file or read-me found there; empty when there is none.
+    QString documentPath(const char* fileName) const;
 
     Settings settings;
     bool cuesOff() const { return settings.CuesOff != 0; }
@@ -52,8 +68,11 @@ class AppContext : public QObject {
     void cuesOffChanged(bool off);
 
   private:
+    void runBeforeFirstStoreUse();
+
     QString dir_;
     ClaimStore store_;
+    std::function<void()> beforeFirstStoreUse_;
     SortOrder sortOrder_ = SortOrder::Date;
     QPointer<QWidget> mainWindow_;
 };

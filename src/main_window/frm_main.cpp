@@ -43,6 +43,10 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
     // these low lists, nor for an ellipsis.
     lst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lst->setTextElideMode(Qt::ElideNone);
+    // Every entry is one line of the same font: the list lays its entries
+    // out by the first one's size instead of measuring each (hundreds of
+    // providers) when the window is first shown.
+    lst->setUniformItemSizes(true);
     placeTwips(lst, l, t, w, h);
     return lst;
 }
@@ -92,8 +96,7 @@ void FrmMain::buildControls() {
     Frame2 = frame(w, "Frame2", QStringLiteral("SORT ORDER"), 840, 3960, 2200, 1335);
     LblSort = label(Frame2, QStringLiteral("LblSort"), QStringLiteral("DATE"), 360, 360, 1455, 300);
     LblSort->setAlignment(Qt::AlignCenter);
-    LblSort->setAutoFillBackground(true);
-    LblSort->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
+    controls::greyPanel(LblSort);
     LblSort->setAccessibleName(QStringLiteral("Sort order"));
     CmndSort = button(Frame2, "CmndSort", QStringLiteral("&Sort"), 720, 840, 735, 375);
 
@@ -186,6 +189,9 @@ void FrmMain::buildMenus() {
     mnuReportAll = reports->addAction(QStringLiteral("&All"));
     mnuReportPrimary = reports->addAction(QStringLiteral("Not Paid by &Primary"));
     mnuReportSecondary = reports->addAction(QStringLiteral("Not Paid by &Secondary"));
+    reports->addSeparator();
+    mnuYearSummary = reports->addAction(QStringLiteral("&Year Summary"));
+    mnuFollowUp = reports->addAction(QStringLiteral("&Follow Up"));
 
     QMenu* lists = bar->addMenu(QStringLiteral("Lis&ts"));
     lists->setObjectName(QStringLiteral("mnuLists"));
@@ -214,6 +220,8 @@ void FrmMain::buildMenus() {
                                                       {mnuReportAll, "mnuReportAll"},
                                                       {mnuReportPrimary, "mnuReportPrimary"},
                                                       {mnuReportSecondary, "mnuReportSecondary"},
+                                                      {mnuYearSummary, "mnuYearSummary"},
+                                                      {mnuFollowUp, "mnuFollowUp"},
                                                       {mnuMemDates, "mnuMemDates"},
                                                       {mnuFamily, "mnuFamily"},
                                                       {mnuProviders, "mnuProviders"},
@@ -236,6 +244,8 @@ void FrmMain::buildMenus() {
     connect(mnuReportAll, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::AllRecords); });
     connect(mnuReportPrimary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
     connect(mnuReportSecondary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
+    connect(mnuYearSummary, &QAction::triggered, &program_, &Program::openYearSummary);
+    connect(mnuFollowUp, &QAction::triggered, &program_, &Program::openFollowUp);
     connect(mnuMemDates, &QAction::triggered, &program_, &Program::openMemorizedDates);
     connect(mnuFamily, &QAction::triggered, &program_, &Program::openNamesMaintenance);
     connect(mnuProviders, &QAction::triggered, &program_, &Program::openProvidersMaintenance);

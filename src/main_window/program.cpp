@@ -2,6 +2,7 @@
 
 #include "main_window/frm_main.h"
 #include "platform/clock.h"
+#include "platform/gui_first_paint.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "store/backup.h"
@@ -18,6 +19,7 @@ namespace vx {
 Program::Program(const QString& dataDir, QObject* parent) : AppContext(dataDir, parent) {}
 
 Program::~Program() {
+    HelpViewer::instance().setHelpLookup({});
     // Windows without a parent are owned here.
     delete main;
 }
@@ -52,13 +54,13 @@ bool Program::startUp() {
     createReportWindows();
 
     // 1. The help file.
-    HelpViewer::instance().setHelpFile(path(files::Help));
-    // 2. The start-up copy of the claim file.
-    bool made = false;
-    if (check(MakeStartupBackup(dir(), &made)) && made)
-        main->mnuRestore->setEnabled(true);
-    // The dated copy in "backups", kept for longer than this run.
-    check(backups::storeStartupCopy(dir(), clock::now()));
+    HelpViewer::instance().setHelpLookup([this] { return documentPath(files::Help); });
+    // 2. and 11.: the start-up copy of the claim file and the ordered
+    // tables are made by finishStartUp, after the window has been painted,
+    // and in any case before the store is first used.
+    startUpFinished_ = false;
+    store().beforeClaimsChange = [this] { finishStartUp(); };
+    setBeforeFirstStoreUse([this] { finishStartUp(); });
     // 3. Top left of the screen.
     main->move(0, 0);
     // 4. Settings.
@@ -78,14 +80,33 @@ bool Program::startUp() {
     setSortOrder(SortOrder::Date);
     // 10. Cue marks.
     main->updateCueMarks();
-    // 11. The ordered tables.
-    check(store().load());
     // 12.
     main->show();
+    afterFirstPaint(main, this, [this] { finishStartUp(); });
     return true;
 }
 
+void Program::finishStartUp() {
+    if (startUpFinished_ || !main)
+        return;
+    startUpFinished_ = true;
+    setBeforeFirstStoreUse(nullptr);
+    // 2. The start-up copy of the claim file.
+    bool made = false;
+    if (check(MakeStartupBackup(dir(), &made)) && made)
+        main->mnuRestore->setEnabled(true);
+    // The dated copy in "backups", kept for longer than this run.
+    check(backups::storeStartupCopy(dir(), clock::now()));
+    // 11. The ordered tables.
+    check(store().load());
+    // The follow-up notice, once the claims are loaded.
+    remindFollowUp();
+}
+
 void Program::shutDown() {
+    // Nothing has changed the claim file when the copy was never made; one
+    // left by an earlier run goes all the same.
+    startUpFinished_ = true;
     HelpViewer::instance().quit();
     if (fileops::exists(path(files::Backup)))
         check(DeleteBackup(dir()));

@@ -30,6 +30,8 @@ class FrmChData;
 class FrmReadMe;
 class FrmAbout;
 class FrmSavedCopies;
+class FrmYearSummary;
+class FrmFollowUp;
 class DataDirLock;
 
 class Program : public AppContext {
@@ -40,8 +42,17 @@ class Program : public AppContext {
 
     // Start-up in the documented order, then the main window is shown.
     // False when the program cannot run here (another copy holds the data
-    // directory); a message has been shown then.
+    // directory); a message has been shown then.  The start-up copy of the
+    // claim file is made by finishStartUp, right after the window's first
+    // paint.
     bool startUp();
+    // Makes the start-up copy of the claim file ("backup.dat") unless that
+    // has been done: called once the main window has been painted, and
+    // before anything changes the claim file (the store's
+    // beforeClaimsChange) or restores it.  A failure shows the "FILE ERROR"
+    // message, and restoring stays off.
+    void finishStartUp();
+    bool startUpFinished() const { return startUpFinished_; }
     // Closing the main window: help quits, the backup is deleted.
     void shutDown();
 
@@ -57,6 +68,8 @@ class Program : public AppContext {
     QPointer<FrmReadMe> readMe;
     QPointer<FrmAbout> about;
     QPointer<FrmSavedCopies> savedCopies;
+    QPointer<FrmYearSummary> yearSummary;
+    QPointer<FrmFollowUp> followUp;
 
     // ---- actions of the main window's buttons and menus ----
     // program_claims.cpp
@@ -77,8 +90,15 @@ class Program : public AppContext {
     void onMemorizedRangeClicked(int row);
     void onReportDatesEdited();
     void openMemorizedDates();
+    // program_summary.cpp: the year summary of the claims as loaded now
+    void openYearSummary();
     // program_champus.cpp
     void openChampus();
+    // program_followup.cpp
+    void openFollowUp();
+    // After the main window is shown: the notice of claims that are due,
+    // when vorantix.cfg asks for it and something is due.
+    void remindFollowUp();
     // program_shell.cpp
     void restoreDatabase();
     // "Restore from a Saved Copy": the window listing the dated copies, and
@@ -96,6 +116,7 @@ class Program : public AppContext {
 
   private:
     std::unique_ptr<DataDirLock> lock_;
+    bool startUpFinished_ = false;
 };
 
 } // namespace vx

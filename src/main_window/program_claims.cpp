@@ -16,19 +16,17 @@ namespace {
 // Fills the window's own list (sorted), the main window's list (sorted or
 // not) and the new-claim window's list (file order) from the file's
 // records, and selects entry 0 of each when there is one, as a click would.
+// The order is worked out once for both sorted lists, and each list takes
+// its entries in one step.
 void fillLists(const QStringList& records, QListWidget* own, QListWidget* mainList, bool mainSorted,
                QListWidget* newRecList) {
+    const QStringList sorted = sortedListTexts(records);
     own->clear();
     mainList->clear();
     newRecList->clear();
-    for (const QString& r : records) {
-        insertSorted(own, r);
-        if (mainSorted)
-            insertSorted(mainList, r);
-        else
-            mainList->addItem(r);
-        newRecList->addItem(r);
-    }
+    own->addItems(sorted);
+    mainList->addItems(mainSorted ? sorted : records);
+    newRecList->addItems(records);
     if (own->count() > 0)
         for (QListWidget* list : {own, mainList, newRecList})
             list->setCurrentRow(0);

@@ -17,6 +17,7 @@
 namespace vx {
 
 void Program::restoreDatabase() {
+    finishStartUp();
     if (messageBox(main,
                    QStringLiteral("Selecting YES will remove database changes made this session, "
                                   "are you sure?"),
@@ -43,6 +44,9 @@ void Program::restoreDatabase() {
 }
 
 void Program::openSavedCopies() {
+    // The start-up's copies come first: they must hold the claims as they
+    // were before anything is put back.
+    finishStartUp();
     std::vector<backups::SavedCopy> copies;
     if (!check(backups::listSavedCopies(dir(), copies), main))
         return;

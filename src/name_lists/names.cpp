@@ -200,8 +200,7 @@ void Names::refillIfClosed() {
     if (!context_.check(st))
         return;
     list_->clear();
-    for (const QString& t : texts)
-        insertSorted(list_, t);
+    list_->addItems(sortedListTexts(texts));
 }
 
 void Names::showWithHeight(int heightTwips) {

@@ -106,11 +106,8 @@ int sysOpen(const QString& path, int flags, int* err) {
     return fd;
 }
 
-bool sysWriteAll(int fd, const char* data, qint64 len, qint64 offset, int* err) {
-    if (int e = faults::nextCall()) {
-        *err = e;
-        return false;
-    }
+// The write loop of sysWriteAll, for a caller that has counted the call.
+bool writeAll(int fd, const char* data, qint64 len, qint64 offset, int* err) {
     while (len > 0) {
         const ssize_t n = offset >= 0 ? ::pwrite(fd, data, size_t(len), off_t(offset))
                                       : ::write(fd, data, size_t(len));
@@ -130,6 +127,14 @@ bool sysWriteAll(int fd, const char* data, qint64 len, qint64 offset, int* err) 
             offset += n;
     }
     return true;
+}
+
+bool sysWriteAll(int fd, const char* data, qint64 len, qint64 offset, int* err) {
+    if (int e = faults::nextCall()) {
+        *err = e;
+        return false;
+    }
+    return writeAll(fd, data, len, offset, err);
 }
 
 bool sysSync(int fd, int* err) {
@@ -363,14 +368,84 @@ FileStatus replace(const QString& target, const QString& scratch, QByteArrayView
 }
 
 FileStatus copy(const QString& source, const QString& target, const QString& scratch) {
-    QByteArray bytes;
-    bool existed = false;
-    FileStatus st = readAll(source, bytes, &existed);
-    if (!st)
-        return st;
-    if (!existed)
-        return fail(source, ENOENT);
-    return replace(target, scratch, bytes);
+    // The bytes go from file to file inside the kernel (copy_file_range,
+    // which shares the blocks where the file system can), never through a
+    // buffer of the whole file; where the kernel cannot copy between these
+    // two files, a read and write loop of small chunks does the same.
+    int err = 0;
+    const int in = sysOpen(source, O_RDONLY, &err);
+    if (in < 0)
+        return fail(source, err);
+    // As in replace: whatever holds the scratch name is removed, never
+    // followed, and the create fails should the name be taken again.
+    if (::unlink(native(scratch).constData()) != 0 && errno != ENOENT) {
+        const int e = errno;
+        ::close(in);
+        return failScratch(target, scratch, e);
+    }
+    const int out = sysOpen(scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, &err);
+    if (out < 0) {
+        ::close(in);
+        return failScratch(target, scratch, err);
+    }
+    auto giveUp = [&](const QString& file, int e) {
+        ::close(in);
+        ::close(out);
+        ::unlink(native(scratch).constData());
+        return file == scratch ? failScratch(target, scratch, e) : fail(file, e);
+    };
+    bool inKernel = true;
+    for (;;) {
+        if (int e = faults::nextCall())
+            return giveUp(scratch, e);
+        ssize_t n = -1;
+        if (inKernel) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
+                          errno == EINVAL || errno == EBADF)) {
+                // Nothing has been copied by a call that fails this way; the
+                // loop below starts from the same offsets.
+                inKernel = false;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return giveUp(scratch, errno);
+        } else {
+            char buf[1 << 16];
+            n = ::read(in, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return giveUp(source, errno);
+            if (n > 0 && !writeAll(out, buf, n, -1, &err))
+                return giveUp(scratch, err);
+        }
+        if (n == 0)
+            break;
+    }
+    ::close(in);
+    if (!sysSync(out, &err)) {
+        ::close(out);
+        ::unlink(native(scratch).constData());
+        return failScratch(target, scratch, err);
+    }
+    if (!sysClose(out, &err)) {
+        ::unlink(native(scratch).constData());
+        return failScratch(target, scratch, err);
+    }
+    if (int e = faults::nextCall()) {
+        ::unlink(native(scratch).constData());
+        return fail(target, e);
+    }
+    if (::rename(native(scratch).constData(), native(target).constData()) != 0) {
+        const int e = errno;
+        ::unlink(native(scratch).constData());
+        return fail(target, e);
+    }
+    syncDir(target);
+    return FileStatus::success();
 }
 
 void ignoreFileSizeSignal() {

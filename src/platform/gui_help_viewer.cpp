@@ -1,5 +1,6 @@
 #include "platform/gui_help_viewer.h"
 
+#include "platform/documents.h"
 #include "platform/file_ops.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -52,19 +53,39 @@ class HelpBrowser : public QTextBrowser {
     using QTextBrowser::QTextBrowser;
 
     QVariant loadResource(int type, const QUrl& name) override {
-        if (name.isLocalFile()) {
+        const QString path = documentPath(name);
+        if (!path.isEmpty()) {
             QByteArray bytes;
             bool existed = false;
-            const FileStatus status = fileops::readAll(name.toLocalFile(), bytes, &existed);
+            const FileStatus status = readDocument(path, bytes, &existed);
             if (status && existed)
                 return type == QTextDocument::HtmlResource
                            ? QVariant(anchorsIntoBlocks(QString::fromUtf8(bytes)))
                            : QVariant(bytes);
             if (type == QTextDocument::HtmlResource)
-                return missingPage(name.toLocalFile(), status);
+                return missingPage(path, status);
             return {};
         }
         return QTextBrowser::loadResource(type, name);
+    }
+
+    // The file or resource path of a local or built-in document's URL.
+    static QString documentPath(const QUrl& url) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+        if (url.scheme() == QLatin1String("qrc"))
+            return QLatin1Char(':') + url.path();
+        return {};
+    }
+
+    static QUrl documentUrl(const QString& path) {
+        if (path.startsWith(QLatin1Char(':'))) {
+            QUrl url;
+            url.setScheme(QStringLiteral("qrc"));
+            url.setPath(path.mid(1));
+            return url;
+        }
+        return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     }
 
     // Qt drops a named anchor with no text of its own that stands between
@@ -264,19 +285,23 @@ class HelpWindow : public QWidget {
             return;
         loaded_ = true;
         entries_.clear();
-        const QString absolute = QFileInfo(path_).absoluteFilePath();
-        if (!fileops::exists(absolute)) {
-            browser_->setHtml(HelpBrowser::missingPage(path_, FileStatus::success()));
+        const QUrl url = HelpBrowser::documentUrl(path_);
+        const QString source = HelpBrowser::documentPath(url);
+        QByteArray bytes;
+        bool existed = false;
+        if (path_.isEmpty() || !readDocument(source, bytes, &existed) || !existed) {
+            browser_->setHtml(HelpBrowser::missingPage(
+                path_.isEmpty() ? QStringLiteral("vorantix.hlp") : path_, FileStatus::success()));
             applyFilter();
             return;
         }
         history_.clear();
-        browser_->setSource(QUrl::fromLocalFile(absolute), QTextDocument::HtmlResource);
-        collectEntries(absolute);
+        browser_->setSource(url, QTextDocument::HtmlResource);
+        collectEntries(bytes);
         applyFilter();
     }
 
-    void collectEntries(const QString& path) {
+    void collectEntries(const QByteArray& bytes) {
         QTextDocument* doc = browser_->document();
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
             if (b.blockFormat().headingLevel() == 2) {
@@ -285,9 +310,6 @@ class HelpWindow : public QWidget {
                     entries_.append({title, b.position()});
             }
         }
-        QByteArray bytes;
-        if (!fileops::readAll(path, bytes))
-            return;
         static const QRegularExpression meta(
             QStringLiteral(
                 R"(<meta\s+name\s*=\s*["']keywords["']\s+content\s*=\s*["']([^"']*)["'])"),
@@ -351,16 +373,26 @@ HelpViewer& HelpViewer::instance() {
 
 void HelpViewer::setHelpFile(const QString& path) {
     path_ = path;
+    lookup_ = {};
     if (window_)
         window_->setFile(path_);
 }
 
+void HelpViewer::setHelpLookup(std::function<QString()> lookup) {
+    lookup_ = std::move(lookup);
+}
+
+QString HelpViewer::helpFile() const {
+    return lookup_ ? lookup_() : path_;
+}
+
 HelpWindow* HelpViewer::ensureWindow(QWidget* owner) {
     const bool fresh = !window_;
-    if (fresh) {
+    if (fresh)
         window_ = new HelpWindow;
-        window_->setFile(path_);
-    }
+    // Looked up on every opening, so that a copy put in the data
+    // directory while the program runs is the one shown.
+    window_->setFile(helpFile());
     if (fresh && owner) {
         // Beside the window that asked for help, where it does not cover it.
         const QRect frame = owner->window()->frameGeometry();

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace vx {
@@ -22,8 +24,12 @@ class HelpViewer {
   public:
     static HelpViewer& instance();
 
+    // A fixed help file.
     void setHelpFile(const QString& path);
-    QString helpFile() const { return path_; }
+    // The help file found by lookup each time the window opens (an empty
+    // path when there is none).
+    void setHelpLookup(std::function<QString()> lookup);
+    QString helpFile() const;
 
     // The start of the help file.
     void contents(QWidget* owner);
@@ -46,6 +52,7 @@ class HelpViewer {
     HelpWindow* ensureWindow(QWidget* owner);
 
     QString path_ = QStringLiteral("vorantix.hlp");
+    std::function<QString()> lookup_;
     QPointer<HelpWindow> window_;
 };
 

@@ -107,6 +107,28 @@ std::shared_ptr<Printer> open(QObject* parentWindow) {
         return nullptr;
     return factory()(parentWindow);
 }
+
+namespace {
+Runner& runner() {
+    static Runner r;
+    return r;
+}
+} // namespace
+
+void setRunner(Runner r) {
+    runner() = std::move(r);
+}
+
+Outcome run(QObject* parentWindow, const Job& job) {
+    if (runner())
+        return runner()(parentWindow, job);
+    const std::shared_ptr<Printer> printer = open(parentWindow);
+    if (!printer)
+        return {Outcome::State::Cancelled, {}};
+    if (job.layout(*printer))
+        return {Outcome::State::Printed, {}};
+    return {Outcome::State::Failed, printer->errorText()};
+}
 } // namespace printing
 
 } // namespace vx

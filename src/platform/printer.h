@@ -132,6 +132,33 @@ void setFactory(Factory f);
 // The printer for a print command of parentWindow; nullptr when cancelled
 // or when no factory is installed.
 std::shared_ptr<Printer> open(QObject* parentWindow);
+
+// A printout: what is printed and how it is named.
+struct Job {
+    // The report's title: the PDF's title and its suggested file name.
+    QString title;
+    // The printout holds the sponsor's Social Security number: a PDF of it
+    // is written readable by its owner only, and the dialog says so.
+    bool holdsSsn = false;
+    // Lays the whole document out on the printer and ends it (endDoc()'s
+    // result).  It may run more than once: for each preview, then for the
+    // printer.
+    std::function<bool(Printer&)> layout;
+};
+
+struct Outcome {
+    enum class State { Printed, Cancelled, Failed };
+    State state = State::Cancelled;
+    QString error; // the printer's error text when Failed; may be empty
+};
+
+// Runs a printout for a print command of parentWindow.  In the program
+// this is the print preview, from which the user prints or saves a PDF
+// (see setRunner); without a runner the job is laid out once on the
+// printer of open() (the tests' recording printer).
+Outcome run(QObject* parentWindow, const Job& job);
+using Runner = std::function<Outcome(QObject* parentWindow, const Job& job)>;
+void setRunner(Runner r);
 } // namespace printing
 
 } // namespace vx

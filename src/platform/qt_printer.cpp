@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -52,8 +53,17 @@ bool wantsFixedPitch(const QString& name) {
 
 } // namespace
 
-QtPrinter::QtPrinter(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
+QtPrinter::QtPrinter(std::unique_ptr<QPrinter> printer)
+    : owned_(std::move(printer)), printer_(owned_.get()) {
     updateFont();
+}
+
+QtPrinter::QtPrinter(QPrinter* printer) : printer_(printer) {
+    updateFont();
+}
+
+std::shared_ptr<QtPrinter> QtPrinter::on(QPrinter* printer) {
+    return std::shared_ptr<QtPrinter>(new QtPrinter(printer));
 }
 
 QtPrinter::~QtPrinter() {
@@ -90,7 +100,7 @@ void QtPrinter::updateFont() {
     font.setPointSizeF(fontSize_);
     // Font metrics follow the printer's resolution; without this the font
     // would be measured on the screen and drawn at another size.
-    font_ = QFont(font, printer_.get());
+    font_ = QFont(font, printer_);
     if (painter_ && painter_->isActive())
         painter_->setFont(font_);
 }
@@ -132,7 +142,7 @@ void QtPrinter::setCurrentY(double y) {
 }
 
 void QtPrinter::tab(int column) {
-    const QFontMetricsF fm(font_, printer_.get());
+    const QFontMetricsF fm(font_, printer_);
     x_ = (std::max(column, 1) - 1) * fm.averageCharWidth();
 }
 
@@ -151,15 +161,18 @@ bool QtPrinter::ensureBegun() {
     // A printout to a file holds the family's medical data: a new file is
     // made readable by its owner only before the PDF engine opens it (an
     // existing file keeps the permissions its owner gave it).
+    // A preview draws on a picture engine of its own and writes no file.
     const QString file = printer_->outputFileName();
-    if (!file.isEmpty()) {
+    const QPaintEngine* engine = printer_->paintEngine();
+    const bool preview = engine && engine->type() == QPaintEngine::Picture;
+    if (!file.isEmpty() && !preview) {
         const int fd = ::open(QFile::encodeName(file).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             ::close(fd);
     }
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
+    if (!painter_->begin(printer_)) {
         failed_ = true;
         const QString target = printer_->outputFileName().isEmpty() ? printer_->printerName()
                                                                     : printer_->outputFileName();
@@ -172,20 +185,20 @@ bool QtPrinter::ensureBegun() {
 }
 
 void QtPrinter::print(const QString& text) {
-    const QFontMetricsF fm(font_, printer_.get());
+    const QFontMetricsF fm(font_, printer_);
     if (ensureBegun() && !text.isEmpty())
         painter_->drawText(QPointF(x_, y_ + fm.ascent()), text);
     x_ += fm.horizontalAdvance(text);
 }
 
 void QtPrinter::endLine() {
-    const QFontMetricsF fm(font_, printer_.get());
+    const QFontMetricsF fm(font_, printer_);
     x_ = 0;
     y_ += fm.lineSpacing();
 }
 
 double QtPrinter::textWidth(const QString& text) const {
-    const QFontMetricsF fm(font_, printer_.get());
+    const QFontMetricsF fm(font_, printer_);
     const double device = fm.horizontalAdvance(text);
     return unit_ == Unit::Twips ? device / devicePerTwip() : device / printer_->resolution();
 }

@@ -22,6 +22,9 @@ class QtPrinter : public Printer {
     static std::shared_ptr<Printer> choose(QWidget* parent);
     // A printer writing the PDF file at path, without a dialog.
     static std::shared_ptr<QtPrinter> toPdf(const QString& path);
+    // Draws on a QPrinter owned by someone else (the print preview's), which
+    // must outlive the returned printer.
+    static std::shared_ptr<QtPrinter> on(QPrinter* printer);
 
     QString fontName() const override { return fontName_; }
     void setFontName(const QString& name) override;
@@ -48,11 +51,13 @@ class QtPrinter : public Printer {
 
   private:
     explicit QtPrinter(std::unique_ptr<QPrinter> printer);
+    explicit QtPrinter(QPrinter* printer);
     bool ensureBegun();
     void updateFont();
     double devicePerTwip() const;
 
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPrinter> owned_;
+    QPrinter* printer_ = nullptr;
     std::unique_ptr<QPainter> painter_;
     bool begun_ = false;
     bool failed_ = false;

@@ -172,22 +172,29 @@ void FrmList::fill() {
 void FrmList::onCmndPrnClicked() {
     if (input_.kind == ReportKind::RecordsList)
         return;
-    std::shared_ptr<Printer> printer = printing::open(this);
-    if (!printer)
-        return;
-    BusyCursor busy;
     // The report this window shows: its kind, order, dates and selection,
     // walked afresh; today's date is the day of printing.
     ReportInput in = input_;
     in.sortOrder = builtOrder_;
     in.today = clock::today();
     ReportRowSet rows;
-    if (!context_.check(ReportRows(context_.store(), builtOrder_, rows), this))
-        return;
-    if (builtOrder_ == SortOrder::Record)
-        context_.check(context_.store().recount(), this);
-    if (!printReport(*printer, in, rows, Label1->text())) {
-        QString why = printer->errorText();
+    {
+        BusyCursor busy;
+        if (!context_.check(ReportRows(context_.store(), builtOrder_, rows), this))
+            return;
+        if (builtOrder_ == SortOrder::Record)
+            context_.check(context_.store().recount(), this);
+    }
+    const QString title = Label1->text();
+    printing::Job job;
+    job.title = title;
+    job.layout = [&](Printer& printer) {
+        BusyCursor busy;
+        return printReport(printer, in, rows, title);
+    };
+    const printing::Outcome outcome = printing::run(this, job);
+    if (outcome.state == printing::Outcome::State::Failed) {
+        QString why = outcome.error;
         if (why.isEmpty())
             why = QStringLiteral("The printer reported an error.");
         messageBox(this, QStringLiteral("The report could not be printed.\n") + why,

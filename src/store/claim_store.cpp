@@ -495,6 +495,8 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
         *stored = false;
     if (readOnly_)
         return refuseWrite();
+    if (beforeClaimsChange)
+        beforeClaimsChange();
     busy(true);
     const QString claimPath = dataPath(dir_, QString::fromLatin1(files::Claims));
     const bool claimFileExisted = fileops::exists(claimPath);
@@ -690,6 +692,8 @@ FileStatus ClaimStore::DeleteClaim(int n, bool* claimFileReplaced) {
         *claimFileReplaced = false;
     if (readOnly_)
         return refuseWrite();
+    if (beforeClaimsChange)
+        beforeClaimsChange();
     busy(true);
     QByteArray bytes;
     int total = 0;
@@ -767,6 +771,8 @@ FileStatus ClaimStore::DeleteClaim(int n, bool* claimFileReplaced) {
 FileStatus ClaimStore::writeClaim(const ClaimRecord& claim) {
     if (readOnly_)
         return refuseWrite();
+    if (beforeClaimsChange)
+        beforeClaimsChange();
     const int n = claim.recordNumber();
     const QString path = dataPath(dir_, QString::fromLatin1(files::Claims));
     QByteArray bytes;

@@ -70,6 +70,10 @@ class ClaimStore {
     // Called while a whole file is read or rewritten (the windows show the
     // hourglass); may be empty.
     std::function<void(bool busy)> busyHook;
+    // Called before anything changes the claim file (addClaim, DeleteClaim,
+    // writeClaim), so that the program can first finish what must exist
+    // before the first change; may be empty.
+    std::function<void()> beforeClaimsChange;
 
     int ClaimCount() const { return claimCount_; }
     // The transfer buffer filled by the new-claim window.
@@ -83,6 +87,9 @@ class ClaimStore {
     const ClaimRecord& OrderTable(SortOrder sortOrder, int position) const;
     // Number of positions the tables hold.
     int tableSize() const { return int(dateOrder_.size()); }
+    // The claims of the tables in record order, side by side as the file
+    // holds them (a shared copy: later loads do not change it).
+    QByteArray claimBytes() const { return claims_; }
 
     // Start-up: rebuilds the indexes when any index file is missing or does
     // not match the claim file, otherwise loads the tables from them.

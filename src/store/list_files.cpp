@@ -1,6 +1,9 @@
 #include "store/list_files.h"
 
+#include "store/claim_store.h"
 #include "store/record_file.h"
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -79,6 +82,24 @@ FileStatus AppendDateRange(const QString& dir, const DateRange& range) {
 
 FileStatus AppendPatient(const QString& dir, const PatientRecord& patient) {
     return patientsFile(dir).append(patient.view());
+}
+
+QStringList sortedListTexts(const QStringList& texts) {
+    std::vector<QByteArray> keys;
+    keys.reserve(size_t(texts.size()));
+    for (const QString& t : texts)
+        keys.push_back(toCp1252(t));
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return compareTextKeys(keys[size_t(a)], keys[size_t(b)]) < 0;
+    });
+    QStringList out;
+    out.reserve(texts.size());
+    for (int i : order)
+        out.append(texts[i]);
+    return out;
 }
 
 FileStatus ReadNames(const QString& dir, QStringList& out) { return readTexts(namesFile(dir), out); }

@@ -36,6 +36,11 @@ FileStatus RewritePatients(const QString& dir, const QList<PatientRecord>& patie
 // Overwrites record n (1-based) of "patient.dat".
 FileStatus WritePatient(const QString& dir, int n, const PatientRecord& patient);
 
+// The texts in the order of the sorted lists (vx::compareListTexts); texts
+// that compare equal keep their order, as when each is inserted after the
+// entries equal to it.  Each text is converted for the comparison once.
+QStringList sortedListTexts(const QStringList& texts);
+
 // A text filled up with blanks or cut to a width, as stored.
 QByteArray fixedWidth(const QString& text, int width);
 

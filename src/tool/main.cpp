@@ -4,20 +4,27 @@
 // rebuild of the sort-order indexes and the list of saved copies.  Only
 // rebuild-indexes writes a data file.
 
+#include "store/backups.h"
 #include "store/claim_store.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
+#include "store/preferences.h"
+#include "store/records.h"
 #include "tool/backups_command.h"
 #include "tool/data_check.h"
+#include "tool/followup_command.h"
 #include "tool/report_command.h"
+#include "tool/summary_command.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace vx;
 
@@ -36,10 +43,19 @@ const char* const MainHelp =
     "  list [--sort ORDER]            the records list of every claim\n"
     "  report KIND ... --from DATE --to DATE [--sort ORDER]\n"
     "                                 a report as the list window shows it\n"
+    "  summary --year YYYY [--by name|provider|month] [--csv]\n"
+    "                                 what the claims of a year cost\n"
     "  export-csv [--output FILE]     every claim in record order as CSV\n"
     "  check                          verify every data file\n"
     "  rebuild-indexes                rewrite date.idx, name.idx and prov.idx\n"
+    "  followup [--as-of DATE] [--csv]\n"
+    "                                 claims the insurers still owe and claims to file\n"
     "  backups                        list the saved copies of the claim file\n"
+    "\n"
+    "Options:\n"
+    "  --dir DIR                      work on the data files of DIR\n"
+    "  --help                         show this help, or a command's with COMMAND --help\n"
+    "  --version                      show the version and end\n"
     "\n"
     "ORDER is date (the default), name, provider or number.\n"
     "Run 'vorantix-tool COMMAND --help' for the options of a command.\n"
@@ -72,20 +88,27 @@ const char* const CsvHelp =
     "\n"
     "Writes every claim in record order as CSV (RFC 4180, UTF-8, header row):\n"
     "dates as stored and as ISO 8601, amounts with two decimals. Without\n"
-    "--output the CSV goes to standard output.\n";
+    "--output the CSV goes to standard output.\n"
+    "\n"
+    "A text cell that begins with =, +, -, @, a tab or a carriage return is\n"
+    "written with a leading apostrophe (') so that a spreadsheet shows it as\n"
+    "text and does not run it as a formula. Numbers and dates are written as\n"
+    "they are.\n";
 
 const char* const CheckHelp =
     "Usage: vorantix-tool [--dir DIR] check\n"
     "\n"
     "Verifies the claim file, the three indexes against it, the list files,\n"
     "the patient file and the settings file, and prints one line per problem.\n"
-    "Exit status 0 when all is well, 1 when a problem was found.\n";
+    "Exit status 0 when all is well, 1 when a problem was found or the\n"
+    "directory holds none of the VORANTIX data files.\n";
 
 const char* const RebuildHelp =
     "Usage: vorantix-tool [--dir DIR] rebuild-indexes\n"
     "\n"
     "Rewrites date.idx, name.idx and prov.idx from the claim file. Refused\n"
-    "while VORANTIX is running on the same directory.\n";
+    "while VORANTIX is running on the same directory, and in a directory that\n"
+    "holds none of the VORANTIX data files.\n";
 
 void out(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -95,10 +118,40 @@ void err(const QString& text) {
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
 }
 
+// The command being run, named in the hint after a usage error; empty
+// before the command is known.
+QString currentCommand;
+
 int usage(const QString& message) {
     err(QStringLiteral("vorantix-tool: ") + message);
-    err(QStringLiteral("Run 'vorantix-tool --help' for the commands."));
+    if (currentCommand.isEmpty())
+        err(QStringLiteral("Run 'vorantix-tool --help' for the commands."));
+    else
+        err(QStringLiteral("Run 'vorantix-tool %1 --help' for its options.").arg(currentCommand));
     return ExitUsage;
+}
+
+// The files that make a directory a VORANTIX data directory (the help file,
+// the read-me and the lock file do not).
+bool holdsData(const QString& dir) {
+    static const char* const dataFiles[] = {
+        files::Claims,   files::DateIndex, files::NameIndex,      files::ProviderIndex,
+        files::Backup,   files::Names,     files::Providers,      files::Ranges,
+        files::Patients, files::Settings,  Preferences::FileName,
+    };
+    for (const char* name : dataFiles)
+        if (QFileInfo::exists(dataPath(dir, QString::fromLatin1(name))))
+            return true;
+    // The dated copies of the claim file are data too.
+    return QFileInfo(QDir(dir).filePath(backups::FolderName)).isDir();
+}
+
+// Says on standard error that dir holds no data; true when it holds some.
+bool reportMissingData(const QString& dir) {
+    if (holdsData(dir))
+        return true;
+    err(QStringLiteral("no VORANTIX data in %1").arg(QDir::toNativeSeparators(dir)));
+    return false;
 }
 
 bool isHelp(const QString& a) {
@@ -148,6 +201,8 @@ int runList(const QString& dir, QStringList args) {
     request.kind = ReportKind::RecordsList;
     if (!parseSort(sort, request.sortOrder))
         return usage(QStringLiteral("unknown sort order '%1'").arg(sort));
+    // Said, and then the empty list shown as the window would show it.
+    reportMissingData(dir);
     QByteArray text;
     QString problem;
     if (!renderReport(dir, request, text, problem)) {
@@ -182,7 +237,8 @@ int runReport(const QString& dir, QStringList args) {
                                                      : ReportKind::RecordsOfProvider;
         if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
             return usage(QStringLiteral("report %1 needs the %1 to report on").arg(kind));
-        (request.kind == ReportKind::RecordsOfName ? request.name : request.provider) = args.takeFirst();
+        (request.kind == ReportKind::RecordsOfName ? request.name : request.provider) =
+            args.takeFirst();
     } else
         return usage(QStringLiteral("unknown report kind '%1'").arg(kind));
     if (!args.isEmpty()) {
@@ -200,10 +256,27 @@ int runReport(const QString& dir, QStringList args) {
         return usage(QStringLiteral("unknown sort order '%1'").arg(sort));
     request.startDate = from;
     request.endDate = to;
+    // Said, and then the empty list shown as the window would show it.
+    reportMissingData(dir);
     QByteArray text;
     QString problem;
     if (!renderReport(dir, request, text, problem)) {
         err(QStringLiteral("vorantix-tool: ") + problem);
+        return ExitProblem;
+    }
+    out(text);
+    return ExitOk;
+}
+
+int runSummary(const QString& dir, const QStringList& args) {
+    tool::SummaryArgs a;
+    QString why;
+    if (!tool::parseSummaryArgs(args, a, why))
+        return usage(why);
+    reportMissingData(dir);
+    QByteArray text;
+    if (!tool::renderSummary(dir, a, text, why)) {
+        err(QStringLiteral("vorantix-tool: ") + why);
         return ExitProblem;
     }
     out(text);
@@ -218,6 +291,7 @@ int runExportCsv(const QString& dir, QStringList args) {
         return usage(QStringLiteral("--output needs a file name"));
     if (!args.isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+    reportMissingData(dir);
     ClaimStore store(dir);
     store.setReadOnly(true);
     std::vector<ClaimRecord> claims;
@@ -247,6 +321,10 @@ int runExportCsv(const QString& dir, QStringList args) {
 int runCheck(const QString& dir, const QStringList& args) {
     if (!args.isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+    // A folder without any data file is not a sound data directory: a user
+    // in the wrong folder is not told that all is well.
+    if (!reportMissingData(dir))
+        return ExitProblem;
     const QStringList problems = tool::checkDataFiles(dir);
     for (const QString& p : problems)
         out((p + QLatin1Char('\n')).toUtf8());
@@ -256,6 +334,10 @@ int runCheck(const QString& dir, const QStringList& args) {
 int runRebuild(const QString& dir, const QStringList& args) {
     if (!args.isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+    // Indexes made in a folder without claims would only be clutter in the
+    // wrong place.
+    if (!reportMissingData(dir))
+        return ExitProblem;
     DataDirLock lock(dir);
     if (!lock.acquire()) {
         // Another copy holding the folder is one reason; a folder that cannot
@@ -277,9 +359,28 @@ int runRebuild(const QString& dir, const QStringList& args) {
     return ExitOk;
 }
 
+int runFollowUp(const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString problem, warning;
+    const int code = followUpCommand(dir, args, text, problem, warning);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (!warning.isEmpty())
+        err(QStringLiteral("vorantix-tool: ") + warning);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
+    // Said, and then the empty sections shown as the window would show them.
+    reportMissingData(dir);
+    out(text);
+    return ExitOk;
+}
+
 int runBackups(const QString& dir, const QStringList& args) {
     if (!args.isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+    reportMissingData(dir);
     QByteArray text;
     QString problem;
     if (!tool::listBackups(dir, text, problem)) {
@@ -310,18 +411,38 @@ int main(int argc, char** argv) {
         out(MainHelp);
         return ExitOk;
     }
-    const bool help = std::any_of(args.begin(), args.end(), isHelp);
-    if (command == QLatin1String("list"))
-        return help ? (out(ListHelp), ExitOk) : runList(dir, args);
-    if (command == QLatin1String("report"))
-        return help ? (out(ReportHelp), ExitOk) : runReport(dir, args);
-    if (command == QLatin1String("export-csv"))
-        return help ? (out(CsvHelp), ExitOk) : runExportCsv(dir, args);
-    if (command == QLatin1String("check"))
-        return help ? (out(CheckHelp), ExitOk) : runCheck(dir, args);
-    if (command == QLatin1String("rebuild-indexes"))
-        return help ? (out(RebuildHelp), ExitOk) : runRebuild(dir, args);
-    if (command == QLatin1String("backups"))
-        return help ? (out(tool::BackupsHelp), ExitOk) : runBackups(dir, args);
+    if (command == QLatin1String("--version")) {
+        out("vorantix-tool " VORANTIX_VERSION "\n");
+        return ExitOk;
+    }
+    // Each command, its help and what runs it.
+    struct Command {
+        const char* name;
+        const char* help;
+        std::function<int(const QString&, const QStringList&)> run;
+    };
+    const Command commands[] = {
+        {"list", ListHelp, runList},
+        {"report", ReportHelp, runReport},
+        {"summary", tool::SummaryHelp, runSummary},
+        {"export-csv", CsvHelp, runExportCsv},
+        {"check", CheckHelp, runCheck},
+        {"rebuild-indexes", RebuildHelp, runRebuild},
+        {"backups", tool::BackupsHelp, runBackups},
+        {"followup", FollowUpHelp, runFollowUp},
+    };
+    for (const Command& c : commands) {
+        if (command != QLatin1String(c.name))
+            continue;
+        // A usage error of the command names its own --help.
+        currentCommand = command;
+        if (std::any_of(args.begin(), args.end(), isHelp)) {
+            out(c.help);
+            return ExitOk;
+        }
+        return c.run(dir, args);
+    }
+    if (command.startsWith(QLatin1Char('-')))
+        return usage(QStringLiteral("unknown option '%1'").arg(command));
     return usage(QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -91,7 +91,7 @@ bool FrmReadMe::eventFilter(QObject* watched, QEvent* event) {
 
 bool FrmReadMe::readFile(QByteArray& bytes) {
     bool existed = false;
-    const FileStatus st = fileops::readAll(context_.path(files::ReadMe), bytes, &existed);
+    const FileStatus st = readDocument(context_.documentPath(files::ReadMe), bytes, &existed);
     if (st && existed)
         return true;
     messageBox(this, QStringLiteral(" vorantix.txt not found "), QStringLiteral("VORANTIX"),
@@ -148,23 +148,25 @@ void FrmReadMe::PrintReadMe() {
     QByteArray bytes;
     if (!readFile(bytes))
         return;
-    const std::shared_ptr<Printer> printer = printing::open(this);
-    if (!printer)
-        return; // the print dialog was cancelled
-    const QString fontName = printer->fontName();
-    bool printed = false;
-    {
+    const QStringList lines = readMeLines(bytes);
+    printing::Job job;
+    job.title = QStringLiteral("VORANTIX read-me");
+    job.layout = [&lines](Printer& printer) {
         BusyCursor busy;
-        printLines(*printer, readMeLines(bytes));
-        printed = printer->endDoc();
-        printer->setFontName(fontName);
-    }
-    if (!printed) {
+        const QString fontName = printer.fontName();
+        printLines(printer, lines);
+        const bool printed = printer.endDoc();
+        printer.setFontName(fontName);
+        return printed;
+    };
+    const printing::Outcome outcome = printing::run(this, job);
+    if (outcome.state == printing::Outcome::State::Cancelled)
+        return; // the preview or the print dialog was closed
+    if (outcome.state == printing::Outcome::State::Failed) {
         // The viewer stays open, so printing can be tried again.
-        const QString why = printer->errorText();
         messageBox(this,
                    QStringLiteral("The read-me could not be printed.") +
-                       (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why),
+                       (outcome.error.isEmpty() ? QString() : QStringLiteral("\n\n") + outcome.error),
                    QStringLiteral("PRINTER ERROR"), Buttons::Ok, Icon::Exclamation);
         return;
     }

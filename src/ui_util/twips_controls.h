@@ -4,7 +4,9 @@
 
 #include "platform/gui_twips.h"
 
+#include <QColor>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QString>
 
@@ -24,6 +26,17 @@ inline QLabel* label(QWidget* parent, const QString& name, const QString& captio
     lb->setObjectName(name);
     placeTwips(lb, l, t, w, h);
     return lb;
+}
+
+// The grey sort-order panel: grey with black text on any palette.  A
+// palette, as a style sheet would give the window a style of its own, which
+// costs its start-up time.
+inline void greyPanel(QLabel* lb) {
+    lb->setAutoFillBackground(true);
+    QPalette pal = lb->palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    lb->setPalette(pal);
 }
 
 } // namespace vx::controls

@@ -95,6 +95,32 @@ const QString LongLine = QStringLiteral("Apartment 1234 Sycamore Street Building
 
 } // namespace
 
+namespace {
+// A runner that lays each job out twice, as the preview and then the printer
+// do, and keeps what it saw.
+struct SeenJob {
+    QString title;
+    bool holdsSsn = false;
+    QStringList first;
+    QStringList second;
+};
+printing::Runner recordJobs(QList<SeenJob>& seen) {
+    return [&seen](QObject*, const printing::Job& job) {
+        SeenJob s{job.title, job.holdsSsn, {}, {}};
+        RecordingPrinter preview, paper;
+        const bool ok = job.layout(preview) && job.layout(paper);
+        for (int page = 1; page <= preview.pages(); ++page)
+            s.first += preview.pageTexts(page);
+        for (int page = 1; page <= paper.pages(); ++page)
+            s.second += paper.pageTexts(page);
+        seen.append(s);
+        return printing::Outcome{ok ? printing::Outcome::State::Printed
+                                    : printing::Outcome::State::Failed,
+                                 {}};
+    };
+}
+} // namespace
+
 class TestFrmChData : public QObject {
     Q_OBJECT
   private slots:
@@ -121,6 +147,7 @@ class TestFrmChData : public QObject {
     void printsAddressAsDisplayed_data();
     void printsAddressAsDisplayed();
     void printerCancelledOrFailing();
+    void printJobHoldsTheSponsorsNumber();
     void cues();
 
   private:
@@ -903,6 +930,22 @@ void TestFrmChData::cues() {
     program->settings.CuesOff = -1;
     over(w->CmndAdd);
     QCOMPARE(visible(), QList<int>{});
+}
+
+void TestFrmChData::printJobHoldsTheSponsorsNumber() {
+    FrmChData* w = open({patient("Anna")});
+    QVERIFY(w);
+    QList<SeenJob> seen;
+    printing::setRunner(recordJobs(seen));
+    QTest::mouseClick(w->CmndPrint, Qt::LeftButton);
+    printing::setRunner({});
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].title, QStringLiteral("CHAMPUS claim form"));
+    QVERIFY(seen[0].holdsSsn);
+    // The preview shows what the printer gets.
+    QVERIFY(seen[0].first.contains(QStringLiteral("Anna")));
+    QCOMPARE(seen[0].second, seen[0].first);
+    QVERIFY(msgtest::calls().isEmpty());
 }
 
 QTEST_MAIN(TestFrmChData)

@@ -69,6 +69,9 @@ struct App {
         vxtest::writeFile(file("provider.lst"), listFile(providers, 30));
         p = std::make_unique<Program>(dir.path());
         p->startUp();
+        // As for a user: the window has been painted and the start-up
+        // finished before the first click.
+        QVERIFY(QTest::qWaitFor([this] { return p->startUpFinished(); }));
         QTest::mouseClick(p->main->CmndNew, Qt::LeftButton);
         w = p->newRec;
     }

@@ -57,7 +57,8 @@ class TestFrmSavedCopies : public QObject {
   private:
     QString path(const char* name) const { return dir->filePath(QString::fromLatin1(name)); }
     QString copies() const { return dir->filePath(backups::FolderName); }
-    void start();
+    // finish: as after the main window's first paint.
+    void start(bool finish = true);
     FrmSavedCopies* openWindow();
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -86,12 +87,14 @@ void TestFrmSavedCopies::cleanup() {
 
 // An older copy of one claim, and a claim file of three: the start stores
 // the three as the newest copy.
-void TestFrmSavedCopies::start() {
+void TestFrmSavedCopies::start(bool finish) {
     QVERIFY(QDir(dir->path()).mkdir(backups::FolderName));
     writeFile(copies() + QLatin1Char('/') + OldCopy, oldClaims);
     writeFile(path(files::Claims), startClaims);
     p = std::make_unique<Program>(dir->path());
     QVERIFY(p->startUp());
+    if (finish)
+        p->finishStartUp();
     msgtest::clearCalls();
 }
 
@@ -123,7 +126,9 @@ void TestFrmSavedCopies::noCopiesSaysSo() {
 }
 
 void TestFrmSavedCopies::listsCopiesWithDateAndClaims() {
-    start();
+    // Opened before the first paint has finished the start-up: the start-up
+    // copy is made first and listed.
+    start(false);
     FrmSavedCopies* w = openWindow();
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->LstCopies->count(), 2);

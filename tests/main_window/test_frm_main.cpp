@@ -1,4 +1,5 @@
 // The main window as laid out: controls, captions, menus and the cue rules.
+#include "claims/frm_update.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
 #include "platform/clock.h"
@@ -8,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -53,6 +55,7 @@ class TestFrmMain : public QObject {
     void cueRules_data();
     void cueRules();
     void sortLabelFollowsTheProgram();
+    void sortPanelsReadableOnADarkPalette();
     void paddedProviderNamesFit();
 
   private:
@@ -170,7 +173,8 @@ void TestFrmMain::menus() {
     const QStringList expected = {
         QStringLiteral("&File: &Restore database | Restore from a &Saved Copy | - | &About | - | E&xit"),
         QStringLiteral("&Records: &New | &Update/Edit | - | &CHAMPUS Data"),
-        QStringLiteral("Re&ports: &All | Not Paid by &Primary | Not Paid by &Secondary"),
+        QStringLiteral("Re&ports: &All | Not Paid by &Primary | Not Paid by &Secondary | - | "
+                       "&Year Summary | &Follow Up"),
         QStringLiteral("Lis&ts: Memorized &Dates | &Family Members | &Providers"),
         QStringLiteral("&Help: &Cues On | Cues &Off | - | Con&tents | &Index | &Using Help | - | "
                        "&Read Me"),
@@ -278,6 +282,30 @@ void TestFrmMain::sortLabelFollowsTheProgram() {
     QCOMPARE(w.LblSort->text(), QStringLiteral("#"));
     program->setSortOrder(SortOrder::Provider);
     QCOMPARE(w.LblSort->text(), QStringLiteral("PROVIDER"));
+}
+
+void TestFrmMain::sortPanelsReadableOnADarkPalette() {
+    // The grey sort panels of the main and update windows keep black text
+    // on grey whatever the desktop's palette.
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    for (QLabel* lb : {program->main->LblSort, program->update->LblSort}) {
+        QVERIFY(lb->autoFillBackground());
+        QCOMPARE(lb->palette().color(QPalette::Window), QColor(192, 192, 192));
+        QCOMPARE(lb->palette().color(QPalette::WindowText), QColor(Qt::black));
+        lb->setText(QStringLiteral("PROVIDER"));
+        const QImage shot = lb->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(1, 1)), QColor(192, 192, 192));
+        int darkPixels = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                darkPixels += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;
+        QVERIFY2(darkPixels > 10, qPrintable(lb->window()->objectName()));
+    }
+    QApplication::setPalette(before);
 }
 
 void TestFrmMain::paddedProviderNamesFit() {

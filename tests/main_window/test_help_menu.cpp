@@ -46,6 +46,8 @@ class TestHelpMenu : public QObject {
     void indexLeadsIntoTheGuide();
     void usingHelp();
     void missingHelpFileChangesNothingElse();
+    void builtInGuideWhenNoneIsInstalled();
+    void householdCopyWins();
 
   private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -61,6 +63,9 @@ void TestHelpMenu::init() {
     vxtest::writeFile(dataPath(dir->path(), QStringLiteral("vorantix.hlp")),
                       vxtest::readFile(ShippedHelp));
     program = std::make_unique<Program>(dir->path());
+    // Only the data directory's copy counts, unless a test says otherwise.
+    program->documents.installedDir.clear();
+    program->documents.builtInDir.clear();
     QVERIFY(program->startUp());
 }
 
@@ -106,6 +111,7 @@ void TestHelpMenu::topicsOpenTheirSubject_data() {
                                 << QStringLiteral(
                                        "Claims not paid by the primary or secondary insurer");
     QTest::newRow("12 records list") << 12 << QStringLiteral("The records list");
+    QTest::newRow("40 year summary") << 40 << QStringLiteral("The year summary");
 }
 
 void TestHelpMenu::topicsOpenTheirSubject() {
@@ -150,6 +156,27 @@ void TestHelpMenu::missingHelpFileChangesNothingElse() {
     QVERIFY(browser()->toPlainText().contains(QStringLiteral("Help is not available")));
     QVERIFY(msgtest::calls().isEmpty());
     QVERIFY(program->main->isVisible());
+}
+
+void TestHelpMenu::builtInGuideWhenNoneIsInstalled() {
+    // Started from the build tree: no copy in the data directory, nothing
+    // installed beside the program; the guide built into it opens.
+    QVERIFY(fileops::remove(dataPath(dir->path(), QStringLiteral("vorantix.hlp"))));
+    program->documents = defaultDocumentPlaces(dir->path(), dir->filePath(QStringLiteral("bin")));
+    program->main->mnuContents->trigger();
+    QCOMPARE(topLine(), QStringLiteral("VORANTIX 2.0 Help"));
+    QVERIFY(!browser()->toPlainText().contains(QStringLiteral("Help is not available")));
+    // Its topics and index work as the file's do.
+    program->main->mnuIndex->trigger();
+    QVERIFY(indexList()->count() > 5);
+}
+
+void TestHelpMenu::householdCopyWins() {
+    vxtest::writeFile(dataPath(dir->path(), QStringLiteral("vorantix.hlp")),
+                      "<html><body><h1>Our own notes</h1></body></html>");
+    program->documents = defaultDocumentPlaces(dir->path(), QString());
+    program->main->mnuContents->trigger();
+    QCOMPARE(topLine(), QStringLiteral("Our own notes"));
 }
 
 QTEST_MAIN(TestHelpMenu)

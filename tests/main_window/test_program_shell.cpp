@@ -101,6 +101,10 @@ class TestProgramShell : public QObject {
 
     void backupNeverMovesClaimFile();
     void failedBackupAtStartUp();
+    void copyMadeAfterTheFirstPaint();
+    void firstChangeWaitsForTheCopy_data();
+    void firstChangeWaitsForTheCopy();
+    void closedBeforeThePaintMakesNoCopy();
 
     void secondCopyRefused();
     void staleLockTakenOver();
@@ -118,9 +122,13 @@ class TestProgramShell : public QObject {
         writeFile(path(files::NameIndex), NameOrder);
         writeFile(path(files::ProviderIndex), ProviderOrder);
     }
-    std::unique_ptr<Program> start() {
+    // The program started, by default until its window has been painted
+    // and the start-up finished, as a user sees it before the first click.
+    std::unique_ptr<Program> start(bool untilPainted = true) {
         auto p = std::make_unique<Program>(dir->path());
         if (!p->startUp())
+            return nullptr;
+        if (untilPainted && !QTest::qWaitFor([&] { return p->startUpFinished(); }))
             return nullptr;
         return p;
     }
@@ -542,6 +550,93 @@ void TestProgramShell::failedBackupAtStartUp() {
     QCOMPARE(readFile(path(files::Claims)), threeClaims());
     QCOMPARE(p->store().ClaimCount(), 3);
     QVERIFY(p->main->isVisible());
+}
+
+void TestProgramShell::copyMadeAfterTheFirstPaint() {
+    writeThreeClaims();
+    writeFile(path(files::Backup), "stale");
+    auto p = start(false);
+    QVERIFY(p);
+    // The window is up before the copy: the stale file is still there and
+    // restoring is still off.
+    QVERIFY(p->main->isVisible());
+    QVERIFY(!p->startUpFinished());
+    QCOMPARE(readFile(path(files::Backup)), QByteArray("stale"));
+    QVERIFY(!p->main->mnuRestore->isEnabled());
+    // Once painted, the copy and the tables follow without anything else
+    // happening.
+    QVERIFY(QTest::qWaitFor([&] { return p->startUpFinished(); }));
+    QCOMPARE(readFile(path(files::Backup)), threeClaims());
+    QCOMPARE(p->store().ClaimCount(), 3);
+    QCOMPARE(p->store().tableSize(), 3);
+    QVERIFY(p->main->mnuRestore->isEnabled());
+    QVERIFY(!fileops::exists(path("backup.tmp")));
+    QVERIFY(msgtest::calls().isEmpty());
+}
+
+void TestProgramShell::firstChangeWaitsForTheCopy_data() {
+    QTest::addColumn<int>("change");
+    QTest::newRow("add a claim") << 0;
+    QTest::newRow("delete a claim") << 1;
+    QTest::newRow("write a claim") << 2;
+    QTest::newRow("restore") << 3;
+    QTest::newRow("read the tables") << 4;
+}
+
+void TestProgramShell::firstChangeWaitsForTheCopy() {
+    // A change or a read of the tables that comes before the paint (nothing
+    // a user can do, but the promise holds all the same) first makes the
+    // copy of the claim file as it was at start-up and loads the tables.
+    QFETCH(int, change);
+    writeThreeClaims();
+    auto p = start(false);
+    QVERIFY(p);
+    QVERIFY(!fileops::exists(path(files::Backup)));
+    switch (change) {
+    case 0:
+        QVERIFY(p->store().addClaim(claim(0, "Ann", "01-01-2025", "Alpha Lab")));
+        break;
+    case 1:
+        QVERIFY(p->store().DeleteClaim(2));
+        break;
+    case 2:
+        QVERIFY(p->store().writeClaim(claim(1, "Ann", "01-01-2025", "Alpha Lab")));
+        break;
+    case 3:
+        msgtest::queueAnswer(Answer::Yes);
+        p->restoreDatabase();
+        QCOMPARE(msgtest::calls().size(), 2);
+        QCOMPARE(msgtest::calls()[1].text, QStringLiteral("Database restored"));
+        break;
+    case 4:
+        // The tables are there for the first reader.
+        QCOMPARE(p->store().ClaimCount(), 3);
+        QCOMPARE(p->store().DateOrderTable(1).recordNumber(), 2);
+        break;
+    }
+    QVERIFY(p->startUpFinished());
+    QCOMPARE(readFile(path(files::Backup)), threeClaims());
+    QVERIFY(p->main->mnuRestore->isEnabled());
+    if (change < 3)
+        QVERIFY(readFile(path(files::Claims)) != threeClaims());
+    // The paint that follows makes no second copy.
+    writeFile(path(files::Backup), "kept");
+    QVERIFY(QTest::qWaitForWindowExposed(p->main));
+    QTest::qWait(20);
+    QCOMPARE(readFile(path(files::Backup)), QByteArray("kept"));
+}
+
+void TestProgramShell::closedBeforeThePaintMakesNoCopy() {
+    writeThreeClaims();
+    writeFile(path(files::Backup), "stale");
+    auto p = start(false);
+    QVERIFY(p);
+    p->main->close();
+    QVERIFY(!fileops::exists(path(files::Backup)));
+    QTest::qWait(50);
+    QVERIFY(!fileops::exists(path(files::Backup)));
+    QCOMPARE(readFile(path(files::Claims)), threeClaims());
+    QVERIFY(msgtest::calls().isEmpty());
 }
 
 void TestProgramShell::secondCopyRefused() {

@@ -264,6 +264,9 @@ Run runAction(const WindowAction& a, int call, bool onwards) {
             r.problem = QStringLiteral("start-up failed");
             return r;
         }
+        // The start-up copies are made once the window is painted; the
+        // operations below start from a finished start-up.
+        p.finishStartUp();
         if (a.setup)
             a.setup(p);
         QApplication::processEvents();
@@ -274,9 +277,10 @@ Run runAction(const WindowAction& a, int call, bool onwards) {
         faults::failCall(call, ENOSPC, onwards);
     else
         faults::reset();
-    if (a.isStartUp)
-        p.startUp();
-    else
+    if (a.isStartUp) {
+        if (p.startUp())
+            p.finishStartUp();
+    } else
         a.act(p);
     QApplication::processEvents();
     r.calls = faults::callsMade();

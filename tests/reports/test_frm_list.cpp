@@ -46,6 +46,32 @@ void settle() {
 
 } // namespace
 
+namespace {
+// A runner that lays each job out twice, as the preview and then the printer
+// do, and keeps what it saw.
+struct SeenJob {
+    QString title;
+    bool holdsSsn = false;
+    QStringList first;
+    QStringList second;
+};
+printing::Runner recordJobs(QList<SeenJob>& seen) {
+    return [&seen](QObject*, const printing::Job& job) {
+        SeenJob s{job.title, job.holdsSsn, {}, {}};
+        RecordingPrinter preview, paper;
+        const bool ok = job.layout(preview) && job.layout(paper);
+        for (int page = 1; page <= preview.pages(); ++page)
+            s.first += preview.pageTexts(page);
+        for (int page = 1; page <= paper.pages(); ++page)
+            s.second += paper.pageTexts(page);
+        seen.append(s);
+        return printing::Outcome{ok ? printing::Outcome::State::Printed
+                                    : printing::Outcome::State::Failed,
+                                 {}};
+    };
+}
+} // namespace
+
 class TestFrmList : public QObject {
     Q_OBJECT
   private slots:
@@ -57,6 +83,7 @@ class TestFrmList : public QObject {
     void reportAskedForWhileShownRefills();
     void printPrintsTheReportShown();
     void printCancelledOrFailed();
+    void printJobNamedAfterTheReport();
     void recordOrderRecountsTheClaimFile();
     void selectAndCopy();
     void keyboardSelection();
@@ -419,6 +446,21 @@ void TestFrmList::helpDoneAndExit() {
     settle();
     QVERIFY(!program_->main->isVisible());
     QVERIFY(program_->list.isNull() || !program_->list->isVisible());
+}
+
+void TestFrmList::printJobNamedAfterTheReport() {
+    FrmList* w = open(2);
+    QList<SeenJob> seen;
+    printing::setRunner(recordJobs(seen));
+    QTest::mouseClick(w->CmndPrn, Qt::LeftButton);
+    printing::setRunner({});
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].title, w->Label1->text());
+    QVERIFY(!seen[0].title.isEmpty());
+    QVERIFY(!seen[0].holdsSsn);
+    QVERIFY(seen[0].first.contains(w->Label1->text()));
+    QCOMPARE(seen[0].second, seen[0].first);
+    QCOMPARE(msgtest::calls().size(), 0);
 }
 
 QTEST_MAIN(TestFrmList)

@@ -2,6 +2,7 @@
 #include "store/claim_store.h"
 #include "store/data_dir_lock.h"
 #include "store/records.h"
+#include "store/settings_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,6 +86,10 @@ private slots:
     void checkOfSoundFilesIsQuiet();
     void usageErrors_data();
     void usageErrors();
+    void version();
+    void folderWithoutData_data();
+    void folderWithoutData();
+    void csvExportGuardsFormulas();
     void rebuildIndexesRefusedWhileProgramRuns();
     void csvExportIsOwnerOnly();
     void backupsListsTheSavedCopies();
@@ -177,7 +182,11 @@ void TestTool::checkFindsDamage() {
 }
 
 void TestTool::checkOfSoundFilesIsQuiet() {
-    QCOMPARE(tool({QStringLiteral("--dir"), d(), QStringLiteral("check")}).code, 0);
+    // A household that has started the program but has no claims yet.
+    QVERIFY(WriteSettings(d(), Settings{}));
+    const Run fresh = tool({QStringLiteral("--dir"), d(), QStringLiteral("check")});
+    QCOMPARE(fresh.out + fresh.err, QByteArray());
+    QCOMPARE(fresh.code, 0);
     writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"),
                        {}, 0)});
     QVERIFY(ClaimStore(d()).RebuildIndexes());
@@ -188,24 +197,113 @@ void TestTool::checkOfSoundFilesIsQuiet() {
 
 void TestTool::usageErrors_data() {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("no command") << QStringList();
-    QTest::newRow("unknown command") << QStringList{"frobnicate"};
-    QTest::newRow("unknown option") << QStringList{"check", "--verbose"};
-    QTest::newRow("bad sort") << QStringList{"list", "--sort", "size"};
-    QTest::newRow("bad date") << QStringList{"report", "all", "--from", "13/45/95", "--to", "1/1/26"};
-    QTest::newRow("missing date") << QStringList{"report", "all", "--from", "1/1/26"};
-    QTest::newRow("unknown kind") << QStringList{"report", "everything", "--from", "1/1/26", "--to",
-                                                 "1/2/26"};
-    QTest::newRow("no directory") << QStringList{"--dir", "/nonexistent/vx", "check"};
+    // The hint on the last line: the command's own help once it is known.
+    QTest::addColumn<QByteArray>("hint");
+    const QByteArray general = "Run 'vorantix-tool --help' for the commands.\n";
+    QTest::newRow("no command") << QStringList() << general;
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << general;
+    QTest::newRow("unknown program option") << QStringList{"--verbose"} << general;
+    QTest::newRow("unknown option")
+        << QStringList{"check", "--verbose"}
+        << QByteArray("Run 'vorantix-tool check --help' for its options.\n");
+    QTest::newRow("bad sort") << QStringList{"list", "--sort", "size"}
+                              << QByteArray("Run 'vorantix-tool list --help' for its options.\n");
+    QTest::newRow("bad date") << QStringList{"report", "all", "--from", "13/45/95", "--to", "1/1/26"}
+                              << QByteArray("Run 'vorantix-tool report --help' for its options.\n");
+    QTest::newRow("missing date")
+        << QStringList{"report", "all", "--from", "1/1/26"}
+        << QByteArray("Run 'vorantix-tool report --help' for its options.\n");
+    QTest::newRow("unknown kind")
+        << QStringList{"report", "everything", "--from", "1/1/26", "--to", "1/2/26"}
+        << QByteArray("Run 'vorantix-tool report --help' for its options.\n");
+    QTest::newRow("summary without a year")
+        << QStringList{"summary"}
+        << QByteArray("Run 'vorantix-tool summary --help' for its options.\n");
+    QTest::newRow("backups with an argument")
+        << QStringList{"backups", "all"}
+        << QByteArray("Run 'vorantix-tool backups --help' for its options.\n");
+    QTest::newRow("csv output without name")
+        << QStringList{"export-csv", "--output"}
+        << QByteArray("Run 'vorantix-tool export-csv --help' for its options.\n");
+    QTest::newRow("no directory") << QStringList{"--dir", "/nonexistent/vx", "check"} << general;
 }
 
 void TestTool::usageErrors() {
     QFETCH(QStringList, args);
+    QFETCH(QByteArray, hint);
     const Run r = tool(args);
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.startsWith("vorantix-tool: "));
+    QVERIFY2(r.err.endsWith(hint), r.err.constData());
+    QCOMPARE(r.out, QByteArray());
     QVERIFY(tool({QStringLiteral("--help")}).out.contains("Commands:"));
     QVERIFY(tool({QStringLiteral("report"), QStringLiteral("--help")}).out.contains("secondary"));
+}
+
+void TestTool::version() {
+    const Run r = tool({QStringLiteral("--version")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("vorantix-tool " VORANTIX_VERSION "\n"));
+    QCOMPARE(r.err, QByteArray());
+}
+
+void TestTool::folderWithoutData_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    // Files a user may have in any folder: none of them is data.
+    QTest::addColumn<QStringList>("present");
+    QTest::newRow("check") << QStringList{"check"} << 1 << QStringList();
+    QTest::newRow("check beside help and read-me")
+        << QStringList{"check"} << 1 << QStringList{"vorantix.hlp", "vorantix.txt", "notes.txt"};
+    QTest::newRow("rebuild-indexes writes nothing") << QStringList{"rebuild-indexes"} << 1
+                                                    << QStringList();
+    QTest::newRow("list") << QStringList{"list"} << 0 << QStringList();
+    QTest::newRow("report")
+        << QStringList{"report", "all", "--from", "1/1/26", "--to", "12/31/26"} << 0
+        << QStringList();
+    QTest::newRow("export-csv") << QStringList{"export-csv"} << 0 << QStringList();
+    QTest::newRow("summary") << QStringList{"summary", "--year", "2026"} << 0 << QStringList();
+    QTest::newRow("backups") << QStringList{"backups"} << 0 << QStringList();
+}
+
+void TestTool::folderWithoutData() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QStringList, present);
+    for (const QString& f : present)
+        writeFile(dir->filePath(f), "x");
+    const Run r = tool(QStringList{QStringLiteral("--dir"), d()} + args);
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains("no VORANTIX data in " + QFile::encodeName(d()) + "\n"),
+             r.err.constData());
+    QStringList after = QDir(d()).entryList(QDir::Files | QDir::Hidden);
+    after.sort();
+    present.sort();
+    QCOMPARE(after, present);
+
+    // One data file is enough for the folder to count, and nothing is said.
+    writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"),
+                       {}, 0)});
+    QVERIFY(!tool(QStringList{QStringLiteral("--dir"), d()} + args).err.contains("no VORANTIX data"));
+}
+
+void TestTool::csvExportGuardsFormulas() {
+    ClaimRecord a = claim(1, QStringLiteral("+Ann"), QStringLiteral("03-15-2026"),
+                          QStringLiteral("@Clinic"), QStringLiteral("=HYPERLINK(\"x\")"), 1000);
+    a.setMoney(ClaimRecord::SecondaryAmount, -300000);
+    writeClaims({a});
+    const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv")});
+    QCOMPARE(r.code, 0);
+    const QList<QStringList> rows = parseCsv(r.out);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1][1], QStringLiteral("'+Ann"));
+    QCOMPARE(rows[1][4], QStringLiteral("'@Clinic"));
+    QCOMPARE(rows[1][5], QStringLiteral("'=HYPERLINK(\"x\")"));
+    // Numbers and dates are left as they are, a negative amount too.
+    QCOMPARE(rows[1][2], QStringLiteral("03-15-2026"));
+    QCOMPARE(rows[1][17], QStringLiteral("-30.00"));
+    const Run help = tool({QStringLiteral("export-csv"), QStringLiteral("--help")});
+    QVERIFY(help.out.contains("leading apostrophe"));
 }
 
 void TestTool::rebuildIndexesRefusedWhileProgramRuns() {
@@ -280,15 +378,22 @@ void TestTool::rebuildIndexesSaysWhyItCannotWrite() {
     if (condition == QLatin1String("lock-folder")) {
         QVERIFY(QDir(d()).mkdir(QStringLiteral("vorantix.lock")));
     } else {
-        // A read-only mount of a small file system, where the test may mount.
+        // A small file system holding the claim file, then made read-only,
+        // where the test may mount.
         target = dir->filePath(QStringLiteral("ro"));
         QVERIFY(QDir().mkpath(target));
         mounted = QProcess::execute(QStringLiteral("mount"),
                                     {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                     QStringLiteral("-o"), QStringLiteral("ro,size=64k"),
+                                     QStringLiteral("-o"), QStringLiteral("size=64k"),
                                      QStringLiteral("tmpfs"), target}) == 0;
         if (!mounted)
-            QSKIP("no read-only file system can be mounted here");
+            QSKIP("no file system can be mounted here");
+        QVERIFY(QFile::copy(path("vorantix.dat"), target + QStringLiteral("/vorantix.dat")));
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-o"), QStringLiteral("remount,ro"), target}) != 0) {
+            QProcess::execute(QStringLiteral("umount"), {target});
+            QSKIP("the file system cannot be made read-only here");
+        }
     }
     const Run r = tool({QStringLiteral("--dir"), target, QStringLiteral("rebuild-indexes")});
     if (mounted)

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -38,6 +39,32 @@ constexpr double CharWidth = 144.0;
 constexpr double LineHeight = 288.0;
 } // namespace
 
+namespace {
+// A runner that lays each job out twice, as the preview and then the printer
+// do, and keeps what it saw.
+struct SeenJob {
+    QString title;
+    bool holdsSsn = false;
+    QStringList first;
+    QStringList second;
+};
+printing::Runner recordJobs(QList<SeenJob>& seen) {
+    return [&seen](QObject*, const printing::Job& job) {
+        SeenJob s{job.title, job.holdsSsn, {}, {}};
+        RecordingPrinter preview, paper;
+        const bool ok = job.layout(preview) && job.layout(paper);
+        for (int page = 1; page <= preview.pages(); ++page)
+            s.first += preview.pageTexts(page);
+        for (int page = 1; page <= paper.pages(); ++page)
+            s.second += paper.pageTexts(page);
+        seen.append(s);
+        return printing::Outcome{ok ? printing::Outcome::State::Printed
+                                    : printing::Outcome::State::Failed,
+                                 {}};
+    };
+}
+} // namespace
+
 class TestFrmReadMe : public QObject {
     Q_OBJECT
   private slots:
@@ -48,6 +75,8 @@ class TestFrmReadMe : public QObject {
     void largeFileNotShown_data();
     void largeFileNotShown();
     void missingFileMessage();
+    void searchOrder_data();
+    void searchOrder();
     void textReadAgainOnEachOpening();
     void clickIntoTextFocusesDone();
     void doneCloses();
@@ -56,6 +85,7 @@ class TestFrmReadMe : public QObject {
     void printsPages();
     void printLayout();
     void printCancelledKeepsViewer();
+    void printJobOfTheReadMe();
     void printFailureGivesMessage();
     void printWithoutFileGivesMessage();
     void printsToPdf();
@@ -80,6 +110,9 @@ void TestFrmReadMe::init() {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     program = std::make_unique<Program>(dir->path());
+    // Only the data directory's copy counts, unless a test says otherwise.
+    program->documents.installedDir.clear();
+    program->documents.builtInDir.clear();
     QVERIFY(program->startUp());
     printer = std::make_shared<RecordingPrinter>();
     printer->setFontName(QStringLiteral("Courier New"));
@@ -148,6 +181,53 @@ void TestFrmReadMe::missingFileMessage() {
     QCOMPARE(calls[0].icon, Icon::Exclamation);
     QVERIFY(w->isVisible());
     QVERIFY(w->Text1->toPlainText().isEmpty());
+}
+
+void TestFrmReadMe::searchOrder_data() {
+    // Which places hold a read-me, and whose text the viewer shows.
+    QTest::addColumn<bool>("inDataDir");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("builtIn");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("all three") << true << true << true << "household";
+    QTest::newRow("installed and built-in") << false << true << true << "installed";
+    QTest::newRow("built-in only") << false << false << true << "built-in";
+    QTest::newRow("data dir over built-in") << true << false << true << "household";
+    QTest::newRow("nowhere") << false << false << false << "";
+}
+
+void TestFrmReadMe::searchOrder() {
+    QFETCH(bool, inDataDir);
+    QFETCH(bool, installed);
+    QFETCH(bool, builtIn);
+    QFETCH(QString, shown);
+    // An installed tree: <prefix>/bin/vorantix and <prefix>/share/vorantix.
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/vorantix")));
+    program->documents = defaultDocumentPlaces(dir->path(), prefix.filePath(QStringLiteral("bin")));
+    if (!builtIn)
+        program->documents.builtInDir = QStringLiteral(":/no/such/folder");
+    if (inDataDir)
+        writeFile(readMePath(), "household\r\n");
+    if (installed)
+        writeFile(prefix.filePath(QStringLiteral("share/vorantix/vorantix.txt")), "installed\r\n");
+    FrmReadMe* w = open();
+    QVERIFY(w->isVisible());
+    const QString text = w->Text1->toPlainText();
+    if (shown == QLatin1String("built-in")) {
+        // The copy built into the program is the read-me that ships with it.
+        QCOMPARE(text.toUtf8(), readFile(QStringLiteral(VORANTIX_SOURCE_DIR "/assets/vorantix.txt"))
+                                    .replace("\r\n", "\n"));
+        QVERIFY(msgtest::calls().isEmpty());
+    } else if (shown.isEmpty()) {
+        QVERIFY(text.isEmpty());
+        QCOMPARE(msgtest::calls().size(), 1);
+        QCOMPARE(msgtest::calls()[0].text, QStringLiteral(" vorantix.txt not found "));
+    } else {
+        QCOMPARE(text, shown + QLatin1Char('\n'));
+        QVERIFY(msgtest::calls().isEmpty());
+    }
 }
 
 void TestFrmReadMe::textReadAgainOnEachOpening() {
@@ -332,6 +412,20 @@ void TestFrmReadMe::shippedReadMe() {
     FrmReadMe* w = open();
     QCOMPARE(w->Text1->toPlainText(),
              fromCp1252(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void TestFrmReadMe::printJobOfTheReadMe() {
+    writeFile(readMePath(), numberedLines(3));
+    FrmReadMe* w = open();
+    QList<SeenJob> seen;
+    printing::setRunner(recordJobs(seen));
+    QTest::mouseClick(w->CmndPrint, Qt::LeftButton);
+    printing::setRunner({});
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].title, QStringLiteral("VORANTIX read-me"));
+    QVERIFY(!seen[0].holdsSsn);
+    QVERIFY(!seen[0].first.isEmpty());
+    QCOMPARE(seen[0].second, seen[0].first);
 }
 
 QTEST_MAIN(TestFrmReadMe)

@@ -1,0 +1,213 @@
+#include "process_cases.h"
+
+#include "main_window/frm_main.h"
+#include "main_window/program.h"
+#include "platform/file_ops.h"
+#include "store/claim_store.h"
+#include "store/records.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSize>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace vxbench {
+
+namespace {
+
+// The descriptor the child writes its first-paint byte on.
+constexpr int PaintFd = 3;
+// A start-up that has not painted by then is hanging (a message box, say).
+constexpr int TimeoutMs = 30000;
+
+[[noreturn]] void fatal(const QString& what) {
+    qFatal("%s", qPrintable(what));
+}
+
+// The main window's size, from the program's own window on a scratch folder.
+QSize mainWindowSize(const QString& root) {
+    const QString dir = root + QStringLiteral("/process-size");
+    QDir().mkpath(dir);
+    QSize size;
+    {
+        vx::Program p(dir);
+        if (!p.startUp())
+            fatal(QStringLiteral("start-up refused in ") + dir);
+        size = p.main->size();
+        p.shutDown();
+    }
+    QDir(dir).removeRecursively();
+    return size;
+}
+
+// Starts `program args...` in dir with the first-paint report asked for and
+// returns the milliseconds until the byte arrives.  The child is then left
+// to close its window and exit; that is waited for outside the time.
+double timeStart(const QByteArray& program, const QList<QByteArray>& args, const QString& dir) {
+    // Everything the child needs is made before the fork.
+    std::vector<QByteArray> argStore{program};
+    for (const QByteArray& a : args)
+        argStore.push_back(a);
+    std::vector<char*> argv;
+    for (QByteArray& a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> envStore;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "VORANTIX_BENCH_", 15) != 0)
+            envStore.emplace_back(*e);
+    envStore.push_back("VORANTIX_BENCH_FIRST_PAINT_FD=" + QByteArray::number(PaintFd));
+    envStore.push_back(QByteArrayLiteral("VORANTIX_BENCH_QUIT=1"));
+    std::vector<char*> envp;
+    for (QByteArray& e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const QByteArray cwd = QFile::encodeName(dir);
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    int fds[2];
+    if (devNull < 0 || ::pipe2(fds, O_CLOEXEC) != 0)
+        fatal(QStringLiteral("pipe: ") + QString::fromLocal8Bit(std::strerror(errno)));
+
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        fatal(QStringLiteral("fork failed"));
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec.
+        if (fds[1] == PaintFd)
+            ::fcntl(PaintFd, F_SETFD, 0);
+        else
+            ::dup2(fds[1], PaintFd);
+        ::dup2(devNull, STDIN_FILENO);
+        ::dup2(devNull, STDOUT_FILENO);
+        ::dup2(devNull, STDERR_FILENO);
+        if (::chdir(cwd.constData()) != 0)
+            ::_exit(126);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    ::close(devNull);
+    pollfd p{fds[0], POLLIN, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&p, 1, TimeoutMs);
+    while (ready < 0 && errno == EINTR);
+    char byte = 0;
+    const bool painted = ready == 1 && ::read(fds[0], &byte, 1) == 1;
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ::close(fds[0]);
+    if (!painted)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!painted)
+        fatal(QStringLiteral("%1 in %2 did not report a painted window (status %3)")
+                  .arg(QString::fromLocal8Bit(program), dir)
+                  .arg(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fatal(QStringLiteral("%1 in %2 ended with status %3")
+                  .arg(QString::fromLocal8Bit(program), dir)
+                  .arg(status));
+    return ms;
+}
+
+QString at(const QString& dir, const char* name) {
+    return vx::dataPath(dir, QString::fromLatin1(name));
+}
+
+void must(const vx::FileStatus& st, const char* what) {
+    if (!st)
+        qFatal("%s: %s", what, qPrintable(st.message()));
+}
+
+} // namespace
+
+Row processStartupCase(ProcessStart kind, int runs, const QString& root, const Household& h) {
+    static const char* const keys[] = {"process-household", "process-noindex", "process-empty"};
+    const QString dir = root + QLatin1Char('/') + QLatin1String(keys[int(kind)]);
+    QDir().mkpath(dir);
+    if (kind != ProcessStart::EmptyFolder) {
+        writeHousehold(dir, h);
+        must(vx::ClaimStore(dir).RebuildIndexes(), "rebuild");
+    }
+    const QSize size = mainWindowSize(root);
+
+    auto prepare = [&] {
+        switch (kind) {
+        case ProcessStart::Household:
+            break;
+        case ProcessStart::HouseholdNoIndexes:
+            must(vx::ClaimStore(dir).deleteIndexFiles(), "delete index files");
+            break;
+        case ProcessStart::EmptyFolder:
+            QDir(dir).removeRecursively();
+            QDir().mkpath(dir);
+            break;
+        }
+    };
+    const QByteArray ours = QByteArrayLiteral(VORANTIX_PROGRAM_PATH);
+    const QByteArray bare = QByteArrayLiteral(VORANTIX_BARE_WINDOW_PATH);
+    const QList<QByteArray> bareArgs{QByteArray::number(size.width()),
+                                     QByteArray::number(size.height())};
+
+    // The first start of each loads the binaries and fonts into the page
+    // cache; it is not timed.  It also shows that the program did its work:
+    // the index files are there afterwards, and the start-up copy is gone
+    // again once the window has closed.
+    prepare();
+    timeStart(ours, {}, dir);
+    if (!vx::fileops::exists(at(dir, vx::files::DateIndex)) && kind != ProcessStart::EmptyFolder)
+        fatal(QStringLiteral("no index files after a start-up in ") + dir);
+    if (vx::fileops::exists(at(dir, vx::files::Backup)))
+        fatal(QStringLiteral("the start-up copy is left after closing in ") + dir);
+    timeStart(bare, bareArgs, dir);
+
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        a.push_back(timeStart(ours, {}, dir));
+        prepare();
+        b.push_back(timeStart(bare, bareArgs, dir));
+    }
+    static const char* const names[] = {"whole-process start-up, household",
+                                        "whole-process start-up, household, no index files",
+                                        "whole-process start-up, empty folder"};
+    static const char* const what[] = {"the household with its index files",
+                                       "the household without index files (rebuilt)",
+                                       "an empty folder (the default files are written)"};
+    const double limit = kind == ProcessStart::EmptyFolder ? 1.3 : 1.5;
+    Row r;
+    r.name = QString::fromLatin1(names[int(kind)]);
+    r.unit = QStringLiteral("ms");
+    r.ours = median(a);
+    r.baseline = median(b);
+    r.ratio = *r.ours / *r.baseline;
+    r.target = QStringLiteral("<= %1").arg(limit);
+    r.pass = *r.ratio <= limit;
+    r.note = QStringLiteral("fresh vorantix process on %1 until its main window has been shown "
+                            "and its first paint flushed (the child writes one byte on a pipe), "
+                            "vs a bare %2x%3 Qt window program started the same way; %7 "
+                            "platform, %4 alternating runs each, medians (min %5 / %6 ms)")
+                 .arg(QString::fromLatin1(what[int(kind)]))
+                 .arg(size.width())
+                 .arg(size.height())
+                 .arg(runs)
+                 .arg(*std::min_element(a.begin(), a.end()), 0, 'f', 1)
+                 .arg(*std::min_element(b.begin(), b.end()), 0, 'f', 1)
+                 .arg(QGuiApplication::platformName());
+    return r;
+}
+
+} // namespace vxbench

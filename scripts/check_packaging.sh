@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Installs a build into a scratch folder and checks what a desktop and a
+# user see of it: the desktop entry (desktop-file-validate), the AppStream
+# metainfo (appstreamcli, offline), the manual pages (groff, no warning),
+# the icons (each PNG the size its folder names) and the documents.
+# Usage: check_packaging.sh BUILD_DIR
+set -euo pipefail
+build="${1:?usage: check_packaging.sh BUILD_DIR}"
+app_id=io.github.vorantix.Vorantix
+for tool in desktop-file-validate appstreamcli groff; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/setup.sh test" >&2; exit 1; }
+done
+
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+share="$prefix/share"
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+
+expected=(
+  bin/vorantix bin/vorantix-tool
+  share/vorantix/vorantix.hlp share/vorantix/vorantix.txt
+  "share/applications/$app_id.desktop"
+  "share/metainfo/$app_id.metainfo.xml"
+  "share/icons/hicolor/scalable/apps/$app_id.svg"
+  share/icons/hicolor/scalable/apps/vorantix.svg
+  share/man/man1/vorantix.1 share/man/man1/vorantix-tool.1
+)
+for size in 16 22 24 32 48 64 128 256; do
+  expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+  expected+=("share/icons/hicolor/${size}x${size}/apps/vorantix.png")
+done
+for f in "${expected[@]}"; do
+  [ -e "$prefix/$f" ] || fail "not installed: $f"
+done
+
+echo "desktop-file-validate $app_id.desktop"
+desktop-file-validate "$share/applications/$app_id.desktop" || fail "desktop entry"
+# The entry starts the program itself, not through a shell.
+if grep -Eq '^Exec=.*(sh -c|;|&&)' "$share/applications/$app_id.desktop"; then
+  fail "the desktop entry starts a shell command line"
+fi
+grep -q "^Icon=$app_id\$" "$share/applications/$app_id.desktop" || fail "desktop entry icon"
+
+echo "appstreamcli validate --no-net $app_id.metainfo.xml"
+appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml" || fail "metainfo"
+grep -q "<screenshot" "$share/metainfo/$app_id.metainfo.xml" || fail "metainfo has no screenshot"
+
+for page in vorantix vorantix-tool; do
+  echo "groff -man -ww $page.1"
+  warnings="$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -rCHECKSTYLE=3 -z "$share/man/man1/$page.1" 2>&1)"
+  [ -z "$warnings" ] || fail "$page.1: $warnings"
+  text="$(LC_ALL=C.UTF-8 groff -man -Tutf8 "$share/man/man1/$page.1" 2>/dev/null)"
+  for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" "SEE ALSO"; do
+    grep -q "^$section" <<<"$(sed 's/.\x08//g' <<<"$text")" || fail "$page.1 has no $section"
+  done
+done
+
+# Every option the programs' --help names is in their manual page.
+for pair in "vorantix:vorantix.1" "vorantix-tool:vorantix-tool.1"; do
+  exe="${pair%%:*}"; page="${pair#*:}"
+  opts="$("$prefix/bin/$exe" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)"
+  for o in $opts; do
+    grep -q -- "${o//-/\\\\-}" "$share/man/man1/$page" || fail "$page does not describe $o"
+  done
+done
+
+# Each PNG is the size its folder names (width and height from the header).
+for png in "$share"/icons/hicolor/*x*/apps/*.png; do
+  want="$(basename "$(dirname "$(dirname "$png")")")"
+  read -r w h < <(od -An -N8 -j16 -tu1 "$png" |
+    awk '{ print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
+  [ "${w}x${h}" = "$want" ] || fail "$png is ${w}x${h}, not $want"
+done
+
+if [ "$failed" -ne 0 ]; then
+  exit 1
+fi
+echo "installed tree checked: $(cd "$prefix" && find . -type f | wc -l) files"

@@ -1,0 +1,134 @@
+// fileops::copy: the copy is byte for byte, replaces the target in one step
+// through the scratch file, is owner-only, and works both where the kernel
+// copies between the two files and where it cannot (a source on another
+// file system, when /dev/shm is one).
+#include "common/support.h"
+#include "platform/file_ops.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace vx;
+using vxtest::readFile;
+using vxtest::writeFile;
+
+class TestFileCopy : public QObject {
+    Q_OBJECT
+  private slots:
+    void copiesEveryByte_data();
+    void copiesEveryByte();
+    void missingSourceLeavesTargetAlone();
+    void failureAtEveryCallLeavesTargetWhole();
+};
+
+namespace {
+
+QByteArray patterned(int size) {
+    QByteArray b(size, Qt::Uninitialized);
+    QRandomGenerator gen(uint(size) + 7);
+    for (int i = 0; i < size; ++i)
+        b[i] = char(gen.bounded(256));
+    return b;
+}
+
+// A folder for the source on another file system than the target's, or an
+// empty string where the machine has none to offer.
+QString otherFileSystem(const QString& targetDir) {
+    const QString shm = QStringLiteral("/dev/shm");
+    struct stat a, b;
+    if (::stat(QFile::encodeName(shm).constData(), &a) != 0 ||
+        ::stat(QFile::encodeName(targetDir).constData(), &b) != 0 || a.st_dev == b.st_dev)
+        return QString();
+    return shm;
+}
+
+} // namespace
+
+void TestFileCopy::copiesEveryByte_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("fromOtherFileSystem");
+    for (bool other : {false, true}) {
+        const char* where = other ? "other file system" : "same folder";
+        QTest::addRow("empty, %s", where) << 0 << other;
+        QTest::addRow("one byte, %s", where) << 1 << other;
+        // Larger than one read-and-write chunk, not a multiple of it.
+        QTest::addRow("three chunks and a bit, %s", where) << 3 * 65536 + 5 << other;
+        QTest::addRow("a full claim file, %s", where) << 32767 * 200 << other;
+    }
+}
+
+void TestFileCopy::copiesEveryByte() {
+    QFETCH(int, size);
+    QFETCH(bool, fromOtherFileSystem);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString sourceDir = dir.path();
+    std::unique_ptr<QTemporaryDir> other;
+    if (fromOtherFileSystem) {
+        const QString base = otherFileSystem(dir.path());
+        if (base.isEmpty())
+            QSKIP("no second file system to copy from");
+        other = std::make_unique<QTemporaryDir>(base + QStringLiteral("/vx-copy-XXXXXX"));
+        QVERIFY(other->isValid());
+        sourceDir = other->path();
+    }
+    const QString source = sourceDir + QStringLiteral("/vorantix.dat");
+    const QString target = dir.filePath(QStringLiteral("backup.dat"));
+    const QString scratch = dir.filePath(QStringLiteral("backup.tmp"));
+    const QByteArray bytes = patterned(size);
+    writeFile(source, bytes);
+    // An older, longer target is replaced entirely, not overwritten in place.
+    writeFile(target, QByteArray(size + 100, 'x'));
+
+    const FileStatus st = fileops::copy(source, target, scratch);
+    QVERIFY2(st, qPrintable(st.message()));
+    QCOMPARE(readFile(target), bytes);
+    QCOMPARE(readFile(source), bytes);
+    QVERIFY(!QFile::exists(scratch));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+}
+
+void TestFileCopy::missingSourceLeavesTargetAlone() {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("backup.dat"));
+    writeFile(target, "old");
+    const FileStatus st = fileops::copy(dir.filePath(QStringLiteral("vorantix.dat")), target,
+                                        dir.filePath(QStringLiteral("backup.tmp")));
+    QVERIFY(!st);
+    QCOMPARE(st.fileName, QStringLiteral("vorantix.dat"));
+    QCOMPARE(readFile(target), QByteArray("old"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("backup.tmp"))));
+}
+
+void TestFileCopy::failureAtEveryCallLeavesTargetWhole() {
+    // Whichever call fails, the target is the old file or the whole copy,
+    // the failure is reported, and no scratch file is left.
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("vorantix.dat"));
+    const QString target = dir.filePath(QStringLiteral("backup.dat"));
+    const QString scratch = dir.filePath(QStringLiteral("backup.tmp"));
+    const QByteArray bytes = patterned(3 * 65536 + 5);
+    writeFile(source, bytes);
+    faults::reset();
+    QVERIFY(fileops::copy(source, target, scratch));
+    const int calls = faults::callsMade();
+    QVERIFY(calls >= 5); // two opens, the copy and its end, flush, close, rename
+    for (int n = 1; n <= calls; ++n) {
+        writeFile(target, "old");
+        faults::failCall(n, EIO);
+        const FileStatus st = fileops::copy(source, target, scratch);
+        faults::reset();
+        QVERIFY2(!st, qPrintable(QString::number(n)));
+        QCOMPARE(readFile(target), QByteArray("old"));
+        QVERIFY(!QFile::exists(scratch));
+        QCOMPARE(readFile(source), bytes);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestFileCopy)
+#include "test_file_copy.moc"
