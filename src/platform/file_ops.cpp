@@ -196,12 +196,22 @@ FileStatus readAll(const QString& path, QByteArray& out, bool* existed) {
         ::close(fd);
         return fail(path, e);
     }
+    // The bytes are read straight into the array, sized to the file; a file
+    // that has grown meanwhile is read to its end all the same, one that has
+    // shrunk gives what it holds.
     struct stat st;
+    qsizetype room = 1 << 16;
     if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        out.reserve(qsizetype(st.st_size));
-    char buf[1 << 16];
+        room = qsizetype(st.st_size);
+    qsizetype got = 0;
+    out.resize(room);
+    char more[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        // Once the array is full the end of the file is expected: the next
+        // read goes to a small buffer, so the array is not enlarged for it.
+        const bool intoOut = got < out.size();
+        const ssize_t n = intoOut ? ::read(fd, out.data() + got, size_t(out.size() - got))
+                                  : ::read(fd, more, sizeof more);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -212,8 +222,11 @@ FileStatus readAll(const QString& path, QByteArray& out, bool* existed) {
         }
         if (n == 0)
             break;
-        out.append(buf, qsizetype(n));
+        if (!intoOut)
+            out.append(more, qsizetype(n));
+        got += qsizetype(n);
     }
+    out.resize(got);
     ::close(fd);
     return FileStatus::success();
 }
