@@ -10,8 +10,10 @@
 #include "baselines.h"
 #include "bench_util.h"
 #include "data_gen.h"
+#include "followup_case.h"
 #include "process_cases.h"
 #include "sqlite_baseline.h"
+#include "year_summary_case.h"
 
 #include "main_window/frm_main.h"
 #if __has_include("reports/gui_report_text_view.h")
@@ -599,7 +601,7 @@ int main(int argc, char** argv) {
                                QStringLiteral("FILE"));
     QCommandLineOption onlyOpt(QStringLiteral("only"),
                                QStringLiteral("Run only these cases (rebuild, rebuild2000, "
-                                              "startup, add, delete, report, memory, "
+                                              "startup, add, delete, report, summary, followup, memory, "
                                               "process-household, process-noindex, "
                                               "process-empty)."),
                                QStringLiteral("NAMES"));
@@ -642,6 +644,9 @@ int main(int argc, char** argv) {
         {"add", [&] { return addCase(o, root, h); }},
         {"delete", [&] { return deleteCase(o, root, h); }},
         {"report", [&] { return reportCase(o, root, h); }},
+        {"summary", [&] { return yearSummaryCase(o.quick, root, h); }},
+        {"followup",
+         [&] { return followUpCase(caseDir(root, QStringLiteral("followup")), h, reps(o, 9)); }},
         {"memory", [&] { return memoryCase(o, root, h); }},
         {"process-household",
          [&] { return processStartupCase(ProcessStart::Household, reps(o, 15), root, h); }},

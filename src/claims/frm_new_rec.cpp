@@ -198,7 +198,7 @@ void FrmNewRec::onCmndOKClicked() {
     claim.setText(ClaimRecord::Name, selectedText(ListNames));
     claim.setText(ClaimRecord::ClaimDate, *date);
     claim.setText(ClaimRecord::Provider, selectedText(ListProv));
-    QString notes = TxtNotes->toPlainText();
+    QString notes = TxtNotes->text();
     notes.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     claim.setText(ClaimRecord::Notes, notes);
     claim.setMoney(ClaimRecord::Cost, cost);
@@ -206,8 +206,20 @@ void FrmNewRec::onCmndOKClicked() {
     store.CurrentClaim = claim;
 
     // 6 - 9: appended, filed into the three indexes, the tables reloaded.
-    if (!context_.check(store.addClaim(claim), this))
-        return;
+    // A failed add leaves the files as they were, so the window stays open
+    // for another try; only when the claim could not be taken back out of
+    // the claim file is it stored, and the window closes as after success
+    // so that a second OK does not store it twice.
+    bool stored = false;
+    if (!context_.check(store.addClaim(claim, &stored), this)) {
+        if (!stored)
+            return;
+        messageBox(this,
+                   QStringLiteral(" The claim was stored, but its place in the sorted lists could "
+                                  "not be saved. VORANTIX sorts the claims again at the next "
+                                  "start."),
+                   QStringLiteral("CLAIM STORED"), Buttons::Ok, Icon::Exclamation);
+    }
 
     // 10.
     hide();

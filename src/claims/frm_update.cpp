@@ -328,7 +328,7 @@ void FrmUpdate::ShowClaim() {
 }
 
 QString FrmUpdate::boxText(int box) const {
-    return box == 3 ? TxtNotes->toPlainText() : TxtField[size_t(box)]->text();
+    return box == 3 ? TxtNotes->text() : TxtField[size_t(box)]->text();
 }
 
 void FrmUpdate::setBoxText(int box, const QString& text) {
@@ -365,6 +365,42 @@ bool FrmUpdate::moveTo(int position) {
     return LoadClaimAt(position);
 }
 
+FrmUpdate::OnFile FrmUpdate::shownClaimOnFile() {
+    ClaimStore& store = context_.store();
+    ClaimRecord onFile;
+    const FileStatus st = store.readClaim(shown_.recordNumber(), onFile);
+    if (st && onFile.view() == shown_.view())
+        return OnFile::Same;
+    if (!st) {
+        // A failing read is reported as such; only a file that has become
+        // too short to hold the claim means it was changed.
+        qint64 size = 0;
+        const FileStatus sized =
+            fileops::size(dataPath(store.dir(), QString::fromLatin1(files::Claims)), size);
+        if (!sized || size >= qint64(shown_.recordNumber()) * ClaimRecord::Size) {
+            context_.check(st, this);
+            return OnFile::Unreadable;
+        }
+    }
+    messageBox(this,
+               QStringLiteral(" Claim %1 has been changed in %2 by another program since it was "
+                              "shown. Nothing was saved or deleted; the claims are read again.")
+                   .arg(shown_.recordNumber())
+                   .arg(QLatin1String(files::Claims)),
+               QStringLiteral("CLAIM CHANGED"), Buttons::Ok, Icon::Exclamation);
+    recordChanged_ = false;
+    editMode_ = false;
+    sortKeysChanged_ = false;
+    hidePickers();
+    if (!context_.check(store.LoadOrders(), this) || store.ClaimCount() == 0) {
+        finish();
+        return OnFile::Changed;
+    }
+    if (!moveTo(qBound(1, currentPosition_, store.ClaimCount())))
+        finish();
+    return OnFile::Changed;
+}
+
 void FrmUpdate::showDatePosition(int position) {
     if (context_.sortOrder() != SortOrder::Date)
         context_.setSortOrder(SortOrder::Date);
@@ -398,6 +434,33 @@ void FrmUpdate::openWindow() {
     moveTo(position);
     raise();
     activateWindow();
+}
+
+int FrmUpdate::positionOf(int recordNumber) const {
+    const ClaimStore& store = context_.store();
+    const SortOrder order = context_.sortOrder();
+    if (order == SortOrder::Record)
+        return recordNumber >= 1 && recordNumber <= store.ClaimCount() ? recordNumber : 0;
+    for (int pos = 1; pos <= store.tableSize(); ++pos)
+        if (store.OrderTable(order, pos).recordNumber() == recordNumber)
+            return pos;
+    return 0;
+}
+
+bool FrmUpdate::openWindowAt(int recordNumber) {
+    if (isVisible()) {
+        if (!askSaveCurrent())
+            return false;
+    } else {
+        openWindow();
+    }
+    const int position = positionOf(recordNumber);
+    if (position == 0)
+        return false;
+    moveTo(position);
+    raise();
+    activateWindow();
+    return true;
 }
 
 // ---- the save prompt ----
@@ -659,6 +722,16 @@ bool FrmUpdate::onCmndSaveClicked() {
         return false;
     }
 
+    // Another program may have changed the claim file meanwhile.
+    const OnFile onFile = shownClaimOnFile();
+    if (onFile != OnFile::Same) {
+        if (onFile == OnFile::Unreadable) {
+            recordChanged_ = wasChanged;
+            editMode_ = wasEditing;
+        }
+        return false;
+    }
+
     // A box left as it was shown keeps the stored bytes exactly.
     ClaimRecord claim = shown_;
     for (int box = 0; box < 12; ++box) {
@@ -717,11 +790,35 @@ void FrmUpdate::onCmndDelClicked() {
     if (messageBox(this, QStringLiteral("Are you sure?"), QStringLiteral("DELETE RECORD"),
                    Buttons::YesNo, Icon::Question) != Answer::Yes)
         return;
+    if (shownClaimOnFile() != OnFile::Same)
+        return;
     BusyCursor busy;
     ClaimStore& store = context_.store();
     const ChangeStatus deleted = store.deleteClaim(shown_.recordNumber());
     if (!deleted) {
         reportFailure(deleted);
+        if (!deleted.claimFileChanged) {
+            if (!deleted.cleanup.empty())
+                messageBox(this,
+                           QStringLiteral(" The claim was not deleted. VORANTIX sorts the claims "
+                                          "again when this window is closed."),
+                           QStringLiteral("DELETE RECORD"), Buttons::Ok, Icon::Exclamation);
+            return;
+        }
+        // The claim is gone from the claim file though the rest could not
+        // follow: the user is told, and the window goes on as after a
+        // delete, with the sorted lists made anew from the claim file.
+        messageBox(this,
+                   QStringLiteral(" The claim was deleted, but the sorted lists could not be "
+                                  "brought up to date. VORANTIX sorts the claims again."),
+                   QStringLiteral("DELETE RECORD"), Buttons::Ok, Icon::Exclamation);
+        recordChanged_ = false;
+        if (store.ClaimCount() == 0 || !context_.check(store.RebuildIndexes(), this)) {
+            finish();
+            return;
+        }
+        if (!moveTo(qBound(1, currentPosition_ - 1, store.ClaimCount())))
+            finish();
         return;
     }
     recordChanged_ = false;
@@ -777,6 +874,7 @@ void FrmUpdate::finish() {
     hide();
     hideHelp();
     hidePickers();
+    Q_EMIT finished();
 }
 
 void FrmUpdate::hidePickers() {

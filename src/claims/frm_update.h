@@ -33,6 +33,13 @@ class FrmUpdate : public QWidget {
     // The main window's Update: shows the last claim of the current order in
     // viewing mode.  An open window is only brought to the front.
     void openWindow();
+    // Shows claim n at its position in the current sort order (the window
+    // opened in viewing mode, or, when open, after the save prompt).  False
+    // when n is not a claim of the ordered tables.
+    bool openWindowAt(int recordNumber);
+    // The position of claim n in the current sort order; 0 when the tables
+    // do not hold it.
+    int positionOf(int recordNumber) const;
 
     // The claim at a position of the current sort order, read from the files
     // into the shown claim.  False (the FILE ERROR box shown, the shown claim
@@ -104,6 +111,8 @@ class FrmUpdate : public QWidget {
     void providerPickerRequested(QLineEdit* target);
     // The window finished: the pickers it asked for go too.
     void pickersDismissed();
+    // Done hid the window; the claim file may have changed.
+    void finished();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -130,6 +139,12 @@ class FrmUpdate : public QWidget {
     // Moves to a position of the current order and shows its claim; false
     // when the claim could not be read (reported).
     bool moveTo(int position);
+    // Whether the claim file still holds the shown claim at its record
+    // number.  When it does not (another program changed the file), says so,
+    // loads the files again and shows what the position holds now; a read
+    // that fails is reported.
+    enum class OnFile { Same, Changed, Unreadable };
+    OnFile shownClaimOnFile();
     // The ordered tables follow the files again, and the window hides.
     void finish();
     void focusToDone();

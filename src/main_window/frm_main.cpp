@@ -187,6 +187,9 @@ void FrmMain::buildMenus() {
     mnuReportAll = reports->addAction(QStringLiteral("&All"));
     mnuReportPrimary = reports->addAction(QStringLiteral("Not Paid by &Primary"));
     mnuReportSecondary = reports->addAction(QStringLiteral("Not Paid by &Secondary"));
+    reports->addSeparator();
+    mnuYearSummary = reports->addAction(QStringLiteral("&Year Summary"));
+    mnuFollowUp = reports->addAction(QStringLiteral("&Follow Up"));
 
     QMenu* lists = bar->addMenu(QStringLiteral("Lis&ts"));
     lists->setObjectName(QStringLiteral("mnuLists"));
@@ -215,6 +218,8 @@ void FrmMain::buildMenus() {
                                                       {mnuReportAll, "mnuReportAll"},
                                                       {mnuReportPrimary, "mnuReportPrimary"},
                                                       {mnuReportSecondary, "mnuReportSecondary"},
+                                                      {mnuYearSummary, "mnuYearSummary"},
+                                                      {mnuFollowUp, "mnuFollowUp"},
                                                       {mnuMemDates, "mnuMemDates"},
                                                       {mnuFamily, "mnuFamily"},
                                                       {mnuProviders, "mnuProviders"},
@@ -236,6 +241,8 @@ void FrmMain::buildMenus() {
     connect(mnuReportAll, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::AllRecords); });
     connect(mnuReportPrimary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
     connect(mnuReportSecondary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
+    connect(mnuYearSummary, &QAction::triggered, &program_, &Program::openYearSummary);
+    connect(mnuFollowUp, &QAction::triggered, &program_, &Program::openFollowUp);
     connect(mnuMemDates, &QAction::triggered, &program_, &Program::openMemorizedDates);
     connect(mnuFamily, &QAction::triggered, &program_, &Program::openNamesMaintenance);
     connect(mnuProviders, &QAction::triggered, &program_, &Program::openProvidersMaintenance);

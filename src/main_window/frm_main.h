@@ -64,6 +64,8 @@ class FrmMain : public QMainWindow {
     QAction* mnuReportAll = nullptr;
     QAction* mnuReportPrimary = nullptr;
     QAction* mnuReportSecondary = nullptr;
+    QAction* mnuYearSummary = nullptr;
+    QAction* mnuFollowUp = nullptr;
     QAction* mnuMemDates = nullptr;
     QAction* mnuFamily = nullptr;
     QAction* mnuProviders = nullptr;

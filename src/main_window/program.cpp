@@ -6,8 +6,10 @@
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "store/backup.h"
+#include "store/backups.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
+#include "store/startup_checks.h"
 #include "ui_util/filtered_edit.h"
 
 #include <QListWidget>
@@ -35,6 +37,16 @@ bool Program::startUp() {
         messageBox(nullptr, text, QStringLiteral("VORANTIX"), Buttons::Ok, Icon::Stop);
         return false;
     }
+    const QString linked = linkedDataFile(dir());
+    if (!linked.isEmpty()) {
+        messageBox(nullptr, linkedDataFileMessage(dir(), linked), QStringLiteral("VORANTIX"),
+                   Buttons::Ok, Icon::Stop);
+        lock_.reset();
+        return false;
+    }
+    // Scratch files a killed run left behind (a whole copy of the claims
+    // among them) go before anything else is written.
+    check(removeStaleScratchFiles(dir()));
     main = new FrmMain(*this);
     setMainWindow(main);
     createClaimWindows();
@@ -83,8 +95,12 @@ void Program::finishStartUp() {
     bool made = false;
     if (check(MakeStartupBackup(dir(), &made)) && made)
         main->mnuRestore->setEnabled(true);
+    // The dated copy in "backups", kept for longer than this run.
+    check(backups::storeStartupCopy(dir(), clock::now()));
     // 11. The ordered tables.
     check(store().load());
+    // The follow-up notice, once the claims are loaded.
+    remindFollowUp();
 }
 
 void Program::shutDown() {

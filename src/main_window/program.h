@@ -29,6 +29,8 @@ class FrmMemDates;
 class FrmChData;
 class FrmReadMe;
 class FrmAbout;
+class FrmYearSummary;
+class FrmFollowUp;
 class DataDirLock;
 
 class Program : public AppContext {
@@ -64,6 +66,8 @@ class Program : public AppContext {
     QPointer<FrmChData> chData;
     QPointer<FrmReadMe> readMe;
     QPointer<FrmAbout> about;
+    QPointer<FrmYearSummary> yearSummary;
+    QPointer<FrmFollowUp> followUp;
 
     // ---- actions of the main window's buttons and menus ----
     // program_claims.cpp
@@ -84,8 +88,15 @@ class Program : public AppContext {
     void onMemorizedRangeClicked(int row);
     void onReportDatesEdited();
     void openMemorizedDates();
+    // program_summary.cpp: the year summary of the claims as loaded now
+    void openYearSummary();
     // program_champus.cpp
     void openChampus();
+    // program_followup.cpp
+    void openFollowUp();
+    // After the main window is shown: the notice of claims that are due,
+    // when vorantix.cfg asks for it and something is due.
+    void remindFollowUp();
     // program_shell.cpp
     void restoreDatabase();
     void openAbout();

@@ -5,13 +5,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace vx {
 
 QString FileStatus::message() const {
-    return QStringLiteral("%1: %2").arg(fileName, reason);
+    const QString text = QStringLiteral("%1: %2").arg(fileName, reason);
+    return detail.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, detail);
 }
 
 FileStatus FileStatus::fromErrno(const QString& file, int err) {
@@ -46,7 +48,9 @@ void reset() {
     failOnwards = false;
 }
 
-int callsMade() { return callCounter; }
+int callsMade() {
+    return callCounter;
+}
 
 // Counts one system call; returns the errno to fail it with, or 0.
 int nextCall() {
@@ -72,9 +76,20 @@ QString dirOf(const QString& path) {
     return slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : path.left(slash));
 }
 
-FileStatus fail(const QString& path, int err) { return FileStatus::fromErrno(baseName(path), err); }
+FileStatus fail(const QString& path, int err) {
+    return FileStatus::fromErrno(baseName(path), err);
+}
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+// A failure of a step on the scratch file of target.
+FileStatus failScratch(const QString& target, const QString& scratch, int err) {
+    FileStatus st = fail(target, err);
+    st.detail = QStringLiteral("scratch file %1").arg(baseName(scratch));
+    return st;
+}
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 // Each wrapper counts as one call for fault injection.
 int sysOpen(const QString& path, int flags, int* err) {
@@ -294,7 +309,7 @@ FileStatus writeAt(const QString& path, qint64 offset, QByteArrayView data) {
             return; // nothing more can be done; readers ignore a partial record
     };
     int err = 0;
-    const int fd = sysOpen(path, O_WRONLY | O_CREAT, &err);
+    const int fd = sysOpen(path, O_WRONLY | O_CREAT | O_NOFOLLOW, &err);
     if (fd < 0)
         return fail(path, err);
     if (!sysWriteAll(fd, data.data(), data.size(), offset, &err) || !sysSync(fd, &err)) {
@@ -309,29 +324,56 @@ FileStatus writeAt(const QString& path, qint64 offset, QByteArrayView data) {
     return FileStatus::success();
 }
 
-FileStatus replace(const QString& target, const QString& scratch, QByteArrayView content) {
+FileStatus truncate(const QString& path, qint64 length) {
     int err = 0;
-    const int fd = sysOpen(scratch, O_WRONLY | O_CREAT | O_TRUNC, &err);
-    if (fd < 0) {
-        ::unlink(native(scratch).constData());
-        return fail(scratch, err);
+    const int fd = sysOpen(path, O_WRONLY | O_NOFOLLOW, &err);
+    if (fd < 0)
+        return fail(path, err);
+    if (int e = faults::nextCall()) {
+        ::close(fd);
+        return fail(path, e);
     }
+    if (::ftruncate(fd, off_t(length)) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return fail(path, e);
+    }
+    if (!sysSync(fd, &err)) {
+        ::close(fd);
+        return fail(path, err);
+    }
+    if (!sysClose(fd, &err))
+        return fail(path, err);
+    return FileStatus::success();
+}
+
+FileStatus replace(const QString& target, const QString& scratch, QByteArrayView content) {
+    const QByteArray scratchName = native(scratch);
+    // Whatever holds the scratch name now is not this call's: unlink removes
+    // a link itself, never what it points to.  Should anything take the name
+    // again before the create, the create fails instead of following it.
+    if (::unlink(scratchName.constData()) != 0 && errno != ENOENT)
+        return failScratch(target, scratch, errno);
+    int err = 0;
+    const int fd = sysOpen(scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, &err);
+    if (fd < 0)
+        return failScratch(target, scratch, err);
     if (!sysWriteAll(fd, content.data(), content.size(), -1, &err) || !sysSync(fd, &err)) {
         ::close(fd);
-        ::unlink(native(scratch).constData());
-        return fail(scratch, err);
+        ::unlink(scratchName.constData());
+        return failScratch(target, scratch, err);
     }
     if (!sysClose(fd, &err)) {
-        ::unlink(native(scratch).constData());
-        return fail(scratch, err);
+        ::unlink(scratchName.constData());
+        return failScratch(target, scratch, err);
     }
     if (int e = faults::nextCall()) {
-        ::unlink(native(scratch).constData());
+        ::unlink(scratchName.constData());
         return fail(target, e);
     }
-    if (::rename(native(scratch).constData(), native(target).constData()) != 0) {
+    if (::rename(scratchName.constData(), native(target).constData()) != 0) {
         const int e = errno;
-        ::unlink(native(scratch).constData());
+        ::unlink(scratchName.constData());
         return fail(target, e);
     }
     syncDir(target);
@@ -347,17 +389,23 @@ FileStatus copy(const QString& source, const QString& target, const QString& scr
     const int in = sysOpen(source, O_RDONLY, &err);
     if (in < 0)
         return fail(source, err);
-    const int out = sysOpen(scratch, O_WRONLY | O_CREAT | O_TRUNC, &err);
+    // As in replace: whatever holds the scratch name is removed, never
+    // followed, and the create fails should the name be taken again.
+    if (::unlink(native(scratch).constData()) != 0 && errno != ENOENT) {
+        const int e = errno;
+        ::close(in);
+        return failScratch(target, scratch, e);
+    }
+    const int out = sysOpen(scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, &err);
     if (out < 0) {
         ::close(in);
-        ::unlink(native(scratch).constData());
-        return fail(scratch, err);
+        return failScratch(target, scratch, err);
     }
     auto giveUp = [&](const QString& file, int e) {
         ::close(in);
         ::close(out);
         ::unlink(native(scratch).constData());
-        return fail(file, e);
+        return file == scratch ? failScratch(target, scratch, e) : fail(file, e);
     };
     bool inKernel = true;
     for (;;) {
@@ -394,11 +442,11 @@ FileStatus copy(const QString& source, const QString& target, const QString& scr
     if (!sysSync(out, &err)) {
         ::close(out);
         ::unlink(native(scratch).constData());
-        return fail(scratch, err);
+        return failScratch(target, scratch, err);
     }
     if (!sysClose(out, &err)) {
         ::unlink(native(scratch).constData());
-        return fail(scratch, err);
+        return failScratch(target, scratch, err);
     }
     if (int e = faults::nextCall()) {
         ::unlink(native(scratch).constData());
@@ -411,6 +459,25 @@ FileStatus copy(const QString& source, const QString& target, const QString& scr
     }
     syncDir(target);
     return FileStatus::success();
+}
+
+void ignoreFileSizeSignal() {
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
+FileStatus makeDir(const QString& path) {
+    if (int e = faults::nextCall())
+        return fail(path, e);
+    const QByteArray name = native(path);
+    if (::mkdir(name.constData(), 0700) == 0) {
+        syncDir(path);
+        return FileStatus::success();
+    }
+    const int e = errno;
+    struct stat st;
+    if (e == EEXIST && ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return FileStatus::success();
+    return fail(path, e == EEXIST ? ENOTDIR : e);
 }
 
 FileStatus remove(const QString& path) {

@@ -13,19 +13,21 @@
 
 namespace vx {
 
-// The outcome of a file operation.  A failure names the file and the
-// system's reason, ready for the "FILE ERROR" message.
+// The outcome of a file operation.  A failure names the file the user knows
+// and the system's reason, ready for the "FILE ERROR" message; where the
+// failing step was on a scratch file, the detail names it.
 struct FileStatus {
     QString fileName;
     QString reason;
+    QString detail;
 
     bool ok() const { return reason.isEmpty(); }
     explicit operator bool() const { return ok(); }
-    // "<file>: <reason>"
+    // "<file>: <reason>", then " (<detail>)" when there is one.
     QString message() const;
 
     static FileStatus success() { return {}; }
-    static FileStatus failure(const QString& file, const QString& why) { return {file, why}; }
+    static FileStatus failure(const QString& file, const QString& why) { return {file, why, {}}; }
     static FileStatus fromErrno(const QString& file, int err);
 };
 
@@ -52,19 +54,37 @@ FileStatus size(const QString& path, qint64& out);
 FileStatus ensureExists(const QString& path);
 
 // Writes bytes at a byte offset of the file (created when missing) and
-// flushes them to disk.
+// flushes them to disk.  A file that is a symbolic link is not written
+// through (the failure says so).
 FileStatus writeAt(const QString& path, qint64 offset, QByteArrayView data);
+
+// Cuts the file back to `length` bytes and flushes it; used to take back an
+// append.  A link is not followed.
+FileStatus truncate(const QString& path, qint64 length);
 
 // Replaces the whole content of target: the scratch file is written from
 // empty, flushed, renamed over target in one step, and the directory is
 // flushed.  On failure the target is untouched and the scratch file removed.
+// Whatever has the scratch file's name beforehand (a file left by a killed
+// run, a planted link) is removed first and never written through: the
+// scratch file is created anew, and creation fails rather than follow a
+// link.  A failure names the target, with the scratch file as its detail.
 FileStatus replace(const QString& target, const QString& scratch, QByteArrayView content);
 
 // Copies source to target through the scratch file (see replace).
 FileStatus copy(const QString& source, const QString& target, const QString& scratch);
 
+// Creates the folder, owner-only, when it does not exist.  Something else of
+// that name (a file, a link) is an error.
+FileStatus makeDir(const QString& path);
+
 // Deletes the file; a file that does not exist is not an error.
 FileStatus remove(const QString& path);
+
+// A write past the process's file-size limit kills the process (SIGXFSZ)
+// unless the signal is ignored; ignored, the write fails with EFBIG ("File
+// too large") and is reported like a full disk.  Called once at start.
+void ignoreFileSizeSignal();
 
 } // namespace fileops
 

@@ -23,9 +23,8 @@ namespace vx {
 namespace {
 
 // The text shown with a printout that holds the sponsor's number.
-const char* const SsnNote =
-    "This form holds the sponsor's Social Security number. A PDF of it is "
-    "saved readable by you only; keep printed copies safe.";
+const char* const SsnNote = "This form holds the sponsor's Social Security number. A PDF of it is "
+                            "saved readable by you only; keep printed copies safe.";
 
 // The preview draws on a picture engine of its own; the printer or the PDF
 // writer is used only when the user prints.
@@ -73,13 +72,12 @@ void applyPageSettings(QPrinter& printer, const PageSettings& page) {
             break;
         }
     }
-    const QPageLayout layout(QPageSize(id),
-                             page.orientation == PageSettings::Orientation::Landscape
-                                 ? QPageLayout::Landscape
-                                 : QPageLayout::Portrait,
-                             QMarginsF(page.marginsMm[0], page.marginsMm[1], page.marginsMm[2],
-                                       page.marginsMm[3]),
-                             QPageLayout::Millimeter);
+    const QPageLayout layout(
+        QPageSize(id),
+        page.orientation == PageSettings::Orientation::Landscape ? QPageLayout::Landscape
+                                                                 : QPageLayout::Portrait,
+        QMarginsF(page.marginsMm[0], page.marginsMm[1], page.marginsMm[2], page.marginsMm[3]),
+        QPageLayout::Millimeter);
     printer.setPageLayout(layout);
 }
 

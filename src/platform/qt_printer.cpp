@@ -1,5 +1,6 @@
 #include "platform/qt_printer.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -9,6 +10,9 @@
 #include <QWidget>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vx {
 
@@ -152,6 +156,16 @@ bool QtPrinter::ensureBegun() {
         error_ =
             QStringLiteral("The printer \"%1\" is not available.").arg(printer_->printerName());
         return false;
+    }
+    // A printout to a file holds the family's medical data: a new file is
+    // made readable by its owner only before the PDF engine opens it (an
+    // existing file keeps the permissions its owner gave it).
+    const QString file = printer_->outputFileName();
+    if (!file.isEmpty()) {
+        const int fd = ::open(QFile::encodeName(file).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
     }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_)) {

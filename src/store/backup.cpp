@@ -8,8 +8,6 @@ namespace {
 QString at(const QString& dir, const char* name) {
     return dataPath(dir, QString::fromLatin1(name));
 }
-constexpr const char* BackupScratch = "backup.tmp";
-constexpr const char* RestoreScratch = "vorantix.tmp";
 } // namespace
 
 FileStatus MakeStartupBackup(const QString& dir, bool* made) {
@@ -22,8 +20,8 @@ FileStatus MakeStartupBackup(const QString& dir, bool* made) {
     }
     // The copy replaces a backup left by an earlier run in one step; when it
     // fails the old one stays, and restoring stays off for this run.
-    FileStatus st =
-        fileops::copy(at(dir, files::Claims), at(dir, files::Backup), at(dir, BackupScratch));
+    FileStatus st = fileops::copy(at(dir, files::Claims), at(dir, files::Backup),
+                                  at(dir, files::BackupScratch));
     if (st && made)
         *made = true;
     return st;
@@ -40,8 +38,8 @@ FileStatus RestoreClaimFile(const QString& dir, bool* claimsRestored) {
         if (!removed)
             return removed;
     }
-    FileStatus st =
-        fileops::copy(at(dir, files::Backup), at(dir, files::Claims), at(dir, RestoreScratch));
+    FileStatus st = fileops::copy(at(dir, files::Backup), at(dir, files::Claims),
+                                  at(dir, files::RestoreScratch));
     if (st && claimsRestored)
         *claimsRestored = true;
     return st;

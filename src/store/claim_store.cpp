@@ -356,11 +356,13 @@ FileStatus ClaimStore::refuseWrite() const {
                                QStringLiteral("the data files are open read-only"));
 }
 
-FileStatus ClaimStore::readClaimFile(QByteArray& bytes, int& count) const {
+FileStatus ClaimStore::readClaimFile(QByteArray& bytes, int& count, bool* beyondCap) const {
     RecordFile file(dir_, QString::fromLatin1(files::Claims), ClaimSize);
     FileStatus st = readOnly_ ? FileStatus::success() : file.open();
     if (st)
         st = file.readAll(bytes);
+    if (beyondCap)
+        *beyondCap = st && bytes.size() / ClaimSize > MaxClaims;
     if (!st) {
         bytes.clear();
         count = 0;
@@ -488,12 +490,16 @@ FileStatus ClaimStore::RebuildIndexes() {
     return st;
 }
 
-FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
+FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
+    if (stored)
+        *stored = false;
     if (readOnly_)
         return refuseWrite();
     if (beforeClaimsChange)
         beforeClaimsChange();
     busy(true);
+    const QString claimPath = dataPath(dir_, QString::fromLatin1(files::Claims));
+    const bool claimFileExisted = fileops::exists(claimPath);
     QByteArray bytes;
     int count = 0;
     FileStatus st = readClaimFile(bytes, count);
@@ -507,52 +513,87 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
             QString::fromLatin1(files::Claims),
             QStringLiteral("the claim file holds the most claims it can (%1)").arg(MaxClaims));
     }
-
-    // The orders the new claim is filed into are those of the index files as
-    // they stand; where one is missing or does not match the claim file the
-    // rebuild order stands in for it.
-    std::vector<quint16> orders[3];
-    bool rebuildOrders = false;
-    for (int o = 0; o < 3; ++o) {
-        QByteArray index;
-        bool existed = false;
-        st = fileops::readAll(dataPath(dir_, indexFileName(o)), index, &existed);
-        if (!st) {
-            busy(false);
-            return st;
-        }
-        if (existed && isPermutation(index, count))
-            orders[o] = indexFromBytes(index);
-        else
-            rebuildOrders = true;
-    }
-    if (rebuildOrders) {
-        std::vector<ClaimRecord> claims(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            std::memcpy(claims[size_t(i)].data(), bytes.constData() + qsizetype(i) * ClaimSize,
-                        ClaimSize);
-        const Orders fresh = computeOrders(claims, clock::today());
-        orders[int(SortOrder::Date)] = fresh.date;
-        orders[int(SortOrder::Name)] = fresh.name;
-        orders[int(SortOrder::Provider)] = fresh.provider;
-    }
-
-    CurrentClaim = claim;
-    CurrentClaim.setRecordNumber(count + 1);
-
-    st = RecordFile(dir_, QString::fromLatin1(files::Claims), ClaimSize)
-             .write(count + 1, CurrentClaim.view());
+    // A part record at the end of a damaged file is overwritten by the new
+    // claim; it is kept so that a failed add can put it back.
+    qint64 claimFileSize = 0;
+    QByteArray tail;
+    st = fileops::size(claimPath, claimFileSize);
+    if (st && claimFileSize > qint64(count) * ClaimSize)
+        st = fileops::readAt(claimPath, qint64(count) * ClaimSize,
+                             claimFileSize - qint64(count) * ClaimSize, tail);
     if (!st) {
         busy(false);
         return st;
     }
 
-    // The snapshot follows the claim file from here on, whatever happens to
-    // the indexes.  It is filled in its own storage, so the table is not held
-    // twice beside the file's bytes.
-    setSnapshot(std::move(bytes), count);
-    bytes = QByteArray();
-    claims_.append(CurrentClaim.data(), ClaimSize);
+    // The orders the new claim is filed into are those of the index files as
+    // they stand; where one is missing or does not match the claim file the
+    // rebuild order stands in for it.
+    std::vector<quint16> orders[3];
+    QByteArray oldIndex[3];
+    bool indexExisted[3] = {false, false, false};
+    bool rebuildOrders = false;
+    for (int o = 0; o < 3; ++o) {
+        st = fileops::readAll(dataPath(dir_, indexFileName(o)), oldIndex[o], &indexExisted[o]);
+        if (!st) {
+            busy(false);
+            return st;
+        }
+        if (indexExisted[o] && isPermutation(oldIndex[o], count))
+            orders[o] = indexFromBytes(oldIndex[o]);
+        else
+            rebuildOrders = true;
+    }
+    if (rebuildOrders) {
+        Orders fresh = ordersOf(bytes.constData(), size_t(count), clock::today());
+        orders[int(SortOrder::Date)] = std::move(fresh.date);
+        orders[int(SortOrder::Name)] = std::move(fresh.name);
+        orders[int(SortOrder::Provider)] = std::move(fresh.provider);
+    }
+
+    CurrentClaim = claim;
+    CurrentClaim.setRecordNumber(count + 1);
+
+    // All or nothing: when a step fails, what the earlier steps wrote is
+    // taken back, so the claim file and the indexes are as they were and a
+    // second try adds the claim once.
+    const QString claimScratch = dataPath(dir_, QString::fromLatin1(files::ClaimScratch));
+    auto undoClaimFile = [&]() -> FileStatus {
+        if (!claimFileExisted)
+            return fileops::remove(claimPath);
+        if (!tail.isEmpty())
+            return fileops::replace(claimPath, claimScratch, bytes + tail);
+        return fileops::truncate(claimPath, qint64(count) * ClaimSize);
+    };
+    auto undoIndexes = [&](int written) -> FileStatus {
+        FileStatus first;
+        for (int o = 0; o < written; ++o) {
+            const QString path = dataPath(dir_, indexFileName(o));
+            const FileStatus undo =
+                indexExisted[o]
+                    ? fileops::replace(path, dataPath(dir_, QString::fromLatin1(files::IndexScratch)),
+                                       oldIndex[o])
+                    : fileops::remove(path);
+            if (!undo && first)
+                first = undo;
+        }
+        return first;
+    };
+
+    if (tail.isEmpty()) {
+        // The write takes back a part record it added on failure.
+        st = RecordFile(dir_, QString::fromLatin1(files::Claims), ClaimSize)
+                 .write(count + 1, CurrentClaim.view());
+    } else {
+        // Over a part record the file is replaced instead, so that a failure
+        // leaves the part record as it was.
+        st = fileops::replace(claimPath, claimScratch,
+                              bytes + QByteArray(CurrentClaim.data(), ClaimSize));
+    }
+    if (!st) {
+        busy(false);
+        return st;
+    }
 
     // The new claim stands before every claim whose key equals its own.
     // Whether a claim's key is at least the new one is worked out in record
@@ -566,7 +607,7 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
     for (std::vector<char>& flags : notBelow)
         flags.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
-        const char* c = claims_.constData() + qsizetype(i) * ClaimSize;
+        const char* c = bytes.constData() + qsizetype(i) * ClaimSize;
         notBelow[int(SortOrder::Date)][size_t(i)] =
             dateKey(c + ClaimRecord::ClaimDate.offset, today) >= newDate;
         notBelow[int(SortOrder::Name)][size_t(i)] =
@@ -575,33 +616,80 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim) {
             compareFieldKeys(c + ClaimRecord::Provider.offset, newProvider,
                              ClaimRecord::Provider.width) >= 0;
     }
+    int written = 0;
     for (int o = 0; o < 3 && st; ++o) {
-        std::vector<quint16>& order = orders[o];
+        std::vector<quint16> order = orders[o];
         auto pos = std::find_if(order.begin(), order.end(),
                                 [&](quint16 r) { return notBelow[o][size_t(r - 1)] != 0; });
         order.insert(pos, quint16(count + 1));
         st = writeIndex(o, order);
+        if (st) {
+            orders[o] = std::move(order);
+            ++written;
+        }
     }
 
-    claimCount_ = count + 1;
-    if (st) {
-        dateOrder_ = std::move(orders[int(SortOrder::Date)]);
-        nameOrder_ = std::move(orders[int(SortOrder::Name)]);
-        providerOrder_ = std::move(orders[int(SortOrder::Provider)]);
-    } else {
-        // The claim is on disk but an index is not: the index files no longer
-        // match the claim file, so the next load rebuilds them.  The tables
-        // follow the claim file meanwhile.
+    if (!st) {
+        // The indexes go back first: should the claim file not, indexes of
+        // the old count no longer match it and the next load rebuilds them.
+        const FileStatus indexesBack = undoIndexes(written);
+        const FileStatus claimBack = undoClaimFile();
+        if (indexesBack && claimBack) {
+            // The files are as before; so are the tables, made to follow
+            // them (the file may have changed since they were loaded).
+            setSnapshot(std::move(bytes), count);
+            const Orders fresh = ordersOf(claims_.constData(), size_t(count), today);
+            auto kept = [&](int o, const std::vector<quint16>& rebuilt) {
+                return indexExisted[o] && isPermutation(oldIndex[o], count)
+                           ? indexFromBytes(oldIndex[o])
+                           : rebuilt;
+            };
+            dateOrder_ = kept(int(SortOrder::Date), fresh.date);
+            nameOrder_ = kept(int(SortOrder::Name), fresh.name);
+            providerOrder_ = kept(int(SortOrder::Provider), fresh.provider);
+            busy(false);
+            return st;
+        }
+        // What could not be put back: when it is the claim file, the claim
+        // is stored; indexes that do not match the claim file are rebuilt
+        // by the next load.  The tables follow the claim file meanwhile.
+        setSnapshot(std::move(bytes), count);
+        if (!claimBack) {
+            claims_.append(CurrentClaim.data(), ClaimSize);
+            claimCount_ = count + 1;
+            if (stored)
+                *stored = true;
+        }
         const Orders fresh = ordersOf(claims_.constData(), size_t(claimCount_), today);
         dateOrder_ = fresh.date;
         nameOrder_ = fresh.name;
         providerOrder_ = fresh.provider;
+        const QString undoFailure = QStringLiteral("putting the files back failed: %1")
+                                        .arg((claimBack ? indexesBack : claimBack).message());
+        st.detail = st.detail.isEmpty() ? undoFailure
+                                        : QStringLiteral("%1; %2").arg(st.detail, undoFailure);
+        busy(false);
+        return st;
     }
+
+    // The snapshot follows the claim file.  It is filled in its own storage,
+    // so the table is not held twice beside the file's bytes.
+    setSnapshot(std::move(bytes), count);
+    bytes = QByteArray();
+    claims_.append(CurrentClaim.data(), ClaimSize);
+    claimCount_ = count + 1;
+    dateOrder_ = std::move(orders[int(SortOrder::Date)]);
+    nameOrder_ = std::move(orders[int(SortOrder::Name)]);
+    providerOrder_ = std::move(orders[int(SortOrder::Provider)]);
+    if (stored)
+        *stored = true;
     busy(false);
     return st;
 }
 
-FileStatus ClaimStore::DeleteClaim(int n) {
+FileStatus ClaimStore::DeleteClaim(int n, bool* claimFileReplaced) {
+    if (claimFileReplaced)
+        *claimFileReplaced = false;
     if (readOnly_)
         return refuseWrite();
     if (beforeClaimsChange)
@@ -609,7 +697,16 @@ FileStatus ClaimStore::DeleteClaim(int n) {
     busy(true);
     QByteArray bytes;
     int total = 0;
-    FileStatus st = readClaimFile(bytes, total);
+    bool beyondCap = false;
+    FileStatus st = readClaimFile(bytes, total, &beyondCap);
+    // The claims past the last one a record number can name are not in the
+    // tables; rewriting the file without them would lose them.
+    if (st && beyondCap)
+        st = FileStatus::failure(
+            QString::fromLatin1(files::Claims),
+            QStringLiteral("the file holds more claims than VORANTIX can show (%1), so no claim "
+                           "is deleted; run the data check (vorantix-tool check)")
+                .arg(MaxClaims));
     if (st && (n < 1 || n > total))
         st = FileStatus::failure(QString::fromLatin1(files::Claims),
                                  QStringLiteral("claim %1 does not exist").arg(n));
@@ -631,6 +728,8 @@ FileStatus ClaimStore::DeleteClaim(int n) {
         busy(false);
         return st;
     }
+    if (claimFileReplaced)
+        *claimFileReplaced = true;
     claimCount_ = total - 1;
 
     // Each index that exists loses n, and the numbers above n move down.  An
@@ -719,10 +818,22 @@ ChangeStatus ClaimStore::deleteClaim(int n) {
     }
     FileSnapshot before;
     out.status = before.take(dir_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
+    bool replaced = false;
     if (out.status)
-        out.status = DeleteClaim(n);
+        out.status = DeleteClaim(n, &replaced);
     if (!out.status) {
-        for (const FileStatus& st : {before.restore(), recount()})
+        // The claim file is replaced in one step and put back first, so it
+        // is without the claim exactly when it was replaced and putting it
+        // back failed.
+        const FileStatus restored = before.restore();
+        out.claimFileChanged =
+            replaced && !restored && restored.fileName == QLatin1String(files::Claims);
+        const FileStatus counted = recount();
+        // Without a count from the file, ClaimCount follows what is known:
+        // DeleteClaim lowered it when it replaced the claim file.
+        if (!counted && replaced && !out.claimFileChanged)
+            ++claimCount_;
+        for (const FileStatus& st : {restored, counted})
             if (!st)
                 out.cleanup.push_back(st);
     }

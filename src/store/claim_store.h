@@ -26,6 +26,9 @@ namespace vx {
 struct ChangeStatus {
     FileStatus status; // success, or the failure that stopped the change
     std::vector<FileStatus> cleanup;
+    // On failure: the claim file could not be put back, so the change to it
+    // stands (the claim is deleted), though the indexes may not follow it.
+    bool claimFileChanged = false;
 
     bool ok() const { return status.ok(); }
     explicit operator bool() const { return ok(); }
@@ -84,6 +87,9 @@ class ClaimStore {
     const ClaimRecord& OrderTable(SortOrder sortOrder, int position) const;
     // Number of positions the tables hold.
     int tableSize() const { return int(dateOrder_.size()); }
+    // The claims of the tables in record order, side by side as the file
+    // holds them (a shared copy: later loads do not change it).
+    QByteArray claimBytes() const { return claims_; }
 
     // Start-up: rebuilds the indexes when any index file is missing or does
     // not match the claim file, otherwise loads the tables from them.
@@ -103,12 +109,21 @@ class ClaimStore {
     // Adds a claim: its RecordNumber becomes ClaimCount + 1, it is appended
     // to the claim file, filed into the three indexes before every claim of
     // an equal key, and the tables are loaded again.  Refused when the file
-    // holds MaxClaims claims already.
-    FileStatus addClaim(const ClaimRecord& claim);
+    // holds MaxClaims claims already.  All or nothing: when a step fails,
+    // the claim file and the indexes are put back byte for byte and the
+    // tables stay as they were.  Only when putting the claim file back fails
+    // too is the claim left stored (*stored says so; the failure's detail
+    // names what could not be put back), and the tables then follow the
+    // claim file.
+    FileStatus addClaim(const ClaimRecord& claim, bool* stored = nullptr);
     // Removes claim n, renumbers the claims after it and the index entries;
     // ClaimCount falls by one.  Index files that do not exist are left alone.
     // The tables are not reloaded (they keep the last loaded snapshot).
-    FileStatus DeleteClaim(int n);
+    // Refused, with nothing written, on a damaged file of more than
+    // MaxClaims records: the records past the cap would be lost.
+    // *claimFileReplaced: the claim file no longer holds claim n (set even
+    // when a later step fails).
+    FileStatus DeleteClaim(int n, bool* claimFileReplaced = nullptr);
     // Writes the claim at its own record number.
     FileStatus writeClaim(const ClaimRecord& claim);
 
@@ -122,7 +137,8 @@ class ClaimStore {
     ChangeStatus saveClaim(const ClaimRecord& claim, bool keysChanged);
     // The update window's Delete: DeleteClaim(n), all or nothing.  On
     // failure the claim file and the indexes are restored as they were and
-    // ClaimCount is read again from the claim file.
+    // ClaimCount is read again from the claim file; where the claim file
+    // cannot be restored, claimFileChanged says the claim is deleted.
     ChangeStatus deleteClaim(int n);
 
     // Reads the claim at a position of a sort order straight from the files:
@@ -155,7 +171,8 @@ class ClaimStore {
     static bool isPermutation(QByteArrayView index, int count);
 
   private:
-    FileStatus readClaimFile(QByteArray& bytes, int& count) const;
+    // *beyondCap: the file holds more than MaxClaims whole records.
+    FileStatus readClaimFile(QByteArray& bytes, int& count, bool* beyondCap = nullptr) const;
     FileStatus writeIndex(int sortOrder, const std::vector<quint16>& order);
     void setSnapshot(QByteArray&& claimBytes, int count);
     void busy(bool on) const;

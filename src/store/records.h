@@ -169,6 +169,8 @@ inline constexpr const char* Settings = "vorantix.ini";
 inline constexpr const char* ReadMe = "vorantix.txt";
 inline constexpr const char* Help = "vorantix.hlp";
 inline constexpr const char* Lock = "vorantix.lock";
+inline constexpr const char* BackupScratch = "backup.tmp";
+inline constexpr const char* RestoreScratch = "vorantix.tmp";
 } // namespace files
 
 } // namespace vx

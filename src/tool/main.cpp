@@ -1,15 +1,20 @@
 // vorantix-tool: the claims of a VORANTIX data directory from the command
 // line — the records list and the reports exactly as the list window shows
-// them, a CSV export for a spreadsheet, a check of the data files, and a
-// rebuild of the sort-order indexes.  Only rebuild-indexes writes a file.
+// them, a CSV export for a spreadsheet, a check of the data files, a
+// rebuild of the sort-order indexes and the list of saved copies.  Only
+// rebuild-indexes writes a data file.
 
+#include "store/backups.h"
 #include "store/claim_store.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
 #include "store/preferences.h"
 #include "store/records.h"
+#include "tool/backups_command.h"
 #include "tool/data_check.h"
+#include "tool/followup_command.h"
 #include "tool/report_command.h"
+#include "tool/summary_command.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace vx;
 
@@ -37,9 +43,14 @@ const char* const MainHelp =
     "  list [--sort ORDER]            the records list of every claim\n"
     "  report KIND ... --from DATE --to DATE [--sort ORDER]\n"
     "                                 a report as the list window shows it\n"
+    "  summary --year YYYY [--by name|provider|month] [--csv]\n"
+    "                                 what the claims of a year cost\n"
     "  export-csv [--output FILE]     every claim in record order as CSV\n"
     "  check                          verify every data file\n"
     "  rebuild-indexes                rewrite date.idx, name.idx and prov.idx\n"
+    "  followup [--as-of DATE] [--csv]\n"
+    "                                 claims the insurers still owe and claims to file\n"
+    "  backups                        list the saved copies of the claim file\n"
     "\n"
     "Options:\n"
     "  --dir DIR                      work on the data files of DIR\n"
@@ -99,7 +110,9 @@ const char* const RebuildHelp =
     "while VORANTIX is running on the same directory, and in a directory that\n"
     "holds none of the VORANTIX data files.\n";
 
-void out(const QByteArray& bytes) { std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout); }
+void out(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
 void err(const QString& text) {
     const QByteArray b = (text + QLatin1Char('\n')).toLocal8Bit();
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
@@ -122,14 +135,15 @@ int usage(const QString& message) {
 // the read-me and the lock file do not).
 bool holdsData(const QString& dir) {
     static const char* const dataFiles[] = {
-        files::Claims, files::DateIndex, files::NameIndex, files::ProviderIndex,
-        files::Backup, files::Names,     files::Providers, files::Ranges,
-        files::Patients, files::Settings, Preferences::FileName,
+        files::Claims,   files::DateIndex, files::NameIndex,      files::ProviderIndex,
+        files::Backup,   files::Names,     files::Providers,      files::Ranges,
+        files::Patients, files::Settings,  Preferences::FileName,
     };
     for (const char* name : dataFiles)
         if (QFileInfo::exists(dataPath(dir, QString::fromLatin1(name))))
             return true;
-    return false;
+    // The dated copies of the claim file are data too.
+    return QFileInfo(QDir(dir).filePath(backups::FolderName)).isDir();
 }
 
 // Says on standard error that dir holds no data; true when it holds some.
@@ -140,7 +154,9 @@ bool reportMissingData(const QString& dir) {
     return false;
 }
 
-bool isHelp(const QString& a) { return a == QLatin1String("--help") || a == QLatin1String("-h"); }
+bool isHelp(const QString& a) {
+    return a == QLatin1String("--help") || a == QLatin1String("-h");
+}
 
 // Takes the value of an option "--name VALUE" or "--name=VALUE".
 bool takeOption(QStringList& args, const QString& name, QString& value, bool& error) {
@@ -206,7 +222,8 @@ int runReport(const QString& dir, QStringList args) {
     if (bad)
         return usage(QStringLiteral("an option lacks its value"));
     if (args.isEmpty())
-        return usage(QStringLiteral("report needs a kind: all, primary, secondary, name or provider"));
+        return usage(
+            QStringLiteral("report needs a kind: all, primary, secondary, name or provider"));
     ReportRequest request;
     const QString kind = args.takeFirst();
     if (kind == QLatin1String("all"))
@@ -220,7 +237,8 @@ int runReport(const QString& dir, QStringList args) {
                                                      : ReportKind::RecordsOfProvider;
         if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
             return usage(QStringLiteral("report %1 needs the %1 to report on").arg(kind));
-        (request.kind == ReportKind::RecordsOfName ? request.name : request.provider) = args.takeFirst();
+        (request.kind == ReportKind::RecordsOfName ? request.name : request.provider) =
+            args.takeFirst();
     } else
         return usage(QStringLiteral("unknown report kind '%1'").arg(kind));
     if (!args.isEmpty()) {
@@ -250,6 +268,21 @@ int runReport(const QString& dir, QStringList args) {
     return ExitOk;
 }
 
+int runSummary(const QString& dir, const QStringList& args) {
+    tool::SummaryArgs a;
+    QString why;
+    if (!tool::parseSummaryArgs(args, a, why))
+        return usage(why);
+    reportMissingData(dir);
+    QByteArray text;
+    if (!tool::renderSummary(dir, a, text, why)) {
+        err(QStringLiteral("vorantix-tool: ") + why);
+        return ExitProblem;
+    }
+    out(text);
+    return ExitOk;
+}
+
 int runExportCsv(const QString& dir, QStringList args) {
     QString output;
     bool bad = false;
@@ -272,10 +305,13 @@ int runExportCsv(const QString& dir, QStringList args) {
         out(csv);
         return ExitOk;
     }
-    // The export is the user's own file, outside the data files.
+    // The export is the user's own file, outside the data files.  It holds
+    // the family's medical data, so a new one is readable by its owner only;
+    // a file that exists keeps the permissions its owner gave it.
     QFile f(output);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(csv) != csv.size() ||
-        !f.flush()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(csv) != csv.size() || !f.flush()) {
         err(QStringLiteral("vorantix-tool: %1: %2").arg(output, f.errorString()));
         return ExitProblem;
     }
@@ -304,7 +340,14 @@ int runRebuild(const QString& dir, const QStringList& args) {
         return ExitProblem;
     DataDirLock lock(dir);
     if (!lock.acquire()) {
-        err(QStringLiteral("vorantix-tool: VORANTIX is running on %1; close it first.").arg(dir));
+        // Another copy holding the folder is one reason; a folder that cannot
+        // be written at all is another, and its own reason is said.
+        if (lock.failure())
+            err(QStringLiteral("vorantix-tool: VORANTIX is running on %1; close it first.")
+                    .arg(dir));
+        else
+            err(QStringLiteral("vorantix-tool: cannot write in %1: %2")
+                    .arg(dir, lock.failure().message()));
         return ExitProblem;
     }
     ClaimStore store(dir);
@@ -316,9 +359,42 @@ int runRebuild(const QString& dir, const QStringList& args) {
     return ExitOk;
 }
 
+int runFollowUp(const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString problem, warning;
+    const int code = followUpCommand(dir, args, text, problem, warning);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (!warning.isEmpty())
+        err(QStringLiteral("vorantix-tool: ") + warning);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
+    // Said, and then the empty sections shown as the window would show them.
+    reportMissingData(dir);
+    out(text);
+    return ExitOk;
+}
+
+int runBackups(const QString& dir, const QStringList& args) {
+    if (!args.isEmpty())
+        return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+    reportMissingData(dir);
+    QByteArray text;
+    QString problem;
+    if (!tool::listBackups(dir, text, problem)) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return ExitProblem;
+    }
+    out(text);
+    return ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    fileops::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     QString dir = QDir::currentPath();
@@ -339,24 +415,34 @@ int main(int argc, char** argv) {
         out("vorantix-tool " VORANTIX_VERSION "\n");
         return ExitOk;
     }
-    static const QStringList commands = {QStringLiteral("list"), QStringLiteral("report"),
-                                         QStringLiteral("export-csv"), QStringLiteral("check"),
-                                         QStringLiteral("rebuild-indexes")};
-    if (!commands.contains(command))
-        return usage(command.startsWith(QLatin1Char('-'))
-                         ? QStringLiteral("unknown option '%1'").arg(command)
-                         : QStringLiteral("unknown command '%1'").arg(command));
-    currentCommand = command;
-    const bool help = std::any_of(args.begin(), args.end(), isHelp);
-    if (command == QLatin1String("list"))
-        return help ? (out(ListHelp), ExitOk) : runList(dir, args);
-    if (command == QLatin1String("report"))
-        return help ? (out(ReportHelp), ExitOk) : runReport(dir, args);
-    if (command == QLatin1String("export-csv"))
-        return help ? (out(CsvHelp), ExitOk) : runExportCsv(dir, args);
-    if (command == QLatin1String("check"))
-        return help ? (out(CheckHelp), ExitOk) : runCheck(dir, args);
-    if (command == QLatin1String("rebuild-indexes"))
-        return help ? (out(RebuildHelp), ExitOk) : runRebuild(dir, args);
+    // Each command, its help and what runs it.
+    struct Command {
+        const char* name;
+        const char* help;
+        std::function<int(const QString&, const QStringList&)> run;
+    };
+    const Command commands[] = {
+        {"list", ListHelp, runList},
+        {"report", ReportHelp, runReport},
+        {"summary", tool::SummaryHelp, runSummary},
+        {"export-csv", CsvHelp, runExportCsv},
+        {"check", CheckHelp, runCheck},
+        {"rebuild-indexes", RebuildHelp, runRebuild},
+        {"backups", tool::BackupsHelp, runBackups},
+        {"followup", FollowUpHelp, runFollowUp},
+    };
+    for (const Command& c : commands) {
+        if (command != QLatin1String(c.name))
+            continue;
+        // A usage error of the command names its own --help.
+        currentCommand = command;
+        if (std::any_of(args.begin(), args.end(), isHelp)) {
+            out(c.help);
+            return ExitOk;
+        }
+        return c.run(dir, args);
+    }
+    if (command.startsWith(QLatin1Char('-')))
+        return usage(QStringLiteral("unknown option '%1'").arg(command));
     return usage(QStringLiteral("unknown command '%1'").arg(command));
 }

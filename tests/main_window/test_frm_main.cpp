@@ -173,7 +173,8 @@ void TestFrmMain::menus() {
     const QStringList expected = {
         QStringLiteral("&File: &Restore database | - | &About | - | E&xit"),
         QStringLiteral("&Records: &New | &Update/Edit | - | &CHAMPUS Data"),
-        QStringLiteral("Re&ports: &All | Not Paid by &Primary | Not Paid by &Secondary"),
+        QStringLiteral("Re&ports: &All | Not Paid by &Primary | Not Paid by &Secondary | - | "
+                       "&Year Summary | &Follow Up"),
         QStringLiteral("Lis&ts: Memorized &Dates | &Family Members | &Providers"),
         QStringLiteral("&Help: &Cues On | Cues &Off | - | Con&tents | &Index | &Using Help | - | "
                        "&Read Me"),

@@ -111,6 +111,7 @@ void TestHelpMenu::topicsOpenTheirSubject_data() {
                                 << QStringLiteral(
                                        "Claims not paid by the primary or secondary insurer");
     QTest::newRow("12 records list") << 12 << QStringLiteral("The records list");
+    QTest::newRow("40 year summary") << 40 << QStringLiteral("The year summary");
 }
 
 void TestHelpMenu::topicsOpenTheirSubject() {

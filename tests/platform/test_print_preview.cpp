@@ -95,8 +95,8 @@ void TestPrintPreview::printerPrepared() {
         session.page = a5Landscape();
     int layouts = 0;
     QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(printer, lineJob(QStringLiteral("ALL RECORDS 1/1/26 TO 2/1/26"), false, &layouts),
-                   session);
+    preparePrinter(
+        printer, lineJob(QStringLiteral("ALL RECORDS 1/1/26 TO 2/1/26"), false, &layouts), session);
     QCOMPARE(int(printer.pageLayout().pageSize().id()), pageSize);
     if (kept)
         QCOMPARE(pageSettingsOf(printer), a5Landscape());

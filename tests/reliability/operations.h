@@ -11,6 +11,7 @@
 #include "platform/file_ops.h"
 #include "reliability/store_check.h"
 #include "store/backup.h"
+#include "store/backups.h"
 #include "store/claim_store.h"
 #include "store/list_files.h"
 #include "store/settings_file.h"
@@ -69,11 +70,16 @@ inline DateRange makeRange(const char* name, const char* from, const char* to) {
 // File name -> bytes of every file in the directory.
 using Snapshot = QMap<QString, QByteArray>;
 
+// The files of the dated copies' folder count as "backups/<name>".
 inline Snapshot snapshot(const QString& dir) {
     Snapshot s;
     QDir d(dir);
     for (const QString& name : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
         s.insert(name, vxtest::readFile(d.filePath(name)));
+    QDir copies(d.filePath(QStringLiteral("backups")));
+    if (copies.exists())
+        for (const QString& name : copies.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            s.insert(QStringLiteral("backups/") + name, vxtest::readFile(copies.filePath(name)));
     return s;
 }
 
@@ -81,8 +87,23 @@ inline void restore(const QString& dir, const Snapshot& s) {
     QDir d(dir);
     for (const QString& name : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
         d.remove(name);
-    for (auto it = s.begin(); it != s.end(); ++it)
+    QDir(d.filePath(QStringLiteral("backups"))).removeRecursively();
+    for (auto it = s.begin(); it != s.end(); ++it) {
+        if (it.key().contains(QLatin1Char('/')))
+            d.mkpath(QFileInfo(d.filePath(it.key())).path());
         vxtest::writeFile(d.filePath(it.key()), it.value());
+    }
+}
+
+// Names of the files that differ between two snapshots.
+inline QStringList changedFiles(const Snapshot& a, const Snapshot& b) {
+    QStringList names = a.keys() + b.keys();
+    names.removeDuplicates();
+    QStringList out;
+    for (const QString& name : names)
+        if (a.contains(name) != b.contains(name) || a.value(name) != b.value(name))
+            out << name;
+    return out;
 }
 
 inline bool isScratch(const QString& name) {
@@ -171,11 +192,22 @@ struct Operation {
     // A fault known and not yet mended that shows when every call fails from
     // some call on; the test expects it to fail until it is mended.
     const char* knownFault = nullptr;
+    // A failure leaves every file as it was before, byte for byte (when the
+    // failing call is the only one that fails, so putting back can work).
+    bool allOrNothing = false;
 };
 
 inline void put(const QString& dir, const char* name, const QByteArray& bytes) {
     vxtest::writeFile(dataPath(dir, QString::fromLatin1(name)), bytes);
 }
+
+// A dated copy in the "backups" folder.
+inline void putCopy(const QString& dir, const QString& name, const QByteArray& bytes) {
+    QDir(dir).mkpath(backups::FolderName);
+    vxtest::writeFile(dataPath(dataPath(dir, backups::FolderName), name), bytes);
+}
+
+inline const QDateTime CopyTime(Today, QTime(10, 0, 0));
 
 inline const std::vector<Operation>& operations() {
     static const std::vector<Operation> ops = {
@@ -184,7 +216,19 @@ inline const std::vector<Operation>& operations() {
          [](const QString&, ClaimStore& s) {
              return s.addClaim(makeClaim("Ann", "03-01-1995", "Clinic", "new", 5000));
          },
-         true},
+         true, {}, nullptr, true},
+        {"addClaim over a part record",
+         [](const QString& dir) {
+             // A damaged claim file ending in part of a record: the new claim
+             // overwrites it, and a failed add must put it back.
+             QFile f(dataPath(dir, QString::fromLatin1(files::Claims)));
+             if (f.open(QIODevice::Append))
+                 f.write(QByteArray(ClaimRecord::Size / 3, 'x'));
+         },
+         [](const QString&, ClaimStore& s) {
+             return s.addClaim(makeClaim("Eve", "05-05-2005", "Lab"));
+         },
+         true, {}, nullptr, true},
         {"writeClaim",
          {},
          [](const QString&, ClaimStore& s) {
@@ -194,6 +238,17 @@ inline const std::vector<Operation>& operations() {
              c.setText(ClaimRecord::PrimarySent, QStringLiteral("12-21-2026"));
              return st ? s.writeClaim(c) : st;
          }},
+        {"saveClaim with a changed key",
+         {},
+         [](const QString&, ClaimStore& s) {
+             ClaimRecord c;
+             FileStatus st = s.readClaim(3, c);
+             c.setText(ClaimRecord::Name, QStringLiteral("Dora"));
+             return st ? s.saveClaim(c, true).status : st;
+         },
+         false, {}, nullptr, true},
+        {"deleteClaim", {}, [](const QString&, ClaimStore& s) { return s.deleteClaim(2).status; },
+         false, {}, nullptr, true},
         {"DeleteClaim middle", {}, [](const QString&, ClaimStore& s) { return s.DeleteClaim(2); }},
         {"DeleteClaim last", {}, [](const QString&, ClaimStore& s) { return s.DeleteClaim(5); }},
         {"RebuildIndexes",
@@ -299,6 +354,40 @@ inline const std::vector<Operation>& operations() {
              // tables are rebuilt, even when an index could not be deleted.
              bool restored = false;
              FileStatus st = RestoreClaimFile(dir, &restored);
+             if (restored) {
+                 const FileStatus rebuilt = s.RebuildIndexes();
+                 if (st)
+                     st = rebuilt;
+             }
+             return st;
+         },
+         true,
+         {QString::fromLatin1(files::DateIndex), QString::fromLatin1(files::NameIndex),
+          QString::fromLatin1(files::ProviderIndex)}},
+        {"storeDatedCopy",
+         [](const QString& dir) {
+             // Two older copies, the oldest beyond the two kept.
+             putCopy(dir, QStringLiteral("vorantix-2026-12-19-080000.dat"),
+                     claimBytes({makeClaim("Old", "01-01-1990", "Gone")}));
+             putCopy(dir, QStringLiteral("vorantix-2026-12-20-080000.dat"),
+                     claimBytes({makeClaim("Older", "01-01-1991", "Gone")}));
+         },
+         [](const QString& dir, ClaimStore&) { return backups::storeDatedCopy(dir, CopyTime, 2); }},
+        {"restoreSavedCopy and RebuildIndexes",
+         [](const QString& dir) {
+             // As with the restore of "backup.dat": as many claims as the
+             // claim file, in another order.
+             putCopy(dir, QStringLiteral("vorantix-2026-12-20-080000.dat"),
+                     claimBytes({makeClaim("Zoe", "05-05-2005", "A"),
+                                 makeClaim("Yves", "04-04-2004", "B"),
+                                 makeClaim("Xena", "03-03-2003", "C"),
+                                 makeClaim("Walt", "02-02-2002", "D"),
+                                 makeClaim("Vic", "01-01-2001", "E")}));
+         },
+         [](const QString& dir, ClaimStore& s) {
+             bool restored = false;
+             FileStatus st = backups::restoreSavedCopy(
+                 dir, QStringLiteral("vorantix-2026-12-20-080000.dat"), CopyTime, 20, &restored);
              if (restored) {
                  const FileStatus rebuilt = s.RebuildIndexes();
                  if (st)

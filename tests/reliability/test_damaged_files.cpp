@@ -143,6 +143,17 @@ const std::vector<Case>& cases() {
              ClaimRecord c;
              EXPECT(s.readClaimAt(SortOrder::Date, MaxClaims, c), "the last position cannot be read");
              EXPECT(!s.readClaimAt(SortOrder::Record, MaxClaims + 1, c), "a record beyond 32767 was read");
+             // A delete would drop the records past the cap: it is refused,
+             // naming the file and the data check, and nothing is written.
+             const QByteArray claims = bytesOf(dir, files::Claims);
+             const QByteArray dateIndex = bytesOf(dir, files::DateIndex);
+             const FileStatus del = s.DeleteClaim(1);
+             EXPECT(!del && del.fileName == QLatin1String(files::Claims) &&
+                        del.reason.contains(QLatin1String("data check")),
+                    "a delete on the file was not refused with a pointer to the data check");
+             EXPECT(bytesOf(dir, files::Claims) == claims &&
+                        bytesOf(dir, files::DateIndex) == dateIndex,
+                    "the refused delete changed a file");
              return QString();
          }},
         {"claim file shorter than its indexes",

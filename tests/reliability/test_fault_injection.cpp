@@ -53,9 +53,15 @@ void TestFaultInjection::everyCallFails() {
                              qPrintable(where + QStringLiteral("reported success, files differ")));
                 } else {
                     ++failures;
-                    // The failure names a file and the injected reason.
+                    // The failure names a file the user knows (a scratch file
+                    // at most as the detail) and the injected reason.
                     QVERIFY2(!r.status.fileName.isEmpty(), qPrintable(where + r.status.message()));
+                    QVERIFY2(!isScratch(r.status.fileName), qPrintable(where + r.status.message()));
                     QCOMPARE(r.status.reason, FileStatus::fromErrno(QString(), err).reason);
+                    if (o.allOrNothing && !onwards)
+                        QVERIFY2(r.after == r.before,
+                                 qPrintable(where + QStringLiteral("failed, files changed: ") +
+                                            changedFiles(r.before, r.after).join(u' ')));
                 }
                 const QString files = checkFiles(r.before, clean.after, r.after, o.mayBeMissing);
                 QVERIFY2(files.isEmpty(), qPrintable(where + files));

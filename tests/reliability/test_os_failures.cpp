@@ -61,17 +61,27 @@ bool setFileSizeLimit(rlim_t soft) {
     return setrlimit(RLIMIT_FSIZE, &lim) == 0;
 }
 
+// The data files and those of the dated copies' folder.
+QStringList allFiles(const QString& dir) {
+    QStringList out;
+    for (const QString& folder : {dir, dir + QStringLiteral("/backups")}) {
+        QDir d(folder);
+        for (const QString& name : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            out << d.filePath(name);
+    }
+    return out;
+}
+
 void chmodAll(const QString& dir, mode_t fileMode) {
-    QDir d(dir);
-    for (const QString& name : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        ::chmod(QFile::encodeName(d.filePath(name)).constData(), fileMode);
+    for (const QString& path : allFiles(dir))
+        ::chmod(QFile::encodeName(path).constData(), fileMode);
 }
 
 void chownAll(const QString& dir, uid_t uid, gid_t gid) {
     ::chown(QFile::encodeName(dir).constData(), uid, gid);
-    QDir d(dir);
-    for (const QString& name : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        ::chown(QFile::encodeName(d.filePath(name)).constData(), uid, gid);
+    ::chown(QFile::encodeName(dir + QStringLiteral("/backups")).constData(), uid, gid);
+    for (const QString& path : allFiles(dir))
+        ::chown(QFile::encodeName(path).constData(), uid, gid);
 }
 
 struct Result {

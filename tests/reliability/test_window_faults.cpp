@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 
 using namespace vxrel;
@@ -92,6 +93,9 @@ struct WindowAction {
     // setupFiles.
     bool isStartUp = false;
     std::function<void(const QString& dir)> setupFiles = {};
+    // After a FILE ERROR of one failed call, the files are as before and the
+    // user's second try, with nothing failing, gives the clean run's files.
+    bool allOrNothing = false;
 };
 
 const QStringList Indexes = {QString::fromLatin1(files::DateIndex),
@@ -121,7 +125,12 @@ const std::vector<WindowAction>& actions() {
              QTest::keyClicks(p.newRec->TxtNotes, QStringLiteral("new"));
              QTest::keyClicks(p.newRec->TxtCost, QStringLiteral("12.50"));
          },
-         [](Program& p) { p.newRec->CmndOK->click(); }},
+         [](Program& p) { p.newRec->CmndOK->click(); },
+         {},
+         nullptr,
+         false,
+         {},
+         true},
         {"update: save a claim",
          [](Program& p) {
              openUpdateForEdit(p);
@@ -216,6 +225,7 @@ const std::vector<WindowAction>& actions() {
 
 struct Run {
     Snapshot before, after;
+    Snapshot retried; // after the second try, when there was one
     int calls = 0;
     QList<msgtest::Call> boxes;
     QString problem;
@@ -236,6 +246,9 @@ Run runAction(const WindowAction& a, int call, bool onwards) {
             r.problem = QStringLiteral("start-up failed");
             return r;
         }
+        // The start-up copies are made once the window is painted; the
+        // operations below start from a finished start-up.
+        p.finishStartUp();
         if (a.setup)
             a.setup(p);
         QApplication::processEvents();
@@ -246,15 +259,24 @@ Run runAction(const WindowAction& a, int call, bool onwards) {
         faults::failCall(call, ENOSPC, onwards);
     else
         faults::reset();
-    if (a.isStartUp)
-        p.startUp();
-    else
+    if (a.isStartUp) {
+        if (p.startUp())
+            p.finishStartUp();
+    } else
         a.act(p);
     QApplication::processEvents();
     r.calls = faults::callsMade();
     faults::reset();
     r.after = snapshot(tmp.path());
     r.boxes = msgtest::calls();
+    const bool errorShown = std::any_of(r.boxes.begin(), r.boxes.end(), [](const msgtest::Call& c) {
+        return c.title == QLatin1String("FILE ERROR");
+    });
+    if (a.allOrNothing && call > 0 && !onwards && errorShown) {
+        a.act(p);
+        QApplication::processEvents();
+        r.retried = snapshot(tmp.path());
+    }
 
     // The tables hold the claims of the file once the windows are closed,
     // unless the claim file itself could not be read (the box says so): then
@@ -298,6 +320,7 @@ class TestWindowFaults : public QObject {
     void initTestCase() {
         msgtest::install();
         clock::setFixedToday(Today);
+        clock::setFixedNow(CopyTime);
     }
     void cleanupTestCase() { msgtest::uninstall(); }
     void cleanup() { faults::reset(); }
@@ -345,6 +368,15 @@ void TestWindowFaults::everyCallFails() {
                 QVERIFY2(errors.first().text.contains(reason) &&
                              errors.first().text.contains(QLatin1Char('.')),
                          qPrintable(where + errors.first().text));
+                if (a.allOrNothing && !onwards) {
+                    QVERIFY2(r.after == r.before,
+                             qPrintable(where + QStringLiteral("FILE ERROR, files changed: ") +
+                                        changedFiles(r.before, r.after).join(u' ')));
+                    QVERIFY2(r.retried == clean.after,
+                             qPrintable(where + QStringLiteral("the second try differs from a "
+                                                               "clean run: ") +
+                                        changedFiles(clean.after, r.retried).join(u' ')));
+                }
             }
             const QString files = checkFiles(r.before, clean.after, r.after, a.mayBeMissing);
             QVERIFY2(files.isEmpty(), qPrintable(where + files));

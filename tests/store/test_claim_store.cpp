@@ -40,7 +40,7 @@ QList<int> tableOrder(const ClaimStore& s, SortOrder order) {
 
 class TestClaimStore : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         dir.reset(new QTemporaryDir);
         clock::setFixedToday(QDate(2026, 12, 21));
@@ -63,12 +63,13 @@ private slots:
     void damagedIndexIsRebuilt();
     void failedReplaceLeavesFilesAsTheyWere();
     void failedAppendLeavesFilesAsTheyWere();
+    void addClaimSaysWhetherTheClaimIsStored();
     void readClaimAtFollowsIndex();
     void filesAreOwnerOnly();
     void listFilesAppendAndRewrite();
     void readOnlyStoreWritesNothing();
 
-private:
+  private:
     QString path(const char* name) const { return dir->filePath(QString::fromLatin1(name)); }
     std::unique_ptr<QTemporaryDir> dir;
 };
@@ -98,9 +99,9 @@ void TestClaimStore::partialTrailingRecordIgnored() {
 }
 
 void TestClaimStore::rebuildOrdersAndTieBreaks() {
-    writeFile(path("vorantix.dat"), claimFile({claim("Bob", "02-01-1995", "Zed"),
-                                               claim("Ann", "03-01-1995", "Abe"),
-                                               claim("Ann", "01-01-1995", "Zed")}));
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("Bob", "02-01-1995", "Zed"), claim("Ann", "03-01-1995", "Abe"),
+                         claim("Ann", "01-01-1995", "Zed")}));
     ClaimStore s(dir->path());
     QVERIFY(s.RebuildIndexes());
     QCOMPARE(index(path("date.idx")), QList<int>({3, 1, 2}));
@@ -261,7 +262,9 @@ void TestClaimStore::failedReplaceLeavesFilesAsTheyWere() {
         faults::failCall(3, err); // creating the scratch file
         const FileStatus st = s.DeleteClaim(1);
         QVERIFY(!st);
-        QCOMPARE(st.fileName, QStringLiteral("temp.fdb"));
+        // The user's file is named; the scratch file only as the detail.
+        QCOMPARE(st.fileName, QStringLiteral("vorantix.dat"));
+        QVERIFY(st.message().contains(QStringLiteral("temp.fdb")));
         QCOMPARE(readFile(path("vorantix.dat")), before);
         QCOMPARE(readFile(path("date.idx")), dateBefore);
         QVERIFY(!QFileInfo::exists(path("temp.fdb")));
@@ -281,8 +284,58 @@ void TestClaimStore::failedAppendLeavesFilesAsTheyWere() {
     QCOMPARE(s.ClaimCount(), 1);
 }
 
+// Every call of an add failing, with every later call failing too, so that
+// putting the files back can fail as well: the claim is in the claim file
+// exactly when the store says it is stored, and ClaimCount agrees.
+void TestClaimStore::addClaimSaysWhetherTheClaimIsStored() {
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("A", "03-01-1995"), claim("C", "01-01-1995")}));
+    const QByteArray claimsBefore = readFile(path("vorantix.dat"));
+    int calls = 0;
+    {
+        QTemporaryDir clean;
+        writeFile(clean.filePath(QStringLiteral("vorantix.dat")), claimsBefore);
+        ClaimStore s(clean.path());
+        QVERIFY(s.load());
+        faults::reset();
+        bool stored = false;
+        QVERIFY(s.addClaim(claim("B", "02-01-1995"), &stored));
+        QVERIFY(stored);
+        calls = faults::callsMade();
+    }
+    QVERIFY(calls > 5);
+    int storedAnyway = 0;
+    for (int call = 1; call <= calls; ++call) {
+        writeFile(path("vorantix.dat"), claimsBefore);
+        ClaimStore s(dir->path());
+        QVERIFY(s.RebuildIndexes());
+        faults::failCall(call, EIO, true);
+        bool stored = true;
+        const FileStatus st = s.addClaim(claim("B", "02-01-1995"), &stored);
+        faults::reset();
+        QVERIFY2(!st, qPrintable(QString::number(call)));
+        const int onFile = int(readFile(path("vorantix.dat")).size() / ClaimRecord::Size);
+        QCOMPARE(onFile, stored ? 3 : 2);
+        QCOMPARE(s.ClaimCount(), onFile);
+        if (stored) {
+            ++storedAnyway;
+            QVERIFY2(st.message().contains(QStringLiteral("vorantix.dat")), qPrintable(st.message()));
+        } else {
+            QCOMPARE(readFile(path("vorantix.dat")), claimsBefore);
+        }
+        // Whatever is on file, the next load sorts it all.
+        ClaimStore fresh(dir->path());
+        QVERIFY(fresh.load());
+        QCOMPARE(fresh.ClaimCount(), onFile);
+        QCOMPARE(index(path("name.idx")).size(), onFile);
+    }
+    // Failing from the index writes on, the claim cannot be taken back.
+    QVERIFY(storedAnyway > 0);
+}
+
 void TestClaimStore::readClaimAtFollowsIndex() {
-    writeFile(path("vorantix.dat"), claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
     ClaimStore s(dir->path());
     QVERIFY(s.load());
     ClaimRecord c;
@@ -340,7 +393,8 @@ void TestClaimStore::readOnlyStoreWritesNothing() {
     QVERIFY(!QFileInfo::exists(path("vorantix.dat")));
     QVERIFY(!QFileInfo::exists(path("date.idx")));
 
-    writeFile(path("vorantix.dat"), claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
+    writeFile(path("vorantix.dat"),
+              claimFile({claim("B", "03-01-1995"), claim("A", "01-01-1995")}));
     writeFile(path("date.idx"), QByteArray("\x01\x00\x01\x00", 4)); // repeated entry
     ClaimStore s(dir->path());
     s.setReadOnly(true);

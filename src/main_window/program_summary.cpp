@@ -1,0 +1,21 @@
+// The year summary window.
+#include "main_window/program.h"
+
+#include "main_window/frm_main.h"
+#include "summary/frm_year_summary.h"
+
+namespace vx {
+
+// One window; choosing the menu item again shows it with the claims as they
+// are now, keeping the chosen year and table.
+void Program::openYearSummary() {
+    if (!yearSummary)
+        yearSummary = new FrmYearSummary(claimsOfStore(store()), QDate(), main);
+    else
+        yearSummary->setClaims(claimsOfStore(store()));
+    yearSummary->show();
+    yearSummary->raise();
+    yearSummary->activateWindow();
+}
+
+} // namespace vx

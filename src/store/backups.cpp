@@ -1,0 +1,220 @@
+#include "store/backups.h"
+
+#include "store/claim_store.h"
+#include "store/preferences.h"
+#include "store/records.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace vx::backups {
+
+namespace {
+
+struct ParsedName {
+    QDateTime when;
+    int sequence = 1; // 1 without a suffix, k for "-k"
+};
+
+std::optional<ParsedName> parseName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral(
+        "^vorantix-(\\d{4})-(\\d{2})-(\\d{2})-(\\d{2})(\\d{2})(\\d{2})(?:-([2-9]|[1-9]\\d{1,5}))?"
+        "\\.dat$"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    ParsedName p;
+    p.when = QDateTime(date, time);
+    if (m.hasCaptured(7))
+        p.sequence = m.captured(7).toInt();
+    return p;
+}
+
+int sequenceOf(const QString& name) {
+    const std::optional<ParsedName> p = parseName(name);
+    return p ? p->sequence : 0;
+}
+
+bool newerFirst(const SavedCopy& a, const SavedCopy& b) {
+    if (a.when != b.when)
+        return a.when > b.when;
+    return sequenceOf(a.name) > sequenceOf(b.name);
+}
+
+QString folderPath(const QString& dir) {
+    return dataPath(dir, FolderName);
+}
+QString copyPath(const QString& dir, const QString& name) {
+    return dataPath(folderPath(dir), name);
+}
+// A failure on a file of the folder names it with the folder, the way the
+// user finds it from the data directory.
+FileStatus inFolder(FileStatus st, const QString& name) {
+    if (!st)
+        st.fileName = FolderName + QLatin1Char('/') + name;
+    return st;
+}
+
+QString claimsPath(const QString& dir) {
+    return dataPath(dir, QString::fromLatin1(files::Claims));
+}
+
+FileStatus pruneCopies(const QString& dir, int kept, const QString& spare) {
+    std::vector<SavedCopy> copies;
+    FileStatus st = listSavedCopies(dir, copies);
+    if (!st)
+        return st;
+    for (const QString& name : copiesToPrune(copies, kept, spare)) {
+        st = inFolder(fileops::remove(copyPath(dir, name)), name);
+        if (!st)
+            return st;
+    }
+    return st;
+}
+
+// storeDatedCopy, never deleting the copy named `spare`.
+FileStatus storeCopy(const QString& dir, const QDateTime& now, int kept, const QString& spare,
+                     QString* made) {
+    if (made)
+        made->clear();
+    QByteArray claims;
+    bool existed = false;
+    FileStatus st = fileops::readAll(claimsPath(dir), claims, &existed);
+    if (!st || !existed)
+        return st;
+    std::vector<SavedCopy> copies;
+    st = listSavedCopies(dir, copies);
+    if (!st)
+        return st;
+    bool same = false;
+    if (!copies.empty()) {
+        QByteArray newest;
+        st = inFolder(fileops::readAll(copyPath(dir, copies.front().name), newest),
+                      copies.front().name);
+        if (!st)
+            return st;
+        same = newest == claims;
+    }
+    if (!same) {
+        QStringList taken;
+        for (const SavedCopy& c : copies)
+            taken << c.name;
+        const QString name = copyName(now, taken);
+        st = inFolder(fileops::makeDir(folderPath(dir)), name);
+        if (!st)
+            return st;
+        st = inFolder(fileops::replace(copyPath(dir, name), copyPath(dir, ScratchName), claims),
+                      name);
+        if (!st)
+            return st;
+        if (made)
+            *made = name;
+    }
+    return pruneCopies(dir, kept, spare);
+}
+
+} // namespace
+
+QString copyName(const QDateTime& when, const QStringList& taken) {
+    const QString stem =
+        QStringLiteral("vorantix-") + when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString name = stem + QStringLiteral(".dat");
+    for (int k = 2; taken.contains(name); ++k)
+        name = stem + QStringLiteral("-%1.dat").arg(k);
+    return name;
+}
+
+std::optional<QDateTime> copyTime(const QString& name) {
+    const std::optional<ParsedName> p = parseName(name);
+    return p ? std::optional<QDateTime>(p->when) : std::nullopt;
+}
+
+std::vector<SavedCopy> savedCopies(const QList<FolderEntry>& folder) {
+    std::vector<SavedCopy> out;
+    for (const FolderEntry& e : folder) {
+        const std::optional<QDateTime> when = copyTime(e.name);
+        if (!when)
+            continue;
+        SavedCopy c;
+        c.name = e.name;
+        c.when = *when;
+        c.claimCount = int(qBound(qint64(0), e.size / ClaimRecord::Size, qint64(MaxClaims)));
+        out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(), newerFirst);
+    return out;
+}
+
+QStringList copiesToPrune(const std::vector<SavedCopy>& copies, int kept, const QString& spare) {
+    std::vector<SavedCopy> sorted = copies;
+    std::sort(sorted.begin(), sorted.end(), newerFirst);
+    QStringList out;
+    for (size_t i = size_t(std::max(kept, 0)); i < sorted.size(); ++i)
+        if (sorted[i].name != spare)
+            out.prepend(sorted[i].name);
+    return out;
+}
+
+QString displayTime(const QDateTime& when) {
+    return when.toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss"));
+}
+
+FileStatus listSavedCopies(const QString& dir, std::vector<SavedCopy>& out) {
+    out.clear();
+    const QDir folder(folderPath(dir));
+    if (!folder.exists())
+        return FileStatus::success();
+    QList<FolderEntry> entries;
+    // Links are left out: a copy is always a file of the folder itself.
+    for (const QFileInfo& info :
+         folder.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name))
+        entries.append({info.fileName(), info.size()});
+    out = savedCopies(entries);
+    return FileStatus::success();
+}
+
+FileStatus storeDatedCopy(const QString& dir, const QDateTime& now, int kept, QString* made) {
+    return storeCopy(dir, now, kept, QString(), made);
+}
+
+int copiesKept(const QString& dir) {
+    return loadPreferences(dir).preferences.value(Preferences::BackupsKept);
+}
+
+FileStatus storeStartupCopy(const QString& dir, const QDateTime& now, QString* made) {
+    return storeDatedCopy(dir, now, copiesKept(dir), made);
+}
+
+FileStatus restoreSavedCopy(const QString& dir, const QString& name, const QDateTime& now, int kept,
+                            bool* claimsRestored) {
+    if (claimsRestored)
+        *claimsRestored = false;
+    if (!copyTime(name) || !QFileInfo(copyPath(dir, name)).isFile())
+        return FileStatus::failure(name, QStringLiteral("there is no such saved copy"));
+    // The claim file as it is now becomes a copy of its own first, so that
+    // the restore can itself be undone; the chosen copy is never pruned.
+    FileStatus st = storeCopy(dir, now, kept, name, nullptr);
+    if (!st)
+        return st;
+    // As with "backup.dat": the indexes go first, so that a failure after
+    // leaves none that belongs to the other claim file.
+    for (const char* idx : {files::DateIndex, files::NameIndex, files::ProviderIndex}) {
+        st = fileops::remove(dataPath(dir, QString::fromLatin1(idx)));
+        if (!st)
+            return st;
+    }
+    st = fileops::copy(copyPath(dir, name), claimsPath(dir),
+                       dataPath(dir, QString::fromLatin1(files::RestoreScratch)));
+    if (st && claimsRestored)
+        *claimsRestored = true;
+    return st;
+}
+
+} // namespace vx::backups

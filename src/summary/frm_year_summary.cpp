@@ -1,0 +1,666 @@
+#include "summary/frm_year_summary.h"
+
+#include "platform/clock.h"
+#include "platform/file_ops.h"
+#include "platform/gui_busy_cursor.h"
+#include "platform/gui_help_viewer.h"
+#include "platform/gui_message_box.h"
+#include "store/money.h"
+#include "ui_util/filtered_edit.h"
+#include "ui_util/key_filters.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGraphicsLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QStackedBarSeries>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vx {
+
+namespace {
+
+constexpr int HelpTopic = 40;
+constexpr int SortRole = Qt::UserRole + 1;
+constexpr int TotalsRole = Qt::UserRole + 2;
+constexpr int RowRole = Qt::UserRole + 3; // index into the summary's rows
+
+// Sorts by the numbers (or the list collation of the names) behind the
+// shown texts and keeps the totals row last in either direction.
+class SummaryProxy : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  protected:
+    bool lessThan(const QModelIndex& l, const QModelIndex& r) const override {
+        const bool lt = l.data(TotalsRole).toBool();
+        const bool rt = r.data(TotalsRole).toBool();
+        if (lt != rt)
+            return rt == (sortOrder() == Qt::AscendingOrder);
+        const QVariant a = l.data(SortRole), b = r.data(SortRole);
+        if (a.typeId() == QMetaType::QString)
+            return compareListTexts(a.toString(), b.toString()) < 0;
+        return a.toLongLong() < b.toLongLong();
+    }
+};
+
+// Relative luminance and contrast ratio as the accessibility guidelines
+// define them.
+double luminance(const QColor& c) {
+    auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// Colour-blind-safe hues; each is darkened on a light background and
+// lightened on a dark one until it stands out from it.
+const QColor SeriesHues[] = {QColor(0x00, 0x72, 0xB2), QColor(0xE6, 0x9F, 0x00),
+                             QColor(0x00, 0x9E, 0x73), QColor(0xCC, 0x79, 0xA7),
+                             QColor(0xD5, 0x5E, 0x00), QColor(0x56, 0xB4, 0xE9),
+                             QColor(0x99, 0x99, 0x99)};
+
+QString groupingSuffix(SummaryGrouping g) {
+    switch (g) {
+    case SummaryGrouping::Name:
+        return QStringLiteral("family members");
+    case SummaryGrouping::Provider:
+        return QStringLiteral("providers");
+    case SummaryGrouping::Month:
+        break;
+    }
+    return QStringLiteral("months");
+}
+
+void clearChart(QChart* chart) {
+    chart->removeAllSeries();
+    for (QAbstractAxis* a : chart->axes()) {
+        chart->removeAxis(a);
+        delete a;
+    }
+}
+
+double dollars(Money m) {
+    return double(m) / double(MoneyScale);
+}
+
+void attachAxes(QChart* chart, QAbstractBarSeries* series, const QStringList& categories,
+                double low, double high) {
+    auto* x = new QBarCategoryAxis;
+    x->append(categories);
+    // Short labels ("Jan", "2024") fit their category; cut to "J..." they
+    // would say nothing.
+    x->setTruncateLabels(false);
+    auto* y = new QValueAxis;
+    y->setRange(std::min(0.0, low), std::max(high, 1.0));
+    y->applyNiceNumbers();
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+QChartView* chartView(QWidget* parent, const char* name, const QString& accessibleName) {
+    auto* chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    // The frame of the view is the chart's frame: no second margin inside.
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* view = new QChartView(chart, parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setAccessibleName(accessibleName);
+    // The bars are upright rectangles: they need no antialiasing, and
+    // painting is faster without it.
+    view->setRenderHint(QPainter::Antialiasing, false);
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->setMinimumSize(420, 280);
+    return view;
+}
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::vector<ClaimRecord> claimsOfStore(const ClaimStore& store) {
+    std::vector<ClaimRecord> out;
+    const int n = qMin(store.ClaimCount(), store.tableSize());
+    out.reserve(size_t(qMax(n, 0)));
+    for (int i = 1; i <= n; ++i)
+        out.push_back(store.DateOrderTable(i));
+    return out;
+}
+
+FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& today, QWidget* parent)
+    : QWidget(parent, Qt::Window), claims_(std::move(claims)),
+      today_(today.isValid() ? today : clock::today()) {
+    setObjectName(QStringLiteral("FrmYearSummary"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("YEAR SUMMARY"));
+    setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
+
+    chooseExportFile = [](QWidget* p, const QString& suggested) {
+        QFileDialog dialog(p, QStringLiteral("Export CSV"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
+        // A name typed without an extension gets ".csv".
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        dialog.selectFile(suggested);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    };
+    choosePrinter = [](QWidget* p) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        QPrintDialog dialog(printer.get(), p);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::unique_ptr<QPrinter>();
+        return printer;
+    };
+
+    auto* top = new QVBoxLayout(this);
+
+    auto* choice = new QHBoxLayout;
+    auto* lblYear = new QLabel(QStringLiteral("&Year:"), this);
+    lblYear->setObjectName(QStringLiteral("LblYear"));
+    CmbYear = new QComboBox(this);
+    CmbYear->setObjectName(QStringLiteral("CmbYear"));
+    lblYear->setBuddy(CmbYear);
+    choice->addWidget(lblYear);
+    choice->addWidget(CmbYear);
+    choice->addSpacing(24);
+    auto* groupBox = new QGroupBox(QStringLiteral("Table"), this);
+    groupBox->setObjectName(QStringLiteral("FrameTable"));
+    auto* groupRow = new QHBoxLayout(groupBox);
+    OptName = new QRadioButton(QStringLiteral("By &family member"), groupBox);
+    OptName->setObjectName(QStringLiteral("OptName"));
+    OptProvider = new QRadioButton(QStringLiteral("By &provider"), groupBox);
+    OptProvider->setObjectName(QStringLiteral("OptProvider"));
+    OptMonth = new QRadioButton(QStringLiteral("By &month"), groupBox);
+    OptMonth->setObjectName(QStringLiteral("OptMonth"));
+    groupingButtons_ = new QButtonGroup(this);
+    groupingButtons_->addButton(OptName, int(SummaryGrouping::Name));
+    groupingButtons_->addButton(OptProvider, int(SummaryGrouping::Provider));
+    groupingButtons_->addButton(OptMonth, int(SummaryGrouping::Month));
+    OptName->setChecked(true);
+    for (QRadioButton* b : {OptName, OptProvider, OptMonth})
+        groupRow->addWidget(b);
+    choice->addWidget(groupBox);
+    choice->addStretch(1);
+    top->addLayout(choice);
+
+    model_ = new QStandardItemModel(this);
+    auto* proxy = new SummaryProxy(this);
+    proxy->setSourceModel(model_);
+    TblSummary = new QTableView(this);
+    TblSummary->setObjectName(QStringLiteral("TblSummary"));
+    TblSummary->setAccessibleName(QStringLiteral("Year summary table"));
+    TblSummary->setModel(proxy);
+    TblSummary->setSortingEnabled(true);
+    TblSummary->sortByColumn(0, Qt::AscendingOrder);
+    TblSummary->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TblSummary->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TblSummary->setTabKeyNavigation(false);
+    TblSummary->verticalHeader()->hide();
+    // The names take the room that is left; the figures keep their width.
+    TblSummary->horizontalHeader()->setStretchLastSection(false);
+    TblSummary->setMinimumHeight(180);
+    top->addWidget(TblSummary, 1);
+
+    LblUndated = new QLabel(this);
+    LblUndated->setObjectName(QStringLiteral("LblUndated"));
+    top->addWidget(LblUndated);
+
+    auto* charts = new QHBoxLayout;
+    ChartMonths =
+        chartView(this, "ChartMonths", QStringLiteral("Net cost per month by family member"));
+    ChartTrend = chartView(this, "ChartTrend", QStringLiteral("Totals of the last ten years"));
+    // Up to seven names: beside the bars they keep their whole text.
+    ChartMonths->chart()->legend()->setAlignment(Qt::AlignRight);
+    charts->addWidget(ChartMonths, 1);
+    charts->addWidget(ChartTrend, 1);
+    top->addLayout(charts, 2);
+
+    auto* deduction = new QGroupBox(QStringLiteral("Deduction helper"), this);
+    deduction->setObjectName(QStringLiteral("FrameDeduction"));
+    auto* dedLayout = new QVBoxLayout(deduction);
+    auto* incomeRow = new QHBoxLayout;
+    auto* lblIncome = new QLabel(QStringLiteral("&Adjusted gross income:"), deduction);
+    lblIncome->setObjectName(QStringLiteral("LblIncome"));
+    TxtIncome = new FilteredLineEdit(deduction);
+    TxtIncome->setObjectName(QStringLiteral("TxtIncome"));
+    TxtIncome->setKeyFilter(FilterAmountKey);
+    TxtIncome->setMaxLength(13);
+    TxtIncome->setMaximumWidth(160);
+    lblIncome->setBuddy(TxtIncome);
+    LblDeduction = new QLabel(deduction);
+    LblDeduction->setObjectName(QStringLiteral("LblDeduction"));
+    LblDeduction->setWordWrap(true);
+    incomeRow->addWidget(lblIncome);
+    incomeRow->addWidget(TxtIncome);
+    incomeRow->addWidget(LblDeduction, 1);
+    dedLayout->addLayout(incomeRow);
+    LblTaxNote = new QLabel(deductionNote(), deduction);
+    LblTaxNote->setObjectName(QStringLiteral("LblTaxNote"));
+    LblTaxNote->setWordWrap(true);
+    LblTaxNote->hide();
+    dedLayout->addWidget(LblTaxNote);
+    top->addWidget(deduction);
+
+    auto* buttons = new QHBoxLayout;
+    CmndExport = new QPushButton(QStringLiteral("&Export CSV..."), this);
+    CmndExport->setObjectName(QStringLiteral("CmndExport"));
+    CmndPrint = new QPushButton(QStringLiteral("Pri&nt..."), this);
+    CmndPrint->setObjectName(QStringLiteral("CmndPrint"));
+    CmndClose = new QPushButton(QStringLiteral("&Close"), this);
+    CmndClose->setObjectName(QStringLiteral("CmndClose"));
+    CmndClose->setDefault(true);
+    CmndPrint->setToolTip(QStringLiteral("Print the table and the charts (Ctrl+P)"));
+    buttons->addStretch(1);
+    for (QPushButton* b : {CmndExport, CmndPrint, CmndClose})
+        buttons->addWidget(b);
+    top->addLayout(buttons);
+
+    connect(CmbYear, &QComboBox::activated, this, [this](int index) {
+        year_ = CmbYear->itemData(index).toInt();
+        rebuild();
+    });
+    connect(groupingButtons_, &QButtonGroup::idClicked, this, [this] { rebuild(); });
+    connect(TxtIncome, &QLineEdit::textChanged, this, [this] { updateDeduction(); });
+    connect(CmndExport, &QPushButton::clicked, this, &FrmYearSummary::onCmndExportClicked);
+    connect(CmndPrint, &QPushButton::clicked, this, &FrmYearSummary::onCmndPrintClicked);
+    connect(CmndClose, &QPushButton::clicked, this, &QWidget::close);
+    auto* print = new QShortcut(QKeySequence::Print, this);
+    connect(print, &QShortcut::activated, this, &FrmYearSummary::onCmndPrintClicked);
+
+    rebuild();
+    fillYears();
+    resize(1000, 820);
+}
+
+FrmYearSummary::~FrmYearSummary() = default;
+
+SummaryGrouping FrmYearSummary::grouping() const {
+    return SummaryGrouping(groupingButtons_->checkedId());
+}
+
+void FrmYearSummary::setClaims(std::vector<ClaimRecord> claims) {
+    claims_ = std::move(claims);
+    rebuild();
+    // A year that lost its last claim stays chosen: its table is empty.
+    fillYears();
+}
+
+void FrmYearSummary::rebuild() {
+    SummaryInput in;
+    in.claims = claims_;
+    in.year = year_;
+    in.grouping = grouping();
+    in.today = today_;
+    YearSummary next = buildYearSummary(in);
+    // Another table of the same figures leaves the charts as they are.
+    const bool sameCharts = chartsFilled_ && next.year == summary_.year &&
+                            next.trend == summary_.trend &&
+                            next.monthsByMember == summary_.monthsByMember;
+    summary_ = std::move(next);
+    year_ = summary_.year;
+    fillTable();
+    LblUndated->setText(undatedLine(summary_.undated));
+    LblUndated->setVisible(summary_.undated > 0);
+    if (!sameCharts)
+        fillCharts();
+    chartsFilled_ = true;
+    updateDeduction();
+}
+
+void FrmYearSummary::fillYears() {
+    std::vector<int> years = summary_.years;
+    if (std::find(years.begin(), years.end(), year_) == years.end())
+        years.push_back(year_);
+    std::sort(years.begin(), years.end(), std::greater<int>());
+    CmbYear->clear();
+    for (int y : years)
+        CmbYear->addItem(QString::number(y), y);
+    CmbYear->setCurrentIndex(CmbYear->findData(year_));
+}
+
+void FrmYearSummary::fillTable() {
+    const SummaryGrouping g = summary_.grouping;
+    model_->clear();
+    model_->setHorizontalHeaderLabels(
+        {summaryGroupingCaption(g), QStringLiteral("Claims"), QStringLiteral("Cost"),
+         QStringLiteral("Paid"), QStringLiteral("Primary paid back"),
+         QStringLiteral("Secondary paid back"), QStringLiteral("Net cost")});
+    auto addRow = [&](const QString& label, const QVariant& labelKey, const SummaryFigures& f,
+                      bool totals) {
+        QList<QStandardItem*> items;
+        auto* first = new QStandardItem(label);
+        first->setData(labelKey, SortRole);
+        first->setData(model_->rowCount(), RowRole);
+        items << first;
+        auto* count = new QStandardItem(QString::number(f.claims));
+        count->setData(qlonglong(f.claims), SortRole);
+        items << count;
+        for (Money m : {f.cost, f.paid, f.primary, f.secondary, f.net}) {
+            auto* item = new QStandardItem(FormatAmount(m));
+            item->setData(qlonglong(m), SortRole);
+            items << item;
+        }
+        for (int i = 1; i < items.size(); ++i)
+            items[i]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        for (QStandardItem* it : items) {
+            it->setData(totals, TotalsRole);
+            if (totals) {
+                QFont bold = it->font();
+                bold.setBold(true);
+                it->setFont(bold);
+            }
+        }
+        model_->appendRow(items);
+    };
+    for (const SummaryRow& r : summary_.rows) {
+        const QString label = summaryRowLabel(g, r);
+        addRow(label,
+               g == SummaryGrouping::Month ? QVariant(qlonglong(r.month))
+                                           : QVariant(fromCp1252(r.key)),
+               r.figures, false);
+    }
+    addRow(QStringLiteral("Totals"), QVariant(), summary_.totals, true);
+    TblSummary->resizeColumnsToContents();
+    TblSummary->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    TblSummary->setAccessibleDescription(QStringLiteral("Year %1: %2 %3 and the totals")
+                                             .arg(summary_.year)
+                                             .arg(summary_.rows.size())
+                                             .arg(groupingSuffix(g)));
+}
+
+void FrmYearSummary::fillCharts() {
+    QChart* months = ChartMonths->chart();
+    clearChart(months);
+    months->setTitle(QStringLiteral("Net cost per month in %1").arg(summary_.year));
+    auto* stacked = new QStackedBarSeries;
+    double low = 0, high = 0;
+    std::array<double, 12> pos{}, neg{};
+    for (const MonthChartSet& m : monthChartSets(summary_)) {
+        auto* set = new QBarSet(m.label);
+        for (int i = 0; i < 12; ++i) {
+            const double v = dollars(m.net[size_t(i)]);
+            *set << v;
+            (v >= 0 ? pos : neg)[size_t(i)] += v;
+        }
+        stacked->append(set);
+    }
+    for (int i = 0; i < 12; ++i) {
+        high = std::max(high, pos[size_t(i)]);
+        low = std::min(low, neg[size_t(i)]);
+    }
+    months->addSeries(stacked);
+    QStringList monthNames;
+    for (int i = 0; i < 12; ++i)
+        monthNames << QLocale::c().monthName(i + 1, QLocale::ShortFormat);
+    attachAxes(months, stacked, monthNames, low, high);
+    months->legend()->setVisible(!summary_.monthsByMember.empty());
+    ChartMonths->setAccessibleDescription(monthChartDescription(summary_));
+
+    QChart* trend = ChartTrend->chart();
+    clearChart(trend);
+    trend->setTitle(QStringLiteral("Totals %1 to %2")
+                        .arg(summary_.trend.front().year)
+                        .arg(summary_.trend.back().year));
+    auto* bars = new QBarSeries;
+    auto* billed = new QBarSet(QStringLiteral("Billed"));
+    auto* back = new QBarSet(QStringLiteral("Paid back"));
+    auto* net = new QBarSet(QStringLiteral("Net cost"));
+    QStringList years;
+    low = high = 0;
+    for (const TrendPoint& p : summary_.trend) {
+        years << QString::number(p.year);
+        *billed << dollars(p.billed);
+        *back << dollars(p.paidBack);
+        *net << dollars(p.net);
+        for (Money m : {p.billed, p.paidBack, p.net}) {
+            high = std::max(high, dollars(m));
+            low = std::min(low, dollars(m));
+        }
+    }
+    bars->append({billed, back, net});
+    trend->addSeries(bars);
+    attachAxes(trend, bars, years, low, high);
+    ChartTrend->setAccessibleDescription(trendChartDescription(summary_));
+    styleCharts(palette());
+}
+
+void FrmYearSummary::styleCharts(const QPalette& pal) {
+    const QColor background = pal.color(QPalette::Base);
+    const QColor text = pal.color(QPalette::Text);
+    const bool dark = background.lightnessF() < 0.5;
+    QColor grid = pal.color(QPalette::Mid);
+    for (QChartView* view : {ChartMonths, ChartTrend}) {
+        QChart* chart = view->chart();
+        chart->setBackgroundBrush(background);
+        chart->setBackgroundPen(QPen(grid));
+        chart->setPlotAreaBackgroundVisible(false);
+        chart->setTitleBrush(text);
+        chart->legend()->setLabelColor(text);
+        for (QAbstractAxis* a : chart->axes()) {
+            a->setLabelsColor(text);
+            a->setLinePenColor(grid);
+            a->setGridLineColor(grid);
+        }
+        int i = 0;
+        for (QAbstractSeries* s : chart->series()) {
+            auto* bars = static_cast<QAbstractBarSeries*>(s);
+            for (QBarSet* set : bars->barSets()) {
+                QColor c = SeriesHues[size_t(i++) % std::size(SeriesHues)];
+                for (int step = 0; step < 12 && contrastRatio(c, background) < 3.0; ++step)
+                    c = dark ? c.lighter(115) : c.darker(115);
+                set->setColor(c);
+                set->setBorderColor(background);
+                set->setLabelColor(text);
+            }
+        }
+        view->setBackgroundBrush(background);
+    }
+}
+
+void FrmYearSummary::updateDeduction() {
+    const QString typed = TxtIncome->text().trimmed();
+    if (typed.isEmpty()) {
+        LblDeduction->clear();
+        LblTaxNote->hide();
+        return;
+    }
+    const auto line = deductionLine(AmountValue(typed), summary_.totals.net);
+    LblDeduction->setText(line ? deductionText(*line)
+                               : QStringLiteral("The adjusted gross income is too large."));
+    LblTaxNote->setVisible(bool(line));
+}
+
+YearSummary FrmYearSummary::shownSummary() const {
+    YearSummary shown = summary_;
+    shown.rows.clear();
+    const QAbstractItemModel* view = TblSummary->model();
+    for (int r = 0; r < view->rowCount(); ++r) {
+        const QModelIndex i = view->index(r, 0);
+        if (i.data(TotalsRole).toBool())
+            continue;
+        const int source = i.data(RowRole).toInt();
+        if (source >= 0 && size_t(source) < summary_.rows.size())
+            shown.rows.push_back(summary_.rows[size_t(source)]);
+    }
+    return shown;
+}
+
+FileStatus FrmYearSummary::exportCsvTo(const QString& path) const {
+    return fileops::replace(path, path + QStringLiteral(".part"), summaryCsv(shownSummary()));
+}
+
+void FrmYearSummary::onCmndExportClicked() {
+    const QString suggested = QDir::home().filePath(
+        QStringLiteral("year-summary-%1-%2.csv")
+            .arg(summary_.year)
+            .arg(groupingSuffix(summary_.grouping).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    const QString path = chooseExportFile(this, suggested);
+    if (path.isEmpty())
+        return;
+    const FileStatus st = exportCsvTo(path);
+    if (!st)
+        showFileError(this, st);
+}
+
+bool FrmYearSummary::printTo(QPrinter& printer) {
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    const QRect page(QPoint(0, 0),
+                     printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    QFont titleFont;
+    titleFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    titleFont.setPointSizeF(12);
+    titleFont.setBold(true);
+    QFont body;
+    body.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
+    body.setStyleHint(QFont::TypeWriter);
+    body.setFixedPitch(true);
+    QList<QByteArray> lines = summaryText(shownSummary()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QString title = lines.isEmpty() ? QString() : QString::fromUtf8(lines.takeFirst());
+    // The widest line fits the page.
+    qsizetype widest = 1;
+    for (const QByteArray& l : lines)
+        widest = std::max(widest, l.size());
+    body.setPointSizeF(10);
+    {
+        QFontMetricsF fm(body, &printer);
+        const double width = fm.horizontalAdvance(QString(widest, QLatin1Char('0')));
+        if (width > page.width())
+            body.setPointSizeF(10 * page.width() / width);
+    }
+
+    p.setPen(Qt::black);
+    p.setFont(titleFont);
+    double y = 0;
+    const double titleHeight = QFontMetricsF(titleFont, &printer).height();
+    p.drawText(QRectF(0, y, page.width(), titleHeight), Qt::AlignHCenter, title);
+    y += titleHeight * 2;
+    p.setFont(body);
+    const QFontMetricsF bodyMetrics(body, &printer);
+    const double lh = bodyMetrics.lineSpacing();
+    auto line = [&](const QByteArray& l) {
+        p.drawText(QPointF(0, y + bodyMetrics.ascent()), QString::fromUtf8(l));
+        y += lh;
+    };
+    // Every further page of the table starts with the column heading again.
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (y + lh > page.height()) {
+            printer.newPage();
+            y = 0;
+            if (i > 0)
+                line(lines.first());
+        }
+        line(lines[i]);
+    }
+    if (!LblDeduction->text().isEmpty()) {
+        const QString ded =
+            LblDeduction->text() +
+            (LblTaxNote->isHidden() ? QString() : QLatin1Char('\n') + LblTaxNote->text());
+        QFont f = titleFont;
+        f.setBold(false);
+        f.setPointSizeF(10);
+        p.setFont(f);
+        const QRectF r =
+            p.boundingRect(QRectF(0, 0, page.width(), page.height()), Qt::TextWordWrap, ded);
+        y += lh;
+        if (y + r.height() > page.height()) {
+            printer.newPage();
+            y = 0;
+        }
+        p.drawText(QRectF(0, y, page.width(), r.height()), Qt::TextWordWrap, ded);
+    }
+
+    // The charts on a page of their own, in the colours of paper.
+    printer.newPage();
+    QPalette paper = palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    paper.setColor(QPalette::Mid, QColor(160, 160, 160));
+    styleCharts(paper);
+    const double half = (page.height() - lh) / 2;
+    ChartMonths->render(&p, QRectF(0, 0, page.width(), half));
+    ChartTrend->render(&p, QRectF(0, half + lh, page.width(), half));
+    styleCharts(palette());
+    const bool ok = p.end();
+    return ok && printer.printerState() != QPrinter::Error;
+}
+
+void FrmYearSummary::onCmndPrintClicked() {
+    std::unique_ptr<QPrinter> printer = choosePrinter(this);
+    if (!printer)
+        return;
+    BusyCursor busy;
+    if (!printTo(*printer))
+        messageBox(this, QStringLiteral("The year summary could not be printed."),
+                   QStringLiteral("PRINT ERROR"), Buttons::Ok, Icon::Exclamation);
+}
+
+void FrmYearSummary::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F1:
+        HelpViewer::instance().showTopic(this, HelpTopic);
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter presses the button that has the focus, elsewhere the
+        // default button (Close); in the income box, which updates as it is
+        // typed, it only ends the typing.
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
+            b->click();
+        else if (focusWidget() != TxtIncome)
+            CmndClose->click();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FrmYearSummary::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && ChartMonths)
+        styleCharts(palette());
+    QWidget::changeEvent(event);
+}
+
+} // namespace vx

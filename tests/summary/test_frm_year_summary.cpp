@@ -1,0 +1,499 @@
+// The year summary window: its controls, the year and grouping choices, the
+// sortable table, the charts' series, the colours on light and dark
+// palettes, the deduction helper, Export CSV, Print and the keys.
+
+#include "common/support.h"
+#include "platform/gui_help_viewer.h"
+#include "platform/gui_message_box.h"
+#include "store/money.h"
+#include "summary/frm_year_summary.h"
+#include "ui_util/filtered_edit.h"
+
+#include <QApplication>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStackedBarSeries>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <set>
+
+using namespace vx;
+
+namespace {
+
+constexpr Money D = MoneyScale;
+
+ClaimRecord claim(const char* name, const char* date, const char* provider, Money cost, Money paid,
+                  Money prim, Money sec) {
+    ClaimRecord c;
+    c.setText(ClaimRecord::Name, QString::fromLatin1(name));
+    c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(date));
+    c.setText(ClaimRecord::Provider, QString::fromLatin1(provider));
+    c.setMoney(ClaimRecord::Cost, cost * D);
+    c.setMoney(ClaimRecord::Paid, paid * D);
+    c.setMoney(ClaimRecord::PrimaryAmount, prim * D);
+    c.setMoney(ClaimRecord::SecondaryAmount, sec * D);
+    return c;
+}
+
+// 2026 (today 22 December 2026):
+//   Ann  March  Dr. Baker      125 billed, 25 paid, 100 back: net -75
+//   Ann  March  City Pharmacy   40, 40: net 40
+//   Bob  June   Dr. Baker      200, 50: net 50
+//   Cy   June   Lab             10, 10, 2 back from the secondary: net 8
+// Totals: 4 claims, 375, 125, 100, 2, net 23.
+// 2024: Bob 30/30, net 30.  One claim without a date.
+std::vector<ClaimRecord> household() {
+    return {claim("Ann", "03-01-2026", "Dr. Baker", 125, 25, 100, 0),
+            claim("Ann", "03-15-2026", "City Pharmacy", 40, 40, 0, 0),
+            claim("Bob", "06-02-2026", "Dr. Baker", 200, 50, 0, 0),
+            claim("Cy", "06-30-2026", "Lab", 10, 10, 0, 2),
+            claim("Bob", "05-05-2024", "Dr. Baker", 30, 30, 0, 0),
+            claim("Bob", "", "Dr. Baker", 1, 1, 0, 0)};
+}
+
+const QDate Today(2026, 12, 22);
+
+QStringList column(const QTableView* t, int c) {
+    QStringList out;
+    for (int r = 0; r < t->model()->rowCount(); ++r)
+        out << t->model()->index(r, c).data().toString();
+    return out;
+}
+
+QPalette darkPalette() {
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(30, 30, 30));
+    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    p.setColor(QPalette::Base, QColor(20, 20, 20));
+    p.setColor(QPalette::Text, QColor(235, 235, 235));
+    p.setColor(QPalette::Button, QColor(45, 45, 45));
+    p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    p.setColor(QPalette::Mid, QColor(90, 90, 90));
+    return p;
+}
+
+QList<QBarSet*> barSets(QChartView* v) {
+    QList<QBarSet*> out;
+    for (QAbstractSeries* s : v->chart()->series())
+        out += static_cast<QAbstractBarSeries*>(s)->barSets();
+    return out;
+}
+
+} // namespace
+
+class TestFrmYearSummary : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void controls();
+    void yearAndGrouping();
+    void sorting();
+    void chartSeries();
+    void coloursOnBothPalettes_data();
+    void coloursOnBothPalettes();
+    void deduction();
+    void exportCsv();
+    void exportThroughTheFileDialog();
+    void print();
+    void printRepeatsTheHeading();
+    void keys();
+    void enterPressesTheDefaultButton();
+
+  private:
+    QPointer<FrmYearSummary> w_;
+};
+
+void TestFrmYearSummary::init() {
+    msgtest::install();
+    msgtest::clearCalls();
+    w_ = new FrmYearSummary(household(), Today);
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_));
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
+}
+
+void TestFrmYearSummary::cleanup() {
+    delete w_;
+    msgtest::uninstall();
+}
+
+void TestFrmYearSummary::controls() {
+    QCOMPARE(w_->windowTitle(), QStringLiteral("YEAR SUMMARY"));
+    auto* lblYear = w_->findChild<QLabel*>(QStringLiteral("LblYear"));
+    auto* lblIncome = w_->findChild<QLabel*>(QStringLiteral("LblIncome"));
+    QVERIFY(lblYear && lblIncome);
+    QCOMPARE(lblYear->buddy(), w_->CmbYear);
+    QCOMPARE(lblIncome->buddy(), w_->TxtIncome);
+    for (QWidget* c :
+         {static_cast<QWidget*>(w_->TblSummary), static_cast<QWidget*>(w_->ChartMonths),
+          static_cast<QWidget*>(w_->ChartTrend)})
+        QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
+
+    // Mnemonics are unique within the window.
+    std::set<QChar> keys;
+    QStringList texts;
+    for (auto* b : w_->findChildren<QPushButton*>())
+        texts << b->text();
+    for (auto* b : w_->findChildren<QRadioButton*>())
+        texts << b->text();
+    for (auto* l : w_->findChildren<QLabel*>())
+        if (l->buddy())
+            texts << l->text();
+    for (const QString& t : texts) {
+        const qsizetype i = t.indexOf(QLatin1Char('&'));
+        QVERIFY2(i >= 0 && i + 1 < t.size(), qPrintable(t));
+        QVERIFY2(keys.insert(t[i + 1].toLower()).second, qPrintable(t));
+    }
+    QCOMPARE(keys.size(), size_t(8));
+}
+
+void TestFrmYearSummary::yearAndGrouping() {
+    // This year has claims, so it is chosen; the chooser lists the years
+    // that have claims, newest first.
+    QCOMPARE(w_->CmbYear->currentText(), QStringLiteral("2026"));
+    QStringList years;
+    for (int i = 0; i < w_->CmbYear->count(); ++i)
+        years << w_->CmbYear->itemText(i);
+    QCOMPARE(years, (QStringList{"2026", "2024"}));
+    QVERIFY(w_->OptName->isChecked());
+    QCOMPARE(column(w_->TblSummary, 0), (QStringList{"Ann", "Bob", "Cy", "Totals"}));
+    // Amounts as the reports show them: Ann 25 + 40 paid, 100 back, -75 + 40.
+    QCOMPARE(column(w_->TblSummary, 6), (QStringList{"-35.00", "50.00", "8.00", "23.00"}));
+    QCOMPARE(column(w_->TblSummary, 5), (QStringList{".00", ".00", "2.00", "2.00"}));
+    QCOMPARE(w_->LblUndated->text(),
+             QStringLiteral("1 claim without a readable date is not included"));
+
+    QTest::mouseClick(w_->OptProvider, Qt::LeftButton);
+    QCOMPARE(column(w_->TblSummary, 0),
+             (QStringList{"City Pharmacy", "Dr. Baker", "Lab", "Totals"}));
+    QCOMPARE(w_->TblSummary->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("Provider"));
+    w_->TblSummary->setFocus();
+    QTest::keyClick(w_->TblSummary, Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(w_->OptMonth->isChecked()); // a mnemonic presses the button animated
+    QCOMPARE(column(w_->TblSummary, 0), (QStringList{"March", "June", "Totals"}));
+    QCOMPARE(column(w_->TblSummary, 1), (QStringList{"2", "2", "4"}));
+
+    // Another year from the chooser, by keyboard.
+    w_->CmbYear->setFocus();
+    QTest::keyClick(w_->CmbYear, Qt::Key_Down);
+    QCOMPARE(w_->summary().year, 2024);
+    QCOMPARE(column(w_->TblSummary, 0), (QStringList{"May", "Totals"}));
+    QCOMPARE(column(w_->TblSummary, 6), (QStringList{"30.00", "30.00"}));
+    QCOMPARE(w_->summary().grouping, SummaryGrouping::Month);
+}
+
+void TestFrmYearSummary::sorting() {
+    QHeaderView* h = w_->TblSummary->horizontalHeader();
+    // Net cost: -35 < 8 < 50 numerically (as text "-35.00" < "50.00" < "8.00").
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(6) + 5, h->height() / 2));
+    const Qt::SortOrder first = h->sortIndicatorOrder();
+    const QStringList ascending{"Ann", "Cy", "Bob", "Totals"};
+    const QStringList descending{"Bob", "Cy", "Ann", "Totals"};
+    QCOMPARE(column(w_->TblSummary, 0), first == Qt::AscendingOrder ? ascending : descending);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(6) + 5, h->height() / 2));
+    QCOMPARE(column(w_->TblSummary, 0), first == Qt::AscendingOrder ? descending : ascending);
+    // Claims: Ann 2, Bob 1, Cy 1; the totals row stays last both ways.
+    w_->TblSummary->sortByColumn(1, Qt::DescendingOrder);
+    QCOMPARE(column(w_->TblSummary, 0).first(), QStringLiteral("Ann"));
+    QCOMPARE(column(w_->TblSummary, 0).last(), QStringLiteral("Totals"));
+    w_->TblSummary->sortByColumn(0, Qt::DescendingOrder);
+    QCOMPARE(column(w_->TblSummary, 0), (QStringList{"Cy", "Bob", "Ann", "Totals"}));
+}
+
+void TestFrmYearSummary::chartSeries() {
+    // Months: one stacked set per family member, twelve net values each.
+    const QList<QBarSet*> months = barSets(w_->ChartMonths);
+    QCOMPARE(months.size(), 3);
+    QCOMPARE(months[0]->label(), QStringLiteral("Ann"));
+    QCOMPARE(months[0]->at(2), -35.0); // March: -75 + 40
+    QCOMPARE(months[1]->label(), QStringLiteral("Bob"));
+    QCOMPARE(months[1]->at(5), 50.0); // June
+    QCOMPARE(months[2]->at(5), 8.0);
+    double sum = 0;
+    for (QBarSet* s : months) {
+        QCOMPARE(s->count(), 12);
+        for (int i = 0; i < 12; ++i)
+            sum += s->at(i);
+    }
+    QCOMPARE(sum, 23.0); // the year's net
+    QVERIFY(qobject_cast<QStackedBarSeries*>(w_->ChartMonths->chart()->series().first()));
+
+    // Trend 2017..2026: billed, paid back, net side by side.
+    const QList<QBarSet*> trend = barSets(w_->ChartTrend);
+    QCOMPARE(trend.size(), 3);
+    QCOMPARE(trend[0]->label(), QStringLiteral("Billed"));
+    QCOMPARE(trend[1]->label(), QStringLiteral("Paid back"));
+    QCOMPARE(trend[2]->label(), QStringLiteral("Net cost"));
+    for (QBarSet* s : trend)
+        QCOMPARE(s->count(), 10);
+    QCOMPARE(trend[0]->at(9), 375.0);
+    QCOMPARE(trend[1]->at(9), 102.0);
+    QCOMPARE(trend[2]->at(9), 23.0);
+    QCOMPARE(trend[0]->at(7), 30.0); // 2024
+    QCOMPARE(trend[0]->at(8), 0.0);
+
+    QCOMPARE(w_->ChartMonths->accessibleDescription(), monthChartDescription(w_->summary()));
+    QVERIFY(
+        w_->ChartMonths->accessibleDescription().contains(QStringLiteral("Ann: March -35.00.")));
+    QCOMPARE(w_->ChartTrend->accessibleDescription(), trendChartDescription(w_->summary()));
+
+    // Another table of the same year keeps the charts; another year fills
+    // them anew: 2024 has Bob's 30.00 in May.
+    QAbstractSeries* before = w_->ChartMonths->chart()->series().first();
+    QTest::mouseClick(w_->OptProvider, Qt::LeftButton);
+    QCOMPARE(w_->ChartMonths->chart()->series().first(), before);
+    w_->CmbYear->setFocus();
+    QTest::keyClick(w_->CmbYear, Qt::Key_Down);
+    QCOMPARE(w_->summary().year, 2024);
+    const QList<QBarSet*> y2024 = barSets(w_->ChartMonths);
+    QCOMPARE(y2024.size(), 1);
+    QCOMPARE(y2024[0]->label(), QStringLiteral("Bob"));
+    QCOMPARE(y2024[0]->at(4), 30.0);
+    QCOMPARE(barSets(w_->ChartTrend)[0]->at(9), 30.0); // 2015..2024
+    QVERIFY(w_->ChartMonths->accessibleDescription().contains(QStringLiteral("Bob: May 30.00.")));
+}
+
+void TestFrmYearSummary::coloursOnBothPalettes_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestFrmYearSummary::coloursOnBothPalettes() {
+    QFETCH(bool, dark);
+    w_->setPalette(dark ? darkPalette() : QPalette(QColor(240, 240, 240)));
+    for (QChartView* v : {w_->ChartMonths, w_->ChartTrend}) {
+        const QColor background = v->chart()->backgroundBrush().color();
+        QCOMPARE(background.lightnessF() < 0.5, dark);
+        // Text on the chart follows the palette's text colour.
+        QCOMPARE(v->chart()->titleBrush().color(), w_->palette().color(QPalette::Text));
+        for (QBarSet* s : barSets(v))
+            QVERIFY2(contrastRatio(s->color(), background) >= 3.0, qPrintable(s->label()));
+    }
+    const QString name = QStringLiteral("year-summary-%1.png")
+                             .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    if (qEnvironmentVariableIsSet("VORANTIX_SHOTS"))
+        w_->grab().save(qEnvironmentVariable("VORANTIX_SHOTS") + QLatin1Char('/') + name);
+}
+
+void TestFrmYearSummary::deduction() {
+    QVERIFY(w_->LblDeduction->text().isEmpty());
+    QVERIFY(w_->LblTaxNote->isHidden());
+    w_->TxtIncome->setFocus();
+    QTest::keyClicks(w_->TxtIncome, QStringLiteral("1,000x"));
+    // Only digits and the point are taken: 1000, whose 7.5 % is 75.00; the
+    // year's net of 23.00 lies 52.00 below it.
+    QCOMPARE(w_->TxtIncome->text(), QStringLiteral("1000"));
+    QCOMPARE(w_->LblDeduction->text(),
+             QStringLiteral("7.5 % of 1000.00 is 75.00. The net cost of 23.00 is 52.00 below it."));
+    QVERIFY(!w_->LblTaxNote->isHidden());
+    QCOMPARE(w_->LblTaxNote->text(), deductionNote());
+    // Enter in the box leaves the window open.
+    QTest::keyClick(w_->TxtIncome, Qt::Key_Return);
+    QVERIFY(w_->isVisible());
+    w_->TxtIncome->clear();
+    QVERIFY(w_->LblDeduction->text().isEmpty());
+    QVERIFY(w_->LblTaxNote->isHidden());
+}
+
+void TestFrmYearSummary::exportCsv() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("summary.csv"));
+    QString suggested;
+    w_->chooseExportFile = [&](QWidget*, const QString& s) {
+        suggested = s;
+        return path;
+    };
+    QTest::mouseClick(w_->OptProvider, Qt::LeftButton);
+    QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
+    QVERIFY(suggested.endsWith(QStringLiteral("year-summary-2026-providers.csv")));
+    QCOMPARE(
+        vxtest::readFile(path),
+        QByteArray("Provider,Claims,Cost,Paid,Primary paid back,Secondary paid back,Net cost\r\n"
+                   "City Pharmacy,1,40.00,40.00,0.00,0.00,40.00\r\n"
+                   "Dr. Baker,2,325.00,75.00,100.00,0.00,-25.00\r\n"
+                   "Lab,1,10.00,10.00,0.00,2.00,8.00\r\n"
+                   "Totals,4,375.00,125.00,100.00,2.00,23.00\r\n"));
+    QCOMPARE(QFile(path).permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"summary.csv"});
+
+    // The rows in the order the table shows: by net cost, largest first
+    // (City Pharmacy 40.00, Lab 8.00, Dr. Baker -25.00); totals last.
+    w_->TblSummary->sortByColumn(6, Qt::DescendingOrder);
+    QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
+    QCOMPARE(
+        vxtest::readFile(path),
+        QByteArray("Provider,Claims,Cost,Paid,Primary paid back,Secondary paid back,Net cost\r\n"
+                   "City Pharmacy,1,40.00,40.00,0.00,0.00,40.00\r\n"
+                   "Lab,1,10.00,10.00,0.00,2.00,8.00\r\n"
+                   "Dr. Baker,2,325.00,75.00,100.00,0.00,-25.00\r\n"
+                   "Totals,4,375.00,125.00,100.00,2.00,23.00\r\n"));
+
+    // A folder that does not exist: the FILE ERROR box names the file.
+    const QString bad = dir.filePath(QStringLiteral("missing/summary.csv"));
+    w_->chooseExportFile = [&](QWidget*, const QString&) { return bad; };
+    QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
+    QCOMPARE(msgtest::calls().size(), 1);
+    QCOMPARE(msgtest::calls().first().title, QStringLiteral("FILE ERROR"));
+    QVERIFY(msgtest::calls().first().text.contains(QStringLiteral("summary.csv")));
+
+    // Cancelled: nothing written, no message.
+    w_->chooseExportFile = [](QWidget*, const QString&) { return QString(); };
+    QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
+    QCOMPARE(msgtest::calls().size(), 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"summary.csv"});
+}
+
+void TestFrmYearSummary::exportThroughTheFileDialog() {
+    // The window's own dialog: it offers the suggested name, and a name typed
+    // without an extension is saved with ".csv".
+    QTemporaryDir dir;
+    QString offered;
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        seen = true;
+        offered = d->selectedFiles().value(0);
+        d->setDirectory(dir.path());
+        d->selectFile(QStringLiteral("mine"));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
+    QVERIFY(seen);
+    QVERIFY2(offered.endsWith(QStringLiteral("year-summary-2026-family-members.csv")),
+             qPrintable(offered));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"mine.csv"});
+    QVERIFY(vxtest::readFile(dir.filePath(QStringLiteral("mine.csv")))
+                .startsWith("Family member,Claims,Cost,"));
+    QVERIFY(msgtest::calls().isEmpty());
+}
+
+void TestFrmYearSummary::print() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("summary.pdf"));
+    w_->chooseExportFile = nullptr;
+    w_->choosePrinter = [&](QWidget*) {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    };
+    w_->setPalette(darkPalette());
+    QTest::keyClicks(w_->TxtIncome, QStringLiteral("40000"));
+    // Sorted by net cost, largest first: Bob 50.00, Cy 8.00, Ann -35.00.
+    w_->TblSummary->sortByColumn(6, Qt::DescendingOrder);
+    QTest::mouseClick(w_->CmndPrint, Qt::LeftButton);
+    QVERIFY(msgtest::calls().isEmpty());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* expected :
+         {"YEAR SUMMARY 2026 BY FAMILY MEMBER", "FAMILY MEMBER CLAIMS", "TOTALS             4",
+          "1 claim without a readable date is not included", "7.5 % of 40000.00 is 3000.00.",
+          "A tax year counts medical expenses", "Net cost per month in 2026",
+          "Totals 2017 to 2026"})
+        QVERIFY2(text.contains(QString::fromLatin1(expected)), qPrintable(expected + text));
+    // Two pages: the table, then the charts.
+    QCOMPARE(text.count(QLatin1Char('\f')), 2);
+    // The table is printed in the order it is shown.
+    const QString table = text.section(QLatin1Char('\f'), 0, 0);
+    const qsizetype bob = table.indexOf(QStringLiteral("\nBob ")),
+                    cy = table.indexOf(QStringLiteral("\nCy ")),
+                    ann = table.indexOf(QStringLiteral("\nAnn "));
+    QVERIFY2(bob >= 0 && bob < cy && cy < ann, qPrintable(table));
+    // The screen keeps its dark colours after printing on white.
+    QVERIFY(w_->ChartMonths->chart()->backgroundBrush().color().lightnessF() < 0.5);
+    if (qEnvironmentVariableIsSet("VORANTIX_SHOTS"))
+        QFile::copy(pdf, qEnvironmentVariable("VORANTIX_SHOTS") + QStringLiteral("/summary.pdf"));
+}
+
+void TestFrmYearSummary::printRepeatsTheHeading() {
+    // 150 providers do not fit on one page: each page of the table starts
+    // with the column heading, and every provider is printed once.
+    std::vector<ClaimRecord> claims;
+    for (int i = 0; i < 150; ++i)
+        claims.push_back(claim(
+            "Ann", "05-05-2026",
+            qPrintable(QStringLiteral("Provider %1").arg(i, 3, 10, QLatin1Char('0'))), 1, 1, 0, 0));
+    FrmYearSummary w(claims, Today);
+    w.OptProvider->click();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("many.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(w.printTo(printer));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size()))); // table pages + charts
+    pages.removeLast();                                                     // the charts
+    int providers = 0;
+    for (const QString& page : pages) {
+        QCOMPARE(page.count(QRegularExpression(QStringLiteral("PROVIDER +CLAIMS +COST"))), 1);
+        providers += int(page.count(QStringLiteral("Provider ")));
+    }
+    QCOMPARE(providers, 150);
+    QVERIFY(pages.last().contains(QStringLiteral("TOTALS")));
+}
+
+void TestFrmYearSummary::keys() {
+    HelpViewer::instance().setHelpFile(QStringLiteral(VORANTIX_SOURCE_DIR "/assets/vorantix.hlp"));
+    QTest::keyClick(w_->CmndClose, Qt::Key_F1);
+    QVERIFY(HelpViewer::instance().isShown());
+    HelpViewer::instance().quit();
+
+    // Ctrl+P asks for a printer from anywhere in the window.
+    int asked = 0;
+    w_->choosePrinter = [&](QWidget*) {
+        ++asked;
+        return std::unique_ptr<QPrinter>();
+    };
+    w_->CmbYear->setFocus();
+    QTest::keyClick(w_->CmbYear, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(asked, 1);
+    QVERIFY(w_->isVisible());
+
+    QTest::keyClick(w_->TblSummary, Qt::Key_Escape);
+    QTRY_VERIFY(w_.isNull());
+}
+
+void TestFrmYearSummary::enterPressesTheDefaultButton() {
+    // Close is the default button: Enter on the table closes the window.
+    QVERIFY(w_->CmndClose->isDefault());
+    w_->TblSummary->setFocus();
+    QTest::keyClick(w_->TblSummary, Qt::Key_Return);
+    QTRY_VERIFY(w_.isNull());
+}
+
+QTEST_MAIN(TestFrmYearSummary)
+#include "test_frm_year_summary.moc"
