@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -160,8 +161,11 @@ bool QtPrinter::ensureBegun() {
     // A printout to a file holds the family's medical data: a new file is
     // made readable by its owner only before the PDF engine opens it (an
     // existing file keeps the permissions its owner gave it).
+    // A preview draws on a picture engine of its own and writes no file.
     const QString file = printer_->outputFileName();
-    if (!file.isEmpty()) {
+    const QPaintEngine* engine = printer_->paintEngine();
+    const bool preview = engine && engine->type() == QPaintEngine::Picture;
+    if (!file.isEmpty() && !preview) {
         const int fd = ::open(QFile::encodeName(file).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)

@@ -185,7 +185,7 @@ void TestPrintPreview::pdfTitledAndOwnerOnly_data() {
     QTest::addColumn<bool>("holdsSsn");
     QTest::addColumn<int>("mode");
     QTest::newRow("claim form") << true << 0600;
-    QTest::newRow("report") << false << 0644;
+    QTest::newRow("report") << false << 0600;
 }
 
 void TestPrintPreview::pdfTitledAndOwnerOnly() {

@@ -357,15 +357,22 @@ void TestTool::rebuildIndexesSaysWhyItCannotWrite() {
     if (condition == QLatin1String("lock-folder")) {
         QVERIFY(QDir(d()).mkdir(QStringLiteral("vorantix.lock")));
     } else {
-        // A read-only mount of a small file system, where the test may mount.
+        // A small file system holding the claim file, then made read-only,
+        // where the test may mount.
         target = dir->filePath(QStringLiteral("ro"));
         QVERIFY(QDir().mkpath(target));
         mounted = QProcess::execute(QStringLiteral("mount"),
                                     {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                     QStringLiteral("-o"), QStringLiteral("ro,size=64k"),
+                                     QStringLiteral("-o"), QStringLiteral("size=64k"),
                                      QStringLiteral("tmpfs"), target}) == 0;
         if (!mounted)
-            QSKIP("no read-only file system can be mounted here");
+            QSKIP("no file system can be mounted here");
+        QVERIFY(QFile::copy(path("vorantix.dat"), target + QStringLiteral("/vorantix.dat")));
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-o"), QStringLiteral("remount,ro"), target}) != 0) {
+            QProcess::execute(QStringLiteral("umount"), {target});
+            QSKIP("the file system cannot be made read-only here");
+        }
     }
     const Run r = tool({QStringLiteral("--dir"), target, QStringLiteral("rebuild-indexes")});
     if (mounted)
