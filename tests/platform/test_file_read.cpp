@@ -1,6 +1,7 @@
 // fileops::readAll reads the whole file whatever its size says: around the
 // size of one read, and for files whose size reads as 0 although they hold
-// bytes (those of /proc).
+// bytes (those of /proc).  fileops::sameContent compares two files a piece
+// at a time.
 #include "common/support.h"
 #include "platform/file_ops.h"
 
@@ -17,6 +18,8 @@ class TestFileRead : public QObject {
     void wholeFile();
     void fileWithoutASize();
     void missingFileIsEmpty();
+    void sameContent_data();
+    void sameContent();
 };
 
 void TestFileRead::wholeFile_data() {
@@ -57,6 +60,51 @@ void TestFileRead::missingFileIsEmpty() {
     QVERIFY(fileops::readAll(dir.filePath(QStringLiteral("none.lst")), out, &existed));
     QVERIFY(!existed);
     QVERIFY(out.isEmpty());
+}
+
+void TestFileRead::sameContent_data() {
+    // Sizes around one compared piece (64 KiB); -1 is a missing file.
+    QTest::addColumn<int>("sizeA");
+    QTest::addColumn<int>("sizeB");
+    QTest::addColumn<int>("flipAt"); // a byte of b changed, or -1
+    QTest::addColumn<bool>("same");
+    QTest::newRow("both empty") << 0 << 0 << -1 << true;
+    QTest::newRow("both missing") << -1 << -1 << -1 << true;
+    QTest::newRow("missing and empty") << -1 << 0 << -1 << true;
+    QTest::newRow("missing and one byte") << -1 << 1 << -1 << false;
+    QTest::newRow("equal, one piece") << 65536 << 65536 << -1 << true;
+    QTest::newRow("equal, a piece and a byte") << 65537 << 65537 << -1 << true;
+    QTest::newRow("last byte differs") << 65537 << 65537 << 65536 << false;
+    QTest::newRow("first byte differs") << 200000 << 200000 << 0 << false;
+    QTest::newRow("b one byte longer") << 65536 << 65537 << -1 << false;
+    QTest::newRow("b one piece shorter") << 131072 << 65536 << -1 << false;
+}
+
+void TestFileRead::sameContent() {
+    QFETCH(int, sizeA);
+    QFETCH(int, sizeB);
+    QFETCH(int, flipAt);
+    QFETCH(bool, same);
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("vorantix.dat"));
+    const QString b = dir.filePath(QStringLiteral("copy.dat"));
+    QByteArray bytes(qMax(sizeA, sizeB), Qt::Uninitialized);
+    QRandomGenerator gen{7u};
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(gen.bounded(256));
+    if (sizeA >= 0)
+        vxtest::writeFile(a, bytes.left(sizeA));
+    if (sizeB >= 0) {
+        QByteArray other = bytes.left(sizeB);
+        if (flipAt >= 0)
+            other[flipAt] = char(~other[flipAt]);
+        vxtest::writeFile(b, other);
+    }
+    bool result = !same;
+    QVERIFY(fileops::sameContent(a, b, result));
+    QCOMPARE(result, same);
+    QVERIFY(fileops::sameContent(b, a, result));
+    QCOMPARE(result, same);
 }
 
 QTEST_GUILESS_MAIN(TestFileRead)
