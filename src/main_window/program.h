@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -117,6 +118,8 @@ class Program : public AppContext {
   private:
     std::unique_ptr<DataDirLock> lock_;
     bool startUpFinished_ = false;
+    // Files a first start writes in finishStartUp (files:: names).
+    std::vector<const char*> firstStartFiles_;
 };
 
 } // namespace vx

@@ -11,6 +11,7 @@
 #include "store/backup.h"
 
 #include "store/records.h"
+#include "store/settings_file.h"
 #include "ui_util/filtered_edit.h"
 
 #include <QAction>
@@ -105,6 +106,7 @@ class TestProgramShell : public QObject {
     void firstChangeWaitsForTheCopy_data();
     void firstChangeWaitsForTheCopy();
     void closedBeforeThePaintMakesNoCopy();
+    void firstStartWritesItsFilesAfterThePaint();
 
     void secondCopyRefused();
     void staleLockTakenOver();
@@ -638,6 +640,31 @@ void TestProgramShell::closedBeforeThePaintMakesNoCopy() {
     QTest::qWait(50);
     QVERIFY(!fileops::exists(path(files::Backup)));
     QCOMPARE(readFile(path(files::Claims)), threeClaims());
+    QVERIFY(msgtest::calls().isEmpty());
+}
+
+void TestProgramShell::firstStartWritesItsFilesAfterThePaint() {
+    auto p = start(false);
+    QVERIFY(p);
+    const char* const written[] = {files::Settings, files::Names, files::Providers, files::Ranges,
+                                   files::Claims};
+    // Shown with the defaults before any file is written.
+    QVERIFY(p->main->isVisible());
+    QVERIFY(p->main->mnuCuesOn->isChecked());
+    for (const char* name : written)
+        QVERIFY2(!fileops::exists(path(name)), name);
+    QVERIFY(QTest::qWaitFor([&] { return p->startUpFinished(); }));
+    for (const char* name : {files::Names, files::Providers, files::Ranges, files::Claims}) {
+        QVERIFY2(fileops::exists(path(name)), name);
+        QCOMPARE(readFile(path(name)).size(), 0);
+    }
+    // The default settings file, read back as this run's settings.
+    QVERIFY(fileops::exists(path(files::Settings)));
+    Settings reread;
+    QVERIFY(ReadSettings(dir->path(), reread));
+    QCOMPARE(reread.CuesOff, qint16(-1));
+    QCOMPARE(p->settings.CuesOff, qint16(0));
+    QVERIFY(p->main->mnuCuesOn->isChecked());
     QVERIFY(msgtest::calls().isEmpty());
 }
 
