@@ -5,6 +5,7 @@
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
+#include "platform/qt_print_preview.h"
 #include "store/money.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/key_filters.h"
@@ -144,6 +145,30 @@ QChartView* chartView(QWidget* parent, const char* name, const QString& accessib
     return view;
 }
 
+// The print dialog on a printer set up as every printout of the program is:
+// the page kept for the run (or the default paper), the document's title
+// and the PDF file "Print to File" suggests.  The page chosen in the dialog
+// is kept for the next printout, printed or not.
+std::unique_ptr<QPrinter> askForPrinter(QWidget* parent, const QString& title,
+                                        PrintSession& session) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printing::Job job;
+    job.title = title;
+    preparePrinter(*printer, job, session);
+    const PageSettings before = pageSettingsOf(*printer);
+    QPrintDialog dialog(printer.get(), parent);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const PageSettings after = pageSettingsOf(*printer);
+    if (!session.page || after != before) {
+        session.page = after;
+        if (after != before && session.save)
+            session.save(after);
+    }
+    if (!accepted)
+        return nullptr;
+    return printer;
+}
+
 } // namespace
 
 double contrastRatio(const QColor& a, const QColor& b) {
@@ -179,12 +204,8 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
             return QString();
         return dialog.selectedFiles().first();
     };
-    choosePrinter = [](QWidget* p) {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        QPrintDialog dialog(printer.get(), p);
-        if (dialog.exec() != QDialog::Accepted)
-            return std::unique_ptr<QPrinter>();
-        return printer;
+    choosePrinter = [this](QWidget* p) {
+        return askForPrinter(p, summaryTitle(summary_), printSession());
     };
 
     auto* top = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include "common/support.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
+#include "platform/qt_print_preview.h"
 #include "store/money.h"
 #include "summary/frm_year_summary.h"
 #include "ui_util/filtered_edit.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -113,6 +115,7 @@ class TestFrmYearSummary : public QObject {
     void exportThroughTheFileDialog();
     void print();
     void printRepeatsTheHeading();
+    void printDialogStartsOnTheKeptPage();
     void keys();
     void enterPressesTheDefaultButton();
 
@@ -464,6 +467,41 @@ void TestFrmYearSummary::printRepeatsTheHeading() {
     }
     QCOMPARE(providers, 150);
     QVERIFY(pages.last().contains(QStringLiteral("TOTALS")));
+}
+
+void TestFrmYearSummary::printDialogStartsOnTheKeptPage() {
+    // The page kept for the run (Letter, landscape) is the page the print
+    // dialog offers; the document is named by the summary's title.
+    PrintSession& session = printSession();
+    const PrintSession saved = session;
+    PageSettings letter;
+    letter.paper = QStringLiteral("Letter");
+    letter.orientation = PageSettings::Orientation::Landscape;
+    letter.marginsMm = {10, 10, 10, 10};
+    session.page = letter;
+    int stored = 0;
+    session.save = [&](const PageSettings&) { ++stored; };
+    std::optional<PageSettings> offered;
+    QString docName, pdf;
+    QTimer::singleShot(0, this, [&] {
+        auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        offered = pageSettingsOf(*d->printer());
+        docName = d->printer()->docName();
+        pdf = d->printer()->outputFileName();
+        QMetaObject::invokeMethod(d, "reject");
+    });
+    QTest::mouseClick(w_->CmndPrint, Qt::LeftButton);
+    session = saved;
+    QVERIFY(offered);
+    QCOMPARE(offered->paper, QStringLiteral("Letter"));
+    QCOMPARE(offered->orientation, PageSettings::Orientation::Landscape);
+    QCOMPARE(docName, QStringLiteral("YEAR SUMMARY 2026 BY FAMILY MEMBER"));
+    QVERIFY2(pdf.endsWith(pdfFileName(docName)), qPrintable(pdf));
+    // Cancelled: nothing printed, no message, the page unchanged.
+    QCOMPARE(stored, 0);
+    QVERIFY(msgtest::calls().isEmpty());
 }
 
 void TestFrmYearSummary::keys() {
