@@ -264,7 +264,7 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     auto* charts = new QHBoxLayout;
     ChartMonths =
         chartView(this, "ChartMonths", QStringLiteral("Net cost per month by family member"));
-    ChartTrend = chartView(this, "ChartTrend", QStringLiteral("Totals of the last ten years"));
+    ChartTrend = chartView(this, "ChartTrend", QStringLiteral("Totals of ten years"));
     // Up to seven names: beside the bars they keep their whole text.
     ChartMonths->chart()->legend()->setAlignment(Qt::AlignRight);
     charts->addWidget(ChartMonths, 1);
@@ -518,12 +518,14 @@ void FrmYearSummary::updateDeduction() {
     if (typed.isEmpty()) {
         LblDeduction->clear();
         LblTaxNote->hide();
-        return;
+    } else {
+        const auto line = deductionLine(AmountValue(typed), summary_.totals.net);
+        LblDeduction->setText(line ? deductionText(*line)
+                                   : QStringLiteral("The adjusted gross income is too large."));
+        LblTaxNote->setVisible(bool(line));
     }
-    const auto line = deductionLine(AmountValue(typed), summary_.totals.net);
-    LblDeduction->setText(line ? deductionText(*line)
-                               : QStringLiteral("The adjusted gross income is too large."));
-    LblTaxNote->setVisible(bool(line));
+    // A screen reader in the box reads the result beside it.
+    TxtIncome->setAccessibleDescription(LblDeduction->text());
 }
 
 YearSummary FrmYearSummary::shownSummary() const {

@@ -312,6 +312,7 @@ void TestFrmYearSummary::deduction() {
              QStringLiteral("7.5 % of 1000.00 is 75.00. The net cost of 23.00 is 52.00 below it."));
     QVERIFY(!w_->LblTaxNote->isHidden());
     QCOMPARE(w_->LblTaxNote->text(), deductionNote());
+    QCOMPARE(w_->TxtIncome->accessibleDescription(), w_->LblDeduction->text());
     // Enter in the box leaves the window open.
     QTest::keyClick(w_->TxtIncome, Qt::Key_Return);
     QVERIFY(w_->isVisible());
