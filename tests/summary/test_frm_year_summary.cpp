@@ -106,6 +106,7 @@ class TestFrmYearSummary : public QObject {
     void cleanup();
     void controls();
     void yearAndGrouping();
+    void noClaims();
     void sorting();
     void chartSeries();
     void coloursOnBothPalettes_data();
@@ -202,6 +203,30 @@ void TestFrmYearSummary::yearAndGrouping() {
     QCOMPARE(column(w_->TblSummary, 0), (QStringList{"May", "Totals"}));
     QCOMPARE(column(w_->TblSummary, 6), (QStringList{"30.00", "30.00"}));
     QCOMPARE(w_->summary().grouping, SummaryGrouping::Month);
+}
+
+void TestFrmYearSummary::noClaims() {
+    // An empty claim file: this year, a totals row of zeros, no undated
+    // line, no stacked sets, ten empty years in the trend.
+    FrmYearSummary w({}, Today);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.CmbYear->count(), 1);
+    QCOMPARE(w.CmbYear->currentText(), QStringLiteral("2026"));
+    QCOMPARE(column(w.TblSummary, 0), QStringList{"Totals"});
+    QCOMPARE(column(w.TblSummary, 1), QStringList{"0"});
+    QCOMPARE(column(w.TblSummary, 6), QStringList{".00"});
+    QVERIFY(w.LblUndated->isHidden());
+    QVERIFY(barSets(w.ChartMonths).isEmpty());
+    const QList<QBarSet*> trend = barSets(w.ChartTrend);
+    QCOMPARE(trend.size(), 3);
+    for (QBarSet* set : trend) {
+        QCOMPARE(set->count(), 10);
+        QCOMPARE(set->sum(), 0.0);
+    }
+    QVERIFY(w.ChartMonths->accessibleDescription().endsWith(QStringLiteral("No claims.")));
+    // Painted once: charts without bars draw as well.
+    w.grab();
 }
 
 void TestFrmYearSummary::sorting() {
