@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStackedBarSeries>
@@ -544,7 +546,18 @@ YearSummary FrmYearSummary::shownSummary() const {
 }
 
 FileStatus FrmYearSummary::exportCsvTo(const QString& path) const {
-    return fileops::replace(path, path + QStringLiteral(".part"), summaryCsv(shownSummary()));
+    // The export goes wherever the user chose, beside files of theirs: the
+    // scratch file gets a name of its own that no file there has, since
+    // whatever has the scratch name is removed first.
+    const QFileInfo target(path);
+    QString scratch;
+    do {
+        scratch = target.dir().filePath(
+            QStringLiteral(".%1.%2.part")
+                .arg(target.fileName())
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    } while (fileops::exists(scratch));
+    return fileops::replace(path, scratch, summaryCsv(shownSummary()));
 }
 
 void FrmYearSummary::onCmndExportClicked() {

@@ -349,6 +349,10 @@ void TestFrmYearSummary::deduction() {
 void TestFrmYearSummary::exportCsv() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("summary.csv"));
+    // A file of the user's beside the export keeps its content, whatever its
+    // name.
+    const QString mine = dir.filePath(QStringLiteral("summary.csv.part"));
+    vxtest::writeFile(mine, "mine");
     QString suggested;
     w_->chooseExportFile = [&](QWidget*, const QString& s) {
         suggested = s;
@@ -367,7 +371,9 @@ void TestFrmYearSummary::exportCsv() {
     QCOMPARE(QFile(path).permissions() &
                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"summary.csv"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"summary.csv", "summary.csv.part"}));
+    QCOMPARE(vxtest::readFile(mine), QByteArray("mine"));
 
     // The rows in the order the table shows: by net cost, largest first
     // (City Pharmacy 40.00, Lab 8.00, Dr. Baker -25.00); totals last.
@@ -393,7 +399,8 @@ void TestFrmYearSummary::exportCsv() {
     w_->chooseExportFile = [](QWidget*, const QString&) { return QString(); };
     QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
     QCOMPARE(msgtest::calls().size(), 1);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"summary.csv"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"summary.csv", "summary.csv.part"}));
 }
 
 void TestFrmYearSummary::exportThroughTheFileDialog() {
