@@ -2,6 +2,7 @@
 // go-to buttons, the field clicks in both modes, the date checks, Save,
 // Clear, Delete and Done, with the files compared byte for byte.
 #include "claims/frm_date_sel.h"
+#include "claims/frm_new_rec.h"
 #include "claims/frm_update.h"
 #include "claims/validation.h"
 #include "common/support.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -90,6 +92,8 @@ class TestFrmUpdate : public QObject {
     void opensOnLastClaimOfTheOrder();
     void stepsAndTheirEnabledStates();
     void singleClaim();
+    void stepButtonsFollowTheClaimCount_data();
+    void stepButtonsFollowTheClaimCount();
     void goToNumber_data();
     void goToNumber();
     void goToNumberFromFirstToLast();
@@ -98,6 +102,8 @@ class TestFrmUpdate : public QObject {
     void fieldClicks_data();
     void fieldClicks();
     void editModeAnnouncesEveryClick();
+    void typingAfterTheMoveToDoneDoesNotPressIt_data();
+    void typingAfterTheMoveToDoneDoesNotPressIt();
     void stepAsksSavePromptAndNoKeepsEditMode();
     void yesAtThePromptSavesBeforeMoving();
     void dateBoxFocusOut_data();
@@ -109,6 +115,8 @@ class TestFrmUpdate : public QObject {
     void saveRefusesAmounts_data();
     void saveRefusesAmounts();
     void saveChecksTheClaimDate();
+    void saveChecksEveryChangedDate_data();
+    void saveChecksEveryChangedDate();
     void editDateSaveAndDoneRebuild();
     void saveSwitchKeepsTheShownClaim();
     void pickersFillNameAndProvider_data();
@@ -127,7 +135,11 @@ class TestFrmUpdate : public QObject {
     void fileErrorInSaveLeavesFilesAndBoxes();
     void fileErrorInDeleteLeavesFiles();
     void cuesFollowTheMouse();
+    void cueTakesNoClickMeantForAControl();
     void cuesOffShowsNoCueAndNoHelpIcon();
+    void persistentFailureInDeleteSaysWhatHappened();
+    void highBytesRoundTripThroughTheNotes_data();
+    void highBytesRoundTripThroughTheNotes();
     void claimChangedOnFileIsNotWritten_data();
     void claimChangedOnFileIsNotWritten();
 
@@ -412,6 +424,42 @@ void TestFrmUpdate::singleClaim() {
         QVERIFY(!b->isEnabled());
 }
 
+void TestFrmUpdate::stepButtonsFollowTheClaimCount_data() {
+    QTest::addColumn<bool>("recordOrder");
+    // Date order: the new claim, dated today, is the latest; record order:
+    // it is the last record.
+    QTest::newRow("date order, on the latest claim") << false;
+    QTest::newRow("record order, on the last record") << true;
+}
+
+void TestFrmUpdate::stepButtonsFollowTheClaimCount() {
+    // A claim added from the main window while the update window shows
+    // the last of the order is reached with Next and Last.
+    QFETCH(bool, recordOrder);
+    start(threeClaims());
+    open();
+    if (recordOrder) {
+        QTest::keyClicks(u->TxtGoNum, QStringLiteral("3"));
+        clickButton(u->CmndGoNum);
+    }
+    QCOMPARE(u->currentPosition(), 3);
+    QVERIFY(!u->CmndNxt->isEnabled() && !u->CmndLast->isEnabled());
+
+    p->main->activateWindow();
+    QTest::mouseClick(p->main->CmndNew, Qt::LeftButton);
+    QVERIFY(p->newRec->isVisible());
+    QTest::mouseClick(p->newRec->CmndOK, Qt::LeftButton);
+    QVERIFY(!p->newRec->isVisible());
+    QCOMPARE(p->store().ClaimCount(), 4);
+
+    QVERIFY(u->CmndNxt->isEnabled() && u->CmndLast->isEnabled());
+    QVERIFY(u->CmndFirst->isEnabled() && u->CmndPrev->isEnabled());
+    clickButton(u->CmndNxt);
+    QCOMPARE(u->LblNum->text(), QStringLiteral("4"));
+    QCOMPARE(text(1), QStringLiteral("03-10-2026"));
+    QVERIFY(!u->CmndNxt->isEnabled() && !u->CmndLast->isEnabled());
+}
+
 void TestFrmUpdate::goToNumber_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("record"); // 0: refused
@@ -602,6 +650,45 @@ void TestFrmUpdate::fieldClicks() {
     QCOMPARE(u->editMode(), edit);
     // A click never writes.
     QCOMPARE(readFile(path(files::Claims)), fileBefore);
+}
+
+void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter"); // Enter pressed after the text
+    QTest::newRow("notes") << 3 << "new note" << true;
+    QTest::newRow("cost") << 4 << "12 50" << false;
+    QTest::newRow("name") << 0 << " Ann" << true;
+}
+
+void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt() {
+    // In viewing mode a click in a guarded box moves the focus to Done; a
+    // user who types on, not seeing that, must not close the window.
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    start(threeClaims());
+    open();
+    const QByteArray before = readFile(path(files::Claims));
+    const QString shownBefore = text(field);
+    click(field);
+    QCOMPARE(QApplication::focusWidget(), u->CmndDone);
+    QTest::keyClicks(u->CmndDone, typed);
+    if (enter)
+        QTest::keyClick(u->CmndDone, Qt::Key_Return);
+    QVERIFY(u->isVisible());
+    QCOMPARE(QApplication::focusWidget(), u->CmndDone);
+    QCOMPARE(text(field), shownBefore);
+    QCOMPARE(msgtest::calls().size(), 0);
+    QCOMPARE(readFile(path(files::Claims)), before);
+    // Done pressed on purpose still closes: once the focus has come back
+    // to it from the keyboard, Space presses it.
+    QTest::keyClick(u->CmndDone, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != u->CmndDone);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), u->CmndDone);
+    QTest::keyClick(u->CmndDone, Qt::Key_Space);
+    QVERIFY(!u->isVisible());
 }
 
 void TestFrmUpdate::editModeAnnouncesEveryClick() {
@@ -897,6 +984,116 @@ void TestFrmUpdate::saveChecksTheClaimDate() {
     QCOMPARE(text(1), QStringLiteral("03-20-1996"));
     QCOMPARE(readFile(path(files::Claims)), before);
     QVERIFY(fileops::exists(path(files::DateIndex)));
+}
+
+void TestFrmUpdate::saveChecksEveryChangedDate_data() {
+    QTest::addColumn<int>("record");           // the claim shown
+    QTest::addColumn<QList<int>>("typedInto"); // each gets 02-30-1996, in this order
+    QTest::addColumn<bool>("tooLargeCost");    // the cost box holds 100000 too
+    QTest::addColumn<QString>("how");          // the way Save is reached
+    QTest::addColumn<int>("refused");          // the box of the message
+    QTest::addColumn<QString>("after");        // that box afterwards
+    // Claim 1 (the latest): nothing sent; claim 2: primary sent; claim 3:
+    // primary sent and returned, secondary sent.
+    QTest::newRow("primary sent, Alt+S") << 1 << QList<int>{6} << false << "Alt+S" << 6 << "";
+    QTest::newRow("primary returned, Alt+S") << 2 << QList<int>{7} << false << "Alt+S" << 7 << "";
+    QTest::newRow("secondary sent, Alt+S") << 1 << QList<int>{9} << false << "Alt+S" << 9 << "";
+    QTest::newRow("secondary returned, Alt+S")
+        << 3 << QList<int>{10} << false << "Alt+S" << 10 << "";
+    QTest::newRow("claim date, Alt+S: the stored date back")
+        << 3 << QList<int>{1} << false << "Alt+S" << 1 << "03-01-1996";
+    QTest::newRow("Save clicked: checked once, as the focus leaves")
+        << 1 << QList<int>{6} << false << "click" << 6 << "";
+    QTest::newRow("Yes at the prompt of Done, Alt+D")
+        << 1 << QList<int>{9} << false << "Alt+D" << 9 << "";
+    QTest::newRow("Yes at the prompt of the month selector's step")
+        << 1 << QList<int>{6} << false << "selector" << 6 << "";
+    QTest::newRow("the first box in box order")
+        << 1 << QList<int>{9, 6} << false << "Alt+S" << 6 << "";
+    QTest::newRow("dates before amounts") << 1 << QList<int>{9} << true << "Alt+S" << 9 << "";
+}
+
+void TestFrmUpdate::saveChecksEveryChangedDate() {
+    // A date typed and saved without the focus leaving its box is checked
+    // at Save all the same: nothing impossible reaches the file.
+    QFETCH(int, record);
+    QFETCH(QList<int>, typedInto);
+    QFETCH(bool, tooLargeCost);
+    QFETCH(QString, how);
+    QFETCH(int, refused);
+    QFETCH(QString, after);
+    const char* const messages[12] = {nullptr,
+                                      "Please re-enter date. ",
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      "Please re-enter primary sent date. ",
+                                      "Please re-enter primary returned date. ",
+                                      nullptr,
+                                      "Please re-enter secondary sent date. ",
+                                      "Please re-enter secondary returned date. ",
+                                      nullptr};
+    start(threeClaims());
+    open();
+    if (how == QLatin1String("selector")) {
+        // Go To Date shows the latest claim and opens the selector beside.
+        clickButton(u->CmndGoDate);
+        QVERIFY(u->dateSelector());
+        u->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(u));
+    } else {
+        QTest::keyClicks(u->TxtGoNum, QString::number(record));
+        clickButton(u->CmndGoNum);
+    }
+    QCOMPARE(u->LblNum->text(), QString::number(record));
+    const QByteArray before = readFile(path(files::Claims));
+    clickButton(u->CmndEdit);
+    if (tooLargeCost) {
+        click(4);
+        selectAll(u->TxtField[4]);
+        QTest::keyClicks(u->TxtField[4], QStringLiteral("100000"));
+    }
+    for (int f : typedInto) {
+        // A click takes the box up (a blank one gets today's date); the
+        // typing replaces what it holds.
+        click(f);
+        QCOMPARE(QApplication::focusWidget(), box(f));
+        selectAll(u->TxtField[size_t(f)]);
+        QTest::keyClicks(u->TxtField[size_t(f)], QStringLiteral("02-30-1996"));
+        QCOMPARE(text(f), QStringLiteral("02-30-1996"));
+    }
+    QWidget* const typingIn = QApplication::focusWidget();
+    msgtest::clearCalls();
+    msgtest::queueAnswer(Answer::Yes);
+    if (how == QLatin1String("Alt+S") || how == QLatin1String("Alt+D")) {
+        const bool save = how == QLatin1String("Alt+S");
+        QTest::keyClick(typingIn, save ? Qt::Key_S : Qt::Key_D, Qt::AltModifier);
+        // A mnemonic presses the button and lets it go a moment later; the
+        // focus stays where the typing was.
+        QPushButton* pressed = save ? u->CmndSave : u->CmndDone;
+        QTRY_VERIFY(!pressed->isDown());
+        QCOMPARE(QApplication::focusWidget(), typingIn);
+    } else if (how == QLatin1String("selector")) {
+        // The user goes to the selector's window and presses its OK.
+        QTest::mouseClick(u->dateSelector()->CmndOK, Qt::LeftButton);
+    } else {
+        clickButton(u->CmndSave);
+    }
+
+    QStringList shown;
+    for (const msgtest::Call& c : msgtest::calls())
+        if (c.title != QLatin1String("SAVE CURRENT RECORD CHANGES? "))
+            shown << c.title + QLatin1Char('|') + c.text;
+    QCOMPARE(shown,
+             QStringList{QStringLiteral("INVALID DATE|") + QString::fromLatin1(messages[refused])});
+    QCOMPARE(readFile(path(files::Claims)), before);
+    // The window stays on the claim; the refused box is emptied (the claim
+    // date gets its stored date back).
+    QVERIFY(u->isVisible());
+    QCOMPARE(u->LblNum->text(), QString::number(record));
+    QCOMPARE(text(refused), after);
+    QVERIFY(!readFile(path(files::Claims)).contains("02-30-1996"));
 }
 
 void TestFrmUpdate::editDateSaveAndDoneRebuild() {
@@ -1330,6 +1527,103 @@ void TestFrmUpdate::fileErrorInDeleteLeavesFiles() {
     }
 }
 
+// Every call from the Nth on fails, so that putting the files back fails
+// too: whichever way it ends, a box says whether the claim was deleted, and
+// the window never shows a claim the file does not hold.
+void TestFrmUpdate::persistentFailureInDeleteSaysWhatHappened() {
+    QList<ClaimRecord> claims = threeClaims();
+    const QByteArray before = claimFile(claims);
+    QList<ClaimRecord> left = claims;
+    left.removeAt(2);
+    const QByteArray after = claimFile(left);
+    int deleted = 0, notDeleted = 0;
+    for (int n = 1; n < 200; ++n) {
+        cleanup();
+        init();
+        start(claims);
+        open();
+        clickButton(u->CmndPrev); // record 3
+        msgtest::clearCalls();
+        faults::failCall(n, EIO, true);
+        clickButton(u->CmndDel);
+        faults::reset();
+        const QByteArray now = readFile(path(files::Claims));
+        if (!titles().contains(QStringLiteral("FILE ERROR"))) {
+            QCOMPARE(now, after);
+            break; // the failing calls came after the delete
+        }
+        QStringList texts;
+        for (const msgtest::Call& c : msgtest::calls())
+            texts << c.text;
+        const QString all = texts.join(u'\n');
+        const int errors = int(titles().count(QStringLiteral("FILE ERROR")));
+        if (now == after && !all.contains(QStringLiteral("The claim was deleted"))) {
+            // The delete itself went through; what failed was reading the
+            // files again after it, and so does every later call.
+            QCOMPARE(p->store().ClaimCount(), 2);
+            break;
+        }
+        if (now == after) {
+            ++deleted;
+            QVERIFY2(all.contains(QStringLiteral("The claim was deleted")), qPrintable(all));
+            QCOMPARE(p->store().ClaimCount(), 2);
+        } else {
+            QCOMPARE(now, before);
+            ++notDeleted;
+            QVERIFY2(!all.contains(QStringLiteral("The claim was deleted")), qPrintable(all));
+            // More than one error box leaves the user guessing otherwise.
+            if (errors > 1)
+                QVERIFY2(all.contains(QStringLiteral("The claim was not deleted")),
+                         qPrintable(all));
+            QCOMPARE(p->store().ClaimCount(), 3);
+        }
+        if (u->isVisible()) {
+            ClaimRecord onFile;
+            QVERIFY(p->store().readClaim(u->shownClaim().recordNumber(), onFile));
+            QCOMPARE(u->shownClaim().view(), onFile.view());
+        }
+    }
+    QVERIFY(deleted > 0);
+    QVERIFY(notDeleted > 0);
+}
+
+void TestFrmUpdate::highBytesRoundTripThroughTheNotes_data() {
+    QTest::addColumn<int>("first");
+    QTest::newRow("0x80 to 0xBF, the no-break space among them") << 0x80;
+    QTest::newRow("0xC0 to 0xFF") << 0xC0;
+}
+
+// Stored notes of 64 bytes from 0x80 up, edited and saved: every byte stays
+// as it was, and typed ones (a no-break space, an accented letter, the euro
+// sign) are stored as their own bytes.
+void TestFrmUpdate::highBytesRoundTripThroughTheNotes() {
+    QFETCH(int, first);
+    QByteArray stored;
+    for (int b = first; b < first + 64; ++b)
+        stored.append(char(b));
+    QList<ClaimRecord> claims = threeClaims();
+    claims[0].setText(ClaimRecord::Notes, fromCp1252(stored));
+    start(claims);
+    open(); // record 1, last in date order
+    QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
+    clickButton(u->CmndEdit);
+    click(3);
+    QTest::keyClick(u->TxtNotes, Qt::Key_End, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("\u00a0\u00e9\u20ac")) {
+        // Typed as a keyboard layout gives them: a key event with its text.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(u->TxtNotes, &press);
+    }
+    msgtest::clearCalls();
+    clickButton(u->CmndSave);
+    QCOMPARE(titles(), QStringList());
+    ClaimRecord onFile;
+    QVERIFY(p->store().readClaim(1, onFile));
+    const QByteArray notes = QByteArray(onFile.data() + ClaimRecord::Notes.offset,
+                                        ClaimRecord::Notes.width);
+    QCOMPARE(notes.left(67), stored + QByteArray("\xa0\xe9\x80"));
+}
+
 void TestFrmUpdate::claimChangedOnFileIsNotWritten_data() {
     QTest::addColumn<bool>("save");
     QTest::addColumn<bool>("shortened");
@@ -1424,6 +1718,37 @@ void TestFrmUpdate::cuesFollowTheMouse() {
     QVERIFY(!u->Cue1->isVisible());
     clickButton(u->CmndDone);
     QVERIFY(!u->Cue1->isVisible() && !u->Cue2->isVisible());
+}
+
+void TestFrmUpdate::cueTakesNoClickMeantForAControl() {
+    start(threeClaims());
+    open();
+    p->main->hide();
+    // Once the mouse has rested on Go To #, its cue lies over the
+    // record-number box; a click on the box reaches the box all the same.
+    QTest::mouseMove(u, QPoint(u->width() - 3, u->height() - 3));
+    QTest::mouseMove(u->CmndGoNum);
+    clickButton(u->CmndGoNum); // with the box empty: nothing happens
+    QCOMPARE(QApplication::focusWidget(), u->CmndGoNum);
+    QVERIFY(u->LblCue[0]->isVisible());
+    const QPoint onBox = u->TxtGoNum->mapTo(u, u->TxtGoNum->rect().center());
+    QVERIFY(QRect(u->LblCue[0]->mapTo(u, QPoint(0, 0)), u->LblCue[0]->size()).contains(onBox));
+    QTest::mouseClick(u->windowHandle(), Qt::LeftButton, Qt::NoModifier, onBox);
+    QCOMPARE(QApplication::focusWidget(), u->TxtGoNum);
+    // What is typed stays in view: the cue over the box is gone.
+    QVERIFY(!u->LblCue[0]->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    QCOMPARE(u->TxtGoNum->text(), QStringLiteral("2"));
+    clickButton(u->CmndGoNum);
+    QCOMPARE(u->LblNum->text(), QStringLiteral("2"));
+    // No cue of the window is what a click finds under the mouse.
+    for (QLabel* cue : u->LblCue) {
+        cue->show();
+        const QPoint centre = cue->mapTo(u, cue->rect().center());
+        QWidget* hit = u->childAt(centre);
+        QVERIFY2(hit != cue, qPrintable(cue->objectName()));
+        cue->hide();
+    }
 }
 
 void TestFrmUpdate::cuesOffShowsNoCueAndNoHelpIcon() {
