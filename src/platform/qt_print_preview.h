@@ -43,6 +43,11 @@ void preparePrinter(QPrinter& printer, const printing::Job& job, const PrintSess
 // owner-only before anything is written to it.
 bool paintJob(QPrinter& printer, const printing::Job& job, QString* error);
 
+// When printer writes a PDF file (not the preview), makes that file
+// owner-only before anything is written to it; false with *error when it
+// cannot be made.  For printouts painted without a Job.
+bool makePdfOwnerOnly(QPrinter& printer, QString* error);
+
 // The preview of job on printer (not yet shown): its title names the
 // printout, and for a printout with the sponsor's number it says so.
 QPrintPreviewDialog* makePreviewDialog(QPrinter& printer, const printing::Job& job,

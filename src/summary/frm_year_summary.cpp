@@ -573,7 +573,11 @@ void FrmYearSummary::onCmndExportClicked() {
         showFileError(this, st);
 }
 
-bool FrmYearSummary::printTo(QPrinter& printer) {
+bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
+    // The print-out holds the family's medical figures: a PDF of it is
+    // readable by its owner only, as every PDF printout of the program.
+    if (!makePdfOwnerOnly(printer, error))
+        return false;
     QPainter p;
     if (!p.begin(&printer))
         return false;
@@ -664,9 +668,13 @@ void FrmYearSummary::onCmndPrintClicked() {
     if (!printer)
         return;
     BusyCursor busy;
-    if (!printTo(*printer))
-        messageBox(this, QStringLiteral("The year summary could not be printed."),
+    QString why;
+    if (!printTo(*printer, &why)) {
+        if (why.isEmpty())
+            why = QStringLiteral("The printer reported an error.");
+        messageBox(this, QStringLiteral("The year summary could not be printed.\n") + why,
                    QStringLiteral("PRINT ERROR"), Buttons::Ok, Icon::Exclamation);
+    }
 }
 
 void FrmYearSummary::keyPressEvent(QKeyEvent* event) {

@@ -116,6 +116,7 @@ class TestFrmYearSummary : public QObject {
     void exportThroughTheFileDialog();
     void print();
     void printRepeatsTheHeading();
+    void printFailureIsReported();
     void printDialogStartsOnTheKeptPage();
     void keys();
     void enterPressesTheDefaultButton();
@@ -445,6 +446,10 @@ void TestFrmYearSummary::print() {
     w_->TblSummary->sortByColumn(6, Qt::DescendingOrder);
     QTest::mouseClick(w_->CmndPrint, Qt::LeftButton);
     QVERIFY(msgtest::calls().isEmpty());
+    // The family's figures: the PDF is readable by its owner only.
+    QCOMPARE(QFile(pdf).permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(p.waitForFinished(30000));
@@ -500,6 +505,26 @@ void TestFrmYearSummary::printRepeatsTheHeading() {
     }
     QCOMPARE(providers, 150);
     QVERIFY(pages.last().contains(QStringLiteral("TOTALS")));
+}
+
+void TestFrmYearSummary::printFailureIsReported() {
+    // A PDF in a folder that does not exist: PRINT ERROR with the reason,
+    // no file.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("missing/summary.pdf"));
+    w_->choosePrinter = [&](QWidget*) {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    };
+    QTest::mouseClick(w_->CmndPrint, Qt::LeftButton);
+    QCOMPARE(msgtest::calls().size(), 1);
+    QCOMPARE(msgtest::calls().first().title, QStringLiteral("PRINT ERROR"));
+    QVERIFY2(msgtest::calls().first().text.startsWith(
+                 QStringLiteral("The year summary could not be printed.\n\"") + pdf),
+             qPrintable(msgtest::calls().first().text));
+    QVERIFY(!QFile::exists(pdf));
 }
 
 void TestFrmYearSummary::printDialogStartsOnTheKeptPage() {
