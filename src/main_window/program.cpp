@@ -11,6 +11,7 @@
 #include "store/dates.h"
 #include "store/startup_checks.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/window_places.h"
 
 #include <QListWidget>
 
@@ -61,8 +62,8 @@ bool Program::startUp() {
     startUpFinished_ = false;
     store().beforeClaimsChange = [this] { finishStartUp(); };
     setBeforeFirstStoreUse([this] { finishStartUp(); });
-    // 3. Top left of the screen.
-    main->move(0, 0);
+    // 3. Top left of the screen, or where the user last put it.
+    placeOnScreen(main, *this, QPoint(0, 0), true);
     // 4. Settings.
     check(ReadSettings(dir(), settings));
     // 5. - 7. The lists.

@@ -18,8 +18,8 @@ void Program::restoreDatabase() {
     if (messageBox(main,
                    QStringLiteral("Selecting YES will remove database changes made this session, "
                                   "are you sure?"),
-                   QStringLiteral("RESTORE DATABASE"), Buttons::YesNo,
-                   Icon::Question) != Answer::Yes)
+                   QStringLiteral("RESTORE DATABASE"), Buttons::YesNo, Icon::Question,
+                   DefaultButton::Second) != Answer::Yes)
         return;
     BusyCursor busy;
     bool claimsRestored = false;

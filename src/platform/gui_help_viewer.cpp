@@ -2,6 +2,8 @@
 
 #include "platform/documents.h"
 #include "platform/file_ops.h"
+#include "platform/gui_help_text_accessible.h"
+#include "platform/gui_window_role.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
@@ -115,6 +117,7 @@ class HelpWindow : public QWidget {
     HelpWindow() : QWidget(nullptr, Qt::Window) {
         setObjectName(QStringLiteral("HelpWindow"));
         setWindowTitle(QStringLiteral("VORANTIX Help"));
+        vx::setWindowRole(this, QAccessible::Window);
         // The help window never keeps the program alive on its own.
         setAttribute(Qt::WA_QuitOnClose, false);
         resize(560, 480);
@@ -132,6 +135,8 @@ class HelpWindow : public QWidget {
 
         browser_ = new HelpBrowser(this);
         browser_->setObjectName(QStringLiteral("HelpText"));
+        browser_->setAccessibleName(QStringLiteral("Help text"));
+        exposeHelpLinks(browser_);
         // Links are followed here, so that Back knows every place read.
         browser_->setOpenLinks(false);
 
@@ -198,10 +203,9 @@ class HelpWindow : public QWidget {
         scrollTo(0);
     }
 
-    void showTopic(int topic) {
+    void showPlace(const QString& anchor) {
         load();
         pages_->setCurrentIndex(0);
-        const QString anchor = QStringLiteral("topic%1").arg(topic);
         navigate(std::max(0, anchorPosition(anchor)));
     }
 
@@ -431,10 +435,14 @@ void HelpViewer::helpOnHelp(QWidget* owner) {
 }
 
 void HelpViewer::showTopic(QWidget* owner, int topic) {
+    showPlace(owner, QStringLiteral("topic%1").arg(topic));
+}
+
+void HelpViewer::showPlace(QWidget* owner, const QString& anchor) {
     HelpWindow* w = ensureWindow(owner);
     // Shown first: a hidden browser cannot scroll to a place.
     present(w);
-    w->showTopic(topic);
+    w->showPlace(anchor);
 }
 
 void HelpViewer::quit() {

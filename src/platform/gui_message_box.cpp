@@ -36,10 +36,10 @@ QMessageBox::Icon toQt(Icon icon) {
 } // namespace
 
 Answer messageBox(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
-                  Icon icon) {
+                  Icon icon, DefaultButton defaultButton) {
     Script& s = script();
     if (s.installed) {
-        s.calls.append({text, title, buttons, icon});
+        s.calls.append({text, title, buttons, icon, defaultButton});
         return s.answers.isEmpty() ? defaultAnswer(buttons) : s.answers.takeFirst();
     }
 
@@ -52,12 +52,14 @@ Answer messageBox(QWidget* parent, const QString& text, const QString& title, Bu
         break;
     case Buttons::OkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Ok);
+        box.setDefaultButton(defaultButton == DefaultButton::First ? QMessageBox::Ok
+                                                                   : QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(defaultButton == DefaultButton::First ? QMessageBox::Yes
+                                                                   : QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         break;
     }

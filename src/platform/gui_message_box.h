@@ -15,9 +15,12 @@ namespace vx {
 enum class Buttons { Ok, OkCancel, YesNo };
 enum class Icon { Stop, Exclamation, Question, Information };
 enum class Answer { Ok, Cancel, Yes, No };
+// The button Enter presses: the first (OK, Yes) or, for a question whose yes
+// destroys data, the second (Cancel, No).
+enum class DefaultButton { First, Second };
 
 Answer messageBox(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
-                  Icon icon);
+                  Icon icon, DefaultButton defaultButton = DefaultButton::First);
 
 // The "FILE ERROR" box: names the file and the system's reason; OK, stop icon.
 void showFileError(QWidget* parent, const FileStatus& status);
@@ -28,6 +31,7 @@ struct Call {
     QString title;
     Buttons buttons;
     Icon icon;
+    DefaultButton defaultButton = DefaultButton::First;
 };
 // While installed no real box is shown.
 void install();

@@ -9,6 +9,7 @@
 #include "store/money.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/key_filters.h"
+#include "ui_util/accessibility.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -193,6 +194,7 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     setObjectName(QStringLiteral("FrmYearSummary"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("YEAR SUMMARY"));
+    accessibility::setWindowRole(this, QAccessible::Window);
     setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
 
     chooseExportFile = [](QWidget* p, const QString& suggested) {

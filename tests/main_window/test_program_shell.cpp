@@ -331,6 +331,8 @@ void TestProgramShell::restoreAfterAddingClaims() {
     QCOMPARE(calls[0].title, QStringLiteral("RESTORE DATABASE"));
     QCOMPARE(calls[0].buttons, Buttons::YesNo);
     QCOMPARE(calls[0].icon, Icon::Question);
+    // Enter alone never throws the session's changes away.
+    QCOMPARE(calls[0].defaultButton, DefaultButton::Second);
     QCOMPARE(calls[1].text, QStringLiteral("Database restored"));
     QCOMPARE(calls[1].title, QStringLiteral("INFORMATION"));
     QCOMPARE(calls[1].buttons, Buttons::Ok);
