@@ -10,6 +10,7 @@
 #include "baselines.h"
 #include "bench_util.h"
 #include "data_gen.h"
+#include "followup_case.h"
 #include "process_cases.h"
 #include "sqlite_baseline.h"
 #include "year_summary_case.h"
@@ -408,13 +409,22 @@ Row reportCase(const Options&, const QString&, const Household&) {
 
 // ---- peak memory, each in a fresh child process ----
 
-qint64 peakKiB() {
+// A figure of /proc/self/status in KiB: "VmHWM" (peak resident memory),
+// "RssAnon" (heap and other private memory), "RssFile" (pages of mapped
+// files: program and library code, fonts).
+qint64 statusKiB(const QByteArray& key) {
     QByteArray status;
     must(vx::fileops::readAll(QStringLiteral("/proc/self/status"), status), "status");
     for (const QByteArray& line : status.split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+qint64 peakKiB() { return statusKiB("VmHWM"); }
+// " anon file" of this moment, appended to a child's line.
+QByteArray residentParts() {
+    return ' ' + QByteArray::number(statusKiB("RssAnon")) + ' ' +
+           QByteArray::number(statusKiB("RssFile"));
 }
 
 // Runs this program again with the arguments and returns what it prints.
@@ -463,7 +473,8 @@ int childMemoryOurs(const QString& dir) {
     auto p = startProgram(dir);
     const QSize size = p->main->size();
     const qint64 kib = peakKiB();
-    std::printf("%lld %d %d\n", static_cast<long long>(kib), size.width(), size.height());
+    std::printf("%lld %d %d%s\n", static_cast<long long>(kib), size.width(), size.height(),
+                residentParts().constData());
     stopProgram(p);
     return 0;
 }
@@ -478,7 +489,7 @@ int childMemoryBare(int w, int h) {
     while ((!bare.windowHandle() || !bare.windowHandle()->isExposed()) && t.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
-    std::printf("%lld\n", static_cast<long long>(peakKiB()));
+    std::printf("%lld%s\n", static_cast<long long>(peakKiB()), residentParts().constData());
     return 0;
 }
 
@@ -491,6 +502,8 @@ Row memoryCase(const Options& o, const QString& root, const Household& h) {
 
     // Start-up both ways: with the index files (load) and without (rebuild).
     std::vector<double> withIndex, rebuild, bare;
+    // Where the memory is at the end of the start-up with index files.
+    std::vector<double> oursAnon, oursFile, bareAnon, bareFile;
     int w = 0, hgt = 0;
     for (int i = 0; i < n; ++i) {
         must(vx::ClaimStore(dir).deleteIndexFiles(), "remove indexes");
@@ -502,9 +515,14 @@ Row memoryCase(const Options& o, const QString& root, const Household& h) {
         // That start-up wrote the index files; this one loads them.
         f = runChild({QStringLiteral("--child"), QStringLiteral("memory-ours"), dir}).split(' ');
         withIndex.push_back(f.value(0).toDouble());
-        bare.push_back(runChild({QStringLiteral("--child"), QStringLiteral("memory-bare"),
-                                 QString::number(w), QString::number(hgt)})
-                           .toDouble());
+        oursAnon.push_back(f.value(3).toDouble());
+        oursFile.push_back(f.value(4).toDouble());
+        f = runChild({QStringLiteral("--child"), QStringLiteral("memory-bare"), QString::number(w),
+                      QString::number(hgt)})
+                .split(' ');
+        bare.push_back(f.value(0).toDouble());
+        bareAnon.push_back(f.value(1).toDouble());
+        bareFile.push_back(f.value(2).toDouble());
     }
     const double kibFile = double(fileBytes) / 1024;
     const double oursKiB = qMax(median(withIndex), median(rebuild));
@@ -520,13 +538,20 @@ Row memoryCase(const Options& o, const QString& root, const Household& h) {
     r.note = QStringLiteral("VmHWM of fresh child processes; ours = the larger of start-up "
                             "with index files (%1 MiB) and without (rebuild, %2 MiB); baseline "
                             "= bare %3x%4 QWidget (%5 MiB) + claim file (%6 MiB); ratio = (ours "
-                            "- bare window) / claim file size")
+                            "- bare window) / claim file size; resident at the end of the "
+                            "start-up with index files, ours / bare window: private (heap, "
+                            "the claims) %7 / %8 MiB, mapped files (program and library code, "
+                            "fonts) %9 / %10 MiB")
                  .arg(median(withIndex) / 1024, 0, 'f', 1)
                  .arg(median(rebuild) / 1024, 0, 'f', 1)
                  .arg(w)
                  .arg(hgt)
                  .arg(bareKiB / 1024, 0, 'f', 1)
-                 .arg(kibFile / 1024, 0, 'f', 1);
+                 .arg(kibFile / 1024, 0, 'f', 1)
+                 .arg(median(oursAnon) / 1024, 0, 'f', 1)
+                 .arg(median(bareAnon) / 1024, 0, 'f', 1)
+                 .arg(median(oursFile) / 1024, 0, 'f', 1)
+                 .arg(median(bareFile) / 1024, 0, 'f', 1);
     return r;
 }
 
@@ -576,7 +601,7 @@ int main(int argc, char** argv) {
                                QStringLiteral("FILE"));
     QCommandLineOption onlyOpt(QStringLiteral("only"),
                                QStringLiteral("Run only these cases (rebuild, rebuild2000, "
-                                              "startup, add, delete, report, summary, memory, "
+                                              "startup, add, delete, report, summary, followup, memory, "
                                               "process-household, process-noindex, "
                                               "process-empty)."),
                                QStringLiteral("NAMES"));
@@ -620,6 +645,8 @@ int main(int argc, char** argv) {
         {"delete", [&] { return deleteCase(o, root, h); }},
         {"report", [&] { return reportCase(o, root, h); }},
         {"summary", [&] { return yearSummaryCase(o.quick, root, h); }},
+        {"followup",
+         [&] { return followUpCase(caseDir(root, QStringLiteral("followup")), h, reps(o, 9)); }},
         {"memory", [&] { return memoryCase(o, root, h); }},
         {"process-household",
          [&] { return processStartupCase(ProcessStart::Household, reps(o, 15), root, h); }},

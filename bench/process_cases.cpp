@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSize>
 
 #include <algorithm>
@@ -197,14 +198,15 @@ Row processStartupCase(ProcessStart kind, int runs, const QString& root, const H
     r.pass = *r.ratio <= limit;
     r.note = QStringLiteral("fresh vorantix process on %1 until its main window has been shown "
                             "and its first paint flushed (the child writes one byte on a pipe), "
-                            "vs a bare %2x%3 Qt window program started the same way; offscreen "
+                            "vs a bare %2x%3 Qt window program started the same way; %7 "
                             "platform, %4 alternating runs each, medians (min %5 / %6 ms)")
                  .arg(QString::fromLatin1(what[int(kind)]))
                  .arg(size.width())
                  .arg(size.height())
                  .arg(runs)
                  .arg(*std::min_element(a.begin(), a.end()), 0, 'f', 1)
-                 .arg(*std::min_element(b.begin(), b.end()), 0, 'f', 1);
+                 .arg(*std::min_element(b.begin(), b.end()), 0, 'f', 1)
+                 .arg(QGuiApplication::platformName());
     return r;
 }
 

@@ -117,12 +117,13 @@ Row yearSummaryCase(bool quick, const QString& root, const Household& h) {
     r.pass = *r.ratio <= 1;
     r.note = QStringLiteral("Reports > Year Summary: the store's claims copied, summed, the "
                             "window built, shown and painted with both charts (year %1: %2 "
-                            "claims, %3 family members stacked; trend %4 to %5 with claims in "
-                            "%6 of 10 years) vs the kind 2 report of the same claims, FrmList "
-                            "filled, shown and painted, in the same program")
+                            "claims of %3 family members in %4 stacked sets; trend %5 to %6 with "
+                            "claims in %7 of 10 years) vs the kind 2 report of the same claims, "
+                            "FrmList filled, shown and painted, in the same program")
                  .arg(s.year)
                  .arg(s.totals.claims)
                  .arg(s.monthsByMember.size())
+                 .arg(vx::monthChartSets(s).size())
                  .arg(s.trend.front().year)
                  .arg(s.trend.back().year)
                  .arg(trendYearsWithClaims);

@@ -8,6 +8,7 @@
 #include "store/dates.h"
 #include "store/list_files.h"
 #include "store/money.h"
+#include "store/page_preferences.h"
 #include "store/preferences.h"
 #include "store/records.h"
 #include "store/settings_file.h"
@@ -266,6 +267,17 @@ QString preferencesInput(const QString& dir, QByteArrayView data) {
         const int v = loaded.preferences.value(*s);
         if (v < s->min || v > s->max)
             return QStringLiteral("%1 out of its range").arg(QLatin1String(s->key));
+    }
+    // The page kept for printing: a stored page reads inside its limits and
+    // stores back as itself.
+    if (const std::optional<PageSettings> page = pageSettingsFrom(loaded.preferences)) {
+        for (double m : page->marginsMm)
+            if (!(m >= 0 && m <= MaxMarginMm))
+                return QStringLiteral("a page margin out of its range");
+        Preferences again;
+        storePageSettings(again, *page);
+        if (pageSettingsFrom(again) != page)
+            return QStringLiteral("the page stored and read back differs");
     }
     const FileStatus st = savePreferences(dir, loaded.preferences);
     if (!st)

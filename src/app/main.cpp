@@ -1,17 +1,14 @@
 #include "main_window/frm_main.h"
+#include "main_window/print_setup.h"
 #include "main_window/program.h"
+#include "platform/file_ops.h"
 #include "platform/gui_first_paint.h"
 #include "platform/gui_message_box.h"
 #include "platform/program_options.h"
-#include "platform/page_settings.h"
-#include "platform/qt_print_preview.h"
-#include "platform/file_ops.h"
 #include "platform/qt_printer.h"
-#include "store/preferences.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 
 #include <cstdio>
 #include <vector>
@@ -21,29 +18,6 @@ void write(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
-// Printouts open in the preview, on the page kept in vorantix.cfg (else
-// the locale's paper); a page the user chooses is stored there.
-void installPrinting(const QString& dataDir) {
-    vx::PrintSession session;
-    session.page = vx::pageSettingsFrom(vx::loadPreferences(dataDir).preferences);
-    const QString locale =
-        vx::paperLocaleName(qEnvironmentVariable("LC_ALL"), qEnvironmentVariable("LC_PAPER"),
-                            qEnvironmentVariable("LANG"));
-    session.defaultPaper = vx::defaultPaperKey(
-        locale.isEmpty() ? QLocale::system().territory() : QLocale(locale).territory());
-    const QString documents =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    session.documentsDir = QDir(documents).exists() ? documents : QDir::homePath();
-    session.save = [dataDir](const vx::PageSettings& page) {
-        vx::Preferences prefs = vx::loadPreferences(dataDir).preferences;
-        vx::storePageSettings(prefs, page);
-        const vx::FileStatus st = vx::savePreferences(dataDir, prefs);
-        if (!st)
-            vx::showFileError(nullptr, st);
-    };
-    vx::installPrintPreview(std::move(session));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,7 +72,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    installPrinting(QDir::currentPath());
+    // Printouts open in the preview, on the page kept in the data directory.
+    vx::installPrintPreview(vx::printSessionFor(QDir::currentPath()));
     vx::Program program(QDir::currentPath());
     if (!program.startUp())
         return 1;

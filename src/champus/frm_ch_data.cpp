@@ -334,7 +334,7 @@ PatientRecord FrmChData::recordFromControls() const {
     r.setText(PatientRecord::Name, TxtName->text());
     r.setText(PatientRecord::DayPhone, TxtPhNO[0]->text());
     r.setText(PatientRecord::EveningPhone, TxtPhNO[1]->text());
-    r.setText(PatientRecord::Address, storedAddress(TxtAdd->toPlainText()));
+    r.setText(PatientRecord::Address, storedAddress(TxtAdd->text()));
     const QList<QListWidgetItem*> selected = LstRelat->selectedItems();
     r.setInteger(PatientRecord::Relationship,
                  qint16(selected.isEmpty() ? -1 : LstRelat->row(selected.first())));
@@ -508,7 +508,7 @@ ClaimFormValues FrmChData::claimFormValues() const {
     v.patientName = TxtName->text();
     v.dayPhone = TxtPhNO[0]->text();
     v.eveningPhone = TxtPhNO[1]->text();
-    v.address = storedAddress(TxtAdd->toPlainText());
+    v.address = storedAddress(TxtAdd->text());
     v.addressLineCount = displayedLineCount(TxtAdd);
     const QList<QListWidgetItem*> selected = LstRelat->selectedItems();
     v.relationship = selected.isEmpty() ? -1 : LstRelat->row(selected.first());

@@ -198,7 +198,7 @@ void FrmNewRec::onCmndOKClicked() {
     claim.setText(ClaimRecord::Name, selectedText(ListNames));
     claim.setText(ClaimRecord::ClaimDate, *date);
     claim.setText(ClaimRecord::Provider, selectedText(ListProv));
-    QString notes = TxtNotes->toPlainText();
+    QString notes = TxtNotes->text();
     notes.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     claim.setText(ClaimRecord::Notes, notes);
     claim.setMoney(ClaimRecord::Cost, cost);

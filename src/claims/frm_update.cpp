@@ -497,7 +497,7 @@ void FrmUpdate::rememberShownTexts() {
 }
 
 QString FrmUpdate::boxText(Box box) const {
-    return box == Box::Notes ? TxtNotes->toPlainText() : TxtField[at(box)]->text();
+    return box == Box::Notes ? TxtNotes->text() : TxtField[at(box)]->text();
 }
 
 void FrmUpdate::setBoxText(Box box, const QString& text) {
@@ -603,6 +603,33 @@ void FrmUpdate::openWindow() {
     moveTo(position);
     raise();
     activateWindow();
+}
+
+int FrmUpdate::positionOf(int recordNumber) const {
+    const ClaimStore& store = context_.store();
+    const SortOrder order = context_.sortOrder();
+    if (order == SortOrder::Record)
+        return recordNumber >= 1 && recordNumber <= store.ClaimCount() ? recordNumber : 0;
+    for (int pos = 1; pos <= store.tableSize(); ++pos)
+        if (store.OrderTable(order, pos).recordNumber() == recordNumber)
+            return pos;
+    return 0;
+}
+
+bool FrmUpdate::openWindowAt(int recordNumber) {
+    if (isVisible()) {
+        if (!askSaveCurrent())
+            return false;
+    } else {
+        openWindow();
+    }
+    const int position = positionOf(recordNumber);
+    if (position == 0)
+        return false;
+    moveTo(position);
+    raise();
+    activateWindow();
+    return true;
 }
 
 // ---- the save prompt ----
@@ -950,6 +977,28 @@ void FrmUpdate::onCmndDelClicked() {
     const ChangeStatus deleted = store.deleteClaim(shown_.recordNumber());
     if (!deleted) {
         reportFailure(deleted);
+        if (!deleted.claimFileChanged) {
+            if (!deleted.cleanup.empty())
+                messageBox(this,
+                           QStringLiteral(" The claim was not deleted. VORANTIX sorts the claims "
+                                          "again when this window is closed."),
+                           QStringLiteral("DELETE RECORD"), Buttons::Ok, Icon::Exclamation);
+            return;
+        }
+        // The claim is gone from the claim file though the rest could not
+        // follow: the user is told, and the window goes on as after a
+        // delete, with the sorted lists made anew from the claim file.
+        messageBox(this,
+                   QStringLiteral(" The claim was deleted, but the sorted lists could not be "
+                                  "brought up to date. VORANTIX sorts the claims again."),
+                   QStringLiteral("DELETE RECORD"), Buttons::Ok, Icon::Exclamation);
+        recordChanged_ = false;
+        if (store.ClaimCount() == 0 || !context_.check(store.RebuildIndexes(), this)) {
+            finish();
+            return;
+        }
+        if (!moveTo(qBound(1, currentPosition_ - 1, store.ClaimCount())))
+            finish();
         return;
     }
     recordChanged_ = false;
@@ -1005,6 +1054,7 @@ void FrmUpdate::finish() {
     hide();
     hideHelp();
     hidePickers();
+    Q_EMIT finished();
 }
 
 void FrmUpdate::hidePickers() {

@@ -52,6 +52,13 @@ class FrmUpdate : public QWidget {
     // The main window's Update: shows the last claim of the current order in
     // viewing mode.  An open window is only brought to the front.
     void openWindow();
+    // Shows claim n at its position in the current sort order (the window
+    // opened in viewing mode, or, when open, after the save prompt).  False
+    // when n is not a claim of the ordered tables.
+    bool openWindowAt(int recordNumber);
+    // The position of claim n in the current sort order; 0 when the tables
+    // do not hold it.
+    int positionOf(int recordNumber) const;
 
     // The claim at a position of the current sort order, read from the files
     // into the shown claim.  False (the FILE ERROR box shown, the shown claim
@@ -123,6 +130,8 @@ class FrmUpdate : public QWidget {
     void providerPickerRequested(QLineEdit* target);
     // The window finished: the pickers it asked for go too.
     void pickersDismissed();
+    // Done hid the window; the claim file may have changed.
+    void finished();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

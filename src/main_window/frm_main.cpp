@@ -43,6 +43,10 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
     // these low lists, nor for an ellipsis.
     lst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lst->setTextElideMode(Qt::ElideNone);
+    // Every entry is one line of the same font: the list lays its entries
+    // out by the first one's size instead of measuring each (hundreds of
+    // providers) when the window is first shown.
+    lst->setUniformItemSizes(true);
     placeTwips(lst, l, t, w, h);
     return lst;
 }
@@ -185,6 +189,7 @@ void FrmMain::buildMenus() {
     mnuReportSecondary = reports->addAction(QStringLiteral("Not Paid by &Secondary"));
     reports->addSeparator();
     mnuYearSummary = reports->addAction(QStringLiteral("&Year Summary"));
+    mnuFollowUp = reports->addAction(QStringLiteral("&Follow Up"));
 
     QMenu* lists = bar->addMenu(QStringLiteral("Lis&ts"));
     lists->setObjectName(QStringLiteral("mnuLists"));
@@ -214,6 +219,7 @@ void FrmMain::buildMenus() {
                                                       {mnuReportPrimary, "mnuReportPrimary"},
                                                       {mnuReportSecondary, "mnuReportSecondary"},
                                                       {mnuYearSummary, "mnuYearSummary"},
+                                                      {mnuFollowUp, "mnuFollowUp"},
                                                       {mnuMemDates, "mnuMemDates"},
                                                       {mnuFamily, "mnuFamily"},
                                                       {mnuProviders, "mnuProviders"},
@@ -236,6 +242,7 @@ void FrmMain::buildMenus() {
     connect(mnuReportPrimary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
     connect(mnuReportSecondary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
     connect(mnuYearSummary, &QAction::triggered, &program_, &Program::openYearSummary);
+    connect(mnuFollowUp, &QAction::triggered, &program_, &Program::openFollowUp);
     connect(mnuMemDates, &QAction::triggered, &program_, &Program::openMemorizedDates);
     connect(mnuFamily, &QAction::triggered, &program_, &Program::openNamesMaintenance);
     connect(mnuProviders, &QAction::triggered, &program_, &Program::openProvidersMaintenance);

@@ -65,6 +65,7 @@ class FrmMain : public QMainWindow {
     QAction* mnuReportPrimary = nullptr;
     QAction* mnuReportSecondary = nullptr;
     QAction* mnuYearSummary = nullptr;
+    QAction* mnuFollowUp = nullptr;
     QAction* mnuMemDates = nullptr;
     QAction* mnuFamily = nullptr;
     QAction* mnuProviders = nullptr;

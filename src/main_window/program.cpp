@@ -99,6 +99,8 @@ void Program::finishStartUp() {
     check(backups::storeStartupCopy(dir(), clock::now()));
     // 11. The ordered tables.
     check(store().load());
+    // The follow-up notice, once the claims are loaded.
+    remindFollowUp();
 }
 
 void Program::shutDown() {

@@ -30,6 +30,7 @@ class FrmChData;
 class FrmReadMe;
 class FrmAbout;
 class FrmYearSummary;
+class FrmFollowUp;
 class DataDirLock;
 
 class Program : public AppContext {
@@ -66,6 +67,7 @@ class Program : public AppContext {
     QPointer<FrmReadMe> readMe;
     QPointer<FrmAbout> about;
     QPointer<FrmYearSummary> yearSummary;
+    QPointer<FrmFollowUp> followUp;
 
     // ---- actions of the main window's buttons and menus ----
     // program_claims.cpp
@@ -90,6 +92,11 @@ class Program : public AppContext {
     void openYearSummary();
     // program_champus.cpp
     void openChampus();
+    // program_followup.cpp
+    void openFollowUp();
+    // After the main window is shown: the notice of claims that are due,
+    // when vorantix.cfg asks for it and something is due.
+    void remindFollowUp();
     // program_shell.cpp
     void restoreDatabase();
     void openAbout();

@@ -1,17 +1,14 @@
 #pragma once
 // The page the user prints on: paper, orientation and margins, kept for the
-// rest of the run once chosen and stored in the preferences (vorantix.cfg)
-// for the next one; the paper a printout starts on when nothing was chosen
-// (the locale's: Letter where it is the custom, A4 elsewhere); and the name
-// and title a PDF of a printout gets.
-
-#include "store/preferences.h"
+// rest of the run once chosen (store/page_preferences.h keeps it for the
+// next one); the paper a printout starts on when nothing was chosen (the
+// locale's: Letter where it is the custom, A4 elsewhere); and the name a
+// PDF of a printout is suggested under.
 
 #include <QLocale>
 #include <QString>
 
 #include <array>
-#include <optional>
 
 namespace vx {
 
@@ -26,18 +23,8 @@ struct PageSettings {
     bool operator==(const PageSettings&) const = default;
 };
 
-// The text keys of vorantix.cfg.
-inline constexpr const char* PaperKey = "print.paper";
-inline constexpr const char* OrientationKey = "print.orientation";
-inline constexpr const char* MarginsKey = "print.margins_mm";
-
-// Largest margin read back; a larger value is not a page anyone chose.
+// Largest margin kept; a larger value is not a page anyone chose.
 inline constexpr double MaxMarginMm = 100.0;
-
-// The stored page; none when no paper was stored or a value cannot be used
-// (then the printout starts on the locale's paper).
-std::optional<PageSettings> pageSettingsFrom(const Preferences& p);
-void storePageSettings(Preferences& p, const PageSettings& s);
 
 // The paper of a territory: "Letter" where the US letter size is the custom
 // (the Americas that use it and the Philippines), "A4" elsewhere.

@@ -17,10 +17,22 @@ namespace {
 // Qt's own options (see QGuiApplication and QApplication): those that take
 // a value, and the flags.
 const char* const QtValueOptions[] = {
-    "platform",   "platformpluginpath", "platformtheme", "plugin",   "qwindowgeometry",
-    "geometry",   "qwindowicon",        "qwindowtitle",  "title",    "display",
-    "name",       "session",            "style",         "stylesheet",
-    "qmljsdebugger", "widgetcount-file",
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "geometry",
+    "qwindowicon",
+    "qwindowtitle",
+    "title",
+    "display",
+    "name",
+    "session",
+    "style",
+    "stylesheet",
+    "qmljsdebugger",
+    "widgetcount-file",
 };
 const char* const QtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 

@@ -23,9 +23,8 @@ namespace vx {
 namespace {
 
 // The text shown with a printout that holds the sponsor's number.
-const char* const SsnNote =
-    "This form holds the sponsor's Social Security number. A PDF of it is "
-    "saved readable by you only; keep printed copies safe.";
+const char* const SsnNote = "This form holds the sponsor's Social Security number. A PDF of it is "
+                            "saved readable by you only; keep printed copies safe.";
 
 // The preview draws on a picture engine of its own; the printer or the PDF
 // writer is used only when the user prints.
@@ -73,13 +72,12 @@ void applyPageSettings(QPrinter& printer, const PageSettings& page) {
             break;
         }
     }
-    const QPageLayout layout(QPageSize(id),
-                             page.orientation == PageSettings::Orientation::Landscape
-                                 ? QPageLayout::Landscape
-                                 : QPageLayout::Portrait,
-                             QMarginsF(page.marginsMm[0], page.marginsMm[1], page.marginsMm[2],
-                                       page.marginsMm[3]),
-                             QPageLayout::Millimeter);
+    const QPageLayout layout(
+        QPageSize(id),
+        page.orientation == PageSettings::Orientation::Landscape ? QPageLayout::Landscape
+                                                                 : QPageLayout::Portrait,
+        QMarginsF(page.marginsMm[0], page.marginsMm[1], page.marginsMm[2], page.marginsMm[3]),
+        QPageLayout::Millimeter);
     printer.setPageLayout(layout);
 }
 
@@ -106,7 +104,9 @@ bool paintJob(QPrinter& printer, const printing::Job& job, QString* error) {
     const bool toPdfFile = !drawsThePreview(printer) &&
                            printer.outputFormat() == QPrinter::PdfFormat &&
                            !printer.outputFileName().isEmpty();
-    if (toPdfFile && job.holdsSsn && !makeOwnerOnlyFile(printer.outputFileName(), error))
+    // Every printout holds the family's medical data; a claim form also the
+    // sponsor's number.
+    if (toPdfFile && !makeOwnerOnlyFile(printer.outputFileName(), error))
         return false;
     const std::shared_ptr<QtPrinter> p = QtPrinter::on(&printer);
     const bool ok = job.layout(*p);

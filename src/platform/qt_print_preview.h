@@ -49,8 +49,7 @@ QPrintPreviewDialog* makePreviewDialog(QPrinter& printer, const printing::Job& j
                                        QWidget* parent);
 
 // Shows the preview and returns what came of it; keeps the page chosen.
-printing::Outcome previewAndPrint(QWidget* parent, const printing::Job& job,
-                                  PrintSession& session);
+printing::Outcome previewAndPrint(QWidget* parent, const printing::Job& job, PrintSession& session);
 
 // The session of the run, kept by the runner of installPrintPreview.
 PrintSession& printSession();

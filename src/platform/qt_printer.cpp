@@ -1,14 +1,19 @@
 #include "platform/qt_printer.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vx {
 
@@ -152,6 +157,19 @@ bool QtPrinter::ensureBegun() {
         error_ =
             QStringLiteral("The printer \"%1\" is not available.").arg(printer_->printerName());
         return false;
+    }
+    // A printout to a file holds the family's medical data: a new file is
+    // made readable by its owner only before the PDF engine opens it (an
+    // existing file keeps the permissions its owner gave it).
+    // A preview draws on a picture engine of its own and writes no file.
+    const QString file = printer_->outputFileName();
+    const QPaintEngine* engine = printer_->paintEngine();
+    const bool preview = engine && engine->type() == QPaintEngine::Picture;
+    if (!file.isEmpty() && !preview) {
+        const int fd = ::open(QFile::encodeName(file).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
     }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_)) {

@@ -697,7 +697,9 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
     return st;
 }
 
-FileStatus ClaimStore::DeleteClaim(int n) {
+FileStatus ClaimStore::DeleteClaim(int n, bool* claimFileReplaced) {
+    if (claimFileReplaced)
+        *claimFileReplaced = false;
     if (readOnly_)
         return refuseWrite();
     if (beforeClaimsChange)
@@ -736,6 +738,8 @@ FileStatus ClaimStore::DeleteClaim(int n) {
         busy(false);
         return st;
     }
+    if (claimFileReplaced)
+        *claimFileReplaced = true;
     setCount(total - 1);
 
     // Each index that exists loses n, and the numbers above n move down.  An
@@ -826,10 +830,22 @@ ChangeStatus ClaimStore::deleteClaim(int n) {
     }
     FileSnapshot before;
     out.status = before.take(dir_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
+    bool replaced = false;
     if (out.status)
-        out.status = DeleteClaim(n);
+        out.status = DeleteClaim(n, &replaced);
     if (!out.status) {
-        for (const FileStatus& st : {before.restore(), recount()})
+        // The claim file is replaced in one step and put back first, so it
+        // is without the claim exactly when it was replaced and putting it
+        // back failed.
+        const FileStatus restored = before.restore();
+        out.claimFileChanged =
+            replaced && !restored && restored.fileName == QLatin1String(files::Claims);
+        const FileStatus counted = recount();
+        // Without a count from the file, ClaimCount follows what is known:
+        // DeleteClaim lowered it when it replaced the claim file.
+        if (!counted && replaced && !out.claimFileChanged)
+            ++claimCount_;
+        for (const FileStatus& st : {restored, counted})
             if (!st)
                 out.cleanup.push_back(st);
     }

@@ -26,6 +26,9 @@ namespace vx {
 struct [[nodiscard]] ChangeStatus {
     FileStatus status; // success, or the failure that stopped the change
     std::vector<FileStatus> cleanup;
+    // On failure: the claim file could not be put back, so the change to it
+    // stands (the claim is deleted), though the indexes may not follow it.
+    bool claimFileChanged = false;
 
     bool ok() const { return status.ok(); }
     explicit operator bool() const { return ok(); }
@@ -88,6 +91,9 @@ class ClaimStore {
     const ClaimRecord& OrderTable(SortOrder sortOrder, int position) const;
     // Number of positions the tables hold.
     int tableSize() const { return int(dateOrder_.size()); }
+    // The claims of the tables in record order, side by side as the file
+    // holds them (a shared copy: later loads do not change it).
+    QByteArray claimBytes() const { return claims_; }
 
     // Start-up: rebuilds the indexes when any index file is missing or does
     // not match the claim file, otherwise loads the tables from them.
@@ -119,7 +125,9 @@ class ClaimStore {
     // The tables are not reloaded (they keep the last loaded snapshot).
     // Refused, with nothing written, on a damaged file of more than
     // MaxClaims records: the records past the cap would be lost.
-    FileStatus DeleteClaim(int n);
+    // *claimFileReplaced: the claim file no longer holds claim n (set even
+    // when a later step fails).
+    FileStatus DeleteClaim(int n, bool* claimFileReplaced = nullptr);
     // Writes the claim at its own record number.
     FileStatus writeClaim(const ClaimRecord& claim);
 
@@ -133,7 +141,8 @@ class ClaimStore {
     ChangeStatus saveClaim(const ClaimRecord& claim, bool keysChanged);
     // The update window's Delete: DeleteClaim(n), all or nothing.  On
     // failure the claim file and the indexes are restored as they were and
-    // ClaimCount is read again from the claim file.
+    // ClaimCount is read again from the claim file; where the claim file
+    // cannot be restored, claimFileChanged says the claim is deleted.
     ChangeStatus deleteClaim(int n);
 
     // Reads the claim at a position of a sort order straight from the files:

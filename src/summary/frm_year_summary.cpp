@@ -169,8 +169,15 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
 
     chooseExportFile = [](QWidget* p, const QString& suggested) {
-        return QFileDialog::getSaveFileName(p, QStringLiteral("Export CSV"), suggested,
-                                            QStringLiteral("CSV files (*.csv)"));
+        QFileDialog dialog(p, QStringLiteral("Export CSV"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
+        // A name typed without an extension gets ".csv".
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        dialog.selectFile(suggested);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
     };
     choosePrinter = [](QWidget* p) {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -319,12 +326,19 @@ void FrmYearSummary::rebuild() {
     in.year = year_;
     in.grouping = grouping();
     in.today = today_;
-    summary_ = buildYearSummary(in);
+    YearSummary next = buildYearSummary(in);
+    // Another table of the same figures leaves the charts as they are.
+    const bool sameCharts = chartsFilled_ && next.year == summary_.year &&
+                            next.trend == summary_.trend &&
+                            next.monthsByMember == summary_.monthsByMember;
+    summary_ = std::move(next);
     year_ = summary_.year;
     fillTable();
     LblUndated->setText(undatedLine(summary_.undated));
     LblUndated->setVisible(summary_.undated > 0);
-    fillCharts();
+    if (!sameCharts)
+        fillCharts();
+    chartsFilled_ = true;
     updateDeduction();
 }
 

@@ -96,7 +96,7 @@ class FrmYearSummary : public QWidget {
     YearSummary summary_;
     QStandardItemModel* model_ = nullptr;
     QButtonGroup* groupingButtons_ = nullptr;
-    bool filling_ = false;
+    bool chartsFilled_ = false;
 };
 
 // The contrast ratio of two colours (1 to 21) as the accessibility

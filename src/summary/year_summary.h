@@ -80,6 +80,7 @@ struct TrendPoint {
 struct MemberMonths {
     QByteArray name; // as grouped, trailing blanks removed
     std::array<Money, 12> net{};
+    bool operator==(const MemberMonths&) const = default;
 };
 
 struct YearSummary {

@@ -4,6 +4,7 @@
 // rebuild of the sort-order indexes and the list of saved copies.  Only
 // rebuild-indexes writes a data file.
 
+#include "store/backups.h"
 #include "store/claim_store.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
@@ -11,6 +12,7 @@
 #include "store/records.h"
 #include "tool/backups_command.h"
 #include "tool/data_check.h"
+#include "tool/followup_command.h"
 #include "tool/report_command.h"
 #include "tool/summary_command.h"
 
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace vx;
 
@@ -45,6 +48,8 @@ const char* const MainHelp =
     "  export-csv [--output FILE]     every claim in record order as CSV\n"
     "  check                          verify every data file\n"
     "  rebuild-indexes                rewrite date.idx, name.idx and prov.idx\n"
+    "  followup [--as-of DATE] [--csv]\n"
+    "                                 claims the insurers still owe and claims to file\n"
     "  backups                        list the saved copies of the claim file\n"
     "\n"
     "Options:\n"
@@ -130,14 +135,15 @@ int usage(const QString& message) {
 // the read-me and the lock file do not).
 bool holdsData(const QString& dir) {
     static const char* const dataFiles[] = {
-        files::Claims, files::DateIndex, files::NameIndex, files::ProviderIndex,
-        files::Backup, files::Names,     files::Providers, files::Ranges,
-        files::Patients, files::Settings, Preferences::FileName,
+        files::Claims,   files::DateIndex, files::NameIndex,      files::ProviderIndex,
+        files::Backup,   files::Names,     files::Providers,      files::Ranges,
+        files::Patients, files::Settings,  Preferences::FileName,
     };
     for (const char* name : dataFiles)
         if (QFileInfo::exists(dataPath(dir, QString::fromLatin1(name))))
             return true;
-    return false;
+    // The dated copies of the claim file are data too.
+    return QFileInfo(QDir(dir).filePath(backups::FolderName)).isDir();
 }
 
 // Says on standard error that dir holds no data; true when it holds some.
@@ -148,7 +154,9 @@ bool reportMissingData(const QString& dir) {
     return false;
 }
 
-bool isHelp(const QString& a) { return a == QLatin1String("--help") || a == QLatin1String("-h"); }
+bool isHelp(const QString& a) {
+    return a == QLatin1String("--help") || a == QLatin1String("-h");
+}
 
 // Takes the value of an option "--name VALUE" or "--name=VALUE".
 bool takeOption(QStringList& args, const QString& name, QString& value, bool& error) {
@@ -229,7 +237,8 @@ int runReport(const QString& dir, QStringList args) {
                                                      : ReportKind::RecordsOfProvider;
         if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
             return usage(QStringLiteral("report %1 needs the %1 to report on").arg(kind));
-        (request.kind == ReportKind::RecordsOfName ? request.name : request.provider) = args.takeFirst();
+        (request.kind == ReportKind::RecordsOfName ? request.name : request.provider) =
+            args.takeFirst();
     } else
         return usage(QStringLiteral("unknown report kind '%1'").arg(kind));
     if (!args.isEmpty()) {
@@ -350,6 +359,24 @@ int runRebuild(const QString& dir, const QStringList& args) {
     return ExitOk;
 }
 
+int runFollowUp(const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString problem, warning;
+    const int code = followUpCommand(dir, args, text, problem, warning);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (!warning.isEmpty())
+        err(QStringLiteral("vorantix-tool: ") + warning);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
+    // Said, and then the empty sections shown as the window would show them.
+    reportMissingData(dir);
+    out(text);
+    return ExitOk;
+}
+
 int runBackups(const QString& dir, const QStringList& args) {
     if (!args.isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
@@ -388,29 +415,34 @@ int main(int argc, char** argv) {
         out("vorantix-tool " VORANTIX_VERSION "\n");
         return ExitOk;
     }
-    static const QStringList commands = {QStringLiteral("list"), QStringLiteral("report"),
-                                         QStringLiteral("export-csv"), QStringLiteral("check"),
-                                         QStringLiteral("rebuild-indexes"), QStringLiteral("summary"),
-                                         QStringLiteral("backups")};
-    if (!commands.contains(command))
-        return usage(command.startsWith(QLatin1Char('-'))
-                         ? QStringLiteral("unknown option '%1'").arg(command)
-                         : QStringLiteral("unknown command '%1'").arg(command));
-    currentCommand = command;
-    const bool help = std::any_of(args.begin(), args.end(), isHelp);
-    if (command == QLatin1String("list"))
-        return help ? (out(ListHelp), ExitOk) : runList(dir, args);
-    if (command == QLatin1String("report"))
-        return help ? (out(ReportHelp), ExitOk) : runReport(dir, args);
-    if (command == QLatin1String("summary"))
-        return help ? (out(tool::SummaryHelp), ExitOk) : runSummary(dir, args);
-    if (command == QLatin1String("export-csv"))
-        return help ? (out(CsvHelp), ExitOk) : runExportCsv(dir, args);
-    if (command == QLatin1String("check"))
-        return help ? (out(CheckHelp), ExitOk) : runCheck(dir, args);
-    if (command == QLatin1String("rebuild-indexes"))
-        return help ? (out(RebuildHelp), ExitOk) : runRebuild(dir, args);
-    if (command == QLatin1String("backups"))
-        return help ? (out(tool::BackupsHelp), ExitOk) : runBackups(dir, args);
+    // Each command, its help and what runs it.
+    struct Command {
+        const char* name;
+        const char* help;
+        std::function<int(const QString&, const QStringList&)> run;
+    };
+    const Command commands[] = {
+        {"list", ListHelp, runList},
+        {"report", ReportHelp, runReport},
+        {"summary", tool::SummaryHelp, runSummary},
+        {"export-csv", CsvHelp, runExportCsv},
+        {"check", CheckHelp, runCheck},
+        {"rebuild-indexes", RebuildHelp, runRebuild},
+        {"backups", tool::BackupsHelp, runBackups},
+        {"followup", FollowUpHelp, runFollowUp},
+    };
+    for (const Command& c : commands) {
+        if (command != QLatin1String(c.name))
+            continue;
+        // A usage error of the command names its own --help.
+        currentCommand = command;
+        if (std::any_of(args.begin(), args.end(), isHelp)) {
+            out(c.help);
+            return ExitOk;
+        }
+        return c.run(dir, args);
+    }
+    if (command.startsWith(QLatin1Char('-')))
+        return usage(QStringLiteral("unknown option '%1'").arg(command));
     return usage(QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextDocument>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QTextBlock>
@@ -225,8 +226,16 @@ int FilteredTextEdit::countedLength(const QString& text) const {
     return n;
 }
 
+QString FilteredTextEdit::text() const {
+    QString raw = document()->toRawText();
+    for (QChar& c : raw)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    return raw;
+}
+
 int FilteredTextEdit::textLength() const {
-    return countedLength(toPlainText());
+    return countedLength(text());
 }
 
 int FilteredTextEdit::room() const {

@@ -59,6 +59,10 @@ class FilteredTextEdit : public QPlainTextEdit {
     // Characters of the text as counted for maxLength.
     int textLength() const;
 
+    // The text with "\n" line breaks and every other character as it is
+    // (toPlainText would give a non-breaking space as a plain blank).
+    QString text() const;
+
   Q_SIGNALS:
     // A mouse press inside the box.
     void clicked();

@@ -57,17 +57,17 @@ void TestProgramCommandLine::printsAndTouchesNothing_data() {
     QTest::newRow("-h") << QStringList{"-h"} << 0 << true << "--version";
     QTest::newRow("--version") << QStringList{"--version"} << 0 << true
                                << "vorantix " VORANTIX_VERSION "\n";
-    QTest::newRow("help after dir") << QStringList{"--dir", "new", "--help"} << 0 << true
-                                    << "--dir DIR";
+    QTest::newRow("help after dir")
+        << QStringList{"--dir", "new", "--help"} << 0 << true << "--dir DIR";
     QTest::newRow("unknown long") << QStringList{"--bogus"} << 2 << false
                                   << "unknown option '--bogus'";
     QTest::newRow("unknown short") << QStringList{"-x"} << 2 << false << "unknown option '-x'";
-    QTest::newRow("stray argument") << QStringList{"vorantix.dat"} << 2 << false
-                                    << "unexpected argument 'vorantix.dat'";
-    QTest::newRow("dir without value") << QStringList{"--dir"} << 2 << false
-                                       << "--dir needs a directory";
-    QTest::newRow("dir then unknown") << QStringList{"--dir", "new", "--bogus"} << 2 << false
-                                      << "Run 'vorantix --help'";
+    QTest::newRow("stray argument")
+        << QStringList{"vorantix.dat"} << 2 << false << "unexpected argument 'vorantix.dat'";
+    QTest::newRow("dir without value")
+        << QStringList{"--dir"} << 2 << false << "--dir needs a directory";
+    QTest::newRow("dir then unknown")
+        << QStringList{"--dir", "new", "--bogus"} << 2 << false << "Run 'vorantix --help'";
 }
 
 void TestProgramCommandLine::printsAndTouchesNothing() {
@@ -119,8 +119,8 @@ void TestProgramCommandLine::options() {
     QFETCH(QStringList, args);
     QFETCH(QString, dataDir);
     QFETCH(QStringList, qtArguments);
-    const ProgramOptions o =
-        parseProgramOptions(QStringList{QStringLiteral("vorantix")} + args, QStringLiteral("/home/ann"));
+    const ProgramOptions o = parseProgramOptions(QStringList{QStringLiteral("vorantix")} + args,
+                                                 QStringLiteral("/home/ann"));
     QCOMPARE(o.action, ProgramOptions::Action::Run);
     QCOMPARE(o.dataDir, dataDir);
     QCOMPARE(o.qtArguments, QStringList{QStringLiteral("vorantix")} + qtArguments);

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -136,6 +137,9 @@ class TestFrmUpdate : public QObject {
     void cuesFollowTheMouse();
     void cueTakesNoClickMeantForAControl();
     void cuesOffShowsNoCueAndNoHelpIcon();
+    void persistentFailureInDeleteSaysWhatHappened();
+    void highBytesRoundTripThroughTheNotes_data();
+    void highBytesRoundTripThroughTheNotes();
     void claimChangedOnFileIsNotWritten_data();
     void claimChangedOnFileIsNotWritten();
 
@@ -1521,6 +1525,103 @@ void TestFrmUpdate::fileErrorInDeleteLeavesFiles() {
         QVERIFY(p->store().readClaim(u->shownClaim().recordNumber(), onFile));
         QCOMPARE(u->shownClaim().view(), onFile.view());
     }
+}
+
+// Every call from the Nth on fails, so that putting the files back fails
+// too: whichever way it ends, a box says whether the claim was deleted, and
+// the window never shows a claim the file does not hold.
+void TestFrmUpdate::persistentFailureInDeleteSaysWhatHappened() {
+    QList<ClaimRecord> claims = threeClaims();
+    const QByteArray before = claimFile(claims);
+    QList<ClaimRecord> left = claims;
+    left.removeAt(2);
+    const QByteArray after = claimFile(left);
+    int deleted = 0, notDeleted = 0;
+    for (int n = 1; n < 200; ++n) {
+        cleanup();
+        init();
+        start(claims);
+        open();
+        clickButton(u->CmndPrev); // record 3
+        msgtest::clearCalls();
+        faults::failCall(n, EIO, true);
+        clickButton(u->CmndDel);
+        faults::reset();
+        const QByteArray now = readFile(path(files::Claims));
+        if (!titles().contains(QStringLiteral("FILE ERROR"))) {
+            QCOMPARE(now, after);
+            break; // the failing calls came after the delete
+        }
+        QStringList texts;
+        for (const msgtest::Call& c : msgtest::calls())
+            texts << c.text;
+        const QString all = texts.join(u'\n');
+        const int errors = int(titles().count(QStringLiteral("FILE ERROR")));
+        if (now == after && !all.contains(QStringLiteral("The claim was deleted"))) {
+            // The delete itself went through; what failed was reading the
+            // files again after it, and so does every later call.
+            QCOMPARE(p->store().ClaimCount(), 2);
+            break;
+        }
+        if (now == after) {
+            ++deleted;
+            QVERIFY2(all.contains(QStringLiteral("The claim was deleted")), qPrintable(all));
+            QCOMPARE(p->store().ClaimCount(), 2);
+        } else {
+            QCOMPARE(now, before);
+            ++notDeleted;
+            QVERIFY2(!all.contains(QStringLiteral("The claim was deleted")), qPrintable(all));
+            // More than one error box leaves the user guessing otherwise.
+            if (errors > 1)
+                QVERIFY2(all.contains(QStringLiteral("The claim was not deleted")),
+                         qPrintable(all));
+            QCOMPARE(p->store().ClaimCount(), 3);
+        }
+        if (u->isVisible()) {
+            ClaimRecord onFile;
+            QVERIFY(p->store().readClaim(u->shownClaim().recordNumber(), onFile));
+            QCOMPARE(u->shownClaim().view(), onFile.view());
+        }
+    }
+    QVERIFY(deleted > 0);
+    QVERIFY(notDeleted > 0);
+}
+
+void TestFrmUpdate::highBytesRoundTripThroughTheNotes_data() {
+    QTest::addColumn<int>("first");
+    QTest::newRow("0x80 to 0xBF, the no-break space among them") << 0x80;
+    QTest::newRow("0xC0 to 0xFF") << 0xC0;
+}
+
+// Stored notes of 64 bytes from 0x80 up, edited and saved: every byte stays
+// as it was, and typed ones (a no-break space, an accented letter, the euro
+// sign) are stored as their own bytes.
+void TestFrmUpdate::highBytesRoundTripThroughTheNotes() {
+    QFETCH(int, first);
+    QByteArray stored;
+    for (int b = first; b < first + 64; ++b)
+        stored.append(char(b));
+    QList<ClaimRecord> claims = threeClaims();
+    claims[0].setText(ClaimRecord::Notes, fromCp1252(stored));
+    start(claims);
+    open(); // record 1, last in date order
+    QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
+    clickButton(u->CmndEdit);
+    click(3);
+    QTest::keyClick(u->TxtNotes, Qt::Key_End, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("\u00a0\u00e9\u20ac")) {
+        // Typed as a keyboard layout gives them: a key event with its text.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(u->TxtNotes, &press);
+    }
+    msgtest::clearCalls();
+    clickButton(u->CmndSave);
+    QCOMPARE(titles(), QStringList());
+    ClaimRecord onFile;
+    QVERIFY(p->store().readClaim(1, onFile));
+    const QByteArray notes = QByteArray(onFile.data() + ClaimRecord::Notes.offset,
+                                        ClaimRecord::Notes.width);
+    QCOMPARE(notes.left(67), stored + QByteArray("\xa0\xe9\x80"));
 }
 
 void TestFrmUpdate::claimChangedOnFileIsNotWritten_data() {

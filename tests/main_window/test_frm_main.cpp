@@ -174,7 +174,7 @@ void TestFrmMain::menus() {
         QStringLiteral("&File: &Restore database | - | &About | - | E&xit"),
         QStringLiteral("&Records: &New | &Update/Edit | - | &CHAMPUS Data"),
         QStringLiteral("Re&ports: &All | Not Paid by &Primary | Not Paid by &Secondary | - | "
-                       "&Year Summary"),
+                       "&Year Summary | &Follow Up"),
         QStringLiteral("Lis&ts: Memorized &Dates | &Family Members | &Providers"),
         QStringLiteral("&Help: &Cues On | Cues &Off | - | Con&tents | &Index | &Using Help | - | "
                        "&Read Me"),

@@ -95,8 +95,8 @@ void TestPrintPreview::printerPrepared() {
         session.page = a5Landscape();
     int layouts = 0;
     QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(printer, lineJob(QStringLiteral("ALL RECORDS 1/1/26 TO 2/1/26"), false, &layouts),
-                   session);
+    preparePrinter(
+        printer, lineJob(QStringLiteral("ALL RECORDS 1/1/26 TO 2/1/26"), false, &layouts), session);
     QCOMPARE(int(printer.pageLayout().pageSize().id()), pageSize);
     if (kept)
         QCOMPARE(pageSettingsOf(printer), a5Landscape());
@@ -185,7 +185,7 @@ void TestPrintPreview::pdfTitledAndOwnerOnly_data() {
     QTest::addColumn<bool>("holdsSsn");
     QTest::addColumn<int>("mode");
     QTest::newRow("claim form") << true << 0600;
-    QTest::newRow("report") << false << 0644;
+    QTest::newRow("report") << false << 0600;
 }
 
 void TestPrintPreview::pdfTitledAndOwnerOnly() {

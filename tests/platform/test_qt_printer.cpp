@@ -1,9 +1,12 @@
 #include "platform/qt_printer.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vx;
 
@@ -26,6 +29,7 @@ class TestQtPrinter : public QObject {
     void metricsAreInTheChosenUnit();
     void tabColumnsLineUpInThePdf();
     void unwritablePdfFails();
+    void newPdfIsOwnerOnly();
 };
 
 void TestQtPrinter::windowsFontNamesMapToLiberationFaces_data() {
@@ -163,6 +167,31 @@ void TestQtPrinter::unwritablePdfFails() {
     QVERIFY(!p->endDoc());
     QVERIFY2(p->errorText().contains(QStringLiteral("/nonexistent-dir/x/out.pdf")),
              qPrintable(p->errorText()));
+}
+
+// Even under a umask that lets everyone read, a new PDF is the owner's only;
+// one that exists keeps its permissions.
+void TestQtPrinter::newPdfIsOwnerOnly() {
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("claim.pdf"));
+    const QString existing = dir.filePath(QStringLiteral("shared.pdf"));
+    QFile shared(existing);
+    QVERIFY(shared.open(QIODevice::WriteOnly));
+    shared.close();
+    QVERIFY(shared.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ReadGroup));
+    const mode_t old = ::umask(0);
+    for (const QString& path : {fresh, existing}) {
+        auto p = QtPrinter::toPdf(path);
+        p->print(QStringLiteral("Ann"));
+        QVERIFY(p->endDoc());
+    }
+    ::umask(old);
+    QVERIFY(QFileInfo(fresh).size() > 0);
+    QCOMPARE(QFileInfo(fresh).permissions() & 0x0777,
+             QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QCOMPARE(QFileInfo(existing).permissions() & 0x0777,
+             QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
 }
 
 QTEST_MAIN(TestQtPrinter)

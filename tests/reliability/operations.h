@@ -239,6 +239,17 @@ inline const std::vector<Operation>& operations() {
              c.setText(ClaimRecord::PrimarySent, QStringLiteral("12-21-2026"));
              return st ? s.writeClaim(c) : st;
          }},
+        {"saveClaim with a changed key",
+         {},
+         [](const QString&, ClaimStore& s) {
+             ClaimRecord c;
+             FileStatus st = s.readClaim(3, c);
+             c.setText(ClaimRecord::Name, QStringLiteral("Dora"));
+             return st ? s.saveClaim(c, true).status : st;
+         },
+         false, {}, nullptr, true},
+        {"deleteClaim", {}, [](const QString&, ClaimStore& s) { return s.deleteClaim(2).status; },
+         false, {}, nullptr, true},
         {"DeleteClaim middle", {}, [](const QString&, ClaimStore& s) { return s.DeleteClaim(2); }},
         {"DeleteClaim last", {}, [](const QString&, ClaimStore& s) { return s.DeleteClaim(5); }},
         {"RebuildIndexes",

@@ -15,6 +15,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <set>
 
@@ -108,6 +110,7 @@ class TestFrmYearSummary : public QObject {
     void coloursOnBothPalettes();
     void deduction();
     void exportCsv();
+    void exportThroughTheFileDialog();
     void print();
     void printRepeatsTheHeading();
     void keys();
@@ -254,6 +257,21 @@ void TestFrmYearSummary::chartSeries() {
     QVERIFY(
         w_->ChartMonths->accessibleDescription().contains(QStringLiteral("Ann: March -35.00.")));
     QCOMPARE(w_->ChartTrend->accessibleDescription(), trendChartDescription(w_->summary()));
+
+    // Another table of the same year keeps the charts; another year fills
+    // them anew: 2024 has Bob's 30.00 in May.
+    QAbstractSeries* before = w_->ChartMonths->chart()->series().first();
+    QTest::mouseClick(w_->OptProvider, Qt::LeftButton);
+    QCOMPARE(w_->ChartMonths->chart()->series().first(), before);
+    w_->CmbYear->setFocus();
+    QTest::keyClick(w_->CmbYear, Qt::Key_Down);
+    QCOMPARE(w_->summary().year, 2024);
+    const QList<QBarSet*> y2024 = barSets(w_->ChartMonths);
+    QCOMPARE(y2024.size(), 1);
+    QCOMPARE(y2024[0]->label(), QStringLiteral("Bob"));
+    QCOMPARE(y2024[0]->at(4), 30.0);
+    QCOMPARE(barSets(w_->ChartTrend)[0]->at(9), 30.0); // 2015..2024
+    QVERIFY(w_->ChartMonths->accessibleDescription().contains(QStringLiteral("Bob: May 30.00.")));
 }
 
 void TestFrmYearSummary::coloursOnBothPalettes_data() {
@@ -347,6 +365,32 @@ void TestFrmYearSummary::exportCsv() {
     QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
     QCOMPARE(msgtest::calls().size(), 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"summary.csv"});
+}
+
+void TestFrmYearSummary::exportThroughTheFileDialog() {
+    // The window's own dialog: it offers the suggested name, and a name typed
+    // without an extension is saved with ".csv".
+    QTemporaryDir dir;
+    QString offered;
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        seen = true;
+        offered = d->selectedFiles().value(0);
+        d->setDirectory(dir.path());
+        d->selectFile(QStringLiteral("mine"));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
+    QVERIFY(seen);
+    QVERIFY2(offered.endsWith(QStringLiteral("year-summary-2026-family-members.csv")),
+             qPrintable(offered));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"mine.csv"});
+    QVERIFY(vxtest::readFile(dir.filePath(QStringLiteral("mine.csv")))
+                .startsWith("Family member,Claims,Cost,"));
+    QVERIFY(msgtest::calls().isEmpty());
 }
 
 void TestFrmYearSummary::print() {

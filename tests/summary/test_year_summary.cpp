@@ -5,6 +5,7 @@
 
 #include "store/dates.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace vx;
@@ -106,6 +107,7 @@ class TestYearSummary : public QObject {
     void chartSeries();
     void monthChartFoldsTheSmallestMembers();
     void fullYearIsExact();
+    void sumsAgreeOnAnyRecords();
     void deduction_data();
     void deduction();
     void text();
@@ -387,6 +389,73 @@ void TestYearSummary::fullYearIsExact() {
     const QByteArray text = summaryText(s);
     QVERIFY2(text.contains("TOTALS     32767 3276699672.33"), text.constData());
     QVERIFY2(text.contains("-327.67"), text.constData());
+}
+
+void TestYearSummary::sumsAgreeOnAnyRecords() {
+    // Records as a damaged file may hold them: names and providers that
+    // differ in case and trailing blanks, dates in every form and none,
+    // amounts of any 64-bit value.  Whatever they hold, every grouping adds
+    // up to the same totals, the monthly chart's sets to the year's net and
+    // the chosen year of the trend to the totals; nothing reads out of
+    // bounds (the sanitizer build runs this too).
+    QRandomGenerator rng(20261222);
+    const char* const names[] = {"Ann", "ann", "Ann  ", " Ann", "Bob", "",    "Cy",
+                                 "Di",  "Ed",  "Flo",   "Gus",  "Hal", "Ida", "Jo"};
+    const char* const dates[] = {"03-01-2026", "3/15/26",  "12-31-2025", "02-30-2026", "",
+                                 "7/4/95",     "1-1-2026", "13-13-2026", "06/30/2026", "x"};
+    std::vector<ClaimRecord> claims;
+    for (int i = 0; i < 2000; ++i) {
+        ClaimRecord c;
+        c.setText(ClaimRecord::Name, QString::fromLatin1(names[rng.bounded(14)]));
+        c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(dates[rng.bounded(10)]));
+        c.setText(ClaimRecord::Provider,
+                  QStringLiteral("Provider with a long name %1").arg(rng.bounded(40)));
+        for (MoneyField f : {ClaimRecord::Cost, ClaimRecord::Paid, ClaimRecord::PrimaryAmount,
+                             ClaimRecord::SecondaryAmount})
+            c.setMoney(f, rng.bounded(4) == 0 ? Money(rng.generate64())
+                                              : Money(rng.bounded(2 * MaxAmount)) - MaxAmount);
+        claims.push_back(c);
+    }
+    for (SummaryGrouping g :
+         {SummaryGrouping::Name, SummaryGrouping::Provider, SummaryGrouping::Month}) {
+        const YearSummary s = summarize(claims, 2026, g);
+        SummaryFigures sum;
+        int undated = 0;
+        for (const SummaryRow& r : s.rows) {
+            sum.claims += r.figures.claims;
+            sum.cost = Money(quint64(sum.cost) + quint64(r.figures.cost));
+            sum.paid = Money(quint64(sum.paid) + quint64(r.figures.paid));
+            sum.primary = Money(quint64(sum.primary) + quint64(r.figures.primary));
+            sum.secondary = Money(quint64(sum.secondary) + quint64(r.figures.secondary));
+            sum.net = Money(quint64(sum.net) + quint64(r.figures.net));
+            QVERIFY(r.figures.claims > 0);
+        }
+        QCOMPARE(sum, s.totals);
+        for (const ClaimRecord& c : claims)
+            undated += parseDate(c.text(ClaimRecord::ClaimDate), Today) ? 0 : 1;
+        QCOMPARE(s.undated, undated);
+        QVERIFY(s.totals.claims > 0 && s.totals.claims < 2000 - undated);
+        const TrendPoint& year = s.trend.back();
+        QCOMPARE(year.year, 2026);
+        QCOMPARE(year.billed, s.totals.cost);
+        QCOMPARE(year.net, s.totals.net);
+        Money chart = 0;
+        for (const MonthChartSet& m : monthChartSets(s))
+            for (Money v : m.net)
+                chart = Money(quint64(chart) + quint64(v));
+        QCOMPARE(chart, s.totals.net);
+        // Trailing blanks do not part a group: "Ann  " counts with "Ann".
+        if (g == SummaryGrouping::Name) {
+            QStringList keys;
+            for (const SummaryRow& r : s.rows)
+                keys << QString::fromLatin1(r.key);
+            QCOMPARE(keys, (QStringList{"", " Ann", "Ann", "ann", "Bob", "Cy", "Di", "Ed", "Flo",
+                                        "Gus", "Hal", "Ida", "Jo"}));
+        }
+        QVERIFY(!summaryText(s).isEmpty());
+        QVERIFY(!summaryCsv(s).isEmpty());
+        QVERIFY(!monthChartDescription(s).isEmpty());
+    }
 }
 
 void TestYearSummary::deduction_data() {

@@ -5,9 +5,12 @@
 #include "store/settings_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vx;
 using vxtest::readFile;
@@ -88,6 +91,9 @@ private slots:
     void folderWithoutData();
     void csvExportGuardsFormulas();
     void rebuildIndexesRefusedWhileProgramRuns();
+    void csvExportIsOwnerOnly();
+    void rebuildIndexesSaysWhyItCannotWrite_data();
+    void rebuildIndexesSaysWhyItCannotWrite();
 
 private:
     QString d() const { return dir->path(); }
@@ -209,6 +215,12 @@ void TestTool::usageErrors_data() {
     QTest::newRow("unknown kind")
         << QStringList{"report", "everything", "--from", "1/1/26", "--to", "1/2/26"}
         << QByteArray("Run 'vorantix-tool report --help' for its options.\n");
+    QTest::newRow("summary without a year")
+        << QStringList{"summary"}
+        << QByteArray("Run 'vorantix-tool summary --help' for its options.\n");
+    QTest::newRow("backups with an argument")
+        << QStringList{"backups", "all"}
+        << QByteArray("Run 'vorantix-tool backups --help' for its options.\n");
     QTest::newRow("csv output without name")
         << QStringList{"export-csv", "--output"}
         << QByteArray("Run 'vorantix-tool export-csv --help' for its options.\n");
@@ -249,6 +261,8 @@ void TestTool::folderWithoutData_data() {
         << QStringList{"report", "all", "--from", "1/1/26", "--to", "12/31/26"} << 0
         << QStringList();
     QTest::newRow("export-csv") << QStringList{"export-csv"} << 0 << QStringList();
+    QTest::newRow("summary") << QStringList{"summary", "--year", "2026"} << 0 << QStringList();
+    QTest::newRow("backups") << QStringList{"backups"} << 0 << QStringList();
 }
 
 void TestTool::folderWithoutData() {
@@ -304,6 +318,69 @@ void TestTool::rebuildIndexesRefusedWhileProgramRuns() {
     }
     QCOMPARE(tool({QStringLiteral("--dir"), d(), QStringLiteral("rebuild-indexes")}).code, 0);
     QCOMPARE(readFile(path("date.idx")), QByteArray("\x01\x00", 2));
+}
+
+// The export holds the family's medical data: a new file is the owner's
+// only, even under a umask that lets everyone read.
+void TestTool::csvExportIsOwnerOnly() {
+    writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"),
+                       {}, 0)});
+    const QString out = dir->filePath(QStringLiteral("claims.csv"));
+    const mode_t old = ::umask(0);
+    const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv"),
+                        QStringLiteral("--output"), out});
+    ::umask(old);
+    QCOMPARE(r.code, 0);
+    QVERIFY(readFile(out).contains("Ann"));
+    QCOMPARE(QFileInfo(out).permissions() & 0x0777,
+             QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+void TestTool::rebuildIndexesSaysWhyItCannotWrite_data() {
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("a folder in the lock file's place")
+        << QStringLiteral("lock-folder") << QByteArray("Is a directory");
+    QTest::newRow("read-only file system") << QStringLiteral("read-only")
+                                           << QByteArray("Read-only file system");
+}
+
+// A folder the tool cannot write in is not a running program: the tool says
+// the system's reason.
+void TestTool::rebuildIndexesSaysWhyItCannotWrite() {
+    QFETCH(QString, condition);
+    QFETCH(QByteArray, reason);
+    writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"),
+                       {}, 0)});
+    QString target = d();
+    bool mounted = false;
+    if (condition == QLatin1String("lock-folder")) {
+        QVERIFY(QDir(d()).mkdir(QStringLiteral("vorantix.lock")));
+    } else {
+        // A small file system holding the claim file, then made read-only,
+        // where the test may mount.
+        target = dir->filePath(QStringLiteral("ro"));
+        QVERIFY(QDir().mkpath(target));
+        mounted = QProcess::execute(QStringLiteral("mount"),
+                                    {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                     QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                     QStringLiteral("tmpfs"), target}) == 0;
+        if (!mounted)
+            QSKIP("no file system can be mounted here");
+        QVERIFY(QFile::copy(path("vorantix.dat"), target + QStringLiteral("/vorantix.dat")));
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-o"), QStringLiteral("remount,ro"), target}) != 0) {
+            QProcess::execute(QStringLiteral("umount"), {target});
+            QSKIP("the file system cannot be made read-only here");
+        }
+    }
+    const Run r = tool({QStringLiteral("--dir"), target, QStringLiteral("rebuild-indexes")});
+    if (mounted)
+        QProcess::execute(QStringLiteral("umount"), {target});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(reason), r.err.constData());
+    QVERIFY2(!r.err.contains("running"), r.err.constData());
+    QVERIFY(!QFile::exists(path("date.idx")));
 }
 
 QTEST_GUILESS_MAIN(TestTool)

@@ -1,6 +1,6 @@
 // The page kept between printouts and runs (vorantix.cfg text keys), the
 // locale's paper and the PDF name of a printout.
-#include "platform/page_settings.h"
+#include "store/page_preferences.h"
 
 #include <QTest>
 
@@ -18,7 +18,7 @@ PageSettings page(const char* paper, PageSettings::Orientation o, std::array<dou
 }
 } // namespace
 
-class TestPageSettings : public QObject {
+class TestPagePreferences : public QObject {
     Q_OBJECT
   private slots:
     void storedPageSurvivesTheFile_data();
@@ -31,7 +31,7 @@ class TestPageSettings : public QObject {
     void pdfName();
 };
 
-void TestPageSettings::storedPageSurvivesTheFile_data() {
+void TestPagePreferences::storedPageSurvivesTheFile_data() {
     QTest::addColumn<PageSettings>("page");
     using O = PageSettings::Orientation;
     QTest::newRow("letter") << page("Letter", O::Portrait, {6.35, 6.35, 6.35, 6.35});
@@ -39,7 +39,7 @@ void TestPageSettings::storedPageSurvivesTheFile_data() {
     QTest::newRow("no margins") << page("Legal", O::Portrait, {0, 0, 0, 0});
 }
 
-void TestPageSettings::storedPageSurvivesTheFile() {
+void TestPagePreferences::storedPageSurvivesTheFile() {
     QFETCH(PageSettings, page);
     Preferences p;
     p.setText(QStringLiteral("window.main"), QStringLiteral("10,10"));
@@ -54,7 +54,7 @@ void TestPageSettings::storedPageSurvivesTheFile() {
     QCOMPARE(back.preferences.text(QStringLiteral("window.main")), QStringLiteral("10,10"));
 }
 
-void TestPageSettings::unusableValuesGiveNoPage_data() {
+void TestPagePreferences::unusableValuesGiveNoPage_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("usable");
     QTest::newRow("nothing stored") << QByteArray("window.main=1\n") << false;
@@ -74,29 +74,56 @@ void TestPageSettings::unusableValuesGiveNoPage_data() {
                                 << false;
 }
 
-void TestPageSettings::unusableValuesGiveNoPage() {
+void TestPagePreferences::unusableValuesGiveNoPage() {
     QFETCH(QByteArray, file);
     QFETCH(bool, usable);
     QCOMPARE(pageSettingsFrom(Preferences::parse(file).preferences).has_value(), usable);
 }
 
-void TestPageSettings::localePaper_data() {
+void TestPagePreferences::localePaper_data() {
     QTest::addColumn<QString>("lcAll");
     QTest::addColumn<QString>("lcPaper");
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("paper");
-    QTest::newRow("US") << "" << "" << "en_US.UTF-8" << "Letter";
-    QTest::newRow("Canada, French") << "" << "" << "fr_CA.UTF-8" << "Letter";
-    QTest::newRow("Mexico") << "" << "" << "es_MX" << "Letter";
-    QTest::newRow("Britain") << "" << "" << "en_GB.UTF-8" << "A4";
-    QTest::newRow("Germany") << "" << "" << "de_DE.UTF-8@euro" << "A4";
-    QTest::newRow("LC_PAPER decides") << "" << "en_US.UTF-8" << "de_DE.UTF-8" << "Letter";
-    QTest::newRow("LC_ALL decides") << "en_GB.UTF-8" << "en_US.UTF-8" << "en_US.UTF-8" << "A4";
-    QTest::newRow("C locale") << "C" << "" << "" << "";
-    QTest::newRow("unset") << "" << "" << "" << "";
+    QTest::newRow("US") << ""
+                        << ""
+                        << "en_US.UTF-8"
+                        << "Letter";
+    QTest::newRow("Canada, French") << ""
+                                    << ""
+                                    << "fr_CA.UTF-8"
+                                    << "Letter";
+    QTest::newRow("Mexico") << ""
+                            << ""
+                            << "es_MX"
+                            << "Letter";
+    QTest::newRow("Britain") << ""
+                             << ""
+                             << "en_GB.UTF-8"
+                             << "A4";
+    QTest::newRow("Germany") << ""
+                             << ""
+                             << "de_DE.UTF-8@euro"
+                             << "A4";
+    QTest::newRow("LC_PAPER decides") << ""
+                                      << "en_US.UTF-8"
+                                      << "de_DE.UTF-8"
+                                      << "Letter";
+    QTest::newRow("LC_ALL decides") << "en_GB.UTF-8"
+                                    << "en_US.UTF-8"
+                                    << "en_US.UTF-8"
+                                    << "A4";
+    QTest::newRow("C locale") << "C"
+                              << ""
+                              << ""
+                              << "";
+    QTest::newRow("unset") << ""
+                           << ""
+                           << ""
+                           << "";
 }
 
-void TestPageSettings::localePaper() {
+void TestPagePreferences::localePaper() {
     QFETCH(QString, lcAll);
     QFETCH(QString, lcPaper);
     QFETCH(QString, lang);
@@ -109,24 +136,31 @@ void TestPageSettings::localePaper() {
     QCOMPARE(defaultPaperKey(QLocale(name).territory()), paper);
 }
 
-void TestPageSettings::pdfName_data() {
+void TestPagePreferences::pdfName_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("name");
     QTest::newRow("report dates") << "ALL RECORDS 1/1/26 TO 12/31/26"
                                   << "ALL RECORDS 1-1-26 TO 12-31-26.pdf";
-    QTest::newRow("spaces") << "  CHAMPUS   claim form " << "CHAMPUS claim form.pdf";
-    QTest::newRow("characters others refuse") << "a:b*c?\"d<e>f|g\\h" << "a-b-c--d-e-f-g-h.pdf";
-    QTest::newRow("control characters") << QString::fromUtf8("a\x01" "b") << "a-b.pdf";
-    QTest::newRow("empty") << "" << "VORANTIX.pdf";
-    QTest::newRow("dots") << ".." << "VORANTIX.pdf";
-    QTest::newRow("non-ASCII kept") << QString::fromUtf8("Zo\u00eb") << QString::fromUtf8("Zo\u00eb.pdf");
+    QTest::newRow("spaces") << "  CHAMPUS   claim form "
+                            << "CHAMPUS claim form.pdf";
+    QTest::newRow("characters others refuse") << "a:b*c?\"d<e>f|g\\h"
+                                              << "a-b-c--d-e-f-g-h.pdf";
+    QTest::newRow("control characters") << QString::fromUtf8("a\x01"
+                                                             "b")
+                                        << "a-b.pdf";
+    QTest::newRow("empty") << ""
+                           << "VORANTIX.pdf";
+    QTest::newRow("dots") << ".."
+                          << "VORANTIX.pdf";
+    QTest::newRow("non-ASCII kept")
+        << QString::fromUtf8("Zo\u00eb") << QString::fromUtf8("Zo\u00eb.pdf");
 }
 
-void TestPageSettings::pdfName() {
+void TestPagePreferences::pdfName() {
     QFETCH(QString, title);
     QFETCH(QString, name);
     QCOMPARE(pdfFileName(title), name);
 }
 
-QTEST_GUILESS_MAIN(TestPageSettings)
-#include "test_page_settings.moc"
+QTEST_GUILESS_MAIN(TestPagePreferences)
+#include "test_page_preferences.moc"

@@ -1,0 +1,137 @@
+#include "followup_case.h"
+
+#include "followup/followup_model.h"
+#include "followup/frm_follow_up.h"
+#include "main_window/frm_main.h"
+#include "main_window/program.h"
+#include "platform/gui_message_box.h"
+#include "reports/frm_list.h"
+#include "store/claim_store.h"
+#include "store/preferences.h"
+#include "ui_util/filtered_edit.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace vxbench {
+
+namespace {
+
+void must(const vx::FileStatus& st, const char* what) {
+    if (!st)
+        qFatal("%s: %s", what, qPrintable(st.message()));
+}
+
+void noMessages(const char* what) {
+    for (const vx::msgtest::Call& c : vx::msgtest::calls())
+        qFatal("%s showed \"%s\": %s", what, qPrintable(c.title), qPrintable(c.text));
+}
+
+// Waits until the window is on the screen and paints its first screen now.
+void paintNow(QWidget* w) {
+    QElapsedTimer t;
+    t.start();
+    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    w->repaint();
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+Row followUpCase(const QString& dir, const Household& h, int reps) {
+    writeHousehold(dir, h);
+    must(vx::ClaimStore(dir).RebuildIndexes(), "rebuild");
+    vx::msgtest::clearCalls();
+    auto p = std::make_unique<vx::Program>(dir);
+    if (!p->startUp())
+        qFatal("start-up refused in %s", qPrintable(dir));
+    paintNow(p->main);
+    noMessages("start-up");
+    // Every claim lies in the report range.
+    p->main->TxtDate[0]->setText(QStringLiteral("1/1/1990"));
+    p->main->TxtDate[1]->setText(QStringLiteral("12/31/2025"));
+    p->onReportDatesEdited();
+
+    auto closeBoth = [&] {
+        if (p->list)
+            p->list->close();
+        if (p->followUp)
+            p->followUp->close(); // deleted on close
+        settle();
+    };
+    auto showFollowUp = [&] {
+        p->openFollowUp();
+        if (!p->followUp)
+            qFatal("no follow-up window");
+        paintNow(p->followUp);
+        noMessages("follow-up window");
+    };
+    auto showReport = [&] {
+        p->requestReport(vx::ReportKind::UnpaidPrimary);
+        if (!p->list)
+            qFatal("no list window");
+        paintNow(p->list);
+        noMessages("report");
+    };
+    // The first opening of each loads fonts; not timed.
+    showFollowUp();
+    showReport();
+    const QString shots = qEnvironmentVariable("VORANTIX_BENCH_SHOTS");
+    if (!shots.isEmpty())
+        p->followUp->grab().save(shots + QStringLiteral("/followup.png"));
+    const vx::FollowUpReport shown = p->followUp->report();
+    closeBoth();
+
+    std::vector<double> ours, base;
+    for (int i = 0; i < reps; ++i) {
+        closeBoth();
+        ours.push_back(timeMs(showFollowUp));
+        closeBoth();
+        base.push_back(timeMs(showReport));
+    }
+    closeBoth();
+
+    // The model alone, on the claims the store holds, for the note.
+    const QByteArray records = p->store().claimBytes();
+    const vx::FollowUpInput in = vx::followUpInput(vx::Preferences());
+    std::vector<double> model;
+    int count = 0;
+    for (int i = 0; i < reps; ++i)
+        model.push_back(timeMs([&] { count = vx::buildFollowUp(records, in).claimCount; }));
+    if (count != int(h.claims.size()))
+        qFatal("the model saw %d claims", count);
+    p->shutDown();
+    p.reset();
+    settle();
+
+    Row r;
+    r.name = QStringLiteral("follow-up window, 32767");
+    r.unit = QStringLiteral("ms");
+    r.ours = median(ours);
+    r.baseline = median(base);
+    r.ratio = *r.ours / *r.baseline;
+    r.target = QStringLiteral("<= 1.5");
+    r.pass = *r.ratio <= 1.5;
+    QStringList counts;
+    for (const vx::FollowUpSection& s : shown.sections)
+        if (s.shown)
+            counts << QString::number(s.count());
+    r.note = QStringLiteral("FrmFollowUp from the Reports menu: claims of the store, follow-up model "
+                            "(alone %1 ms), tabs filled, shown and first screen painted; sections "
+                            "%2 as of %3 vs the kind 3 report (claims not paid by the primary "
+                            "insurer, all dates): report model, FrmList filled, shown, painted")
+                 .arg(median(model), 0, 'f', 1)
+                 .arg(counts.join(QLatin1Char('/')))
+                 .arg(shown.asOf.toString(Qt::ISODate));
+    return r;
+}
+
+} // namespace vxbench

@@ -1,0 +1,610 @@
+#include "followup/followup_model.h"
+
+#include "claims/validation.h"
+#include "platform/clock.h"
+#include "store/csv.h"
+#include "store/dates.h"
+#include "store/preferences.h"
+
+#include <algorithm>
+#include <limits>
+#include <span>
+
+namespace vx {
+
+QDate FollowUpInput::effectiveAsOf() const {
+    return asOf.isValid() ? asOf : clock::today();
+}
+
+FollowUpInput followUpInput(const Preferences& prefs, const QDate& asOf) {
+    FollowUpInput in;
+    in.asOf = asOf;
+    in.filingDays = prefs.value(Preferences::FilingDays);
+    in.thresholdDays = prefs.value(Preferences::FollowUpDays);
+    return in;
+}
+
+AgingGroup agingGroup(std::optional<int> days) {
+    if (!days || *days < 0)
+        return AgingGroup::Unknown;
+    if (*days <= 30)
+        return AgingGroup::Days0To30;
+    if (*days <= 60)
+        return AgingGroup::Days31To60;
+    if (*days <= 90)
+        return AgingGroup::Days61To90;
+    return AgingGroup::Over90;
+}
+
+QString agingGroupText(AgingGroup g) {
+    switch (g) {
+    case AgingGroup::Days0To30:
+        return QStringLiteral("0-30");
+    case AgingGroup::Days31To60:
+        return QStringLiteral("31-60");
+    case AgingGroup::Days61To90:
+        return QStringLiteral("61-90");
+    case AgingGroup::Over90:
+        return QStringLiteral("over 90");
+    case AgingGroup::Unknown:
+        break;
+    }
+    return QString();
+}
+
+QString dateProblemText(DateProblem p) {
+    switch (p) {
+    case DateProblem::Unreadable:
+        return QStringLiteral("cannot be read");
+    case DateProblem::BeforeSent:
+        return QStringLiteral("before the sent date");
+    case DateProblem::InFuture:
+        return QStringLiteral("after today");
+    }
+    return QString();
+}
+
+QString InsurerMedian::text() const {
+    return twiceMedian % 2 == 0 ? QString::number(twiceMedian / 2)
+                                : QStringLiteral("%1.5").arg(twiceMedian / 2);
+}
+
+namespace {
+
+// ---- reading the stored dates ----
+
+struct FieldDate {
+    enum State { Empty, Date, Unreadable } state = Empty;
+    QDate date;
+    bool usable(const QDate& asOf) const { return state == Date && date <= asOf; }
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The Julian day of a Gregorian calendar date of the years 1 to 9999, 0
+// when there is no such day (month 13, February 29 of a common year, ...).
+// The same numbers as QDate's, worked out without it: this runs five times
+// for every claim.  Unsigned, so that the divisions become multiplications.
+qint64 julianDay(unsigned y, unsigned m, unsigned d) {
+    static constexpr unsigned monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1)
+        return 0;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > monthDays[m - 1] + (m == 2 && leap ? 1 : 0))
+        return 0;
+    // Days from 0000-03-01 by eras of 400 years of March-based years.
+    const unsigned yy = m <= 2 ? y - 1 : y;
+    const unsigned era = yy / 400;
+    const unsigned yoe = yy - era * 400;
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    // 0000-03-01 is Julian day 1721120.
+    return qint64(era) * 146097 + qint64(doe) + 1721120;
+}
+
+FieldDate readField(const ClaimRecord& c, TextField f, const QDate& asOf) {
+    FieldDate out;
+    // The program writes "mm-dd-yyyy", read here without a detour; blanks
+    // are empty; any other text goes through the one date rule.
+    const char* p = c.data() + f.offset;
+    if (f.width == 10 && isDigit(p[0]) && isDigit(p[1]) && p[2] == '-' && isDigit(p[3]) &&
+        isDigit(p[4]) && p[5] == '-' && isDigit(p[6]) && isDigit(p[7]) && isDigit(p[8]) &&
+        isDigit(p[9])) {
+        const unsigned m = unsigned(p[0] - '0') * 10 + unsigned(p[1] - '0');
+        const unsigned d = unsigned(p[3] - '0') * 10 + unsigned(p[4] - '0');
+        const unsigned y = unsigned(p[6] - '0') * 1000 + unsigned(p[7] - '0') * 100 +
+                           unsigned(p[8] - '0') * 10 + unsigned(p[9] - '0');
+        if (const qint64 jd = julianDay(y, m, d)) {
+            out.state = FieldDate::Date;
+            out.date = QDate::fromJulianDay(jd);
+        } else {
+            out.state = FieldDate::Unreadable;
+        }
+        return out;
+    }
+    if (c.isBlank(f))
+        return out;
+    const std::optional<QDate> d = parseDate(c.text(f), asOf);
+    out.state = d ? FieldDate::Date : FieldDate::Unreadable;
+    if (d)
+        out.date = *d;
+    return out;
+}
+
+Money addMoney(Money a, Money b) {
+    // Unsigned: a damaged record must not overflow into undefined behaviour.
+    return Money(quint64(a) + quint64(b));
+}
+
+// Twice the median, so that a half day stays exact.  nth_element: the
+// turnarounds need no full sort.
+int twiceMedianOf(std::vector<int>& v) {
+    const size_t n = v.size();
+    const auto mid = v.begin() + qsizetype(n / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    if (n % 2 == 1)
+        return 2 * *mid;
+    // The lower middle is the largest of the lower half.
+    return *std::max_element(v.begin(), mid) + *mid;
+}
+
+constexpr qint64 Unknown = qint64(1) << 40;
+
+// Sort key of a row: the deadline group (section 4, else 0) above the
+// julian day of the section's date, unknown dates last; then the record
+// number.
+struct Key {
+    qint64 key;
+    int recordNumber;
+    int index;
+};
+
+struct Pending {
+    std::vector<Key> keys;
+    std::vector<FollowUpRow> rows;
+    void add(qint64 group, qint64 day, FollowUpRow&& row) {
+        keys.push_back({(group << 42) | day, row.recordNumber, int(rows.size())});
+        rows.push_back(std::move(row));
+    }
+};
+
+void sortInto(Pending& pending, FollowUpSection& s) {
+    std::sort(pending.keys.begin(), pending.keys.end(), [](const Key& a, const Key& b) {
+        return a.key != b.key ? a.key < b.key : a.recordNumber < b.recordNumber;
+    });
+    s.rows.reserve(pending.rows.size());
+    for (const Key& k : pending.keys) {
+        FollowUpRow& row = pending.rows[size_t(k.index)];
+        s.cost = addMoney(s.cost, row.cost);
+        s.paid = addMoney(s.paid, row.paid);
+        s.rows.push_back(std::move(row));
+    }
+}
+
+FollowUpRow baseRow(const ClaimRecord& c) {
+    FollowUpRow r;
+    r.claim = &c;
+    r.recordNumber = c.recordNumber();
+    r.cost = c.money(ClaimRecord::Cost);
+    r.paid = c.money(ClaimRecord::Paid);
+    return r;
+}
+
+// A row of sections 1..3, aged from `date`.
+void addAgedRow(Pending& into, const ClaimRecord& c, TextField field, const FieldDate& date,
+                const QDate& asOf, int thresholdDays) {
+    FollowUpRow row = baseRow(c);
+    row.dateField = field;
+    qint64 day = Unknown;
+    if (date.usable(asOf)) {
+        row.days = int(date.date.daysTo(asOf));
+        day = date.date.toJulianDay();
+    }
+    row.aging = agingGroup(row.days);
+    row.overThreshold = row.days && *row.days > thresholdDays;
+    into.add(0, day, std::move(row));
+}
+
+const char* const FieldNames[] = {"claim date", "primary sent", "primary returned",
+                                  "secondary sent", "secondary returned"};
+
+} // namespace
+
+QString FollowUpRow::claimDate() const {
+    return claim ? trimRight(claim->text(ClaimRecord::ClaimDate)) : QString();
+}
+QString FollowUpRow::name() const {
+    return claim ? trimRight(claim->text(ClaimRecord::Name)) : QString();
+}
+QString FollowUpRow::provider() const {
+    return claim ? trimRight(claim->text(ClaimRecord::Provider)) : QString();
+}
+QString FollowUpRow::dateText() const {
+    return claim && dateField.width > 0 ? trimRight(claim->text(dateField)) : QString();
+}
+
+FollowUpReport buildFollowUp(const std::vector<ClaimRecord>& claims, const FollowUpInput& in) {
+    QByteArray records;
+    records.reserve(qsizetype(claims.size()) * ClaimRecord::Size);
+    for (const ClaimRecord& c : claims)
+        records.append(c.data(), ClaimRecord::Size);
+    return buildFollowUp(records, in);
+}
+
+FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in) {
+    FollowUpReport r;
+    r.claims = records;
+    r.claims.truncate(records.size() - records.size() % ClaimRecord::Size);
+    // The report's own copy is never changed, so the records stay where
+    // they are for as long as the report (or a copy of it) lives.
+    const auto* first = reinterpret_cast<const ClaimRecord*>(r.claims.constData());
+    const std::span<const ClaimRecord> claims(first, size_t(r.claims.size() / ClaimRecord::Size));
+    r.asOf = in.effectiveAsOf();
+    r.filingDays = in.filingDays;
+    r.thresholdDays = in.thresholdDays;
+    r.claimCount = int(claims.size());
+    for (int i = 0; i < FollowUpSectionCount; ++i)
+        r.sections[size_t(i)].kind = FollowUpKind(i);
+    const QDate asOf = r.asOf;
+
+    bool usesSecondary = false;
+    for (const ClaimRecord& c : claims)
+        if (!c.isBlank(ClaimRecord::SecondarySent)) {
+            usesSecondary = true;
+            break;
+        }
+    r.sections[size_t(FollowUpKind::ReadySecondary)].shown = usesSecondary;
+
+    Pending pending[4];
+    for (Pending& p : pending) {
+        p.keys.reserve(claims.size() / 4);
+        p.rows.reserve(claims.size() / 4);
+    }
+    std::vector<int> primaryDays, secondaryDays;
+    std::vector<DateToCheck>& dates = r.sections[size_t(FollowUpKind::DatesToCheck)].dates;
+
+    const TextField fields[] = {ClaimRecord::ClaimDate, ClaimRecord::PrimarySent,
+                                ClaimRecord::PrimaryReturned, ClaimRecord::SecondarySent,
+                                ClaimRecord::SecondaryReturned};
+    for (const ClaimRecord& c : claims) {
+        FieldDate d[5];
+        for (int f = 0; f < 5; ++f)
+            d[f] = readField(c, fields[f], asOf);
+        const FieldDate &claimDate = d[0], &pSent = d[1], &pRet = d[2], &sSent = d[3], &sRet = d[4];
+
+        // Dates to check, in field order.
+        for (int f = 0; f < 5; ++f) {
+            std::optional<DateProblem> problem;
+            if (d[f].state == FieldDate::Unreadable || (f == 0 && d[f].state == FieldDate::Empty))
+                problem = DateProblem::Unreadable;
+            else if (d[f].state == FieldDate::Date && d[f].date > asOf)
+                problem = DateProblem::InFuture;
+            else if ((f == 2 || f == 4) && d[f].state == FieldDate::Date &&
+                     d[f - 1].state == FieldDate::Date && d[f].date < d[f - 1].date)
+                problem = DateProblem::BeforeSent;
+            if (problem)
+                dates.push_back({c.recordNumber(), QString::fromLatin1(FieldNames[f]),
+                                 c.text(fields[f]), *problem});
+        }
+
+        // Turnaround of the claims already returned.
+        if (pSent.usable(asOf) && pRet.usable(asOf) && pRet.date >= pSent.date)
+            primaryDays.push_back(int(pSent.date.daysTo(pRet.date)));
+        if (sSent.usable(asOf) && sRet.usable(asOf) && sRet.date >= sSent.date)
+            secondaryDays.push_back(int(sSent.date.daysTo(sRet.date)));
+
+        if (pSent.state != FieldDate::Empty && pRet.state == FieldDate::Empty)
+            addAgedRow(pending[0], c, ClaimRecord::PrimarySent, pSent, asOf, in.thresholdDays);
+        if (sSent.state != FieldDate::Empty && sRet.state == FieldDate::Empty)
+            addAgedRow(pending[1], c, ClaimRecord::SecondarySent, sSent, asOf, in.thresholdDays);
+        if (usesSecondary && pRet.state != FieldDate::Empty && sSent.state == FieldDate::Empty) {
+            addAgedRow(pending[2], c, ClaimRecord::PrimaryReturned, pRet, asOf, in.thresholdDays);
+            // The household's turn, not the insurer's.
+            pending[2].rows.back().overThreshold = false;
+        }
+        if (pSent.state == FieldDate::Empty) {
+            FollowUpRow row = baseRow(c);
+            qint64 group = qint64(DeadlineGroup::Unknown), day = Unknown;
+            if (claimDate.usable(asOf)) {
+                row.deadline = claimDate.date.addDays(in.filingDays);
+                const int left = int(asOf.daysTo(row.deadline));
+                row.daysLeft = left;
+                row.deadlineGroup = left < 0 ? DeadlineGroup::Past
+                                             : (left <= DueSoonDays ? DeadlineGroup::DueSoon
+                                                                    : DeadlineGroup::Later);
+                group = qint64(row.deadlineGroup);
+                day = row.deadline.toJulianDay();
+                if (left >= 0 && left <= RemindDeadlineDays)
+                    ++r.deadlineSoon;
+            }
+            pending[3].add(group, day, std::move(row));
+        }
+    }
+
+    if (!primaryDays.empty())
+        r.primary = {int(primaryDays.size()), twiceMedianOf(primaryDays)};
+    if (!secondaryDays.empty())
+        r.secondary = {int(secondaryDays.size()), twiceMedianOf(secondaryDays)};
+    for (int s = 0; s < 2; ++s) {
+        const InsurerMedian& m = s == 0 ? r.primary : r.secondary;
+        for (FollowUpRow& row : pending[s].rows) {
+            row.overTwiceMedian = m.known() && row.days && *row.days > m.twiceMedian;
+            if (row.overThreshold)
+                ++r.overThreshold;
+        }
+    }
+    for (int s = 0; s < 4; ++s)
+        sortInto(pending[s], r.sections[size_t(s)]);
+    std::stable_sort(dates.begin(), dates.end(), [](const DateToCheck& a, const DateToCheck& b) {
+        return a.recordNumber < b.recordNumber;
+    });
+    return r;
+}
+
+// ---- text ----
+
+namespace {
+
+QString left(const QString& s, int width) {
+    return s.leftJustified(width, QLatin1Char(' '));
+}
+
+QString right(const QString& s, int width) {
+    return s.rightJustified(width, QLatin1Char(' '));
+}
+
+QString plural(int n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+QString days(std::optional<int> d) {
+    return d ? QString::number(*d) : QString();
+}
+
+QString rowStart(const QString& num, const QString& date, const QString& name,
+                 const QString& provider, const QString& cost, const QString& paid) {
+    return right(num, 5) + QStringLiteral("  ") + left(date, 10) + QStringLiteral("  ") +
+           left(name, 10) + QStringLiteral("  ") + left(provider, 26) + right(cost, 10) +
+           right(paid, 10) + QStringLiteral("  ");
+}
+
+QString agedLine(const QString& start, const QString& date, const QString& d, const QString& age,
+                 const QString& mark) {
+    return trimRight(start + left(date, 10) + right(d, 6) + QStringLiteral("  ") + left(age, 7) +
+                     QStringLiteral("  ") + mark);
+}
+
+QString deadlineLine(const QString& start, const QString& deadline, const QString& left_,
+                     const QString& status) {
+    return trimRight(start + left(deadline, 10) + right(left_, 10) + QStringLiteral("  ") + status);
+}
+
+QString dateLine(const QString& num, const QString& field, const QString& stored,
+                 const QString& problem) {
+    return trimRight(right(num, 5) + QStringLiteral("  ") + left(field, 18) + QStringLiteral("  ") +
+                     left(stored, 12) + QStringLiteral("  ") + problem);
+}
+
+QString deadlineStatus(DeadlineGroup g) {
+    switch (g) {
+    case DeadlineGroup::Past:
+        return QStringLiteral("PAST DEADLINE");
+    case DeadlineGroup::DueSoon:
+        return QStringLiteral("DUE SOON");
+    default:
+        return QString();
+    }
+}
+
+QString medianText(const char* who, const InsurerMedian& m) {
+    if (!m.known())
+        return QStringLiteral("%1 insurer no claim returned yet").arg(QLatin1String(who));
+    return QStringLiteral("%1 insurer %2 days (%3)")
+        .arg(QLatin1String(who), m.text(), plural(m.returned, "returned claim", "returned claims"));
+}
+
+const char* const SectionKeys[] = {"waiting primary", "waiting secondary", "ready secondary",
+                                   "not filed", "dates to check"};
+
+QString csvAmount(Money m) {
+    const bool negative = m < 0;
+    const quint64 abs = negative ? quint64(0) - quint64(m) : quint64(m);
+    const quint64 cents = (abs + 50) / 100;
+    const QString s =
+        QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return negative && cents != 0 ? QLatin1Char('-') + s : s;
+}
+
+} // namespace
+
+QString followUpSectionTitle(FollowUpKind k) {
+    switch (k) {
+    case FollowUpKind::WaitingPrimary:
+        return QStringLiteral("WAITING FOR THE PRIMARY INSURER");
+    case FollowUpKind::WaitingSecondary:
+        return QStringLiteral("WAITING FOR THE SECONDARY INSURER");
+    case FollowUpKind::ReadySecondary:
+        return QStringLiteral("READY FOR THE SECONDARY INSURER");
+    case FollowUpKind::NotFiled:
+        return QStringLiteral("NOT YET FILED");
+    case FollowUpKind::DatesToCheck:
+        return QStringLiteral("DATES TO CHECK");
+    }
+    return QString();
+}
+
+QString followUpTitle(const FollowUpReport& r) {
+    return QStringLiteral("CLAIMS TO FOLLOW UP AS OF ") + formatLongDate(r.asOf);
+}
+
+QStringList followUpPreamble(const FollowUpReport& r) {
+    QStringList out;
+    out << QStringLiteral("Filing period %1 days; follow-up threshold %2 days.")
+               .arg(r.filingDays)
+               .arg(r.thresholdDays);
+    out << QStringLiteral("Median days from sent to returned: %1; %2.")
+               .arg(medianText("primary", r.primary), medianText("secondary", r.secondary));
+    QStringList limits;
+    if (r.primary.known())
+        limits << QStringLiteral("primary over %1 days").arg(r.primary.twiceMedian);
+    if (r.secondary.known())
+        limits << QStringLiteral("secondary over %1 days").arg(r.secondary.twiceMedian);
+    if (!limits.isEmpty())
+        out << QStringLiteral("* waiting longer than twice the median (%1).")
+                   .arg(limits.join(QStringLiteral(", ")));
+    out << QStringLiteral("Waiting longer than %1 days: %2.  Filing deadline within %3 days: %4.")
+               .arg(r.thresholdDays)
+               .arg(plural(r.overThreshold, "claim", "claims"))
+               .arg(RemindDeadlineDays)
+               .arg(plural(r.deadlineSoon, "claim", "claims"));
+    return out;
+}
+
+QString followUpHeading(FollowUpKind k) {
+    if (k == FollowUpKind::DatesToCheck)
+        return dateLine(QStringLiteral("NUM"), QStringLiteral("FIELD"), QStringLiteral("AS STORED"),
+                        QStringLiteral("PROBLEM"));
+    const QString start =
+        rowStart(QStringLiteral("NUM"), QStringLiteral("CLAIM DATE"), QStringLiteral("NAME"),
+                 QStringLiteral("PROVIDER"), QStringLiteral("COST"), QStringLiteral("PAID"));
+    if (k == FollowUpKind::NotFiled)
+        return deadlineLine(start, QStringLiteral("DEADLINE"), QStringLiteral("DAYS LEFT"),
+                            QString());
+    return agedLine(start,
+                    k == FollowUpKind::ReadySecondary ? QStringLiteral("RETURNED")
+                                                      : QStringLiteral("SENT"),
+                    QStringLiteral("DAYS"), QStringLiteral("AGE"), QString());
+}
+
+QString followUpRowLine(FollowUpKind k, const FollowUpRow& row) {
+    const QString start =
+        rowStart(FormatRecordNumber(row.recordNumber), row.claimDate(), row.name(), row.provider(),
+                 FormatAmount(row.cost), FormatAmount(row.paid));
+    if (k == FollowUpKind::NotFiled)
+        return deadlineLine(start,
+                            row.deadline.isValid() ? formatLongDate(row.deadline) : QString(),
+                            days(row.daysLeft), deadlineStatus(row.deadlineGroup));
+    return agedLine(start, row.dateText(), days(row.days), agingGroupText(row.aging),
+                    row.overTwiceMedian ? QStringLiteral("*") : QString());
+}
+
+QString followUpDateLine(const DateToCheck& d) {
+    return dateLine(FormatRecordNumber(d.recordNumber), d.field,
+                    QLatin1Char('"') + d.stored + QLatin1Char('"'), dateProblemText(d.problem));
+}
+
+QString followUpTotals(const FollowUpSection& s) {
+    if (s.count() == 0)
+        return QStringLiteral("none");
+    if (s.kind == FollowUpKind::DatesToCheck)
+        return plural(s.count(), "date", "dates");
+    return QStringLiteral("%1   COST %2   PAID %3")
+        .arg(plural(s.count(), "claim", "claims"), FormatAmount(s.cost), FormatAmount(s.paid));
+}
+
+QString followUpText(const FollowUpReport& r) {
+    QString out;
+    auto line = [&out](const QString& s) {
+        out += s;
+        out += QLatin1Char('\n');
+    };
+    line(followUpTitle(r));
+    for (const QString& s : followUpPreamble(r))
+        line(s);
+    for (const FollowUpSection& s : r.sections) {
+        if (!s.shown)
+            continue;
+        line(QString());
+        line(followUpSectionTitle(s.kind));
+        if (s.count() > 0) {
+            line(followUpHeading(s.kind));
+            if (s.kind == FollowUpKind::DatesToCheck)
+                for (const DateToCheck& d : s.dates)
+                    line(followUpDateLine(d));
+            else
+                for (const FollowUpRow& row : s.rows)
+                    line(followUpRowLine(s.kind, row));
+        }
+        line(followUpTotals(s));
+    }
+    return out;
+}
+
+QString followUpReminderText(const FollowUpReport& r) {
+    if (r.dueCount() == 0)
+        return QString();
+    QStringList parts;
+    if (r.overThreshold > 0)
+        parts << QStringLiteral("%1 waiting longer than %2 days for an insurer")
+                     .arg(r.overThreshold)
+                     .arg(r.thresholdDays);
+    if (r.deadlineSoon > 0)
+        parts << QStringLiteral("%1 within %2 days of the filing deadline")
+                     .arg(r.deadlineSoon)
+                     .arg(RemindDeadlineDays);
+    return QStringLiteral("%1 need%2 following up: %3.")
+        .arg(plural(r.dueCount(), "claim", "claims"), QLatin1String(r.dueCount() == 1 ? "s" : ""),
+             parts.join(QStringLiteral(", ")));
+}
+
+QByteArray followUpCsv(const FollowUpReport& r) {
+    QByteArray out = "section,record,claim date,name,provider,cost,paid,sent,returned,days,aging,"
+                     "over twice median,over threshold,deadline,days left,deadline status,field,"
+                     "stored text,problem\r\n";
+    for (const FollowUpSection& s : r.sections) {
+        if (!s.shown)
+            continue;
+        const QByteArray section = csvValue(QLatin1String(SectionKeys[int(s.kind)]));
+        if (s.kind == FollowUpKind::DatesToCheck) {
+            for (const DateToCheck& d : s.dates)
+                out += csvRow({section,
+                               csvValue(QString::number(d.recordNumber)),
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               csvValue(d.field),
+                               csvText(trimRight(d.stored)),
+                               csvValue(dateProblemText(d.problem))});
+            continue;
+        }
+        const bool waiting =
+            s.kind == FollowUpKind::WaitingPrimary || s.kind == FollowUpKind::WaitingSecondary;
+        const bool filed = s.kind != FollowUpKind::NotFiled;
+        auto yesNo = [](bool b) { return b ? QByteArray("yes") : QByteArray("no"); };
+        for (const FollowUpRow& row : s.rows) {
+            QList<QByteArray> cells;
+            cells << section << csvValue(QString::number(row.recordNumber))
+                  << csvText(row.claimDate()) << csvText(row.name()) << csvText(row.provider())
+                  << csvValue(csvAmount(row.cost)) << csvValue(csvAmount(row.paid))
+                  << (waiting ? csvText(row.dateText()) : QByteArray())
+                  << (s.kind == FollowUpKind::ReadySecondary ? csvText(row.dateText())
+                                                             : QByteArray())
+                  << csvValue(filed ? days(row.days) : QString())
+                  << csvValue(agingGroupText(row.aging))
+                  << (waiting ? yesNo(row.overTwiceMedian) : QByteArray())
+                  << (waiting ? yesNo(row.overThreshold) : QByteArray())
+                  << csvValue(row.deadline.isValid() ? row.deadline.toString(Qt::ISODate)
+                                                     : QString())
+                  << csvValue(days(row.daysLeft))
+                  << csvValue(filed ? QString() : deadlineStatus(row.deadlineGroup).toLower())
+                  << QByteArray() << QByteArray() << QByteArray();
+            out += csvRow(cells);
+        }
+    }
+    return out;
+}
+
+} // namespace vx

@@ -1,0 +1,184 @@
+#pragma once
+// The follow-up model: which claims the insurers still owe, which are ready
+// for the secondary insurer, which were never filed and how long is left to
+// file them, and which stored dates need correcting.  Shared by the
+// follow-up window, its print-out, the command-line tool and the benchmark.
+// No widget and no file access: the same claims and the same input always
+// give the same sections and the same text.
+//
+// Sections, each sorted oldest first:
+//   1 waiting for the primary insurer: sent, not returned;
+//   2 waiting for the secondary insurer: sent, not returned;
+//   3 ready for the secondary insurer: returned by the primary, not sent to
+//     the secondary; shown only when some claim was ever sent to a
+//     secondary insurer;
+//   4 not yet filed: never sent to the primary insurer, with the filing
+//     deadline; past the deadline first, then due within 60 days, the rest;
+//   5 dates to check: dates that cannot be read, a returned date before its
+//     sent date, dates after the as-of day.
+// A claim belongs to sections 1 to 4 by whether its fields are empty (ten
+// blanks), as in the reports; a date those sections need but cannot use
+// (unreadable, or after the as-of day) leaves the days unknown, places the
+// claim after the dated ones and lists the field under dates to check.
+
+#include "store/records.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace vx {
+
+class Preferences;
+
+struct FollowUpInput {
+    QDate asOf;             // invalid: the program clock's today
+    int filingDays = 365;   // days after the date of service to file a claim
+    int thresholdDays = 60; // waiting longer than this needs a call
+    QDate effectiveAsOf() const;
+};
+// The periods of the preferences file.
+FollowUpInput followUpInput(const Preferences& prefs, const QDate& asOf = QDate());
+
+enum class FollowUpKind {
+    WaitingPrimary = 0,
+    WaitingSecondary = 1,
+    ReadySecondary = 2,
+    NotFiled = 3,
+    DatesToCheck = 4,
+};
+constexpr int FollowUpSectionCount = 5;
+
+// Unfiled claims whose deadline is this close are due soon.
+constexpr int DueSoonDays = 60;
+// The start-up reminder counts unfiled claims this close to the deadline.
+constexpr int RemindDeadlineDays = 30;
+
+// Aging groups of the days since a claim was sent (or returned).
+enum class AgingGroup { Days0To30, Days31To60, Days61To90, Over90, Unknown };
+AgingGroup agingGroup(std::optional<int> days);
+// "0-30", "31-60", "61-90", "over 90", "" for unknown.
+QString agingGroupText(AgingGroup g);
+
+// Place of an unfiled claim in the deadline order.
+enum class DeadlineGroup { Past, DueSoon, Later, Unknown };
+
+// Why a stored date is listed under dates to check.
+enum class DateProblem { Unreadable, BeforeSent, InFuture };
+// "cannot be read", "before the sent date", "after today"
+QString dateProblemText(DateProblem p);
+
+// One claim of sections 1 to 4.  The texts are read from the claim when
+// asked for, so that a section of thirty thousand claims costs no strings
+// until its rows are shown.
+struct FollowUpRow {
+    const ClaimRecord* claim = nullptr; // one of FollowUpReport::claims
+    int recordNumber = 0;
+    Money cost = 0;
+    Money paid = 0;
+    // Sections 1 and 2: the sent date; section 3: the primary's returned
+    // date; section 4: none (width 0).
+    TextField dateField{0, 0};
+    // Days from that date (1..3) to the as-of day; unknown when the date
+    // cannot be used.
+    std::optional<int> days;
+    AgingGroup aging = AgingGroup::Unknown;
+    bool overTwiceMedian = false; // sections 1 and 2
+    bool overThreshold = false;   // sections 1 and 2
+    // Section 4.
+    QDate deadline;
+    std::optional<int> daysLeft;
+    DeadlineGroup deadlineGroup = DeadlineGroup::Unknown;
+
+    // The stored texts, trailing blanks removed.
+    QString claimDate() const;
+    QString name() const;
+    QString provider() const;
+    QString dateText() const; // empty in section 4
+};
+
+struct DateToCheck {
+    int recordNumber = 0;
+    QString field;  // "claim date", "primary sent", ...
+    QString stored; // the field's ten characters as stored
+    DateProblem problem = DateProblem::Unreadable;
+};
+
+struct FollowUpSection {
+    FollowUpKind kind = FollowUpKind::WaitingPrimary;
+    bool shown = true;
+    std::vector<FollowUpRow> rows;  // sections 1..4
+    std::vector<DateToCheck> dates; // section 5
+    int count() const {
+        return kind == FollowUpKind::DatesToCheck ? int(dates.size()) : int(rows.size());
+    }
+    Money cost = 0; // sums over the rows
+    Money paid = 0;
+};
+
+// Days from sent to returned over the claims an insurer has returned.
+struct InsurerMedian {
+    int returned = 0;    // claims counted
+    int twiceMedian = 0; // twice the median, a whole number of days
+    bool known() const { return returned > 0; }
+    // "14" or "21.5"
+    QString text() const;
+};
+
+struct FollowUpReport {
+    // The claims the rows point into (records side by side), shared by
+    // copies of the report.
+    QByteArray claims;
+    QDate asOf;
+    int filingDays = 365;
+    int thresholdDays = 60;
+    InsurerMedian primary;
+    InsurerMedian secondary;
+    std::array<FollowUpSection, FollowUpSectionCount> sections;
+    int overThreshold = 0; // claims of sections 1 and 2 waiting longer than the threshold
+    int deadlineSoon = 0;  // unfiled claims 0..RemindDeadlineDays days before their deadline
+    int claimCount = 0;
+
+    const FollowUpSection& section(FollowUpKind k) const { return sections[size_t(k)]; }
+    // What the start-up reminder counts; 0 means nothing is due.
+    int dueCount() const { return overThreshold + deadlineSoon; }
+};
+
+// `records`: whole claim records side by side, as the claim file and the
+// store's tables hold them (a trailing partial record is left out).  The
+// report keeps them.
+FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in);
+FollowUpReport buildFollowUp(const std::vector<ClaimRecord>& claims, const FollowUpInput& in);
+
+// ---- the text of the window's print-out and of the tool ----
+
+// "WAITING FOR THE PRIMARY INSURER", ...
+QString followUpSectionTitle(FollowUpKind k);
+// "CLAIMS TO FOLLOW UP AS OF 12-21-2026"
+QString followUpTitle(const FollowUpReport& r);
+// The lines above the sections: periods, medians, what the mark means, the
+// counts the reminder uses.
+QStringList followUpPreamble(const FollowUpReport& r);
+// The column heading of a section and one row's line, in fixed columns.
+QString followUpHeading(FollowUpKind k);
+QString followUpRowLine(FollowUpKind k, const FollowUpRow& row);
+QString followUpDateLine(const DateToCheck& d);
+// "3 claims   COST 123.00   PAID 45.00" (sections 1..4), "2 dates" (5);
+// "none" when empty.
+QString followUpTotals(const FollowUpSection& s);
+// Title, preamble, then each shown section: title, heading, rows, totals,
+// separated by empty lines; every line ended by LF.
+QString followUpText(const FollowUpReport& r);
+// The start-up notice: "3 claims need following up: 2 waiting longer than
+// 60 days for an insurer, 1 within 30 days of the filing deadline."; empty
+// when nothing is due.
+QString followUpReminderText(const FollowUpReport& r);
+// One CSV table of every row of every shown section, header first.
+QByteArray followUpCsv(const FollowUpReport& r);
+
+} // namespace vx

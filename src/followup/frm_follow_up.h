@@ -1,0 +1,88 @@
+#pragma once
+// The window "CLAIMS TO FOLLOW UP": the follow-up sections of the claim
+// file, one tab each, with their counts and sums, the insurers' medians and
+// the marked claims; Print; the window's settings (filing period, threshold,
+// start-up reminder), kept in vorantix.cfg.  Enter or a double click on a
+// claim asks for the update window on it.
+//
+// Also the start-up reminder: a notice, never modal, that says how many
+// claims are due, with a button that opens the window.
+
+#include "followup/followup_model.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+
+namespace vx {
+
+class AppContext;
+
+// The help topic of the window in "vorantix.hlp".
+constexpr int FollowUpHelpTopic = 31;
+
+class FrmFollowUp : public QWidget {
+    Q_OBJECT
+  public:
+    // Shows the claims of the context's store (and reads vorantix.cfg of its
+    // data directory); nothing is written until Save Settings.
+    explicit FrmFollowUp(AppContext& context, QWidget* parent = nullptr);
+    ~FrmFollowUp() override;
+
+    // Rebuilds every section from the claims the store holds now, keeping
+    // the shown tab.
+    void refresh();
+    const FollowUpReport& report() const { return report_; }
+    // The record number of the claim of a view's row; 0 for none.
+    int recordNumberAt(FollowUpKind section, int row) const;
+    // The list of a section (made now if its tab was never shown); nullptr
+    // when the section is not shown.
+    QTableView* view(FollowUpKind section);
+
+    QLabel* LblTitle = nullptr;
+    QLabel* LblSummary = nullptr;
+    QTabWidget* Tabs = nullptr;
+    QSpinBox* SpinFiling = nullptr;
+    QSpinBox* SpinThreshold = nullptr;
+    QCheckBox* ChkRemind = nullptr;
+    QPushButton* CmndSave = nullptr;
+    // Where the settings shown come from, or whether Save kept them.
+    QLabel* LblSettingsFile = nullptr;
+    QPushButton* CmndPrint = nullptr;
+    QPushButton* CmndClose = nullptr;
+
+  Q_SIGNALS:
+    void openClaimRequested(int recordNumber);
+
+  public Q_SLOTS:
+    void onCmndPrintClicked();
+    void onCmndSaveClicked();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void rebuildTabs();
+    struct Section;
+    QTableView* ensureView(Section* sec);
+
+    AppContext& context_;
+    FollowUpReport report_;
+    std::vector<std::unique_ptr<Section>> sections_;
+};
+
+// The notice of claims that are due: nullptr (and nothing shown) when the
+// report has none; otherwise a shown, non-modal notice whose "&Open Follow
+// Up" button calls `open` and closes the notice.  Deleted when closed.
+QWidget* showFollowUpReminder(const FollowUpReport& report, QWidget* parent,
+                              std::function<void()> open);
+
+} // namespace vx

@@ -1,0 +1,38 @@
+// The follow-up window and the start-up notice of claims that are due.
+#include "main_window/program.h"
+
+#include "claims/frm_update.h"
+#include "followup/frm_follow_up.h"
+#include "main_window/frm_main.h"
+#include "store/preferences.h"
+
+namespace vx {
+
+void Program::openFollowUp() {
+    if (!followUp) {
+        followUp = new FrmFollowUp(*this, main);
+        // A claim chosen in the window is shown in the update window; when
+        // that window is done the claim file may have changed.
+        connect(followUp, &FrmFollowUp::openClaimRequested, this, [this](int recordNumber) {
+            if (update && store().ClaimCount() > 0)
+                update->openWindowAt(recordNumber);
+        });
+        if (update)
+            connect(update, &FrmUpdate::finished, followUp, &FrmFollowUp::refresh);
+    }
+    followUp->show();
+    followUp->raise();
+    followUp->activateWindow();
+}
+
+void Program::remindFollowUp() {
+    // Off unless the file says so; a damaged file is reported when the
+    // window is opened, not in the way of the start-up.
+    const LoadedPreferences prefs = loadPreferences(dir());
+    if (!prefs.preferences.flag(Preferences::RemindKey, false))
+        return;
+    showFollowUpReminder(buildFollowUp(store().claimBytes(), followUpInput(prefs.preferences)),
+                         main, [this] { openFollowUp(); });
+}
+
+} // namespace vx

@@ -1,0 +1,428 @@
+// The follow-up model: section rules, calendar day counts, the medians and
+// the mark, the deadline order, the dates to check, and files with no usable
+// dates at all.
+
+#include "followup/followup_fixture.h"
+#include "followup/followup_model.h"
+
+#include <QTest>
+
+using namespace vx;
+using vxtest::followUpClaims;
+using vxtest::followUpToday;
+using vxtest::HouseholdRow;
+using vxtest::makeClaim;
+
+namespace {
+
+FollowUpInput at(const QDate& asOf, int filingDays = 365, int thresholdDays = 60) {
+    FollowUpInput in;
+    in.asOf = asOf;
+    in.filingDays = filingDays;
+    in.thresholdDays = thresholdDays;
+    return in;
+}
+
+QList<int> numbers(const FollowUpSection& s) {
+    QList<int> out;
+    if (s.kind == FollowUpKind::DatesToCheck)
+        for (const DateToCheck& d : s.dates)
+            out << d.recordNumber;
+    else
+        for (const FollowUpRow& r : s.rows)
+            out << r.recordNumber;
+    return out;
+}
+
+// A claim sent to the primary insurer on `sent` and returned on `returned`.
+ClaimRecord primaryClaim(int n, const char* sent, const char* returned = "") {
+    return makeClaim(
+        HouseholdRow{n, "Ann", "01-01-2020", "Dr. Adams", "", 100, 0, 0, 0, sent, returned});
+}
+
+} // namespace
+
+class TestFollowUpModel : public QObject {
+    Q_OBJECT
+  private slots:
+    void sectionsOfTheHousehold();
+    void dayCounts_data();
+    void dayCounts();
+    void storedDatesReadAsTheCalendarSays();
+    void medianAndMark_data();
+    void medianAndMark();
+    void deadlineOrder();
+    void datesToCheck_data();
+    void datesToCheck();
+    void readyForSecondaryOnlyWhenASecondaryIsUsed();
+    void emptyFileAndNoUsableDate();
+    void textLinesLineUp();
+};
+
+void TestFollowUpModel::sectionsOfTheHousehold() {
+    const FollowUpReport r = buildFollowUp(followUpClaims(), at(followUpToday()));
+    QCOMPARE(r.claimCount, 10);
+
+    const FollowUpSection& p = r.section(FollowUpKind::WaitingPrimary);
+    QCOMPARE(numbers(p), (QList<int>{5, 1, 10}));
+    QCOMPARE(p.rows[0].days, 86);
+    QCOMPARE(p.rows[0].aging, AgingGroup::Days61To90);
+    QCOMPARE(p.rows[1].days, 50);
+    QCOMPARE(p.rows[1].aging, AgingGroup::Days31To60);
+    QCOMPARE(p.rows[2].days, std::nullopt);
+    QCOMPARE(p.rows[2].dateText(), QStringLiteral("03-05-2026"));
+    QCOMPARE(p.cost, Money(1750000));
+    QCOMPARE(p.paid, Money(550000));
+
+    const FollowUpSection& s = r.section(FollowUpKind::WaitingSecondary);
+    QCOMPARE(numbers(s), QList<int>{2});
+    QCOMPARE(s.rows[0].days, 111);
+    QCOMPARE(s.rows[0].aging, AgingGroup::Over90);
+    QCOMPARE(s.rows[0].dateText(), QStringLiteral("11-10-2025"));
+
+    const FollowUpSection& ready = r.section(FollowUpKind::ReadySecondary);
+    QVERIFY(ready.shown);
+    QCOMPARE(numbers(ready), (QList<int>{4, 9}));
+    QCOMPARE(ready.rows[0].days, 79);
+    QCOMPARE(ready.rows[1].days, 36);
+    QCOMPARE(ready.cost, Money(1100000));
+    QCOMPARE(ready.paid, Money(700000));
+
+    const FollowUpSection& unfiled = r.section(FollowUpKind::NotFiled);
+    QCOMPARE(numbers(unfiled), (QList<int>{6, 7, 8}));
+    QCOMPARE(unfiled.rows[0].deadline, QDate(2026, 2, 20));
+    QCOMPARE(unfiled.rows[0].daysLeft, -9);
+    QCOMPARE(unfiled.rows[0].deadlineGroup, DeadlineGroup::Past);
+    QCOMPARE(unfiled.rows[1].daysLeft, 14);
+    QCOMPARE(unfiled.rows[1].deadlineGroup, DeadlineGroup::DueSoon);
+    QCOMPARE(unfiled.rows[2].deadlineGroup, DeadlineGroup::Unknown);
+    QVERIFY(!unfiled.rows[2].deadline.isValid());
+    QCOMPARE(unfiled.cost, Money(1250000));
+    QCOMPARE(unfiled.paid, Money(850000));
+
+    QCOMPARE(numbers(r.section(FollowUpKind::DatesToCheck)), (QList<int>{8, 9, 10}));
+
+    QCOMPARE(r.primary.twiceMedian, 40);
+    QCOMPARE(r.primary.returned, 3);
+    QCOMPARE(r.secondary.twiceMedian, 60);
+    QVERIFY(p.rows[0].overTwiceMedian && p.rows[1].overTwiceMedian && !p.rows[2].overTwiceMedian);
+    QVERIFY(s.rows[0].overTwiceMedian);
+    QCOMPARE(r.overThreshold, 2);
+    QCOMPARE(r.deadlineSoon, 1);
+    QCOMPARE(r.dueCount(), 3);
+    QCOMPARE(followUpReminderText(r),
+             QStringLiteral("3 claims need following up: 2 waiting longer than 60 days for an "
+                            "insurer, 1 within 30 days of the filing deadline."));
+
+    // A longer threshold leaves only #2 (111 days) past it.
+    const FollowUpReport longer = buildFollowUp(followUpClaims(), at(followUpToday(), 365, 90));
+    QCOMPARE(longer.overThreshold, 1);
+    QCOMPARE(followUpReminderText(longer),
+             QStringLiteral("2 claims need following up: 1 waiting longer than 90 days for an "
+                            "insurer, 1 within 30 days of the filing deadline."));
+}
+
+void TestFollowUpModel::dayCounts_data() {
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QDate>("asOf");
+    QTest::addColumn<int>("days"); // -1: unknown
+    QTest::addColumn<int>("group");
+    const int g0 = int(AgingGroup::Days0To30), g1 = int(AgingGroup::Days31To60),
+              g2 = int(AgingGroup::Days61To90), g3 = int(AgingGroup::Over90),
+              unknown = int(AgingGroup::Unknown);
+    QTest::newRow("same day") << "03-01-2026" << QDate(2026, 3, 1) << 0 << g0;
+    QTest::newRow("over the year end") << "12-31-2025" << QDate(2026, 1, 1) << 1 << g0;
+    // Jan 31 -> Feb 28 is 28 days, one more to Mar 1.
+    QTest::newRow("over a common February") << "01-31-2026" << QDate(2026, 3, 1) << 29 << g0;
+    QTest::newRow("over a leap day") << "02-28-2024" << QDate(2024, 3, 1) << 2 << g0;
+    QTest::newRow("no leap day in 2023") << "02-28-2023" << QDate(2023, 3, 1) << 1 << g0;
+    QTest::newRow("century year 2100 is common") << "02-28-2100" << QDate(2100, 3, 1) << 1 << g0;
+    // Mar 1 2024 .. Feb 28 2025 is 364 days, one more from Feb 29.
+    QTest::newRow("from a leap day to the next 02-28")
+        << "02-29-2024" << QDate(2025, 2, 28) << 365 << g3;
+    QTest::newRow("two-digit year") << "2-29-24" << QDate(2025, 2, 28) << 365 << g3;
+    QTest::newRow("slashes, no leading zeros") << "1/31/2026" << QDate(2026, 3, 1) << 29 << g0;
+    QTest::newRow("30 days: first group") << "01-01-2026" << QDate(2026, 1, 31) << 30 << g0;
+    QTest::newRow("31 days: second group") << "12-31-2025" << QDate(2026, 1, 31) << 31 << g1;
+    // Jan 31 -> Apr 1: 28 + 31 + 1.
+    QTest::newRow("60 days") << "01-31-2026" << QDate(2026, 4, 1) << 60 << g1;
+    QTest::newRow("61 days") << "01-30-2026" << QDate(2026, 4, 1) << 61 << g2;
+    QTest::newRow("90 days") << "01-01-2026" << QDate(2026, 4, 1) << 90 << g2;
+    QTest::newRow("91 days") << "12-31-2025" << QDate(2026, 4, 1) << 91 << g3;
+    QTest::newRow("not a day") << "02-30-2026" << QDate(2026, 4, 1) << -1 << unknown;
+    QTest::newRow("after today") << "03-02-2026" << QDate(2026, 3, 1) << -1 << unknown;
+}
+
+void TestFollowUpModel::dayCounts() {
+    QFETCH(QString, sent);
+    QFETCH(QDate, asOf);
+    QFETCH(int, days);
+    QFETCH(int, group);
+    const QByteArray s = sent.toLatin1();
+    const FollowUpReport r = buildFollowUp({primaryClaim(1, s.constData())}, at(asOf));
+    const FollowUpSection& p = r.section(FollowUpKind::WaitingPrimary);
+    QCOMPARE(p.rows.size(), size_t(1));
+    QCOMPARE(p.rows[0].days.value_or(-1), days);
+    QCOMPARE(int(p.rows[0].aging), group);
+}
+
+void TestFollowUpModel::storedDatesReadAsTheCalendarSays() {
+    // Every 13th day of the years 1600 to 2400 (leap rules of 1600, 1700,
+    // 2000, 2100, 2400 included), stored as the program writes it, aged to
+    // 12-31-2400: the days must be the calendar's, and stored texts that
+    // name no day (checked against the calendar too) must be unreadable.
+    const QDate asOf(2400, 12, 31);
+    std::vector<ClaimRecord> claims;
+    std::vector<QDate> sent;
+    for (QDate d(1600, 1, 1); d <= asOf; d = d.addDays(13)) {
+        ClaimRecord c;
+        c.setRecordNumber(int(claims.size()) + 1);
+        c.setText(ClaimRecord::ClaimDate, QStringLiteral("01-01-1600"));
+        c.setText(ClaimRecord::PrimarySent, d.toString(QStringLiteral("MM-dd-yyyy")));
+        claims.push_back(c);
+        sent.push_back(d);
+    }
+    const int valid = int(claims.size());
+    QVERIFY(valid > 20000 && valid < 32767);
+    const char* noDay[] = {"02-29-1700", "02-29-1900", "02-29-2100", "02-30-2000", "04-31-2024",
+                           "13-01-2024", "00-10-2024", "01-00-2024", "12-32-2024", "06-15-0000"};
+    for (const char* text : noDay) {
+        ClaimRecord c;
+        c.setRecordNumber(int(claims.size()) + 1);
+        c.setText(ClaimRecord::ClaimDate, QStringLiteral("01-01-1600"));
+        c.setText(ClaimRecord::PrimarySent, QString::fromLatin1(text));
+        claims.push_back(c);
+        const QString t = QString::fromLatin1(text);
+        QVERIFY2(!QDate::isValid(t.mid(6).toInt(), t.left(2).toInt(), t.mid(3, 2).toInt()), text);
+    }
+    const FollowUpReport r = buildFollowUp(claims, at(asOf, 365, 60));
+    const FollowUpSection& p = r.section(FollowUpKind::WaitingPrimary);
+    QCOMPARE(int(p.rows.size()), int(claims.size()));
+    for (const FollowUpRow& row : p.rows) {
+        const int i = row.recordNumber - 1;
+        if (i < valid) {
+            QVERIFY2(row.days, qPrintable(row.dateText()));
+            QCOMPARE(*row.days, int(sent[size_t(i)].daysTo(asOf)));
+        } else {
+            QVERIFY2(!row.days, qPrintable(row.dateText()));
+        }
+    }
+    QCOMPARE(int(r.section(FollowUpKind::DatesToCheck).dates.size()), int(std::size(noDay)));
+}
+
+void TestFollowUpModel::medianAndMark_data() {
+    QTest::addColumn<QStringList>("returned"); // "sent returned" of claims already back
+    QTest::addColumn<QStringList>("waiting");  // sent dates of claims still out
+    QTest::addColumn<int>("twiceMedian");      // 0: no median
+    QTest::addColumn<QString>("medianText");
+    QTest::addColumn<QList<int>>("marked"); // record numbers of marked waiting claims
+    // As of 03-01-2026.  Waiting claims are numbered from 101 in the order
+    // given; turnarounds are counted from 01-01-2026.
+    // Odd count 10, 20, 40: median 20, marked over 40 days.  01-19 is 41
+    // days old (12 + 28 + 1), 01-20 is 40.
+    QTest::newRow("odd count") << QStringList{"01-01-2026 01-11-2026", "01-01-2026 01-21-2026",
+                                              "01-01-2026 02-10-2026"}
+                               << QStringList{"01-19-2026", "01-20-2026"} << 40 << "20"
+                               << QList<int>{101};
+    // Even count 10, 20, 30, 41: median 25, marked over 50.  01-09 is 51
+    // days old (22 + 28 + 1), 01-10 is 50.
+    QTest::newRow("even count") << QStringList{"01-01-2026 01-11-2026", "01-01-2026 01-21-2026",
+                                               "01-01-2026 01-31-2026", "01-01-2026 02-11-2026"}
+                                << QStringList{"01-10-2026", "01-09-2026"} << 50 << "25"
+                                << QList<int>{102};
+    // 10 and 21: median 15.5, marked over 31 days; 01-29 is 31, 01-28 is 32.
+    QTest::newRow("half a day") << QStringList{"01-01-2026 01-11-2026", "01-01-2026 01-22-2026"}
+                                << QStringList{"01-29-2026", "01-28-2026"} << 31 << "15.5"
+                                << QList<int>{102};
+    QTest::newRow("nothing returned: no mark")
+        << QStringList{} << QStringList{"01-01-2020"} << 0 << "" << QList<int>{};
+    // Returned before sent, after today or unreadable: not counted, so the
+    // median is the one good claim's 10 days; 02-08 is 21 days old.
+    QTest::newRow("unusable turnarounds are left out")
+        << QStringList{"01-11-2026 01-01-2026", "01-01-2026 03-02-2026", "01-01-2026 02-30-2026",
+                       "01-01-2026 01-11-2026"}
+        << QStringList{"02-09-2026", "02-08-2026"} << 20 << "10" << QList<int>{102};
+}
+
+void TestFollowUpModel::medianAndMark() {
+    QFETCH(QStringList, returned);
+    QFETCH(QStringList, waiting);
+    std::vector<ClaimRecord> claims;
+    int n = 1;
+    for (const QString& pair : returned) {
+        const QByteArray sent = pair.section(QLatin1Char(' '), 0, 0).toLatin1();
+        const QByteArray back = pair.section(QLatin1Char(' '), 1, 1).toLatin1();
+        claims.push_back(primaryClaim(n++, sent.constData(), back.constData()));
+    }
+    n = 101;
+    for (const QString& sent : waiting) {
+        const QByteArray s = sent.toLatin1();
+        claims.push_back(primaryClaim(n++, s.constData()));
+    }
+    const FollowUpReport r = buildFollowUp(claims, at(QDate(2026, 3, 1)));
+    QFETCH(int, twiceMedian);
+    QCOMPARE(r.primary.known(), twiceMedian > 0);
+    QCOMPARE(r.primary.twiceMedian, twiceMedian);
+    if (twiceMedian > 0)
+        QTEST(r.primary.text(), "medianText");
+    QVERIFY(!r.secondary.known());
+    QList<int> marked;
+    for (const FollowUpRow& row : r.section(FollowUpKind::WaitingPrimary).rows)
+        if (row.overTwiceMedian)
+            marked << row.recordNumber;
+    std::sort(marked.begin(), marked.end());
+    QTEST(marked, "marked");
+}
+
+void TestFollowUpModel::deadlineOrder() {
+    // Never sent; as of 03-01-2026.  Deadlines with 365 days:
+    //   #1 01-10-2025 -> 01-10-2026, 50 days past
+    //   #2 05-01-2025 -> 05-01-2026, 61 days left (later)
+    //   #3 03-01-2025 -> 03-01-2026, 0 days left: still due, not past
+    //   #4 02-27-2025 -> 02-27-2026, 2 days past
+    //   #5 blank claim date: no deadline, last
+    //   #6 04-30-2025 -> 04-30-2026, 60 days left: due within 60 days
+    //   #7 02-29-2024 -> 02-28-2025 (365 days on), 366 days past
+    const char* dates[] = {"01-10-2025", "05-01-2025", "03-01-2025", "02-27-2025",
+                           "",           "04-30-2025", "02-29-2024"};
+    std::vector<ClaimRecord> claims;
+    int n = 1;
+    for (const char* d : dates)
+        claims.push_back(makeClaim(HouseholdRow{n++, "Ann", d, "Dr. Adams", "", 100, 100, 0, 0}));
+    const FollowUpReport r = buildFollowUp(claims, at(QDate(2026, 3, 1)));
+    const FollowUpSection& s = r.section(FollowUpKind::NotFiled);
+    QCOMPARE(numbers(s), (QList<int>{7, 1, 4, 3, 6, 2, 5}));
+    QList<int> left;
+    for (const FollowUpRow& row : s.rows)
+        left << row.daysLeft.value_or(9999);
+    QCOMPARE(left, (QList<int>{-366, -50, -2, 0, 60, 61, 9999}));
+    QCOMPARE(s.rows[0].deadline, QDate(2025, 2, 28));
+    QCOMPARE(s.rows[3].deadlineGroup, DeadlineGroup::DueSoon);
+    QCOMPARE(s.rows[5].deadlineGroup, DeadlineGroup::Later);
+    // Only #3 is 0..30 days before its deadline.
+    QCOMPARE(r.deadlineSoon, 1);
+
+    // A 90-day filing period: #1 .. #4 and #6 are all past; #7 first.
+    const FollowUpReport shortPeriod = buildFollowUp(claims, at(QDate(2026, 3, 1), 90));
+    QCOMPARE(numbers(shortPeriod.section(FollowUpKind::NotFiled)),
+             (QList<int>{7, 1, 4, 3, 6, 2, 5}));
+    QCOMPARE(shortPeriod.section(FollowUpKind::NotFiled).rows[5].deadlineGroup,
+             DeadlineGroup::Past);
+    QCOMPARE(shortPeriod.deadlineSoon, 0);
+}
+
+void TestFollowUpModel::datesToCheck_data() {
+    QTest::addColumn<QStringList>("fields");   // claim date, p sent, p returned, s sent, s returned
+    QTest::addColumn<QStringList>("expected"); // "field|stored|problem"
+    QTest::newRow("all good") << QStringList{"01-05-2026", "01-10-2026", "01-20-2026", "", ""}
+                              << QStringList{};
+    QTest::newRow("blank claim date")
+        << QStringList{"", "", "", "", ""} << QStringList{"claim date|          |cannot be read"};
+    QTest::newRow("no such day, a letter, a lone dash")
+        << QStringList{"02-29-2025", "0l-10-2026", "-", "", ""}
+        << QStringList{"claim date|02-29-2025|cannot be read",
+                       "primary sent|0l-10-2026|cannot be read",
+                       "primary returned|-         |cannot be read"};
+    QTest::newRow("returned before sent, both insurers")
+        << QStringList{"01-05-2026", "01-10-2026", "01-09-2026", "01-15-2026", "1/14/26"}
+        << QStringList{"primary returned|01-09-2026|before the sent date",
+                       "secondary returned|1/14/26   |before the sent date"};
+    QTest::newRow("after today") << QStringList{"03-02-2026", "", "", "03-05-2026", ""}
+                                 << QStringList{"claim date|03-02-2026|after today",
+                                                "secondary sent|03-05-2026|after today"};
+    QTest::newRow("today is not in the future")
+        << QStringList{"03-01-2026", "03-01-2026", "03-01-2026", "", ""} << QStringList{};
+}
+
+void TestFollowUpModel::datesToCheck() {
+    QFETCH(QStringList, fields);
+    QList<QByteArray> f;
+    for (const QString& s : fields)
+        f << s.toLatin1();
+    const ClaimRecord c = makeClaim(HouseholdRow{4, "Ann", f[0].constData(), "Dr. Adams", "", 100,
+                                                 100, 0, 0, f[1].constData(), f[2].constData(),
+                                                 f[3].constData(), f[4].constData()});
+    const FollowUpReport r = buildFollowUp({c}, at(QDate(2026, 3, 1)));
+    QStringList got;
+    for (const DateToCheck& d : r.section(FollowUpKind::DatesToCheck).dates) {
+        QCOMPARE(d.recordNumber, 4);
+        got << d.field + QLatin1Char('|') + d.stored + QLatin1Char('|') +
+                   dateProblemText(d.problem);
+    }
+    QTEST(got, "expected");
+}
+
+void TestFollowUpModel::readyForSecondaryOnlyWhenASecondaryIsUsed() {
+    std::vector<ClaimRecord> claims = {primaryClaim(1, "01-01-2026", "01-15-2026")};
+    FollowUpReport r = buildFollowUp(claims, at(QDate(2026, 3, 1)));
+    QVERIFY(!r.section(FollowUpKind::ReadySecondary).shown);
+    QVERIFY(r.section(FollowUpKind::ReadySecondary).rows.empty());
+    QVERIFY(!followUpText(r).contains(QStringLiteral("READY FOR THE SECONDARY INSURER")));
+
+    // Any claim sent to a secondary insurer, even one returned long ago.
+    claims.push_back(
+        makeClaim(HouseholdRow{2, "Bob", "01-01-2020", "City Lab", "", 100, 100, 0, 0, "01-02-2020",
+                               "01-10-2020", "01-20-2020", "02-01-2020"}));
+    r = buildFollowUp(claims, at(QDate(2026, 3, 1)));
+    QVERIFY(r.section(FollowUpKind::ReadySecondary).shown);
+    QCOMPARE(numbers(r.section(FollowUpKind::ReadySecondary)), QList<int>{1});
+    QVERIFY(followUpText(r).contains(QStringLiteral("READY FOR THE SECONDARY INSURER")));
+}
+
+void TestFollowUpModel::emptyFileAndNoUsableDate() {
+    const FollowUpReport empty = buildFollowUp(std::vector<ClaimRecord>{}, at(QDate(2026, 3, 1)));
+    for (const FollowUpSection& s : empty.sections) {
+        QCOMPARE(s.count(), 0);
+        QCOMPARE(s.cost, Money(0));
+    }
+    QCOMPARE(empty.dueCount(), 0);
+    QCOMPARE(followUpReminderText(empty), QString());
+    QCOMPARE(followUpText(empty),
+             QStringLiteral("CLAIMS TO FOLLOW UP AS OF 03-01-2026\n"
+                            "Filing period 365 days; follow-up threshold 60 days.\n"
+                            "Median days from sent to returned: primary insurer no claim "
+                            "returned yet; secondary insurer no claim returned yet.\n"
+                            "Waiting longer than 60 days: 0 claims.  Filing deadline within 30 "
+                            "days: 0 claims.\n"
+                            "\nWAITING FOR THE PRIMARY INSURER\nnone\n"
+                            "\nWAITING FOR THE SECONDARY INSURER\nnone\n"
+                            "\nNOT YET FILED\nnone\n"
+                            "\nDATES TO CHECK\nnone\n"));
+    QCOMPARE(followUpCsv(empty).count("\r\n"), 1);
+
+    // Every date unreadable: each claim still sits in the sections its
+    // filled fields call for, with nothing counted, and every field is to
+    // be checked.
+    std::vector<ClaimRecord> claims;
+    for (int n = 1; n <= 3; ++n)
+        claims.push_back(makeClaim(HouseholdRow{n, "Ann", "13-01-2026", "Dr. Adams", "", 100, 100,
+                                                0, 0, "xx", "", "00-00-0000", ""}));
+    const FollowUpReport bad = buildFollowUp(claims, at(QDate(2026, 3, 1)));
+    QCOMPARE(numbers(bad.section(FollowUpKind::WaitingPrimary)), (QList<int>{1, 2, 3}));
+    QCOMPARE(numbers(bad.section(FollowUpKind::WaitingSecondary)), (QList<int>{1, 2, 3}));
+    QCOMPARE(bad.section(FollowUpKind::NotFiled).count(), 0);
+    for (const FollowUpRow& row : bad.section(FollowUpKind::WaitingPrimary).rows)
+        QVERIFY(!row.days && !row.overThreshold && !row.overTwiceMedian);
+    QVERIFY(!bad.primary.known() && !bad.secondary.known());
+    QCOMPARE(bad.section(FollowUpKind::DatesToCheck).count(), 9);
+    QCOMPARE(bad.dueCount(), 0);
+}
+
+void TestFollowUpModel::textLinesLineUp() {
+    const FollowUpReport r = buildFollowUp(followUpClaims(), at(followUpToday()));
+    const QString heading = followUpHeading(FollowUpKind::WaitingPrimary);
+    const QString line = followUpRowLine(FollowUpKind::WaitingPrimary,
+                                         r.section(FollowUpKind::WaitingPrimary).rows[0]);
+    // Each heading word stands at the column its value starts at (amounts
+    // and days end under theirs).
+    QCOMPARE(heading.indexOf(QStringLiteral("CLAIM DATE")),
+             line.indexOf(QStringLiteral("12-01-2025")));
+    QCOMPARE(heading.indexOf(QStringLiteral("SENT")), line.indexOf(QStringLiteral("12-05-2025")));
+    QCOMPARE(heading.indexOf(QStringLiteral("COST")) + 4,
+             line.indexOf(QStringLiteral("30.00")) + 5);
+    QCOMPARE(heading.indexOf(QStringLiteral("DAYS")) + 4, line.indexOf(QStringLiteral("86")) + 2);
+    QVERIFY(line.endsWith(QStringLiteral("   86  61-90    *")));
+}
+
+QTEST_APPLESS_MAIN(TestFollowUpModel)
+#include "test_followup_model.moc"
