@@ -118,6 +118,13 @@ bool paintJob(QPrinter& printer, const printing::Job& job, QString* error) {
     return ok;
 }
 
+bool makePdfOwnerOnly(QPrinter& printer, QString* error) {
+    const bool toPdfFile = !drawsThePreview(printer) &&
+                           printer.outputFormat() == QPrinter::PdfFormat &&
+                           !printer.outputFileName().isEmpty();
+    return !toPdfFile || makeOwnerOnlyFile(printer.outputFileName(), error);
+}
+
 QPrintPreviewDialog* makePreviewDialog(QPrinter& printer, const printing::Job& job,
                                        QWidget* parent) {
     auto* dialog = new QPrintPreviewDialog(&printer, parent);
