@@ -493,12 +493,17 @@ QTableView* FrmFollowUp::ensureView(Section* sec) {
 }
 
 void FrmFollowUp::onCmndPrintClicked() {
-    std::shared_ptr<Printer> printer = printing::open(this);
-    if (!printer)
-        return;
-    BusyCursor busy;
-    if (!printFollowUp(*printer, report_)) {
-        QString why = printer->errorText();
+    // The list as the window shows it, also when the preview draws it again.
+    const FollowUpReport report = report_;
+    printing::Job job;
+    job.title = followUpTitle(report);
+    job.layout = [&report](Printer& printer) {
+        BusyCursor busy;
+        return printFollowUp(printer, report);
+    };
+    const printing::Outcome outcome = printing::run(this, job);
+    if (outcome.state == printing::Outcome::State::Failed) {
+        QString why = outcome.error;
         if (why.isEmpty())
             why = QStringLiteral("The printer reported an error.");
         messageBox(this, QStringLiteral("The list could not be printed.\n") + why,

@@ -74,6 +74,7 @@ class TestFrmFollowUp : public QObject {
     void settingsAreSavedAndKept();
     void damagedOrUnwritableSettingsFile();
     void printsTitlePageNumbersAndContinuedSections();
+    void printJobNamedAfterTheList();
     void keysNamesAndMnemonics();
     void emptyClaimFile();
     void fullFileInOneSection();
@@ -353,6 +354,29 @@ void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
     QCOMPARE(msgtest::calls().size(), 1);
     QCOMPARE(msgtest::calls()[0].title, QStringLiteral("PRINT ERROR"));
     QVERIFY(msgtest::calls()[0].text.contains(QStringLiteral("out of paper")));
+}
+
+void TestFrmFollowUp::printJobNamedAfterTheList() {
+    FrmFollowUp* w = open();
+    QString title;
+    QStringList first, second;
+    // As the preview and then the printer lay it out: twice, the same.
+    printing::setRunner([&](QObject*, const printing::Job& job) {
+        title = job.title;
+        RecordingPrinter preview, paper;
+        const bool ok = job.layout(preview) && job.layout(paper);
+        first = preview.pageTexts(1);
+        second = paper.pageTexts(1);
+        return printing::Outcome{ok ? printing::Outcome::State::Printed
+                                    : printing::Outcome::State::Failed,
+                                 {}};
+    });
+    QTest::mouseClick(w->CmndPrint, Qt::LeftButton);
+    printing::setRunner({});
+    QVERIFY(!title.isEmpty());
+    QVERIFY(first.contains(title));
+    QCOMPARE(second, first);
+    QVERIFY(msgtest::calls().isEmpty());
 }
 
 void TestFrmFollowUp::keysNamesAndMnemonics() {
