@@ -5,13 +5,17 @@
 #include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/gui_busy_cursor.h"
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
 #include "store/dates.h"
+#include "ui_util/accessibility.h"
 #include "ui_util/cue_controller.h"
+#include "ui_util/window_keys.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_cue.h"
 #include "ui_util/twips_controls.h"
+#include "ui_util/window_places.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -20,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 #include <vector>
@@ -276,9 +281,15 @@ FrmUpdate::FrmUpdate(AppContext& context, QWidget* parent)
       context_(context) {
     setObjectName(QStringLiteral("FrmUpdate"));
     setWindowTitle(QStringLiteral("UPDATE/EDIT RECORDS"));
+    accessibility::setWindowRole(this, QAccessible::Window);
     buildControls();
     buildCues();
     setFixedSize(twipsX(9360), twipsY(6720));
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndDone->click(); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { HelpViewer::instance().showPlace(this, QStringLiteral("update")); });
+    setEnterButton(this, nullptr);
+    setBoxEnterButton(TxtGoNum, CmndGoNum);
 
     connect(&context_, &AppContext::sortOrderChanged, this,
             [this](SortOrder order) { LblSort->setText(sortOrderLabel(order)); });
@@ -309,7 +320,7 @@ void FrmUpdate::buildControls() {
     LblNum = label(Frame4, QStringLiteral("LblNum"), QString(), 2880, 840, 1080, 420);
     LblNum->setAlignment(Qt::AlignCenter);
     LblNum->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    LblNum->setAccessibleName(QStringLiteral("Record number"));
+    accessibility::exposeValue(LblNum, QStringLiteral("Record number"));
     Label1->setBuddy(LblNum);
     CmndNxt = button(Frame4, "CmndNxt", QStringLiteral(">"), 4080, 840, 600, 420);
     CmndLast = button(Frame4, "CmndLast", QStringLiteral(">>"), 4740, 840, 600, 420);
@@ -320,7 +331,7 @@ void FrmUpdate::buildControls() {
                     840, 1455, 420);
     LblSort->setAlignment(Qt::AlignCenter);
     controls::greyPanel(LblSort);
-    LblSort->setAccessibleName(QStringLiteral("Sort order"));
+    accessibility::exposeValue(LblSort, QStringLiteral("Sort order"));
     CmndGoDate = button(Frame4, "CmndGoDate", QStringLiteral("Go To Date"), 7440, 840, 1440, 420);
     // The claim it opens on is the last one.
     CmndNxt->setEnabled(false);
@@ -351,14 +362,23 @@ void FrmUpdate::buildControls() {
             TxtNotes->setTabChangesFocus(true);
             connect(TxtNotes, &FilteredTextEdit::clicked, this,
                     [this, box] { onFieldClicked(box); });
+            // Whatever changes the text (typing after Tab, a paste, a drop)
+            // is a change the save prompt protects.
+            connect(TxtNotes, &QPlainTextEdit::textChanged, this, [this] {
+                if (!showingClaim_)
+                    recordChanged_ = true;
+            });
             edit = TxtNotes;
         } else {
             auto* line = new FilteredLineEdit(parent);
             line->setKeyFilter(d.filter);
             line->setMaxLength(d.maxLength);
-            if (isDate(d))
+            // The date boxes are checked as the focus leaves them; the name
+            // and provider boxes open their picker from the keyboard.
+            if (!isAmount(d))
                 line->installEventFilter(this);
             connect(line, &FilteredLineEdit::clicked, this, [this, box] { onFieldClicked(box); });
+            connect(line, &QLineEdit::textEdited, this, [this] { recordChanged_ = true; });
             TxtField[at(box)] = line;
             edit = line;
         }
@@ -480,6 +500,7 @@ bool FrmUpdate::LoadClaimAt(int position) {
 
 void FrmUpdate::ShowClaim() {
     LblNum->setText(QString::number(shown_.recordNumber()));
+    const QScopedValueRollback showing(showingClaim_, true);
     for (const BoxDef& d : Boxes) {
         if (d.kind == Kind::Notes)
             setBoxText(d.box, notesForBox(shown_.text(d.text)));
@@ -583,7 +604,7 @@ void FrmUpdate::openWindow() {
         return;
     }
     BusyCursor busy;
-    move(0, 0);
+    placeOnScreen(this, context_);
     editMode_ = false;
     recordChanged_ = false;
     sortKeysChanged_ = false;
@@ -836,6 +857,20 @@ bool FrmUpdate::eventFilter(QObject* watched, QEvent* event) {
         }
         return QWidget::eventFilter(watched, event);
     }
+    if (event->type() == QEvent::KeyPress &&
+        (watched == TxtField[at(Box::Name)] || watched == TxtField[at(Box::Provider)])) {
+        // Enter, Alt+Down or F4 in the name or provider box: what a click
+        // does there (in editing mode, the picker).
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           !(key->modifiers() & ~Qt::KeypadModifier);
+        const bool drop = (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) ||
+                          (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier);
+        if (enter || drop) {
+            onFieldClicked(watched == TxtField[at(Box::Name)] ? Box::Name : Box::Provider);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         // Leaving the box for another control of the program; a message box
         // or another window taking the focus for a moment is not leaving it.
@@ -968,7 +1003,7 @@ void FrmUpdate::onCmndClearClicked() {
 
 void FrmUpdate::onCmndDelClicked() {
     if (messageBox(this, QStringLiteral("Are you sure?"), QStringLiteral("DELETE RECORD"),
-                   Buttons::YesNo, Icon::Question) != Answer::Yes)
+                   Buttons::YesNo, Icon::Question, DefaultButton::Second) != Answer::Yes)
         return;
     if (shownClaimOnFile() != OnFile::Same)
         return;

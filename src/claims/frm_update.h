@@ -192,6 +192,8 @@ class FrmUpdate : public QWidget {
     std::array<QString, BoxCount> shownTexts_;
     bool editMode_ = false;
     bool recordChanged_ = false;
+    // While ShowClaim fills the boxes: their changes are not the user's.
+    bool showingClaim_ = false;
     bool sortKeysChanged_ = false;
     // Done holds the focus only because a click in a guarded box put it
     // there: the keys typed next are not meant for Done.

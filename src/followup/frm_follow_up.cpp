@@ -11,6 +11,7 @@
 #include "store/claim_store.h"
 #include "store/dates.h"
 #include "store/preferences.h"
+#include "ui_util/accessibility.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -244,6 +245,7 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("FrmFollowUp"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("CLAIMS TO FOLLOW UP"));
+    accessibility::setWindowRole(this, QAccessible::Window);
     setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
 
     auto* layout = new QVBoxLayout(this);

@@ -25,8 +25,15 @@ void CueController::watch(QWidget* area, QList<QWidget*> hide, QList<QWidget*> s
     Rule rule;
     for (QWidget* w : hide)
         rule.hide.append(w);
-    for (QWidget* w : show)
+    QStringList said;
+    for (QWidget* w : show) {
         rule.show.append(w);
+        if (const auto* cue = qobject_cast<const QLabel*>(w))
+            said.append(cue->text().simplified());
+    }
+    // A screen reader says what the cue says, without the mouse.
+    if (!said.isEmpty())
+        area->setAccessibleDescription(said.join(QLatin1Char(' ')));
     if (!rules_.contains(area)) {
         area->setMouseTracking(true);
         connect(area, &QObject::destroyed, this, [this](QObject* o) { rules_.remove(o); });

@@ -18,6 +18,7 @@
 #include "ui_util/frm_cue.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -106,6 +107,8 @@ class TestFrmUpdate : public QObject {
     void typingAfterTheMoveToDoneDoesNotPressIt();
     void stepAsksSavePromptAndNoKeepsEditMode();
     void yesAtThePromptSavesBeforeMoving();
+    void typingInViewingModeIsProtected_data();
+    void typingInViewingModeIsProtected();
     void dateBoxFocusOut_data();
     void dateBoxFocusOut();
     void storedDateIsNotCheckedUntilSave();
@@ -298,7 +301,7 @@ void TestFrmUpdate::windowLooksAsDocumented() {
     QCOMPARE(u->TxtGoNum->maxLength(), 4);
 
     open();
-    QCOMPARE(u->pos(), QPoint(0, 0));
+    QVERIFY(vxtest::opensBelowMainWindow(u, p->main));
     QVERIFY(u->ImgHelp[0]->isVisible() && u->ImgHelp[1]->isVisible());
 }
 
@@ -655,10 +658,11 @@ void TestFrmUpdate::fieldClicks() {
 void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("enter"); // Enter pressed after the text
-    QTest::newRow("notes") << 3 << "new note" << true;
-    QTest::newRow("cost") << 4 << "12 50" << false;
-    QTest::newRow("name") << 0 << " Ann" << true;
+    QTest::addColumn<bool>("enter");   // Enter pressed after the text
+    QTest::addColumn<bool>("mnemonic"); // then closed by Alt+D, else by Space
+    QTest::newRow("notes") << 3 << "new note" << true << false;
+    QTest::newRow("cost") << 4 << "12 50" << false << true;
+    QTest::newRow("name") << 0 << " Ann" << true << false;
 }
 
 void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt() {
@@ -667,6 +671,7 @@ void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt() {
     QFETCH(int, field);
     QFETCH(QString, typed);
     QFETCH(bool, enter);
+    QFETCH(bool, mnemonic);
     start(threeClaims());
     open();
     const QByteArray before = readFile(path(files::Claims));
@@ -681,8 +686,13 @@ void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt() {
     QCOMPARE(text(field), shownBefore);
     QCOMPARE(msgtest::calls().size(), 0);
     QCOMPARE(readFile(path(files::Claims)), before);
-    // Done pressed on purpose still closes: once the focus has come back
-    // to it from the keyboard, Space presses it.
+    // Done pressed on purpose still closes: by its mnemonic at once, by
+    // Space once the focus has come back to it from the keyboard.
+    if (mnemonic) {
+        QTest::keyClick(u->CmndDone, Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(!u->isVisible());
+        return;
+    }
     QTest::keyClick(u->CmndDone, Qt::Key_Tab);
     QVERIFY(QApplication::focusWidget() != u->CmndDone);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
@@ -751,6 +761,57 @@ void TestFrmUpdate::yesAtThePromptSavesBeforeMoving() {
     claims[0].setText(ClaimRecord::PrimarySent, QStringLiteral("03-10-2026"));
     QCOMPARE(readFile(path(files::Claims)), claimFile(claims));
     QCOMPARE(indexEntries(path(files::DateIndex)), (QList<int>{2, 3, 1}));
+}
+
+void TestFrmUpdate::typingInViewingModeIsProtected_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("added");
+    QTest::newRow("notes, typed after Tab") << 3 << "type" << " and more";
+    QTest::newRow("cost, typed after Tab") << 4 << "type" << "9";
+    QTest::newRow("primary amount, pasted") << 8 << "paste" << "12.50";
+    QTest::newRow("notes, pasted") << 3 << "paste" << " pasted";
+}
+
+// A box reached with Tab in viewing mode takes typing (the click rules send
+// only a mouse to Done); whatever the user puts into it is kept for the save
+// prompt, never thrown away by a step.
+void TestFrmUpdate::typingInViewingModeIsProtected() {
+    QFETCH(int, field);
+    QFETCH(QString, how);
+    QFETCH(QString, added);
+    QList<ClaimRecord> claims = threeClaims();
+    start(claims);
+    open();
+    QVERIFY(!u->editMode());
+    const QByteArray before = readFile(path(files::Claims));
+    QWidget* b = box(field);
+    b->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), b);
+    // The caret at the end of the text, as the keyboard puts it.
+    QTest::keyClick(b, Qt::Key_End, field == 3 ? Qt::ControlModifier : Qt::NoModifier);
+    const QString old = text(field);
+    if (how == QLatin1String("type")) {
+        QTest::keyClicks(b, added);
+    } else {
+        QApplication::clipboard()->setText(added);
+        QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(text(field), old + added);
+    QVERIFY(u->recordChanged());
+    QVERIFY(msgtest::calls().isEmpty());
+
+    msgtest::queueAnswer(Answer::No);
+    clickButton(u->CmndPrev);
+    QCOMPARE(titles(), QStringList{QStringLiteral("SAVE CURRENT RECORD CHANGES? ")});
+    // No: the step goes on, nothing written.
+    QCOMPARE(u->LblNum->text(), QStringLiteral("3"));
+    QCOMPARE(readFile(path(files::Claims)), before);
+    // A claim shown by the program is no change of the user's.
+    QVERIFY(!u->recordChanged());
+    msgtest::clearCalls();
+    clickButton(u->CmndNxt);
+    QVERIFY(msgtest::calls().isEmpty());
 }
 
 void TestFrmUpdate::dateBoxFocusOut_data() {
@@ -1272,6 +1333,8 @@ void TestFrmUpdate::deleteClaims() {
     QCOMPARE(msgtest::calls()[0].text, QStringLiteral("Are you sure?"));
     QCOMPARE(msgtest::calls()[0].buttons, Buttons::YesNo);
     QCOMPARE(msgtest::calls()[0].icon, Icon::Question);
+    // Enter alone never deletes.
+    QCOMPARE(msgtest::calls()[0].defaultButton, DefaultButton::Second);
 
     claims.removeAt(deleted - 1);
     QCOMPARE(readFile(path(files::Claims)), claimFile(claims));

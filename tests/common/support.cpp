@@ -56,3 +56,15 @@ QByteArray claimFile(QList<vx::ClaimRecord> claims) {
     return b;
 }
 } // namespace vxtest
+
+#include <QScreen>
+#include <QWidget>
+
+namespace vxtest {
+bool opensBelowMainWindow(const QWidget* window, const QWidget* main) {
+    const QRect frame = window->frameGeometry();
+    return window->screen()->availableGeometry().contains(frame) &&
+           frame.left() == main->frameGeometry().left() &&
+           frame.top() > main->frameGeometry().top() + main->frameGeometry().height() / 2;
+}
+} // namespace vxtest

@@ -43,3 +43,11 @@ vx::ClaimRecord makeClaim(const char* name, const char* date, const char* provid
 // positions.
 QByteArray claimFile(QList<vx::ClaimRecord> claims);
 } // namespace vxtest
+
+class QWidget;
+namespace vxtest {
+// The window lies on its screen, clear of the main window's top, its left
+// edge lined up with the main window's: where a window opens below the main
+// window (the 800 x 800 screen of the tests has no room beside it).
+bool opensBelowMainWindow(const QWidget* window, const QWidget* main);
+} // namespace vxtest
