@@ -15,6 +15,11 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
 }
+
+void must(const vx::FileStatus& st, const char* step) {
+    if (!st)
+        qFatal("%s failed: %s", step, qPrintable(st.message()));
+}
 } // namespace vxtest
 
 namespace vxtest {

@@ -49,9 +49,10 @@ QStringList shown(const QListWidget* list) {
 QString listsMatchFiles(Program& p, const QStringList& unread = {}) {
     QStringList names, providers;
     QList<DateRange> ranges;
-    ReadNames(p.dir(), names);
-    ReadProviders(p.dir(), providers);
-    ReadDateRanges(p.dir(), ranges);
+    for (const FileStatus& st : {ReadNames(p.dir(), names), ReadProviders(p.dir(), providers),
+                                 ReadDateRanges(p.dir(), ranges)})
+        if (!st)
+            return QStringLiteral("cannot read the lists back: ") + st.message();
     QStringList rangeNames;
     for (const DateRange& r : ranges)
         rangeNames << r.text(DateRange::Name);
@@ -216,7 +217,8 @@ const std::vector<WindowAction>& actions() {
         {"restore the database",
          [](Program& p) {
              // A claim added this session, which the restore takes away.
-             p.store().addClaim(makeClaim("Eve", "05-05-2005", "Clinic"));
+             vxtest::must(p.store().addClaim(makeClaim("Eve", "05-05-2005", "Clinic")),
+                          "adding a claim");
          },
          [](Program& p) { p.main->mnuRestore->trigger(); }, Indexes},
     };
