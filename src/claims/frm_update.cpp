@@ -11,10 +11,10 @@
 #include "store/dates.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/cue_controller.h"
-#include "ui_util/window_keys.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_cue.h"
 #include "ui_util/twips_controls.h"
+#include "ui_util/window_keys.h"
 #include "ui_util/window_places.h"
 
 #include <QCloseEvent>
@@ -362,17 +362,6 @@ void FrmUpdate::buildControls() {
             TxtNotes->setTabChangesFocus(true);
             connect(TxtNotes, &FilteredTextEdit::clicked, this,
                     [this, box] { onFieldClicked(box); });
-            edit = TxtNotes;
-        } else {
-            auto* line = new FilteredLineEdit(parent);
-            line->setKeyFilter(d.filter);
-            line->setMaxLength(d.maxLength);
-            if (isDate(d))
-                line->installEventFilter(this);
-            connect(line, &FilteredLineEdit::clicked, this, [this, box] { onFieldClicked(box); });
-            TxtField[at(box)] = line;
-    }
-            connect(TxtNotes, &FilteredTextEdit::clicked, this, [this] { onFieldClicked(3); });
             // Whatever changes the text (typing after Tab, a paste, a drop)
             // is a change the save prompt protects.
             connect(TxtNotes, &QPlainTextEdit::textChanged, this, [this] {
@@ -382,23 +371,15 @@ void FrmUpdate::buildControls() {
             edit = TxtNotes;
         } else {
             auto* line = new FilteredLineEdit(parent);
-            if (box == 0 || box == 2) {
-                line->setKeyFilter(FilterNothingKey);
-                line->setMaxLength(box == 0 ? 10 : 30);
-            } else if (isAmountBox(box)) {
-                line->setKeyFilter(FilterAmountKey);
-                line->setMaxLength(8);
-            } else {
-                line->setKeyFilter(FilterDateKey);
-                line->setMaxLength(10);
-            }
+            line->setKeyFilter(d.filter);
+            line->setMaxLength(d.maxLength);
             // The date boxes are checked as the focus leaves them; the name
             // and provider boxes open their picker from the keyboard.
-            if (!isAmountBox(box))
+            if (isDate(d) || box == Box::Name || box == Box::Provider)
                 line->installEventFilter(this);
             connect(line, &FilteredLineEdit::clicked, this, [this, box] { onFieldClicked(box); });
             connect(line, &QLineEdit::textEdited, this, [this] { recordChanged_ = true; });
-            TxtField[size_t(box)] = line;
+            TxtField[at(box)] = line;
             edit = line;
         }
         edit->setObjectName(QStringLiteral("TxtField%1").arg(int(box)));
@@ -519,18 +500,12 @@ bool FrmUpdate::LoadClaimAt(int position) {
 
 void FrmUpdate::ShowClaim() {
     LblNum->setText(QString::number(shown_.recordNumber()));
+    const QScopedValueRollback showing(showingClaim_, true);
     for (const BoxDef& d : Boxes) {
         if (d.kind == Kind::Notes)
             setBoxText(d.box, notesForBox(shown_.text(d.text)));
         else if (isAmount(d))
             setBoxText(d.box, PlainAmountText(shown_.money(d.money)));
-    }
-    const QScopedValueRollback showing(showingClaim_, true);
-    for (int box = 0; box < 12; ++box) {
-        if (box == 3)
-            setBoxText(3, notesForBox(shown_.text(ClaimRecord::Notes)));
-        else if (isAmountBox(box))
-            setBoxText(box, PlainAmountText(shown_.money(amountFieldOf(box))));
         else
             setBoxText(d.box, shown_.text(d.text));
     }
