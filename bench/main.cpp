@@ -261,9 +261,9 @@ Row startupCase(const Options& o, const QString& root, const Household& h) {
     if (p)
         stopProgram(p);
     return timeRow(QStringLiteral("start-up, no index files"), m, 1,
-                   QStringLiteral("Program + FrmMain built, start-up backup, lists, rebuild, "
-                                  "window shown (offscreen, first start of the process not "
-                                  "timed) vs SQLite in memory: read the claim file, import the "
+                   QStringLiteral("Program + FrmMain built, lists, window shown and "
+                                  "painted, then the start-up backup and the rebuild (offscreen, "
+                                  "first start of the process not timed) vs SQLite in memory: read the claim file, import the "
                                   "claims in one transaction, three CREATE INDEX; must be "
                                   "faster (ratio < 1)"),
                    true);

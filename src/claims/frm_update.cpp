@@ -11,10 +11,10 @@
 #include "store/dates.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/cue_controller.h"
+#include "ui_util/window_keys.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_cue.h"
 #include "ui_util/twips_controls.h"
-#include "ui_util/window_keys.h"
 #include "ui_util/window_places.h"
 
 #include <QCloseEvent>
@@ -375,7 +375,7 @@ void FrmUpdate::buildControls() {
             line->setMaxLength(d.maxLength);
             // The date boxes are checked as the focus leaves them; the name
             // and provider boxes open their picker from the keyboard.
-            if (isDate(d) || box == Box::Name || box == Box::Provider)
+            if (!isAmount(d))
                 line->installEventFilter(this);
             connect(line, &FilteredLineEdit::clicked, this, [this, box] { onFieldClicked(box); });
             connect(line, &QLineEdit::textEdited, this, [this] { recordChanged_ = true; });

@@ -187,6 +187,8 @@ void FrmMain::buildMenus() {
     mnuRestore = file->addAction(QStringLiteral("&Restore database"));
     mnuRestore->setObjectName(QStringLiteral("mnuRestore"));
     mnuRestore->setEnabled(false);
+    mnuRestoreCopy = file->addAction(QStringLiteral("Restore from a &Saved Copy"));
+    mnuRestoreCopy->setObjectName(QStringLiteral("mnuRestoreCopy"));
     file->addSeparator();
     mnuAbout = file->addAction(QStringLiteral("&About"));
     file->addSeparator();
@@ -250,6 +252,7 @@ void FrmMain::buildMenus() {
         action->setObjectName(QString::fromLatin1(name));
 
     connect(mnuRestore, &QAction::triggered, &program_, &Program::restoreDatabase);
+    connect(mnuRestoreCopy, &QAction::triggered, &program_, &Program::openSavedCopies);
     connect(mnuAbout, &QAction::triggered, &program_, &Program::openAbout);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuNew, &QAction::triggered, &program_, &Program::openNewClaim);

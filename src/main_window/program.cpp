@@ -8,12 +8,15 @@
 #include "store/backup.h"
 #include "store/backups.h"
 #include "store/data_dir_lock.h"
+#include "store/list_files.h"
 #include "store/dates.h"
 #include "store/startup_checks.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/window_places.h"
 
 #include <QListWidget>
+
+#include <algorithm>
 
 namespace vx {
 
@@ -64,12 +67,28 @@ bool Program::startUp() {
     setBeforeFirstStoreUse([this] { finishStartUp(); });
     // 3. Top left of the screen, or where the user last put it.
     placeOnScreen(main, *this, QPoint(0, 0), true);
+    // A first start writes the settings file and the empty list files:
+    // finishStartUp does that.  Until then a missing one gives what it will
+    // hold (the defaults with the cues shown; an empty list), which is what
+    // the windows hold when they are made.
+    firstStartFiles_.clear();
+    for (const char* f : {files::Settings, files::Names, files::Providers, files::Ranges})
+        if (!fileops::exists(path(f)))
+            firstStartFiles_.push_back(f);
+    const auto existing = [this](const char* f) {
+        return std::find(firstStartFiles_.begin(), firstStartFiles_.end(), f) ==
+               firstStartFiles_.end();
+    };
     // 4. Settings.
-    check(ReadSettings(dir(), settings));
+    if (existing(files::Settings))
+        check(ReadSettings(dir(), settings));
     // 5. - 7. The lists.
-    loadNameLists();
-    loadProviderLists();
-    loadDateRangeLists();
+    if (existing(files::Names))
+        loadNameLists();
+    if (existing(files::Providers))
+        loadProviderLists();
+    if (existing(files::Ranges))
+        loadDateRangeLists();
     // 8. Default report dates: 1 January of this year to today.
     const QDate today = clock::today();
     main->TxtDate[0]->setText(
@@ -98,6 +117,24 @@ void Program::finishStartUp() {
         main->mnuRestore->setEnabled(true);
     // The dated copy in "backups", kept for longer than this run.
     check(backups::storeStartupCopy(dir(), clock::now()));
+    // 4. - 7. for a first start: the files are written as the reads write a
+    // missing file; the windows keep what they show (one made meanwhile, by
+    // a change, is left as it is).
+    for (const char* f : firstStartFiles_) {
+        if (fileops::exists(path(f)))
+            continue;
+        QStringList texts;
+        QList<DateRange> ranges;
+        if (f == files::Settings)
+            check(ReadSettings(dir(), settings));
+        else if (f == files::Names)
+            check(ReadNames(dir(), texts));
+        else if (f == files::Providers)
+            check(ReadProviders(dir(), texts));
+        else
+            check(ReadDateRanges(dir(), ranges));
+    }
+    firstStartFiles_.clear();
     // 11. The ordered tables.
     check(store().load());
     // The follow-up notice, once the claims are loaded.

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace vx {
 
 QString FileStatus::message() const {
@@ -213,12 +215,22 @@ FileStatus readAll(const QString& path, QByteArray& out, bool* existed) {
         ::close(fd);
         return fail(path, e);
     }
+    // The bytes are read straight into the array, sized to the file; a file
+    // that has grown meanwhile is read to its end all the same, one that has
+    // shrunk gives what it holds.
     struct stat st;
+    qsizetype room = 1 << 16;
     if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        out.reserve(qsizetype(st.st_size));
-    char buf[1 << 16];
+        room = qsizetype(st.st_size);
+    qsizetype got = 0;
+    out.resize(room);
+    char more[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        // Once the array is full the end of the file is expected: the next
+        // read goes to a small buffer, so the array is not enlarged for it.
+        const bool intoOut = got < out.size();
+        const ssize_t n = intoOut ? ::read(fd, out.data() + got, size_t(out.size() - got))
+                                  : ::read(fd, more, sizeof more);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -229,10 +241,70 @@ FileStatus readAll(const QString& path, QByteArray& out, bool* existed) {
         }
         if (n == 0)
             break;
-        out.append(buf, qsizetype(n));
+        if (!intoOut)
+            out.append(more, qsizetype(n));
+        got += qsizetype(n);
     }
+    out.resize(got);
     ::close(fd);
     return FileStatus::success();
+}
+
+FileStatus sameContent(const QString& a, const QString& b, bool& same) {
+    same = false;
+    int err = 0;
+    const int fa = sysOpen(a, O_RDONLY, &err);
+    if (fa < 0 && err != ENOENT)
+        return fail(a, err);
+    const int fb = sysOpen(b, O_RDONLY, &err);
+    if (fb < 0 && err != ENOENT) {
+        if (fa >= 0)
+            ::close(fa);
+        return fail(b, err);
+    }
+    auto done = [&](FileStatus st) {
+        if (fa >= 0)
+            ::close(fa);
+        if (fb >= 0)
+            ::close(fb);
+        return st;
+    };
+    if (int e = faults::nextCall())
+        return done(fail(a, e));
+    // Up to `size` bytes, fewer only at the end of the file; 0 for a
+    // missing one, -1 (errno set) on failure.
+    auto fill = [](int fd, char* buf, size_t size) -> ssize_t {
+        if (fd < 0)
+            return 0;
+        size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(fd, buf + got, size - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            if (n == 0)
+                break;
+            got += size_t(n);
+        }
+        return ssize_t(got);
+    };
+    constexpr size_t Piece = 1 << 16;
+    std::vector<char> bufA(Piece), bufB(Piece);
+    for (;;) {
+        const ssize_t na = fill(fa, bufA.data(), Piece);
+        if (na < 0)
+            return done(fail(a, errno));
+        const ssize_t nb = fill(fb, bufB.data(), Piece);
+        if (nb < 0)
+            return done(fail(b, errno));
+        if (na != nb || std::memcmp(bufA.data(), bufB.data(), size_t(na)) != 0)
+            return done(FileStatus::success());
+        if (na < ssize_t(Piece)) {
+            same = true;
+            return done(FileStatus::success());
+        }
+    }
 }
 
 FileStatus readAt(const QString& path, qint64 offset, qint64 length, QByteArray& out) {

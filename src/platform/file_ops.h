@@ -84,6 +84,10 @@ FileStatus truncate(const QString& path, qint64 length);
 // link.  A failure names the target, with the scratch file as its detail.
 FileStatus replace(const QString& target, const QString& scratch, QByteArrayView content);
 
+// Whether two files hold the same bytes, compared a piece at a time; a
+// missing file holds none.  A failure names the file that could not be read.
+FileStatus sameContent(const QString& a, const QString& b, bool& same);
+
 // Copies source to target through the scratch file (see replace).
 FileStatus copy(const QString& source, const QString& target, const QString& scratch);
 

@@ -319,13 +319,24 @@ class HelpWindow : public QWidget {
                 R"(<meta\s+name\s*=\s*["']keywords["']\s+content\s*=\s*["']([^"']*)["'])"),
             QRegularExpression::CaseInsensitiveOption);
         auto it = meta.globalMatch(QString::fromUtf8(bytes));
+        // A keyword leads to where its subject is explained: the search
+        // starts at the first section, after the list of subjects.
+        int bodyStart = 0;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (b.blockFormat().headingLevel() == 2) {
+                bodyStart = b.position();
+                break;
+            }
+        }
         while (it.hasNext()) {
             const QString list = it.next().captured(1);
             for (const QString& part : list.split(QRegularExpression(QStringLiteral("[;,]")))) {
                 const QString keyword = part.simplified();
                 if (keyword.isEmpty())
                     continue;
-                const QTextCursor found = doc->find(keyword);
+                QTextCursor found = doc->find(keyword, bodyStart);
+                if (found.isNull())
+                    found = doc->find(keyword);
                 entries_.append({keyword, found.isNull() ? 0 : found.selectionStart()});
             }
         }

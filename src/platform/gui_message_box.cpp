@@ -17,7 +17,16 @@ Script& script() {
 }
 
 Answer defaultAnswer(Buttons buttons) {
-    return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    switch (buttons) {
+    case Buttons::YesNo:
+        return Answer::Yes;
+    case Buttons::YesNoDefaultNo:
+        return Answer::No;
+    case Buttons::Ok:
+    case Buttons::OkCancel:
+        break;
+    }
+    return Answer::Ok;
 }
 
 QMessageBox::Icon toQt(Icon icon) {
@@ -62,6 +71,11 @@ Answer messageBox(QWidget* parent, const QString& text, const QString& title, Bu
                                                                    : QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         break;
+    case Buttons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
     }
     const int result = box.exec();
     switch (result) {
@@ -81,6 +95,7 @@ Answer messageBox(QWidget* parent, const QString& text, const QString& title, Bu
     case Buttons::OkCancel:
         return Answer::Cancel;
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         break;
     }
     return Answer::No;

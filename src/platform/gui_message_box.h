@@ -12,7 +12,9 @@ class QWidget;
 
 namespace vx {
 
-enum class Buttons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo: Yes and No with No as the default button, for a step
+// that cannot be taken back by the program.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 enum class Icon { Stop, Exclamation, Question, Information };
 enum class Answer { Ok, Cancel, Yes, No };
 // The button Enter presses: the first (OK, Yes) or, for a question whose yes
@@ -36,8 +38,8 @@ struct Call {
 // While installed no real box is shown.
 void install();
 void uninstall();
-// Answers are used in order; with none queued the answer is Ok (Ok,
-// OkCancel) or Yes (YesNo).
+// Answers are used in order; with none queued the answer is the default
+// button's: Ok (Ok, OkCancel), Yes (YesNo) or No (YesNoDefaultNo).
 void queueAnswer(Answer a);
 QList<Call> calls();
 void clearCalls();

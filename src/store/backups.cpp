@@ -84,23 +84,26 @@ FileStatus storeCopy(const QString& dir, const QDateTime& now, int kept, const Q
                      QString* made) {
     if (made)
         made->clear();
-    QByteArray claims;
-    bool existed = false;
-    FileStatus st = fileops::readAll(claimsPath(dir), claims, &existed);
-    if (!st || !existed)
-        return st;
+    // The files are compared and copied a piece at a time, never held whole:
+    // this runs at every start, beside the claims the program holds.
+    const QString claims = claimsPath(dir);
+    if (!fileops::exists(claims))
+        return FileStatus::success();
+    // A failure on the claim file names it; one on a file of the folder
+    // names that file with the folder.
+    const auto named = [](FileStatus st, const QString& name) {
+        return !st && st.fileName == QString::fromLatin1(files::Claims) ? st : inFolder(st, name);
+    };
     std::vector<SavedCopy> copies;
-    st = listSavedCopies(dir, copies);
+    FileStatus st = listSavedCopies(dir, copies);
     if (!st)
         return st;
     bool same = false;
     if (!copies.empty()) {
-        QByteArray newest;
-        st = inFolder(fileops::readAll(copyPath(dir, copies.front().name), newest),
-                      copies.front().name);
+        st = named(fileops::sameContent(claims, copyPath(dir, copies.front().name), same),
+                   copies.front().name);
         if (!st)
             return st;
-        same = newest == claims;
     }
     if (!same) {
         QStringList taken;
@@ -110,8 +113,7 @@ FileStatus storeCopy(const QString& dir, const QDateTime& now, int kept, const Q
         st = inFolder(fileops::makeDir(folderPath(dir)), name);
         if (!st)
             return st;
-        st = inFolder(fileops::replace(copyPath(dir, name), copyPath(dir, ScratchName), claims),
-                      name);
+        st = named(fileops::copy(claims, copyPath(dir, name), copyPath(dir, ScratchName)), name);
         if (!st)
             return st;
         if (made)
@@ -164,6 +166,13 @@ QStringList copiesToPrune(const std::vector<SavedCopy>& copies, int kept, const 
 
 QString displayTime(const QDateTime& when) {
     return when.toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss"));
+}
+
+QString listText(const SavedCopy& copy) {
+    return QStringLiteral("%1  %2 %3")
+        .arg(displayTime(copy.when))
+        .arg(copy.claimCount, 5)
+        .arg(copy.claimCount == 1 ? QStringLiteral("claim") : QStringLiteral("claims"));
 }
 
 FileStatus listSavedCopies(const QString& dir, std::vector<SavedCopy>& out) {

@@ -658,10 +658,11 @@ void TestFrmUpdate::fieldClicks() {
 void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("enter"); // Enter pressed after the text
-    QTest::newRow("notes") << 3 << "new note" << true;
-    QTest::newRow("cost") << 4 << "12 50" << false;
-    QTest::newRow("name") << 0 << " Ann" << true;
+    QTest::addColumn<bool>("enter");   // Enter pressed after the text
+    QTest::addColumn<bool>("mnemonic"); // then closed by Alt+D, else by Space
+    QTest::newRow("notes") << 3 << "new note" << true << false;
+    QTest::newRow("cost") << 4 << "12 50" << false << true;
+    QTest::newRow("name") << 0 << " Ann" << true << false;
 }
 
 void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt() {
@@ -670,6 +671,7 @@ void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt() {
     QFETCH(int, field);
     QFETCH(QString, typed);
     QFETCH(bool, enter);
+    QFETCH(bool, mnemonic);
     start(threeClaims());
     open();
     const QByteArray before = readFile(path(files::Claims));
@@ -684,8 +686,13 @@ void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt() {
     QCOMPARE(text(field), shownBefore);
     QCOMPARE(msgtest::calls().size(), 0);
     QCOMPARE(readFile(path(files::Claims)), before);
-    // Done pressed on purpose still closes: once the focus has come back
-    // to it from the keyboard, Space presses it.
+    // Done pressed on purpose still closes: by its mnemonic at once, by
+    // Space once the focus has come back to it from the keyboard.
+    if (mnemonic) {
+        QTest::keyClick(u->CmndDone, Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(!u->isVisible());
+        return;
+    }
     QTest::keyClick(u->CmndDone, Qt::Key_Tab);
     QVERIFY(QApplication::focusWidget() != u->CmndDone);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);

@@ -11,11 +11,13 @@
 #include "store/backup.h"
 
 #include "store/records.h"
+#include "store/settings_file.h"
 #include "ui_util/filtered_edit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
@@ -104,10 +106,12 @@ class TestProgramShell : public QObject {
     void firstChangeWaitsForTheCopy_data();
     void firstChangeWaitsForTheCopy();
     void closedBeforeThePaintMakesNoCopy();
+    void firstStartWritesItsFilesAfterThePaint();
 
     void secondCopyRefused();
     void staleLockTakenOver();
     void unusableLockFileRefused();
+    void linkedClaimFileRefusedAtStart();
     void closeDeletesBackupAndQuitsHelp();
 
   private:
@@ -513,6 +517,28 @@ void TestProgramShell::backupNeverMovesClaimFile() {
     QVERIFY(failures > 2);
 }
 
+// The rule for a data file that is a link: the program does not start on it
+// (some writes would follow the link, others replace it), and says which file
+// to put in its place.  Nothing is written, and the folder is free again.
+void TestProgramShell::linkedClaimFileRefusedAtStart() {
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("claims.dat"));
+    writeFile(target, threeClaims());
+    QVERIFY(QFile::link(target, path(files::Claims)));
+    QVERIFY(!start());
+    QCOMPARE(msgtest::calls().size(), 1);
+    QVERIFY(msgtest::calls().first().text.contains(QStringLiteral("\"vorantix.dat\" is a link")));
+    QCOMPARE(readFile(target), threeClaims());
+    QVERIFY(!QFile::exists(path(files::Backup)));
+    QVERIFY(!QFile::exists(path(files::DateIndex)));
+    QVERIFY(QFile::remove(path(files::Claims)));
+    QVERIFY(QFile::copy(target, path(files::Claims)));
+    msgtest::clearCalls();
+    auto p = start();
+    QVERIFY(p);
+    QCOMPARE(p->store().ClaimCount(), 3);
+}
+
 void TestProgramShell::failedBackupAtStartUp() {
     writeThreeClaims();
     // The scratch file of the copy cannot be created.
@@ -614,6 +640,31 @@ void TestProgramShell::closedBeforeThePaintMakesNoCopy() {
     QTest::qWait(50);
     QVERIFY(!fileops::exists(path(files::Backup)));
     QCOMPARE(readFile(path(files::Claims)), threeClaims());
+    QVERIFY(msgtest::calls().isEmpty());
+}
+
+void TestProgramShell::firstStartWritesItsFilesAfterThePaint() {
+    auto p = start(false);
+    QVERIFY(p);
+    const char* const written[] = {files::Settings, files::Names, files::Providers, files::Ranges,
+                                   files::Claims};
+    // Shown with the defaults before any file is written.
+    QVERIFY(p->main->isVisible());
+    QVERIFY(p->main->mnuCuesOn->isChecked());
+    for (const char* name : written)
+        QVERIFY2(!fileops::exists(path(name)), name);
+    QVERIFY(QTest::qWaitFor([&] { return p->startUpFinished(); }));
+    for (const char* name : {files::Names, files::Providers, files::Ranges, files::Claims}) {
+        QVERIFY2(fileops::exists(path(name)), name);
+        QCOMPARE(readFile(path(name)).size(), 0);
+    }
+    // The default settings file, read back as this run's settings.
+    QVERIFY(fileops::exists(path(files::Settings)));
+    Settings reread;
+    QVERIFY(ReadSettings(dir->path(), reread));
+    QCOMPARE(reread.CuesOff, qint16(-1));
+    QCOMPARE(p->settings.CuesOff, qint16(0));
+    QVERIFY(p->main->mnuCuesOn->isChecked());
     QVERIFY(msgtest::calls().isEmpty());
 }
 

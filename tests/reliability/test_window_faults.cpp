@@ -6,6 +6,7 @@
 // the windows show match their files.
 #include "champus/frm_ch_data.h"
 #include "claims/frm_new_rec.h"
+#include "claims/frm_saved_copies.h"
 #include "claims/frm_update.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
@@ -221,6 +222,22 @@ const std::vector<WindowAction>& actions() {
                           "adding a claim");
          },
          [](Program& p) { p.main->mnuRestore->trigger(); }, Indexes},
+        {"restore from a saved copy",
+         [](Program& p) {
+             // A claim added since the start-up's copy, which the restore
+             // takes away (keeping it in one more copy).
+             p.store().addClaim(makeClaim("Eve", "05-05-2005", "Clinic"));
+             clock::setFixedNow(CopyTime.addSecs(60));
+         },
+         [](Program& p) {
+             p.main->mnuRestoreCopy->trigger();
+             if (!p.savedCopies)
+                 return;
+             p.savedCopies->LstCopies->setCurrentRow(0);
+             msgtest::queueAnswer(Answer::Yes);
+             p.savedCopies->CmndRestore->click();
+         },
+         Indexes},
     };
     return all;
 }
@@ -239,6 +256,7 @@ Run runAction(const WindowAction& a, int call, bool onwards) {
     restore(tmp.path(), fixture());
     faults::reset();
     msgtest::clearCalls();
+    clock::setFixedNow(CopyTime);
     Program p(tmp.path());
     if (a.isStartUp) {
         a.setupFiles(tmp.path());
