@@ -385,6 +385,9 @@ void TestWindowAccess::controlsNamedAndDescribed_data() {
         {"main", "CmndNew", "", "Enter new record data"},
         {"main", "CmndPrimary", "", "Claims sent to primary insurer and not returned"},
         {"update", "CmndDel", "", "Deletes this record!"},
+        // The update window's groups are named by their headings.
+        {"update", "Frame4", "RECORD SELECT CONTROLS", ""},
+        {"update", "Frame2", "PRIMARY INSURER", ""},
         {"update", "ImgHelp0", "Help on the claim fields",
          "These fields are normally filled in using the new record  procedure.  To edit, "
          "click EDIT, then enter data in the appropriate field."},
