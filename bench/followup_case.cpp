@@ -105,7 +105,13 @@ Row followUpCase(const QString& dir, const Household& h, int reps) {
     std::vector<double> model;
     int count = 0;
     for (int i = 0; i < reps; ++i)
-        model.push_back(timeMs([&] { count = vx::buildFollowUp(records, in).claimCount; }));
+        model.push_back(timeMs([&] {
+            const vx::FollowUpReport r = vx::buildFollowUp(records, in);
+            count = r.claimCount;
+            // Every section's rows made, as the print-out or the tool makes them.
+            for (const vx::FollowUpSection& s : r.sections)
+                (void)s.rows.made();
+        }));
     if (count != int(h.claims.size()))
         qFatal("the model saw %d claims", count);
     p->shutDown();
@@ -124,13 +130,15 @@ Row followUpCase(const QString& dir, const Household& h, int reps) {
     for (const vx::FollowUpSection& s : shown.sections)
         if (s.shown)
             counts << QString::number(s.count());
-    r.note = QStringLiteral("FrmFollowUp from the Reports menu: claims of the store, follow-up model "
-                            "(alone %1 ms), tabs filled, shown and first screen painted; sections "
-                            "%2 as of %3 vs the kind 3 report (claims not paid by the primary "
-                            "insurer, all dates): report model, FrmList filled, shown, painted")
-                 .arg(median(model), 0, 'f', 1)
-                 .arg(counts.join(QLatin1Char('/')))
-                 .arg(shown.asOf.toString(Qt::ISODate));
+    r.note =
+        QStringLiteral(
+            "FrmFollowUp from the Reports menu: claims of the store, follow-up model "
+            "(alone, all rows made: %1 ms), tabs filled, shown and first screen painted; sections "
+            "%2 as of %3 vs the kind 3 report (claims not paid by the primary "
+            "insurer, all dates): report model, FrmList filled, shown, painted")
+            .arg(median(model), 0, 'f', 1)
+            .arg(counts.join(QLatin1Char('/')))
+            .arg(shown.asOf.toString(Qt::ISODate));
     return r;
 }
 

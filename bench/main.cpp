@@ -243,7 +243,7 @@ Row startupCase(const Options& o, const QString& root, const Household& h) {
         // outside the timing.
         if (p)
             stopProgram(p);
-        vx::ClaimStore(dir).deleteIndexFiles();
+        must(vx::ClaimStore(dir).deleteIndexFiles(), "remove indexes");
         must(vx::fileops::remove(at(dir, vx::files::Backup)), "remove backup");
     };
     // The first start-up of a process loads fonts and styles; it is not
@@ -506,7 +506,7 @@ Row memoryCase(const Options& o, const QString& root, const Household& h) {
     std::vector<double> oursAnon, oursFile, bareAnon, bareFile;
     int w = 0, hgt = 0;
     for (int i = 0; i < n; ++i) {
-        vx::ClaimStore(dir).deleteIndexFiles();
+        must(vx::ClaimStore(dir).deleteIndexFiles(), "remove indexes");
         QList<QByteArray> f =
             runChild({QStringLiteral("--child"), QStringLiteral("memory-ours"), dir}).split(' ');
         rebuild.push_back(f.value(0).toDouble());

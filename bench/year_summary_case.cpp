@@ -53,6 +53,10 @@ Row yearSummaryCase(bool quick, const QString& root, const Household& h) {
     vx::Program p(dir);
     if (!p.startUp())
         qFatal("start-up refused in %s", qPrintable(dir));
+    // The start-up copy is made after the main window's first paint; it is
+    // done before anything is timed.
+    paintNow(p.main);
+    p.finishStartUp();
     noMessages("start-up");
     // Every claim lies in the report range.
     p.main->TxtDate[0]->setText(QStringLiteral("1/1/1990"));

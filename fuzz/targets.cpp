@@ -7,6 +7,7 @@
 #include "store/claim_store.h"
 #include "store/dates.h"
 #include "store/list_files.h"
+#include "platform/window_place.h"
 #include "store/money.h"
 #include "store/page_preferences.h"
 #include "store/preferences.h"
@@ -285,6 +286,23 @@ QString preferencesInput(const QString& dir, QByteArrayView data) {
     const Preferences::Parsed back = Preferences::parse(get(dir, Preferences::FileName));
     if (!(back.preferences == loaded.preferences) || back.problems.size() > direct.problems.size())
         return QStringLiteral("preferences written and read back differ");
+    // A window's remembered place reads as a place or as none; a place
+    // reads back the same and puts the window on the screen.
+    for (const char* window : {"FrmMain", "FrmList", "FrmUpdate", "FrmChData", "Names"}) {
+        const QString text = loaded.preferences.text(windowPlaceKey(QLatin1String(window)));
+        const std::optional<QRect> place = parseWindowPlace(text);
+        if (!place)
+            continue;
+        if (parseWindowPlace(windowPlaceText(*place)) != place)
+            return QStringLiteral("window place %1 does not read back").arg(text);
+        PlaceRequest r;
+        r.screen = QRect(0, 30, 1280, 770);
+        r.mainWindow = QRect(0, 30, 630, 420);
+        r.size = place->size();
+        r.remembered = place->topLeft();
+        if (!r.screen.contains(placeWindow(r)))
+            return QStringLiteral("window place %1 puts the window off the screen").arg(text);
+    }
     return {};
 }
 

@@ -2,17 +2,22 @@
 
 #include "context/app_context.h"
 #include "platform/gui_busy_cursor.h"
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
 #include "platform/printer.h"
 #include "store/dates.h"
 #include "store/list_files.h"
 #include "store/settings_file.h"
+#include "ui_util/accessibility.h"
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/key_filters.h"
 #include "ui_util/twips_controls.h"
+#include "ui_util/window_keys.h"
+#include "ui_util/window_places.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,16 +90,22 @@ FrmChData::FrmChData(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context) {
     setObjectName(QStringLiteral("FrmChData"));
     setWindowTitle(QStringLiteral("CHAMPUS DATA"));
+    accessibility::setWindowRole(this, QAccessible::Window);
     buildPatientFrame();
     buildSponsorFrame();
     buildAdjustFrame();
     CmndPrint = button(this, "CmndPrint", QStringLiteral("&Print"), 7560, 5040, 1200, 420);
     CmndDone = button(this, "CmndDone", QStringLiteral("&Done"), 8880, 5040, 1200, 420);
     connect(CmndPrint, &QPushButton::clicked, this, &FrmChData::onCmndPrintClicked);
-    connect(CmndDone, &QPushButton::clicked, this, &QWidget::close);
+    connect(CmndDone, &QPushButton::clicked, this, &FrmChData::onCmndDoneClicked);
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndDone->click(); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { HelpViewer::instance().showPlace(this, QStringLiteral("champus")); });
+    addWindowKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { CmndPrint->click(); });
+    setEnterButton(this, nullptr);
     buildCues();
     resizeTwips(this, 10440, 5640);
-    move(0, 0);
+    placeOnScreen(this, context_, std::nullopt, true);
     openRecords();
 }
 
@@ -109,6 +120,8 @@ void FrmChData::buildPatientFrame() {
     caption(0, QStringLiteral("NAME"), 240, 300, 3480, 240);
     TxtName = lineEdit(f, "TxtName", 240, 540, 3480, 330);
     TxtName->setMaxLength(PatientRecord::Name.width);
+    // Both name boxes are captioned "NAME"; a screen reader tells them apart.
+    TxtName->setAccessibleName(QStringLiteral("Patient name"));
     LblCaption[0]->setBuddy(TxtName);
 
     caption(1, QStringLiteral("DATE OF BIRTH (MM-DD-YY)"), 3840, 300, 2640, 240);
@@ -136,7 +149,7 @@ void FrmChData::buildPatientFrame() {
 
     caption(2, QStringLiteral("PATIENTS SEX"), 3840, 1020, 2520, 240);
     LblSex = valueLabel(f, "LblSex", QStringLiteral("M"), 3840, 1260, 480, 330);
-    LblSex->setAccessibleName(QStringLiteral("Patients sex"));
+    accessibility::exposeValue(LblSex, QStringLiteral("Patients sex"));
     CmndSex = button(f, "CmndSex", QStringLiteral("Change"), 4440, 1230, 1080, 390);
     LblCaption[2]->setBuddy(CmndSex);
 
@@ -156,6 +169,7 @@ void FrmChData::buildPatientFrame() {
     LstRelat = new QListWidget(f);
     LstRelat->setObjectName(QStringLiteral("LstRelat"));
     LstRelat->setSelectionMode(QAbstractItemView::SingleSelection);
+    LstRelat->setAccessibleName(QStringLiteral("RELATIONSHIP TO SPONSOR"));
     placeTwips(LstRelat, 3840, 2340, 2520, 1380);
     LblCaption[3]->setBuddy(LstRelat);
 
@@ -163,11 +177,11 @@ void FrmChData::buildPatientFrame() {
     LblCaption[7]->setAlignment(Qt::AlignCenter);
     CmndAdd = button(f, "CmndAdd", QStringLiteral("&Add"), 240, 4140, 1200, 420);
     CmndEdit = button(f, "CmndEdit", QStringLiteral("&Edit"), 1560, 4140, 1200, 420);
-    CmndDelete = button(f, "CmndDelete", QStringLiteral("&Delete"), 2880, 4140, 1200, 420);
+    CmndDelete = button(f, "CmndDelete", QStringLiteral("De&lete"), 2880, 4140, 1200, 420);
     CmndPrev = button(f, "CmndPrev", QStringLiteral("<"), 4380, 4140, 540, 420);
     CmndPrev->setAccessibleName(QStringLiteral("Previous record"));
     LblRecords = valueLabel(f, "LblRecords", QStringLiteral("0"), 4980, 4140, 840, 420);
-    LblRecords->setAccessibleName(QStringLiteral("Patient Data Record #"));
+    accessibility::exposeValue(LblRecords, QStringLiteral("Patient Data Record #"));
     LblCaption[7]->setBuddy(LblRecords);
     CmndNext = button(f, "CmndNext", QStringLiteral(">"), 5880, 4140, 540, 420);
     CmndNext->setAccessibleName(QStringLiteral("Next record"));
@@ -183,6 +197,16 @@ void FrmChData::buildPatientFrame() {
     connect(CmndDelete, &QPushButton::clicked, this, &FrmChData::onCmndDeleteClicked);
     connect(CmndPrev, &QPushButton::clicked, this, &FrmChData::onCmndPrevClicked);
     connect(CmndNext, &QPushButton::clicked, this, &FrmChData::onCmndNextClicked);
+    // Typing, a paste or a drop into a patient box, a sex change, another
+    // relationship: the user's change, asked about before Done drops it.
+    // The program's own filling clears the mark after it (showRecord).
+    auto typed = [this] { patientTyped_ = true; };
+    for (QLineEdit* box : {static_cast<QLineEdit*>(TxtName), static_cast<QLineEdit*>(TxtDOB),
+                           static_cast<QLineEdit*>(TxtPhNO[0]), static_cast<QLineEdit*>(TxtPhNO[1])})
+        connect(box, &QLineEdit::textEdited, this, typed);
+    connect(TxtAdd, &QPlainTextEdit::textChanged, this, typed);
+    connect(LstRelat, &QListWidget::currentRowChanged, this, typed);
+    connect(CmndSex, &QPushButton::clicked, this, typed);
 }
 
 void FrmChData::buildSponsorFrame() {
@@ -193,6 +217,7 @@ void FrmChData::buildSponsorFrame() {
     TxtSponsor = new QLineEdit(f);
     TxtSponsor->setObjectName(QStringLiteral("TxtSponsor"));
     TxtSponsor->setMaxLength(30);
+    TxtSponsor->setAccessibleName(QStringLiteral("Sponsor name"));
     placeTwips(TxtSponsor, 240, 540, 3000, 330);
     LblSponsor->setBuddy(TxtSponsor);
     LblSSN = label(f, QStringLiteral("LblSSN"), QStringLiteral("SSN"), 240, 960, 1800, 240);
@@ -213,7 +238,7 @@ void FrmChData::buildAdjustFrame() {
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     placeTwips(HScroll1, 240, 570, 2040, 270);
     LblXAdj = valueLabel(f, "LblXAdj", QString(), 2400, 540, 840, 330);
-    LblXAdj->setAccessibleName(QStringLiteral("Left - Right adjustment"));
+    accessibility::exposeValue(LblXAdj, QStringLiteral("Left - Right adjustment"));
     LblLeftRight->setBuddy(HScroll1);
 
     LblUpDown =
@@ -223,11 +248,14 @@ void FrmChData::buildAdjustFrame() {
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
     placeTwips(VScroll1, 600, 1290, 270, 1140);
     LblYAdj = valueLabel(f, "LblYAdj", QString(), 1080, 1695, 840, 330);
-    LblYAdj->setAccessibleName(QStringLiteral("Up - Down adjustment"));
+    accessibility::exposeValue(LblYAdj, QStringLiteral("Up - Down adjustment"));
     LblUpDown->setBuddy(VScroll1);
 
     HScroll1->setAccessibleName(QStringLiteral("Left - Right"));
     VScroll1->setAccessibleName(QStringLiteral("Up - Down"));
+    // A bar stands for the offset its label shows, not its own position.
+    accessibility::exposeShownValue(HScroll1, LblXAdj, 10, 1.0 / 20);
+    accessibility::exposeShownValue(VScroll1, LblYAdj, 10, 1.0 / 20);
     for (QScrollBar* bar : {HScroll1, VScroll1}) {
         // The arrow keys move a focused bar.
         bar->setFocusPolicy(Qt::StrongFocus);
@@ -236,6 +264,9 @@ void FrmChData::buildAdjustFrame() {
         bar->setPageStep(2);
         bar->setValue(10);
     }
+    // Qt's horizontal scroll bar steps back on the right arrow; this one
+    // moves the way the arrow points.
+    HScroll1->setInvertedControls(false);
     connect(HScroll1, &QScrollBar::valueChanged, this, &FrmChData::onHScrollChanged);
     connect(VScroll1, &QScrollBar::valueChanged, this, &FrmChData::onVScrollChanged);
 }
@@ -284,6 +315,7 @@ void FrmChData::openRecords() {
     updateRecordButtons();
     TxtSSN->setText(context_.settings.SponsorSSN);
     TxtSponsor->setText(context_.settings.SponsorName);
+    patientTyped_ = false;
 }
 
 // ---- the patient records ----
@@ -313,6 +345,7 @@ void FrmChData::showRecord(const PatientRecord& r) {
     }
     TxtDOB->setText(r.text(PatientRecord::BirthDate));
     LblSex->setText(r.text(PatientRecord::Sex));
+    patientTyped_ = false;
 }
 
 FileStatus
@@ -426,8 +459,35 @@ void FrmChData::onCmndEditClicked() {
     });
     if (!context_.check(st, this))
         return;
+    patientTyped_ = false;
     messageBox(this, QStringLiteral("Record edited"), QStringLiteral("PATIENT DATA"), Buttons::Ok,
                Icon::Information);
+}
+
+bool FrmChData::mayDropTyping() {
+    if (!patientTyped_)
+        return true;
+    // Enter alone keeps the typing.
+    return messageBox(this,
+                      QStringLiteral("The patient data shown has not been added or edited into "
+                                     "the records.  Selecting OK will close without it."),
+                      QStringLiteral("PATIENT DATA"), Buttons::OkCancel, Icon::Question,
+                      DefaultButton::Second) == Answer::Ok;
+}
+
+void FrmChData::onCmndDoneClicked() {
+    if (mayDropTyping())
+        close();
+}
+
+void FrmChData::closeEvent(QCloseEvent* event) {
+    // Done has asked already; the program closing its windows as it ends
+    // does not ask.
+    if (event->spontaneous() && !mayDropTyping()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void FrmChData::onCmndDeleteClicked() {

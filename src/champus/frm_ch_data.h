@@ -77,6 +77,10 @@ class FrmChData : public QWidget {
     QPushButton* CmndDone = nullptr;
     QPushButton* CmndPrint = nullptr;
 
+  protected:
+    // Closing from the title bar asks as Done does.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void buildPatientFrame();
     void buildSponsorFrame();
@@ -91,6 +95,11 @@ class FrmChData : public QWidget {
     void onCmndPrevClicked();
     void onCmndSexClicked();
     void onCmndSaveClicked();
+    void onCmndDoneClicked();
+    // Asks before what the user typed or chose in the patient controls, and
+    // neither Add nor Edit stored, is thrown away; true when the window may
+    // close.
+    bool mayDropTyping();
     void onCmndPrintClicked();
     void onHScrollChanged(int position);
     void onVScrollChanged(int position);
@@ -117,6 +126,9 @@ class FrmChData : public QWidget {
     CueController* cues_ = nullptr;
     int patientCount_ = 0;
     int currentPatient_ = 0;
+    // The user changed a patient control since the program last filled
+    // them or stored them (a click that empties a box is no change).
+    bool patientTyped_ = false;
 };
 
 } // namespace vx

@@ -3,8 +3,11 @@
 #include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/gui_busy_cursor.h"
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_twips.h"
 #include "store/dates.h"
+#include "ui_util/accessibility.h"
+#include "ui_util/window_keys.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +30,9 @@ constexpr int LastYear = 2050;
 FrmDateSel::FrmDateSel(QWidget* parent) : QFrame(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("FrmDateSel"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // No title bar: a screen reader names the window by its heading.
+    accessibility::setWindowRole(this, QAccessible::Dialog);
+    setAccessibleName(QStringLiteral("GO TO DATE"));
     // The double border is painted (paintEvent); the frame keeps the
     // controls clear of it.
     setContentsMargins(4, 4, 4, 4);
@@ -44,7 +50,7 @@ FrmDateSel::FrmDateSel(QWidget* parent) : QFrame(parent, Qt::Window | Qt::Framel
     LblDate->setObjectName(QStringLiteral("LblDate"));
     LblDate->setAlignment(Qt::AlignCenter);
     LblDate->setFrameStyle(QFrame::Box | QFrame::Plain);
-    LblDate->setAccessibleName(QStringLiteral("Chosen month"));
+    accessibility::exposeValue(LblDate, QStringLiteral("Chosen month"));
     placeTwips(LblDate, 840, 480, 2520, 360);
 
     LstMonth = new QListWidget(this);
@@ -65,6 +71,11 @@ FrmDateSel::FrmDateSel(QWidget* parent) : QFrame(parent, Qt::Window | Qt::Framel
     HScroll1->setPageStep(10);
     placeTwips(HScroll1, 2160, 1440, 1800, 300);
     Caption[0]->setBuddy(HScroll1);
+    // Reached with Tab.  The right arrow is the next year, the left one the
+    // year before (Qt's horizontal bar has them the other way round); Page
+    // Up and Page Down go ten years on and back.
+    HScroll1->setFocusPolicy(Qt::StrongFocus);
+    HScroll1->setInvertedControls(false);
 
     CmndOK = new QPushButton(QStringLiteral("OK"), this);
     CmndOK->setObjectName(QStringLiteral("CmndOK"));
@@ -86,6 +97,9 @@ FrmDateSel::FrmDateSel(QWidget* parent) : QFrame(parent, Qt::Window | Qt::Framel
     connect(HScroll1, &QScrollBar::valueChanged, this, &FrmDateSel::showChoice);
     connect(CmndOK, &QPushButton::clicked, this, &FrmDateSel::onCmndOKClicked);
     connect(CmndCancel, &QPushButton::clicked, this, &QWidget::close);
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { HelpViewer::instance().showPlace(this, QStringLiteral("monthsel")); });
+    setEnterButton(this, CmndOK);
 }
 
 void FrmDateSel::showChoice() {

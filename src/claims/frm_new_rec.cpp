@@ -3,14 +3,17 @@
 #include "claims/validation.h"
 #include "context/app_context.h"
 #include "platform/clock.h"
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
 #include "store/claim_store.h"
 #include "store/dates.h"
+#include "ui_util/accessibility.h"
 #include "ui_util/cue_controller.h"
 #include "ui_util/draw_frame_3d.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/list_widgets.h"
+#include "ui_util/window_keys.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -34,9 +37,12 @@ QLabel* caption(QWidget* parent, int i, const QString& text, int l, int t, int w
     return label;
 }
 
-QListWidget* listBox(QWidget* parent, const char* name, int l, int t, int w, int h) {
+QListWidget* listBox(QWidget* parent, const char* name, const QString& accessible, int l, int t,
+                     int w, int h) {
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
+    list->setAccessibleName(accessible);
+    accessibility::speakEntriesTrimmed(list);
     placeTwips(list, l, t, w, h);
     return list;
 }
@@ -62,6 +68,7 @@ FrmNewRec::FrmNewRec(AppContext& context, QWidget* parent)
       context_(context) {
     setObjectName(QStringLiteral("FrmNewRec"));
     setWindowTitle(QStringLiteral("NEW RECORDS"));
+    accessibility::setWindowRole(this, QAccessible::Window);
     buildControls();
     buildCues();
     resizeTwips(this, WindowWidth, WindowHeight);
@@ -69,6 +76,10 @@ FrmNewRec::FrmNewRec(AppContext& context, QWidget* parent)
 
     connect(CmndOK, &QPushButton::clicked, this, &FrmNewRec::onCmndOKClicked);
     connect(CmndCancel, &QPushButton::clicked, this, &FrmNewRec::onCmndCancelClicked);
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndCancel->click(); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { HelpViewer::instance().showPlace(this, QStringLiteral("newclaim")); });
+    setEnterButton(this, CmndOK);
 }
 
 void FrmNewRec::buildControls() {
@@ -80,11 +91,11 @@ void FrmNewRec::buildControls() {
     LblCaption[0]->setAlignment(Qt::AlignCenter);
 
     LblCaption[1] = caption(this, 1, QStringLiteral("NAME"), 240, 600, 1500, 255);
-    ListNames = listBox(this, "ListNames", 240, 870, 1500, 1560);
+    ListNames = listBox(this, "ListNames", QStringLiteral("NAME"), 240, 870, 1500, 1560);
     LblCaption[2] = caption(this, 2, QStringLiteral("DATE"), 2040, 600, 1365, 255);
     TxtDate = lineBox(this, "TxtDate", FilterDateKey, DateWidth, 2040, 870, 1365, 315);
     LblCaption[3] = caption(this, 3, QStringLiteral("PROVIDER"), 2040, 1335, 1500, 255);
-    ListProv = listBox(this, "ListProv", 2040, 1605, 3720, 825);
+    ListProv = listBox(this, "ListProv", QStringLiteral("PROVIDER"), 2040, 1605, 3720, 825);
 
     LblCaption[4] = caption(this, 4, QStringLiteral("NOTES"), 240, 3030, 1500, 255);
     TxtNotes = new FilteredTextEdit(this);

@@ -5,20 +5,26 @@
 #include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/gui_busy_cursor.h"
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
 #include "store/dates.h"
+#include "ui_util/accessibility.h"
 #include "ui_util/cue_controller.h"
+#include "ui_util/window_keys.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_cue.h"
 #include "ui_util/twips_controls.h"
+#include "ui_util/window_places.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 #include <vector>
@@ -42,33 +48,218 @@ QFont bold(QFont f) {
     return f;
 }
 
-// Boxes of the claim and where they go in the record.
-constexpr TextField TextFieldOf[12] = {ClaimRecord::Name,
-                                       ClaimRecord::ClaimDate,
-                                       ClaimRecord::Provider,
-                                       ClaimRecord::Notes,
-                                       {0, 0},
-                                       {0, 0},
-                                       ClaimRecord::PrimarySent,
-                                       ClaimRecord::PrimaryReturned,
-                                       {0, 0},
-                                       ClaimRecord::SecondarySent,
-                                       ClaimRecord::SecondaryReturned,
-                                       {0, 0}};
-bool isAmountBox(int box) {
-    return box == 4 || box == 5 || box == 8 || box == 11;
+using Box = FrmUpdate::Box;
+
+// What a box holds, which decides its filter, its check and what a click in
+// it does.
+enum class Kind {
+    Picked,        // name, provider: filled from a picker, typing dropped
+    ClaimDate,     // checked when the focus leaves it and at Save
+    Notes,         // several lines, anything typed
+    ClaimAmount,   // cost, paid: guarded like the other claim fields
+    SentDate,      // insurer dates: blank is accepted
+    ReturnedDate,  // taken up only once the insurer's sent date is filled
+    InsurerAmount, // typed directly while zero
+};
+
+// The frame a box sits in.
+enum class Frame { Fields, Primary, Secondary };
+
+constexpr TextField NoText{0, 0};
+constexpr MoneyField NoMoney{0};
+
+// A box and its caption, in twips within the box's frame.
+struct Place {
+    int captionLeft, captionTop, left, top, width, height;
+};
+
+// One claim box: where its value lives in the record, its caption, filter
+// and accessible name, its texts and its place.
+struct BoxDef {
+    Box box;
+    Kind kind;
+    TextField text = NoText;           // the record's text field (text boxes)
+    MoneyField money = NoMoney;        // the record's amount (amount boxes)
+    int (*filter)(int code) = nullptr; // nullptr: every character is taken
+    int maxLength;
+    int caption; // the number of its LblCaption
+    const char* captionText;
+    const char* accessibleName;
+    // The word of "You are editing the ... field.".
+    const char* fieldWord;
+    // The text of its "INVALID DATE" or "INVALID DOLLAR INPUT" message.
+    const char* invalidText = nullptr;
+    // A returned date: the sent date of the same insurer.
+    Box sentBox = Box::Name;
+    Frame frame;
+    Place place;
+};
+
+// In box order; the amount checks of Save run in this order.
+constexpr BoxDef Boxes[FrmUpdate::BoxCount] = {
+    {.box = Box::Name,
+     .kind = Kind::Picked,
+     .text = ClaimRecord::Name,
+     .filter = FilterNothingKey,
+     .maxLength = 10,
+     .caption = 0,
+     .captionText = "NAME",
+     .accessibleName = "NAME",
+     .fieldWord = "NAME",
+     .frame = Frame::Fields,
+     .place = {240, 150, 240, 390, 1500, 345}},
+    {.box = Box::Date,
+     .kind = Kind::ClaimDate,
+     .text = ClaimRecord::ClaimDate,
+     .filter = FilterDateKey,
+     .maxLength = 10,
+     .caption = 1,
+     .captionText = "DATE",
+     .accessibleName = "DATE",
+     .fieldWord = "DATE",
+     .invalidText = "Please re-enter date. ",
+     .frame = Frame::Fields,
+     .place = {1920, 150, 1920, 390, 1320, 345}},
+    {.box = Box::Provider,
+     .kind = Kind::Picked,
+     .text = ClaimRecord::Provider,
+     .filter = FilterNothingKey,
+     .maxLength = 30,
+     .caption = 2,
+     .captionText = "PROVIDER",
+     .accessibleName = "PROVIDER",
+     .fieldWord = "PROVIDER",
+     .frame = Frame::Fields,
+     .place = {3420, 150, 3420, 390, 3900, 345}},
+    {.box = Box::Notes,
+     .kind = Kind::Notes,
+     .text = ClaimRecord::Notes,
+     .maxLength = 80,
+     .caption = 3,
+     .captionText = "NOTES",
+     .accessibleName = "NOTES",
+     .fieldWord = "NOTES",
+     .frame = Frame::Fields,
+     .place = {240, 870, 240, 1110, 4860, 690}},
+    {.box = Box::Cost,
+     .kind = Kind::ClaimAmount,
+     .money = ClaimRecord::Cost,
+     .filter = FilterAmountKey,
+     .maxLength = 8,
+     .caption = 4,
+     .captionText = "COST",
+     .accessibleName = "COST",
+     .fieldWord = "COST",
+     .invalidText = " Please re-enter cost field.",
+     .frame = Frame::Fields,
+     .place = {5280, 870, 5280, 1110, 1200, 345}},
+    {.box = Box::Paid,
+     .kind = Kind::ClaimAmount,
+     .money = ClaimRecord::Paid,
+     .filter = FilterAmountKey,
+     .maxLength = 8,
+     .caption = 5,
+     .captionText = "PAID",
+     .accessibleName = "PAID",
+     .fieldWord = "PAID",
+     .invalidText = " Please re-enter paid field.",
+     .frame = Frame::Fields,
+     .place = {6660, 870, 6660, 1110, 1200, 345}},
+    {.box = Box::PrimarySent,
+     .kind = Kind::SentDate,
+     .text = ClaimRecord::PrimarySent,
+     .filter = FilterDateKey,
+     .maxLength = 10,
+     .caption = 7,
+     .captionText = "Sent",
+     .accessibleName = "Primary sent",
+     .fieldWord = "SENT",
+     .invalidText = "Please re-enter primary sent date. ",
+     .frame = Frame::Primary,
+     .place = {240, 420, 1560, 420, 1440, 345}},
+    {.box = Box::PrimaryReturned,
+     .kind = Kind::ReturnedDate,
+     .text = ClaimRecord::PrimaryReturned,
+     .filter = FilterDateKey,
+     .maxLength = 10,
+     .caption = 8,
+     .captionText = "Returned",
+     .accessibleName = "Primary returned",
+     .fieldWord = "RETURNED",
+     .invalidText = "Please re-enter primary returned date. ",
+     .sentBox = Box::PrimarySent,
+     .frame = Frame::Primary,
+     .place = {240, 810, 1560, 810, 1440, 345}},
+    {.box = Box::PrimaryAmount,
+     .kind = Kind::InsurerAmount,
+     .money = ClaimRecord::PrimaryAmount,
+     .filter = FilterAmountKey,
+     .maxLength = 8,
+     .caption = 12,
+     .captionText = "Amount",
+     .accessibleName = "Primary amount",
+     .fieldWord = "PRIMARY AMOUNT",
+     .invalidText = " Please re-enter primary amount.",
+     .frame = Frame::Primary,
+     .place = {240, 1200, 1560, 1200, 1440, 345}},
+    {.box = Box::SecondarySent,
+     .kind = Kind::SentDate,
+     .text = ClaimRecord::SecondarySent,
+     .filter = FilterDateKey,
+     .maxLength = 10,
+     .caption = 10,
+     .captionText = "Sent",
+     .accessibleName = "Secondary sent",
+     .fieldWord = "SENT",
+     .invalidText = "Please re-enter secondary sent date. ",
+     .frame = Frame::Secondary,
+     .place = {240, 420, 1560, 420, 1440, 345}},
+    {.box = Box::SecondaryReturned,
+     .kind = Kind::ReturnedDate,
+     .text = ClaimRecord::SecondaryReturned,
+     .filter = FilterDateKey,
+     .maxLength = 10,
+     .caption = 11,
+     .captionText = "Returned",
+     .accessibleName = "Secondary returned",
+     .fieldWord = "RETURNED",
+     .invalidText = "Please re-enter secondary returned date. ",
+     .sentBox = Box::SecondarySent,
+     .frame = Frame::Secondary,
+     .place = {240, 810, 1560, 810, 1440, 345}},
+    {.box = Box::SecondaryAmount,
+     .kind = Kind::InsurerAmount,
+     .money = ClaimRecord::SecondaryAmount,
+     .filter = FilterAmountKey,
+     .maxLength = 8,
+     .caption = 13,
+     .captionText = "Amount",
+     .accessibleName = "Secondary amount",
+     .fieldWord = "SECONDARY AMOUNT",
+     .invalidText = " Please re-enter secondary amount.",
+     .frame = Frame::Secondary,
+     .place = {240, 1200, 1560, 1200, 1440, 345}},
+};
+
+constexpr bool boxesInOrder() {
+    for (int i = 0; i < FrmUpdate::BoxCount; ++i)
+        if (int(Boxes[i].box) != i)
+            return false;
+    return true;
 }
-MoneyField amountFieldOf(int box) {
-    switch (box) {
-    case 4:
-        return ClaimRecord::Cost;
-    case 5:
-        return ClaimRecord::Paid;
-    case 8:
-        return ClaimRecord::PrimaryAmount;
-    default:
-        return ClaimRecord::SecondaryAmount;
-    }
+static_assert(boxesInOrder(), "Boxes is indexed by box number");
+
+const BoxDef& def(Box box) {
+    return Boxes[int(box)];
+}
+size_t at(Box box) {
+    return size_t(box);
+}
+bool isAmount(const BoxDef& d) {
+    return d.kind == Kind::ClaimAmount || d.kind == Kind::InsurerAmount;
+}
+bool isDate(const BoxDef& d) {
+    return d.kind == Kind::ClaimDate || d.kind == Kind::SentDate || d.kind == Kind::ReturnedDate;
 }
 
 // The notes are kept with the CR LF line breaks of a several-line box.
@@ -90,12 +281,24 @@ FrmUpdate::FrmUpdate(AppContext& context, QWidget* parent)
       context_(context) {
     setObjectName(QStringLiteral("FrmUpdate"));
     setWindowTitle(QStringLiteral("UPDATE/EDIT RECORDS"));
+    accessibility::setWindowRole(this, QAccessible::Window);
     buildControls();
     buildCues();
     setFixedSize(twipsX(9360), twipsY(6720));
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndDone->click(); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { HelpViewer::instance().showPlace(this, QStringLiteral("update")); });
+    setEnterButton(this, nullptr);
+    setBoxEnterButton(TxtGoNum, CmndGoNum);
 
     connect(&context_, &AppContext::sortOrderChanged, this,
             [this](SortOrder order) { LblSort->setText(sortOrderLabel(order)); });
+    // A claim added in the new-claim window (or any other change of the
+    // count) changes which steps are possible from the shown claim.
+    connect(&context_, &AppContext::claimCountChanged, this, [this] {
+        if (isVisible())
+            updateStepButtons();
+    });
 }
 
 void FrmUpdate::buildControls() {
@@ -117,7 +320,7 @@ void FrmUpdate::buildControls() {
     LblNum = label(Frame4, QStringLiteral("LblNum"), QString(), 2880, 840, 1080, 420);
     LblNum->setAlignment(Qt::AlignCenter);
     LblNum->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    LblNum->setAccessibleName(QStringLiteral("Record number"));
+    accessibility::exposeValue(LblNum, QStringLiteral("Record number"));
     Label1->setBuddy(LblNum);
     CmndNxt = button(Frame4, "CmndNxt", QStringLiteral(">"), 4080, 840, 600, 420);
     CmndLast = button(Frame4, "CmndLast", QStringLiteral(">>"), 4740, 840, 600, 420);
@@ -128,7 +331,7 @@ void FrmUpdate::buildControls() {
                     840, 1455, 420);
     LblSort->setAlignment(Qt::AlignCenter);
     controls::greyPanel(LblSort);
-    LblSort->setAccessibleName(QStringLiteral("Sort order"));
+    accessibility::exposeValue(LblSort, QStringLiteral("Sort order"));
     CmndGoDate = button(Frame4, "CmndGoDate", QStringLiteral("Go To Date"), 7440, 840, 1440, 420);
     // The claim it opens on is the last one.
     CmndNxt->setEnabled(false);
@@ -136,25 +339,6 @@ void FrmUpdate::buildControls() {
 
     // The claim's own fields.
     Frame1 = frame(this, "Frame1", 120, 1680, 9120, 1920);
-    struct Place {
-        QWidget* parent;
-        const char* caption;
-        int captionLeft, captionTop, left, top, width, height;
-    };
-    const Place places[12] = {
-        {Frame1, "NAME", 240, 150, 240, 390, 1500, 345},
-        {Frame1, "DATE", 1920, 150, 1920, 390, 1320, 345},
-        {Frame1, "PROVIDER", 3420, 150, 3420, 390, 3900, 345},
-        {Frame1, "NOTES", 240, 870, 240, 1110, 4860, 690},
-        {Frame1, "COST", 5280, 870, 5280, 1110, 1200, 345},
-        {Frame1, "PAID", 6660, 870, 6660, 1110, 1200, 345},
-        {nullptr, "Sent", 240, 420, 1560, 420, 1440, 345},
-        {nullptr, "Returned", 240, 810, 1560, 810, 1440, 345},
-        {nullptr, "Amount", 240, 1200, 1560, 1200, 1440, 345},
-        {nullptr, "Sent", 240, 420, 1560, 420, 1440, 345},
-        {nullptr, "Returned", 240, 810, 1560, 810, 1440, 345},
-        {nullptr, "Amount", 240, 1200, 1560, 1200, 1440, 345},
-    };
     Frame2 = frame(this, "Frame2", 120, 3720, 4320, 1620);
     Frame3 = frame(this, "Frame3", 4920, 3720, 4320, 1620);
     LblCaption[6] = label(Frame2, QStringLiteral("LblCaption6"), QStringLiteral("PRIMARY INSURER"),
@@ -165,50 +349,50 @@ void FrmUpdate::buildControls() {
     LblCaption[6]->setFont(bold(LblCaption[6]->font()));
     LblCaption[9]->setFont(bold(LblCaption[9]->font()));
 
-    // Caption label of each box: 0-5 as the boxes, then the insurer rows.
-    const int captionOf[12] = {0, 1, 2, 3, 4, 5, 7, 8, 12, 10, 11, 13};
-    const char* const accessible[12] = {
-        "NAME",           "DATE",           "PROVIDER",           "NOTES",
-        "COST",           "PAID",           "Primary sent",       "Primary returned",
-        "Primary amount", "Secondary sent", "Secondary returned", "Secondary amount"};
-    for (int box = 0; box < 12; ++box) {
-        const Place& pl = places[box];
-        QWidget* parent = pl.parent ? pl.parent : (box < 9 ? Frame2 : Frame3);
+    for (const BoxDef& d : Boxes) {
+        const Box box = d.box;
+        QWidget* parent =
+            d.frame == Frame::Fields ? Frame1 : (d.frame == Frame::Primary ? Frame2 : Frame3);
         QWidget* edit = nullptr;
-        if (box == 3) {
+        if (d.kind == Kind::Notes) {
             TxtNotes = new FilteredTextEdit(parent);
-            TxtNotes->setMaxLength(80);
+            TxtNotes->setMaxLength(d.maxLength);
             TxtNotes->setLineBreakLength(2);
             TxtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             TxtNotes->setTabChangesFocus(true);
-            connect(TxtNotes, &FilteredTextEdit::clicked, this, [this] { onFieldClicked(3); });
+            connect(TxtNotes, &FilteredTextEdit::clicked, this,
+                    [this, box] { onFieldClicked(box); });
+            // Whatever changes the text (typing after Tab, a paste, a drop)
+            // is a change the save prompt protects.
+            connect(TxtNotes, &QPlainTextEdit::textChanged, this, [this] {
+                if (!showingClaim_)
+                    recordChanged_ = true;
+            });
             edit = TxtNotes;
         } else {
             auto* line = new FilteredLineEdit(parent);
-            if (box == 0 || box == 2) {
-                line->setKeyFilter(FilterNothingKey);
-                line->setMaxLength(box == 0 ? 10 : 30);
-            } else if (isAmountBox(box)) {
-                line->setKeyFilter(FilterAmountKey);
-                line->setMaxLength(8);
-            } else {
-                line->setKeyFilter(FilterDateKey);
-                line->setMaxLength(10);
+            line->setKeyFilter(d.filter);
+            line->setMaxLength(d.maxLength);
+            // The date boxes are checked as the focus leaves them; the name
+            // and provider boxes open their picker from the keyboard.
+            if (!isAmount(d))
                 line->installEventFilter(this);
-            }
             connect(line, &FilteredLineEdit::clicked, this, [this, box] { onFieldClicked(box); });
-            TxtField[size_t(box)] = line;
+            connect(line, &QLineEdit::textEdited, this, [this] { recordChanged_ = true; });
+            TxtField[at(box)] = line;
             edit = line;
         }
-        edit->setObjectName(QStringLiteral("TxtField%1").arg(box));
-        edit->setAccessibleName(QString::fromLatin1(accessible[box]));
+        edit->setObjectName(QStringLiteral("TxtField%1").arg(int(box)));
+        edit->setAccessibleName(QString::fromLatin1(d.accessibleName));
+        const Place& pl = d.place;
         placeTwips(edit, pl.left, pl.top, pl.width, pl.height);
-        const int c = captionOf[box];
-        const int captionWidth = pl.parent ? pl.width : 1200;
-        LblCaption[size_t(c)] =
-            label(parent, QStringLiteral("LblCaption%1").arg(c), QString::fromLatin1(pl.caption),
-                  pl.captionLeft, pl.captionTop, captionWidth, pl.parent ? 240 : 345);
-        LblCaption[size_t(c)]->setBuddy(edit);
+        // The insurer rows have their captions beside the boxes.
+        const bool above = d.frame == Frame::Fields;
+        QLabel*& caption = LblCaption[size_t(d.caption)];
+        caption = label(parent, QStringLiteral("LblCaption%1").arg(d.caption),
+                        QString::fromLatin1(d.captionText), pl.captionLeft, pl.captionTop,
+                        above ? pl.width : 1200, above ? 240 : 345);
+        caption->setBuddy(edit);
     }
 
     const QPixmap help =
@@ -233,6 +417,7 @@ void FrmUpdate::buildControls() {
     CmndSave = button(this, "CmndSave", QStringLiteral("&Save"), 2760, 6000, 1080, 480);
     CmndEdit = button(this, "CmndEdit", QStringLiteral("Edi&t"), 3960, 6000, 1080, 480);
     CmndDone = button(this, "CmndDone", QStringLiteral("&Done"), 8040, 6000, 1080, 480);
+    CmndDone->installEventFilter(this);
 
     SurfaceText = new QLabel(this);
     SurfaceText->setObjectName(QStringLiteral("SurfaceText"));
@@ -315,27 +500,32 @@ bool FrmUpdate::LoadClaimAt(int position) {
 
 void FrmUpdate::ShowClaim() {
     LblNum->setText(QString::number(shown_.recordNumber()));
-    for (int box = 0; box < 12; ++box) {
-        if (box == 3)
-            setBoxText(3, notesForBox(shown_.text(ClaimRecord::Notes)));
-        else if (isAmountBox(box))
-            setBoxText(box, PlainAmountText(shown_.money(amountFieldOf(box))));
+    const QScopedValueRollback showing(showingClaim_, true);
+    for (const BoxDef& d : Boxes) {
+        if (d.kind == Kind::Notes)
+            setBoxText(d.box, notesForBox(shown_.text(d.text)));
+        else if (isAmount(d))
+            setBoxText(d.box, PlainAmountText(shown_.money(d.money)));
         else
-            setBoxText(box, shown_.text(TextFieldOf[box]));
+            setBoxText(d.box, shown_.text(d.text));
     }
-    for (int box = 0; box < 12; ++box)
-        shownTexts_[size_t(box)] = boxText(box);
+    rememberShownTexts();
 }
 
-QString FrmUpdate::boxText(int box) const {
-    return box == 3 ? TxtNotes->text() : TxtField[size_t(box)]->text();
+void FrmUpdate::rememberShownTexts() {
+    for (const BoxDef& d : Boxes)
+        shownTexts_[at(d.box)] = boxText(d.box);
 }
 
-void FrmUpdate::setBoxText(int box, const QString& text) {
-    if (box == 3)
+QString FrmUpdate::boxText(Box box) const {
+    return box == Box::Notes ? TxtNotes->text() : TxtField[at(box)]->text();
+}
+
+void FrmUpdate::setBoxText(Box box, const QString& text) {
+    if (box == Box::Notes)
         TxtNotes->setPlainText(text);
     else
-        TxtField[size_t(box)]->setText(text);
+        TxtField[at(box)]->setText(text);
 }
 
 void FrmUpdate::updateStepButtons() {
@@ -414,7 +604,7 @@ void FrmUpdate::openWindow() {
         return;
     }
     BusyCursor busy;
-    move(0, 0);
+    placeOnScreen(this, context_);
     editMode_ = false;
     recordChanged_ = false;
     sortKeysChanged_ = false;
@@ -554,6 +744,19 @@ void FrmUpdate::onCmndEditClicked() {
 
 void FrmUpdate::focusToDone() {
     CmndDone->setFocus(Qt::OtherFocusReason);
+    // The user clicked a box and may type on: until the focus moves on or
+    // Done is clicked, typing does not press Done.
+    doneHeldForGuard_ = true;
+}
+
+bool FrmUpdate::isTypingKey(const QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+        key->key() == Qt::Key_Enter)
+        return true;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
 }
 
 void FrmUpdate::announce(const QString& fieldWord) {
@@ -563,73 +766,66 @@ void FrmUpdate::announce(const QString& fieldWord) {
         QStringLiteral("EDITING"), Buttons::Ok, Icon::Information);
 }
 
-void FrmUpdate::onFieldClicked(int box) {
-    const QString today = formatLongDate(clock::today());
-    switch (box) {
-    case 0:
-    case 2:
+void FrmUpdate::onFieldClicked(Box box) {
+    const BoxDef& d = def(box);
+    const QString word = QString::fromLatin1(d.fieldWord);
+    switch (d.kind) {
+    case Kind::Picked:
         focusToDone();
         if (editMode_) {
-            announce(box == 0 ? QStringLiteral("NAME") : QStringLiteral("PROVIDER"));
+            announce(word);
             sortKeysChanged_ = true;
             recordChanged_ = true;
             // The picker cuts itself down to its list and Select button.
-            if (box == 0)
-                Q_EMIT namePickerRequested(TxtField[size_t(box)]);
+            if (box == Box::Name)
+                Q_EMIT namePickerRequested(TxtField[at(box)]);
             else
-                Q_EMIT providerPickerRequested(TxtField[size_t(box)]);
+                Q_EMIT providerPickerRequested(TxtField[at(box)]);
         }
         break;
-    case 1:
+    case Kind::ClaimDate:
         if (!editMode_) {
             focusToDone();
             break;
         }
-        announce(QStringLiteral("DATE"));
+        announce(word);
         sortKeysChanged_ = true;
         recordChanged_ = true;
-        setBoxText(1, today);
+        setBoxText(box, formatLongDate(clock::today()));
         break;
-    case 3:
-    case 4:
-    case 5:
+    case Kind::Notes:
+    case Kind::ClaimAmount:
         if (!editMode_) {
             focusToDone();
             break;
         }
-        announce(box == 3 ? QStringLiteral("NOTES")
-                          : (box == 4 ? QStringLiteral("COST") : QStringLiteral("PAID")));
+        announce(word);
         recordChanged_ = true;
         break;
-    case 6:
-    case 9:
-    case 7:
-    case 10: {
-        const bool returned = box == 7 || box == 10;
-        if (returned && isBlankDate(boxText(box - 1))) {
+    case Kind::SentDate:
+    case Kind::ReturnedDate:
+        if (d.kind == Kind::ReturnedDate && isBlankDate(boxText(d.sentBox))) {
             messageBox(this, QStringLiteral(" Please enter the SENT date first."),
                        QStringLiteral("Information"), Buttons::Ok, Icon::Information);
             break;
         }
         if (isBlankDate(boxText(box))) {
-            setBoxText(box, today);
+            setBoxText(box, formatLongDate(clock::today()));
             recordChanged_ = true;
         } else if (!editMode_) {
             focusToDone();
         } else {
-            announce(returned ? QStringLiteral("RETURNED") : QStringLiteral("SENT"));
+            announce(word);
             recordChanged_ = true;
         }
         break;
-    }
-    default: // the insurer amounts
+    case Kind::InsurerAmount:
         if (AmountValue(boxText(box)) == 0) {
             recordChanged_ = true;
         } else if (!editMode_) {
             focusToDone();
         } else {
-            announce(box == 8 ? QStringLiteral("PRIMARY AMOUNT")
-                              : QStringLiteral("SECONDARY AMOUNT"));
+            announce(word);
             recordChanged_ = true;
         }
         break;
@@ -637,56 +833,85 @@ void FrmUpdate::onFieldClicked(int box) {
 }
 
 bool FrmUpdate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CmndDone) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // Typing meant for the box clicked a moment ago.
+            if (doneHeldForGuard_ && isTypingKey(static_cast<QKeyEvent*>(event)))
+                return true;
+            break;
+        case QEvent::FocusOut: {
+            // A message box or another window taking the focus for a moment
+            // does not end it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                doneHeldForGuard_ = false;
+            break;
+        }
+        case QEvent::MouseButtonPress:
+            doneHeldForGuard_ = false;
+            break;
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress &&
+        (watched == TxtField[at(Box::Name)] || watched == TxtField[at(Box::Provider)])) {
+        // Enter, Alt+Down or F4 in the name or provider box: what a click
+        // does there (in editing mode, the picker).
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           !(key->modifiers() & ~Qt::KeypadModifier);
+        const bool drop = (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) ||
+                          (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier);
+        if (enter || drop) {
+            onFieldClicked(watched == TxtField[at(Box::Name)] ? Box::Name : Box::Provider);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         // Leaving the box for another control of the program; a message box
         // or another window taking the focus for a moment is not leaving it.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            for (int box : {1, 6, 7, 9, 10})
-                if (watched == TxtField[size_t(box)])
-                    onDateFocusOut(box);
+            for (const BoxDef& d : Boxes)
+                if (isDate(d) && watched == TxtField[at(d.box)])
+                    onDateFocusOut(d.box);
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void FrmUpdate::onDateFocusOut(int box) {
+void FrmUpdate::onDateFocusOut(Box box) {
+    checkDateBox(box, false);
+}
+
+bool FrmUpdate::checkDateBox(Box box, bool atSave) {
     const QString text = boxText(box);
     // Only what the user put into the box is checked; a claim's stored text
-    // passing through the box is not an entry.
-    if (text == shownTexts_[size_t(box)])
-        return;
-    QString message;
-    switch (box) {
-    case 1:
-        message = QStringLiteral("Please re-enter date. ");
-        break;
-    case 6:
-        message = QStringLiteral("Please re-enter primary sent date. ");
-        break;
-    case 7:
-        message = QStringLiteral("Please re-enter primary returned date. ");
-        break;
-    case 9:
-        message = QStringLiteral("Please re-enter secondary sent date. ");
-        break;
-    default:
-        message = QStringLiteral("Please re-enter secondary returned date. ");
-        break;
-    }
-    if (IsBlankOrEmpty(text)) {
-        if (box != 1)
-            return;
-        // A claim always keeps a date: the date order and the month search
-        // need one.
-        messageBox(this, message, QStringLiteral("INVALID DATE"), Buttons::Ok, Icon::Stop);
-        setBoxText(1, shown_.text(ClaimRecord::ClaimDate));
-        return;
-    }
-    if (IsValidDate(text))
-        return;
+    // passing through the box is not an entry.  A claim is not saved
+    // without a date, though, even one stored so.
+    const bool claimDate = box == Box::Date;
+    if (text == shownTexts_[at(box)] && !(claimDate && atSave))
+        return true;
+    const QString message = QString::fromLatin1(def(box).invalidText);
+    const bool blank = IsBlankOrEmpty(text);
+    if (blank && !claimDate)
+        return true;
+    if (!blank && IsValidDate(text))
+        return true;
     messageBox(this, message, QStringLiteral("INVALID DATE"), Buttons::Ok, Icon::Stop);
-    setBoxText(box, QString());
+    // A claim always keeps a date: the date order and the month search need
+    // one.  An empty claim date, and at Save any refused one, gets the
+    // stored date back, so that the box does not fail again as the focus
+    // leaves it.
+    if (claimDate && (blank || atSave))
+        setBoxText(box, shown_.text(ClaimRecord::ClaimDate));
+    else
+        setBoxText(box, QString());
+    return false;
 }
 
 bool FrmUpdate::onCmndSaveClicked() {
@@ -696,30 +921,21 @@ bool FrmUpdate::onCmndSaveClicked() {
     recordChanged_ = false;
     editMode_ = false;
 
-    struct AmountCheck {
-        int box;
-        const char* message;
-    };
-    const AmountCheck checks[4] = {{4, " Please re-enter cost field."},
-                                   {5, " Please re-enter paid field."},
-                                   {8, " Please re-enter primary amount."},
-                                   {11, " Please re-enter secondary amount."}};
-    for (const AmountCheck& c : checks) {
-        if (IsAboveMaxAmount(AmountValue(boxText(c.box)))) {
-            messageBox(this, QString::fromLatin1(c.message), QStringLiteral("INVALID DOLLAR INPUT"),
-                       Buttons::Ok, Icon::Stop);
-            setBoxText(c.box, QString());
+    // The date boxes first, in box order: they are checked as the focus
+    // leaves them, but a Save reached from the keyboard (its mnemonic, Yes
+    // at the prompt of Done or of the month selector) leaves the focus in
+    // the box being typed in.
+    for (const BoxDef& d : Boxes)
+        if (isDate(d) && !checkDateBox(d.box, true))
+            return false;
+    // Cost, paid, primary amount, secondary amount: the table's order.
+    for (const BoxDef& d : Boxes) {
+        if (isAmount(d) && IsAboveMaxAmount(AmountValue(boxText(d.box)))) {
+            messageBox(this, QString::fromLatin1(d.invalidText),
+                       QStringLiteral("INVALID DOLLAR INPUT"), Buttons::Ok, Icon::Stop);
+            setBoxText(d.box, QString());
             return false;
         }
-    }
-    // The claim date is looked at again: a date typed and saved from the
-    // keyboard never left its box.
-    const QString date = boxText(1);
-    if (IsBlankOrEmpty(date) || !IsValidDate(date)) {
-        messageBox(this, QStringLiteral("Please re-enter date. "), QStringLiteral("INVALID DATE"),
-                   Buttons::Ok, Icon::Stop);
-        setBoxText(1, shown_.text(ClaimRecord::ClaimDate));
-        return false;
     }
 
     // Another program may have changed the claim file meanwhile.
@@ -734,18 +950,18 @@ bool FrmUpdate::onCmndSaveClicked() {
 
     // A box left as it was shown keeps the stored bytes exactly.
     ClaimRecord claim = shown_;
-    for (int box = 0; box < 12; ++box) {
-        const QString text = boxText(box);
-        if (text == shownTexts_[size_t(box)])
+    for (const BoxDef& d : Boxes) {
+        const QString text = boxText(d.box);
+        if (text == shownTexts_[at(d.box)])
             continue;
-        if (isAmountBox(box))
-            claim.setMoney(amountFieldOf(box), AmountValue(text));
-        else if (box == 3)
-            claim.setText(ClaimRecord::Notes, notesForRecord(text));
-        else if (box >= 6 && IsBlankOrEmpty(text))
-            claim.setText(TextFieldOf[box], QString());
+        if (isAmount(d))
+            claim.setMoney(d.money, AmountValue(text));
+        else if (d.kind == Kind::Notes)
+            claim.setText(d.text, notesForRecord(text));
+        else if ((d.kind == Kind::SentDate || d.kind == Kind::ReturnedDate) && IsBlankOrEmpty(text))
+            claim.setText(d.text, QString());
         else
-            claim.setText(TextFieldOf[box], text);
+            claim.setText(d.text, text);
     }
 
     const ChangeStatus saved = context_.store().saveClaim(claim, sortKeysChanged_);
@@ -758,8 +974,7 @@ bool FrmUpdate::onCmndSaveClicked() {
         return false;
     }
     shown_ = claim;
-    for (int box = 0; box < 12; ++box)
-        shownTexts_[size_t(box)] = boxText(box);
+    rememberShownTexts();
     if (sortKeysChanged_) {
         context_.setSortOrder(SortOrder::Record);
         // Record-number order reads a position as a record number: the
@@ -788,7 +1003,7 @@ void FrmUpdate::onCmndClearClicked() {
 
 void FrmUpdate::onCmndDelClicked() {
     if (messageBox(this, QStringLiteral("Are you sure?"), QStringLiteral("DELETE RECORD"),
-                   Buttons::YesNo, Icon::Question) != Answer::Yes)
+                   Buttons::YesNo, Icon::Question, DefaultButton::Second) != Answer::Yes)
         return;
     if (shownClaimOnFile() != OnFile::Same)
         return;

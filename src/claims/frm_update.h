@@ -10,6 +10,7 @@
 #include <array>
 
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,24 @@ class AppContext;
 class FrmUpdate : public QWidget {
     Q_OBJECT
   public:
+    // The twelve claim boxes.  A box's number is that of its control
+    // (TxtField0 to TxtField11) and its place in TxtField.
+    enum class Box {
+        Name,
+        Date,
+        Provider,
+        Notes,
+        Cost,
+        Paid,
+        PrimarySent,
+        PrimaryReturned,
+        PrimaryAmount,
+        SecondarySent,
+        SecondaryReturned,
+        SecondaryAmount,
+    };
+    static constexpr int BoxCount = 12;
+
     explicit FrmUpdate(AppContext& context, QWidget* parent = nullptr);
 
     // The main window's Update: shows the last claim of the current order in
@@ -89,7 +108,7 @@ class FrmUpdate : public QWidget {
     QPushButton* CmndGoDate = nullptr;
     // TxtField[3] is empty: the notes box (objectName "TxtField3") is the
     // several-line TxtNotes.
-    std::array<FilteredLineEdit*, 12> TxtField{};
+    std::array<FilteredLineEdit*, BoxCount> TxtField{};
     FilteredTextEdit* TxtNotes = nullptr;
     std::array<QLabel*, 2> ImgHelp{};
     QPushButton* CmndClear = nullptr;
@@ -133,8 +152,12 @@ class FrmUpdate : public QWidget {
     void onCmndClearClicked();
     void onCmndDelClicked();
     void onCmndDoneClicked();
-    void onFieldClicked(int box);
-    void onDateFocusOut(int box);
+    void onFieldClicked(Box box);
+    void onDateFocusOut(Box box);
+    // The check of a date box (as its focus leaves it, or at Save): true
+    // when its text is accepted; otherwise the box's "INVALID DATE" message
+    // is shown and the box emptied or given its stored date back.
+    bool checkDateBox(Box box, bool atSave);
 
     // Moves to a position of the current order and shows its claim; false
     // when the claim could not be read (reported).
@@ -147,10 +170,16 @@ class FrmUpdate : public QWidget {
     OnFile shownClaimOnFile();
     // The ordered tables follow the files again, and the window hides.
     void finish();
+    // The focus moves to Done, so that typing cannot reach a guarded box.
     void focusToDone();
+    // A key that types (a printable character, Space, Enter) rather than
+    // one that moves or commands.
+    static bool isTypingKey(const QKeyEvent* key);
     void announce(const QString& fieldWord);
-    QString boxText(int box) const;
-    void setBoxText(int box, const QString& text);
+    QString boxText(Box box) const;
+    void setBoxText(Box box, const QString& text);
+    // The box texts as shown now become those the boxes are compared with.
+    void rememberShownTexts();
     void hidePickers();
     void onMonthChosen(int month, int year);
     void hideHelp();
@@ -160,10 +189,15 @@ class FrmUpdate : public QWidget {
     AppContext& context_;
     ClaimRecord shown_;
     // The box texts as last shown or saved.
-    std::array<QString, 12> shownTexts_;
+    std::array<QString, BoxCount> shownTexts_;
     bool editMode_ = false;
     bool recordChanged_ = false;
+    // While ShowClaim fills the boxes: their changes are not the user's.
+    bool showingClaim_ = false;
     bool sortKeysChanged_ = false;
+    // Done holds the focus only because a click in a guarded box put it
+    // there: the keys typed next are not meant for Done.
+    bool doneHeldForGuard_ = false;
     CueController* cues_ = nullptr;
     QPointer<FrmDateSel> dateSel_;
     int currentPosition_ = 0;

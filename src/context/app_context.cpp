@@ -26,6 +26,7 @@ AppContext::AppContext(const QString& dataDir, QObject* parent)
         else
             QApplication::restoreOverrideCursor();
     };
+    store_.countHook = [this](int count) { Q_EMIT claimCountChanged(count); };
 }
 
 void AppContext::runBeforeFirstStoreUse() {

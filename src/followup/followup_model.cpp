@@ -151,66 +151,106 @@ int twiceMedianOf(std::vector<int>& v) {
 }
 
 constexpr qint64 Unknown = qint64(1) << 40;
+constexpr int GroupShift = 42;
 
 // Sort key of a row: the deadline group (section 4, else 0) above the
-// julian day of the section's date, unknown dates last; then the record
-// number.
+// julian day of the section's date (section 4: of the deadline), unknown
+// dates last; then the record number.  The row itself is made from the key
+// and the claim once the keys are in order, so each row is written once.
 struct Key {
     qint64 key;
     int recordNumber;
-    int index;
+    int index; // of the claim
 };
 
 struct Pending {
     std::vector<Key> keys;
-    std::vector<FollowUpRow> rows;
-    void add(qint64 group, qint64 day, FollowUpRow&& row) {
-        keys.push_back({(group << 42) | day, row.recordNumber, int(rows.size())});
-        rows.push_back(std::move(row));
+    Money cost = 0;
+    Money paid = 0;
+    void add(qint64 group, qint64 day, const ClaimRecord& c, int index) {
+        keys.push_back({(group << GroupShift) | day, c.recordNumber(), index});
+        cost = addMoney(cost, c.money(ClaimRecord::Cost));
+        paid = addMoney(paid, c.money(ClaimRecord::Paid));
     }
 };
 
-void sortInto(Pending& pending, FollowUpSection& s) {
-    std::sort(pending.keys.begin(), pending.keys.end(), [](const Key& a, const Key& b) {
-        return a.key != b.key ? a.key < b.key : a.recordNumber < b.recordNumber;
-    });
-    s.rows.reserve(pending.rows.size());
-    for (const Key& k : pending.keys) {
-        FollowUpRow& row = pending.rows[size_t(k.index)];
-        s.cost = addMoney(s.cost, row.cost);
-        s.paid = addMoney(s.paid, row.paid);
-        s.rows.push_back(std::move(row));
-    }
-}
-
-FollowUpRow baseRow(const ClaimRecord& c) {
-    FollowUpRow r;
-    r.claim = &c;
-    r.recordNumber = c.recordNumber();
-    r.cost = c.money(ClaimRecord::Cost);
-    r.paid = c.money(ClaimRecord::Paid);
-    return r;
-}
-
-// A row of sections 1..3, aged from `date`.
-void addAgedRow(Pending& into, const ClaimRecord& c, TextField field, const FieldDate& date,
-                const QDate& asOf, int thresholdDays) {
-    FollowUpRow row = baseRow(c);
-    row.dateField = field;
-    qint64 day = Unknown;
-    if (date.usable(asOf)) {
-        row.days = int(date.date.daysTo(asOf));
-        day = date.date.toJulianDay();
-    }
-    row.aging = agingGroup(row.days);
-    row.overThreshold = row.days && *row.days > thresholdDays;
-    into.add(0, day, std::move(row));
+qint64 dayOf(const FieldDate& date, const QDate& asOf) {
+    return date.usable(asOf) ? date.date.toJulianDay() : Unknown;
 }
 
 const char* const FieldNames[] = {"claim date", "primary sent", "primary returned",
                                   "secondary sent", "secondary returned"};
 
 } // namespace
+
+// What the rows of a section are made from: the sort keys of the first
+// pass and the claims they point into.
+struct FollowUpRows::Source {
+    QByteArray records; // shared with the report: the rows point into it
+    std::vector<Key> keys;
+    FollowUpKind kind = FollowUpKind::WaitingPrimary;
+    QDate asOf;
+    int thresholdDays = 0;
+    InsurerMedian median;
+    bool made = false;
+    std::vector<FollowUpRow> rows;
+    void make();
+};
+
+size_t FollowUpRows::size() const {
+    return source ? (source->made ? source->rows.size() : source->keys.size()) : 0;
+}
+
+const std::vector<FollowUpRow>& FollowUpRows::made() const {
+    static const std::vector<FollowUpRow> none;
+    if (!source)
+        return none;
+    if (!source->made)
+        source->make();
+    return source->rows;
+}
+
+void FollowUpRows::Source::make() {
+    made = true;
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.key != b.key ? a.key < b.key : a.recordNumber < b.recordNumber;
+    });
+    const auto* claims = reinterpret_cast<const ClaimRecord*>(records.constData());
+    const qint64 today = asOf.toJulianDay();
+    const TextField field = kind == FollowUpKind::WaitingPrimary     ? ClaimRecord::PrimarySent
+                            : kind == FollowUpKind::WaitingSecondary ? ClaimRecord::SecondarySent
+                                                                     : ClaimRecord::PrimaryReturned;
+    rows.reserve(keys.size());
+    for (const Key& k : keys) {
+        const ClaimRecord& c = claims[k.index];
+        FollowUpRow row;
+        row.claim = &c;
+        row.recordNumber = k.recordNumber;
+        row.cost = c.money(ClaimRecord::Cost);
+        row.paid = c.money(ClaimRecord::Paid);
+        const qint64 group = k.key >> GroupShift;
+        const qint64 day = k.key & ((qint64(1) << GroupShift) - 1);
+        if (kind == FollowUpKind::NotFiled) {
+            row.deadlineGroup = DeadlineGroup(group);
+            if (day != Unknown) {
+                row.deadline = QDate::fromJulianDay(day);
+                row.daysLeft = int(day - today);
+            }
+        } else {
+            row.dateField = field;
+            if (day != Unknown)
+                row.days = int(today - day);
+            row.aging = agingGroup(row.days);
+            // Ready for the secondary is the household's turn, not the
+            // insurer's.
+            row.overThreshold =
+                kind != FollowUpKind::ReadySecondary && row.days && *row.days > thresholdDays;
+            row.overTwiceMedian = median.known() && row.days && *row.days > median.twiceMedian;
+        }
+        rows.push_back(row);
+    }
+    keys = {};
+}
 
 QString FollowUpRow::claimDate() const {
     return claim ? trimRight(claim->text(ClaimRecord::ClaimDate)) : QString();
@@ -258,10 +298,8 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
     r.sections[size_t(FollowUpKind::ReadySecondary)].shown = usesSecondary;
 
     Pending pending[4];
-    for (Pending& p : pending) {
+    for (Pending& p : pending)
         p.keys.reserve(claims.size() / 4);
-        p.rows.reserve(claims.size() / 4);
-    }
     std::vector<int> primaryDays, secondaryDays;
     std::vector<DateToCheck>& dates = r.sections[size_t(FollowUpKind::DatesToCheck)].dates;
 
@@ -295,48 +333,59 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
         if (sSent.usable(asOf) && sRet.usable(asOf) && sRet.date >= sSent.date)
             secondaryDays.push_back(int(sSent.date.daysTo(sRet.date)));
 
-        if (pSent.state != FieldDate::Empty && pRet.state == FieldDate::Empty)
-            addAgedRow(pending[0], c, ClaimRecord::PrimarySent, pSent, asOf, in.thresholdDays);
-        if (sSent.state != FieldDate::Empty && sRet.state == FieldDate::Empty)
-            addAgedRow(pending[1], c, ClaimRecord::SecondarySent, sSent, asOf, in.thresholdDays);
-        if (usesSecondary && pRet.state != FieldDate::Empty && sSent.state == FieldDate::Empty) {
-            addAgedRow(pending[2], c, ClaimRecord::PrimaryReturned, pRet, asOf, in.thresholdDays);
-            // The household's turn, not the insurer's.
-            pending[2].rows.back().overThreshold = false;
+        // A claim waiting long at both insurers, or also near its deadline,
+        // is one claim to follow up.
+        bool waitingLong = false, nearDeadline = false;
+        auto longWait = [&](const FieldDate& sent) {
+            return sent.usable(asOf) && sent.date.daysTo(asOf) > in.thresholdDays;
+        };
+        const int index = int(&c - claims.data());
+        if (pSent.state != FieldDate::Empty && pRet.state == FieldDate::Empty) {
+            pending[0].add(0, dayOf(pSent, asOf), c, index);
+            waitingLong = longWait(pSent);
         }
+        if (sSent.state != FieldDate::Empty && sRet.state == FieldDate::Empty) {
+            pending[1].add(0, dayOf(sSent, asOf), c, index);
+            waitingLong = waitingLong || longWait(sSent);
+        }
+        if (usesSecondary && pRet.state != FieldDate::Empty && sSent.state == FieldDate::Empty)
+            pending[2].add(0, dayOf(pRet, asOf), c, index);
         if (pSent.state == FieldDate::Empty) {
-            FollowUpRow row = baseRow(c);
             qint64 group = qint64(DeadlineGroup::Unknown), day = Unknown;
             if (claimDate.usable(asOf)) {
-                row.deadline = claimDate.date.addDays(in.filingDays);
-                const int left = int(asOf.daysTo(row.deadline));
-                row.daysLeft = left;
-                row.deadlineGroup = left < 0 ? DeadlineGroup::Past
-                                             : (left <= DueSoonDays ? DeadlineGroup::DueSoon
-                                                                    : DeadlineGroup::Later);
-                group = qint64(row.deadlineGroup);
-                day = row.deadline.toJulianDay();
-                if (left >= 0 && left <= RemindDeadlineDays)
-                    ++r.deadlineSoon;
+                const QDate deadline = claimDate.date.addDays(in.filingDays);
+                const int left = int(asOf.daysTo(deadline));
+                group = qint64(left < 0 ? DeadlineGroup::Past
+                                        : (left <= DueSoonDays ? DeadlineGroup::DueSoon
+                                                               : DeadlineGroup::Later));
+                day = deadline.toJulianDay();
+                nearDeadline = left >= 0 && left <= RemindDeadlineDays;
             }
-            pending[3].add(group, day, std::move(row));
+            pending[3].add(group, day, c, index);
         }
+        r.overThreshold += waitingLong ? 1 : 0;
+        r.deadlineSoon += nearDeadline ? 1 : 0;
+        r.due += waitingLong || nearDeadline ? 1 : 0;
     }
 
     if (!primaryDays.empty())
         r.primary = {int(primaryDays.size()), twiceMedianOf(primaryDays)};
     if (!secondaryDays.empty())
         r.secondary = {int(secondaryDays.size()), twiceMedianOf(secondaryDays)};
-    for (int s = 0; s < 2; ++s) {
-        const InsurerMedian& m = s == 0 ? r.primary : r.secondary;
-        for (FollowUpRow& row : pending[s].rows) {
-            row.overTwiceMedian = m.known() && row.days && *row.days > m.twiceMedian;
-            if (row.overThreshold)
-                ++r.overThreshold;
-        }
+    for (int s = 0; s < 4; ++s) {
+        FollowUpSection& section = r.sections[size_t(s)];
+        section.cost = pending[s].cost;
+        section.paid = pending[s].paid;
+        auto source = std::make_shared<FollowUpRows::Source>();
+        source->records = r.claims;
+        source->keys = std::move(pending[s].keys);
+        source->kind = section.kind;
+        source->asOf = asOf;
+        source->thresholdDays = in.thresholdDays;
+        if (s < 2)
+            source->median = s == 0 ? r.primary : r.secondary;
+        section.rows.source = std::move(source);
     }
-    for (int s = 0; s < 4; ++s)
-        sortInto(pending[s], r.sections[size_t(s)]);
     std::stable_sort(dates.begin(), dates.end(), [](const DateToCheck& a, const DateToCheck& b) {
         return a.recordNumber < b.recordNumber;
     });

@@ -29,6 +29,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -109,10 +110,27 @@ struct DateToCheck {
     DateProblem problem = DateProblem::Unreadable;
 };
 
+// The rows of a section in their order.  Counted at once; sorted and made
+// the first time a row is asked for (a window shows one section at a time),
+// and then kept, also for copies of the report.
+class FollowUpRows {
+  public:
+    struct Source;
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    const FollowUpRow& operator[](size_t i) const { return made()[i]; }
+    const FollowUpRow& back() const { return made().back(); }
+    std::vector<FollowUpRow>::const_iterator begin() const { return made().begin(); }
+    std::vector<FollowUpRow>::const_iterator end() const { return made().end(); }
+    const std::vector<FollowUpRow>& made() const;
+
+    std::shared_ptr<Source> source; // set by buildFollowUp
+};
+
 struct FollowUpSection {
     FollowUpKind kind = FollowUpKind::WaitingPrimary;
     bool shown = true;
-    std::vector<FollowUpRow> rows;  // sections 1..4
+    FollowUpRows rows;              // sections 1..4
     std::vector<DateToCheck> dates; // section 5
     int count() const {
         return kind == FollowUpKind::DatesToCheck ? int(dates.size()) : int(rows.size());
@@ -140,13 +158,17 @@ struct FollowUpReport {
     InsurerMedian primary;
     InsurerMedian secondary;
     std::array<FollowUpSection, FollowUpSectionCount> sections;
-    int overThreshold = 0; // claims of sections 1 and 2 waiting longer than the threshold
-    int deadlineSoon = 0;  // unfiled claims 0..RemindDeadlineDays days before their deadline
+    // Claims, each counted once: waiting longer than the threshold at an
+    // insurer (sections 1 and 2); unfiled 0..RemindDeadlineDays days before
+    // their deadline; either of the two.
+    int overThreshold = 0;
+    int deadlineSoon = 0;
+    int due = 0;
     int claimCount = 0;
 
     const FollowUpSection& section(FollowUpKind k) const { return sections[size_t(k)]; }
     // What the start-up reminder counts; 0 means nothing is due.
-    int dueCount() const { return overThreshold + deadlineSoon; }
+    int dueCount() const { return due; }
 };
 
 // `records`: whole claim records side by side, as the claim file and the

@@ -11,6 +11,7 @@
 #include "store/claim_store.h"
 #include "store/dates.h"
 #include "store/preferences.h"
+#include "ui_util/accessibility.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -242,6 +243,7 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("FrmFollowUp"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("CLAIMS TO FOLLOW UP"));
+    accessibility::setWindowRole(this, QAccessible::Window);
     setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
 
     auto* layout = new QVBoxLayout(this);
@@ -263,6 +265,9 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     Tabs = new QTabWidget(this);
     Tabs->setObjectName(QStringLiteral("Tabs"));
     Tabs->setAccessibleName(QStringLiteral("Sections"));
+    // No frame around the pages: the list has its own, and a framed pane is
+    // a large area to paint.
+    Tabs->setDocumentMode(true);
     layout->addWidget(Tabs, 1);
     // A section's list is made when its tab is first shown.
     connect(Tabs, &QTabWidget::currentChanged, this, [this](int i) {
@@ -271,6 +276,7 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     });
 
     auto* settings = new QGroupBox(QStringLiteral("Settings"), this);
+    settings->setFlat(true);
     auto* row = new QHBoxLayout(settings);
     auto spin = [&](const char* name, const char* caption, const Preferences::IntSetting& s) {
         auto* lb = new QLabel(QString::fromLatin1(caption), settings);
@@ -342,7 +348,14 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
                    Icon::Exclamation);
 }
 
-FrmFollowUp::~FrmFollowUp() = default;
+FrmFollowUp::~FrmFollowUp() {
+    // The lists read the report while they are taken down: they go first,
+    // without a tab change making a list anew.
+    Tabs->blockSignals(true);
+    for (auto& sec : sections_)
+        delete sec->page;
+    sections_.clear();
+}
 
 void FrmFollowUp::refresh() {
     BusyCursor busy;
@@ -387,7 +400,9 @@ void FrmFollowUp::rebuildTabs() {
                              followUpTotals(s));
         kept.push_back(std::move(sec));
     }
-    // Pages of sections no longer shown go with their section.
+    // Pages of sections no longer shown go with their section; the tab
+    // changes that causes make no list.
+    Tabs->blockSignals(true);
     for (auto& old : sections_)
         if (old)
             delete old->page;
@@ -398,7 +413,6 @@ void FrmFollowUp::rebuildTabs() {
     bool same = Tabs->count() == int(sections_.size());
     for (size_t i = 0; same && i < sections_.size(); ++i)
         same = Tabs->widget(int(i)) == sections_[i]->page;
-    Tabs->blockSignals(true);
     if (!same) {
         while (Tabs->count() > 0)
             Tabs->removeTab(0);

@@ -2,11 +2,15 @@
 
 #include "claims/validation.h"
 #include "main_window/program.h"
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_twips.h"
+#include "ui_util/accessibility.h"
+#include "ui_util/colours.h"
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_about.h"
 #include "ui_util/twips_controls.h"
+#include "ui_util/window_keys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +37,16 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int 
     return f;
 }
 
+// These lists are two rows high: a large desktop font is made smaller in
+// them until both rows fit.
+void keepTwoRows(QListWidget* lst) {
+    QFont f = lst->font();
+    const int room = lst->height() - 2 * lst->frameWidth();
+    while (f.pointSizeF() > 6 && 2 * QFontMetrics(f).height() > room)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    lst->setFont(f);
+}
+
 QListWidget* listBox(QWidget* parent, const char* name, const QString& accessible, int l, int t,
                      int w, int h) {
     auto* lst = new QListWidget(parent);
@@ -48,6 +62,9 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
     // providers) when the window is first shown.
     lst->setUniformItemSizes(true);
     placeTwips(lst, l, t, w, h);
+    setBaseColours(lst, Qt::white, Qt::black);
+    accessibility::speakEntriesTrimmed(lst);
+    keepTwoRows(lst);
     return lst;
 }
 } // namespace
@@ -97,7 +114,7 @@ void FrmMain::buildControls() {
     LblSort = label(Frame2, QStringLiteral("LblSort"), QStringLiteral("DATE"), 360, 360, 1455, 300);
     LblSort->setAlignment(Qt::AlignCenter);
     controls::greyPanel(LblSort);
-    LblSort->setAccessibleName(QStringLiteral("Sort order"));
+    accessibility::exposeValue(LblSort, QStringLiteral("Sort order"));
     CmndSort = button(Frame2, "CmndSort", QStringLiteral("&Sort"), 720, 840, 735, 375);
 
     Frame3 = frame(w, "Frame3", QStringLiteral("REPORTS"), 4440, 1260, 4800, 4200);
@@ -127,14 +144,14 @@ void FrmMain::buildControls() {
     placeTwips(Line1, 240, 1200, 4320, 60);
     CmndAll = button(Frame3, "CmndAll", QStringLiteral("&All"), 240, 1680, 1300, 600);
     CmndPrimary =
-        button(Frame3, "CmndPrimary", QStringLiteral("At &Primary"), 1800, 1680, 1300, 600);
+        button(Frame3, "CmndPrimary", QStringLiteral("At Pr&imary"), 1800, 1680, 1300, 600);
     CmndSecondary =
-        button(Frame3, "CmndSecondary", QStringLiteral("At &Secondary"), 3320, 1680, 1300, 600);
+        button(Frame3, "CmndSecondary", QStringLiteral("At S&econdary"), 3320, 1680, 1300, 600);
     CmndNames = button(Frame3, "CmndNames", QStringLiteral("By Na&me"), 240, 2520, 1300, 600);
     ListNames =
         listBox(Frame3, "ListNames", QStringLiteral("Family members"), 1800, 2560, 2000, 420);
     CmndProvider =
-        button(Frame3, "CmndProvider", QStringLiteral("By P&rovider"), 240, 3360, 1300, 600);
+        button(Frame3, "CmndProvider", QStringLiteral("By Pro&vider"), 240, 3360, 1300, 600);
     ListProv = listBox(Frame3, "ListProv", QStringLiteral("Providers"), 1800, 3420, 2700, 420);
 
     CmndExit = button(w, "CmndExit", QStringLiteral("E&xit"), 8160, 5600, 975, 600);
@@ -170,6 +187,8 @@ void FrmMain::buildMenus() {
     mnuRestore = file->addAction(QStringLiteral("&Restore database"));
     mnuRestore->setObjectName(QStringLiteral("mnuRestore"));
     mnuRestore->setEnabled(false);
+    mnuRestoreCopy = file->addAction(QStringLiteral("Restore from a &Saved Copy"));
+    mnuRestoreCopy->setObjectName(QStringLiteral("mnuRestoreCopy"));
     file->addSeparator();
     mnuAbout = file->addAction(QStringLiteral("&About"));
     file->addSeparator();
@@ -233,6 +252,7 @@ void FrmMain::buildMenus() {
         action->setObjectName(QString::fromLatin1(name));
 
     connect(mnuRestore, &QAction::triggered, &program_, &Program::restoreDatabase);
+    connect(mnuRestoreCopy, &QAction::triggered, &program_, &Program::openSavedCopies);
     connect(mnuAbout, &QAction::triggered, &program_, &Program::openAbout);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuNew, &QAction::triggered, &program_, &Program::openNewClaim);
@@ -252,6 +272,9 @@ void FrmMain::buildMenus() {
     connect(mnuIndex, &QAction::triggered, &program_, &Program::helpIndex);
     connect(mnuUsingHelp, &QAction::triggered, &program_, &Program::helpUsingHelp);
     connect(mnuReadMe, &QAction::triggered, &program_, &Program::openReadMe);
+    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { HelpViewer::instance().showPlace(this, QStringLiteral("main")); });
 }
 
 void FrmMain::buildCues() {

@@ -56,6 +56,7 @@ class FrmMain : public QMainWindow {
     std::array<QLabel*, 11> LblCue{};
 
     QAction* mnuRestore = nullptr;
+    QAction* mnuRestoreCopy = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuNew = nullptr;

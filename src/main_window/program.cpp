@@ -12,6 +12,7 @@
 #include "store/dates.h"
 #include "store/startup_checks.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/window_places.h"
 
 #include <QListWidget>
 
@@ -64,8 +65,8 @@ bool Program::startUp() {
     startUpFinished_ = false;
     store().beforeClaimsChange = [this] { finishStartUp(); };
     setBeforeFirstStoreUse([this] { finishStartUp(); });
-    // 3. Top left of the screen.
-    main->move(0, 0);
+    // 3. Top left of the screen, or where the user last put it.
+    placeOnScreen(main, *this, QPoint(0, 0), true);
     // A first start writes the settings file and the empty list files:
     // finishStartUp does that.  Until then a missing one gives what it will
     // hold (the defaults with the cues shown; an empty list), which is what

@@ -30,6 +30,7 @@ class FrmMemDates;
 class FrmChData;
 class FrmReadMe;
 class FrmAbout;
+class FrmSavedCopies;
 class FrmYearSummary;
 class FrmFollowUp;
 class DataDirLock;
@@ -67,6 +68,7 @@ class Program : public AppContext {
     QPointer<FrmChData> chData;
     QPointer<FrmReadMe> readMe;
     QPointer<FrmAbout> about;
+    QPointer<FrmSavedCopies> savedCopies;
     QPointer<FrmYearSummary> yearSummary;
     QPointer<FrmFollowUp> followUp;
 
@@ -100,6 +102,10 @@ class Program : public AppContext {
     void remindFollowUp();
     // program_shell.cpp
     void restoreDatabase();
+    // "Restore from a Saved Copy": the window listing the dated copies, and
+    // putting the chosen one back after a question (default No).
+    void openSavedCopies();
+    void restoreSavedCopy(const QString& name);
     void openAbout();
     void openReadMe();
     void helpContents();

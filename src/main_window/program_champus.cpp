@@ -18,7 +18,6 @@ void Program::openChampus() {
     chData = new FrmChData(*this, main);
     chData->setAttribute(Qt::WA_DeleteOnClose);
     chData->show();
-    chData->move(0, 0);
 }
 
 } // namespace vx

@@ -6,6 +6,7 @@
 #include "name_lists/names.h"
 #include "store/list_files.h"
 #include "ui_util/list_widgets.h"
+#include "ui_util/window_places.h"
 
 #include <QListWidget>
 
@@ -75,6 +76,8 @@ void Program::loadProviderLists() {
 }
 
 void Program::openNewClaim() {
+    if (!newRec->isVisible())
+        placeOnScreen(newRec, *this, std::nullopt, true);
     newRec->show();
     newRec->raise();
     newRec->activateWindow();

@@ -5,6 +5,7 @@
 #include "followup/frm_follow_up.h"
 #include "main_window/frm_main.h"
 #include "store/preferences.h"
+#include "ui_util/window_places.h"
 
 namespace vx {
 
@@ -20,6 +21,8 @@ void Program::openFollowUp() {
         if (update)
             connect(update, &FrmUpdate::finished, followUp, &FrmFollowUp::refresh);
     }
+    if (!followUp->isVisible())
+        placeOnScreen(followUp, *this, std::nullopt, true);
     followUp->show();
     followUp->raise();
     followUp->activateWindow();

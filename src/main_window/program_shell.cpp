@@ -7,7 +7,10 @@
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "reports/frm_mem_dates.h"
+#include "claims/frm_saved_copies.h"
+#include "platform/clock.h"
 #include "store/backup.h"
+#include "store/backups.h"
 #include "ui_util/frm_about.h"
 #include "ui_util/frm_read_me.h"
 
@@ -18,8 +21,8 @@ void Program::restoreDatabase() {
     if (messageBox(main,
                    QStringLiteral("Selecting YES will remove database changes made this session, "
                                   "are you sure?"),
-                   QStringLiteral("RESTORE DATABASE"), Buttons::YesNo,
-                   Icon::Question) != Answer::Yes)
+                   QStringLiteral("RESTORE DATABASE"), Buttons::YesNo, Icon::Question,
+                   DefaultButton::Second) != Answer::Yes)
         return;
     BusyCursor busy;
     bool claimsRestored = false;
@@ -36,6 +39,65 @@ void Program::restoreDatabase() {
     main->setSurfaceText(QString(), 1000, 5500);
     if (!check(rebuilt, main))
         return;
+    messageBox(main, QStringLiteral("Database restored"), QStringLiteral("INFORMATION"),
+               Buttons::Ok, Icon::Information);
+}
+
+void Program::openSavedCopies() {
+    // The start-up's copies come first: they must hold the claims as they
+    // were before anything is put back.
+    finishStartUp();
+    std::vector<backups::SavedCopy> copies;
+    if (!check(backups::listSavedCopies(dir(), copies), main))
+        return;
+    if (copies.empty()) {
+        messageBox(main,
+                   QStringLiteral("There are no saved copies of the claims yet. VORANTIX keeps "
+                                  "one at each start when the claims have changed."),
+                   QStringLiteral("RESTORE FROM A SAVED COPY"), Buttons::Ok, Icon::Information);
+        return;
+    }
+    if (!savedCopies) {
+        savedCopies = new FrmSavedCopies(main);
+        connect(savedCopies, &FrmSavedCopies::restoreRequested, this,
+                &Program::restoreSavedCopy);
+    }
+    savedCopies->setCopies(copies);
+    savedCopies->show();
+    savedCopies->raise();
+    savedCopies->activateWindow();
+}
+
+void Program::restoreSavedCopy(const QString& name) {
+    QWidget* owner = savedCopies ? static_cast<QWidget*>(savedCopies.data()) : main;
+    const backups::SavedCopy* copy = savedCopies ? savedCopies->chosen() : nullptr;
+    const QString what =
+        copy && copy->name == name ? backups::listText(*copy).simplified() : name;
+    if (messageBox(owner,
+                   QStringLiteral("Selecting YES replaces the claims with the saved copy of %1. "
+                                  "The claims as they are now are kept as one more saved copy. "
+                                  "Are you sure?")
+                       .arg(what),
+                   QStringLiteral("RESTORE FROM A SAVED COPY"), Buttons::YesNoDefaultNo,
+                   Icon::Question) != Answer::Yes)
+        return;
+    BusyCursor busy;
+    bool claimsRestored = false;
+    const FileStatus restored = backups::restoreSavedCopy(
+        dir(), name, clock::now(), backups::copiesKept(dir()), &claimsRestored);
+    if (!claimsRestored) {
+        // The claim file and the tables are as they were; an index file that
+        // was deleted is rebuilt by the next load.
+        check(restored, owner);
+        return;
+    }
+    main->setSurfaceText(QStringLiteral("RESTORING DATABASE"), 1000, 5500);
+    const FileStatus rebuilt = store().RebuildIndexes();
+    main->setSurfaceText(QString(), 1000, 5500);
+    if (!check(rebuilt, owner))
+        return;
+    if (savedCopies)
+        savedCopies->accept();
     messageBox(main, QStringLiteral("Database restored"), QStringLiteral("INFORMATION"),
                Buttons::Ok, Icon::Information);
 }

@@ -3,6 +3,7 @@
 
 #include "main_window/frm_main.h"
 #include "summary/frm_year_summary.h"
+#include "ui_util/window_places.h"
 
 namespace vx {
 
@@ -13,6 +14,8 @@ void Program::openYearSummary() {
         yearSummary = new FrmYearSummary(claimsOfStore(store()), QDate(), main);
     else
         yearSummary->setClaims(claimsOfStore(store()));
+    if (!yearSummary->isVisible())
+        placeOnScreen(yearSummary, *this, std::nullopt, true);
     yearSummary->show();
     yearSummary->raise();
     yearSummary->activateWindow();

@@ -1,12 +1,16 @@
 #include "name_lists/names.h"
 
 #include "context/app_context.h"
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
 #include "store/claim_store.h"
 #include "store/list_files.h"
 #include "store/records.h"
+#include "ui_util/accessibility.h"
 #include "ui_util/draw_frame_3d.h"
+#include "ui_util/window_keys.h"
+#include "ui_util/window_places.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -72,6 +76,7 @@ Names::Names(AppContext& context, Kind kind, QWidget* parent)
     const Config& c = config(kind);
     setObjectName(QString::fromLatin1(c.objectName));
     setWindowTitle(QString::fromLatin1(c.title));
+    accessibility::setWindowRole(this, QAccessible::Window);
     const int inner = c.width - 2 * Margin;
 
     CmndSelect = new QPushButton(QStringLiteral("&Select"), this);
@@ -81,6 +86,7 @@ Names::Names(AppContext& context, Kind kind, QWidget* parent)
     list_ = new QListWidget(this);
     list_->setObjectName(QString::fromLatin1(c.listName));
     list_->setAccessibleName(QString::fromLatin1(c.listAccessible));
+    accessibility::speakEntriesTrimmed(list_);
     placeTwips(list_, Margin, ListTop, inner, c.listHeight);
 
     Text1 = new QLineEdit(this);
@@ -114,6 +120,12 @@ Names::Names(AppContext& context, Kind kind, QWidget* parent)
     connect(CmndDel, &QPushButton::clicked, this, &Names::onCmndDelClicked);
     connect(CmndSelect, &QPushButton::clicked, this, &Names::onCmndSelectClicked);
     connect(CmndDone, &QPushButton::clicked, this, &Names::onCmndDoneClicked);
+    setBoxEnterButton(Text1, CmndAdd);
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndDone->click(); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { HelpViewer::instance().showPlace(this, QStringLiteral("names")); });
+    // In selection mode Enter in the list takes the entry, as Select.
+    setEnterButton(this, CmndSelect);
     connect(list_, &QListWidget::itemDoubleClicked, this, &Names::onListDoubleClicked);
     // Any entry becoming selected, by the program or by a click (also on the
     // entry that is selected already), enables Delete.
@@ -206,6 +218,8 @@ void Names::refillIfClosed() {
 void Names::showWithHeight(int heightTwips) {
     refillIfClosed();
     resizeTwips(this, config(kind_).width, heightTwips);
+    if (!isVisible())
+        placeOnScreen(this, context_);
     show();
     raise();
     activateWindow();
@@ -221,6 +235,8 @@ void Names::showSelectionMode(QLineEdit* target) {
     target_ = target;
     CmndSelect->show();
     showWithHeight(config(kind_).selectionHeight);
+    // Ready for the keyboard: the arrows choose, Enter selects.
+    list_->setFocus(Qt::OtherFocusReason);
 }
 
 void Names::paintEvent(QPaintEvent* event) {

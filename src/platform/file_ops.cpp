@@ -19,7 +19,9 @@ QString FileStatus::message() const {
 }
 
 FileStatus FileStatus::fromErrno(const QString& file, int err) {
-    return failure(file, QString::fromLocal8Bit(std::strerror(err)));
+    if (err == 0)
+        return failure(file, QStringLiteral("unknown system error"));
+    return {file, QString::fromLocal8Bit(std::strerror(err)), {}, err};
 }
 
 QString dataPath(const QString& dir, const QString& name) {

@@ -15,19 +15,32 @@ namespace vx {
 
 // The outcome of a file operation.  A failure names the file the user knows
 // and the system's reason, ready for the "FILE ERROR" message; where the
-// failing step was on a scratch file, the detail names it.
-struct FileStatus {
+// failing step was on a scratch file, the detail names it.  It keeps the
+// system's error code beside the text: success is told by the code alone,
+// so a failure whose text is empty still reads as a failure.  A result that
+// is dropped unread is a compile error.
+struct [[nodiscard]] FileStatus {
+    // The code of a failure the program found itself (a record beyond the
+    // end, a wrong length), not reported by a system call.
+    static constexpr int NotSystemError = -1;
+
     QString fileName;
     QString reason;
     QString detail;
+    // 0 for success; the errno of the failed system call; or NotSystemError.
+    int error = 0;
 
-    bool ok() const { return reason.isEmpty(); }
+    bool ok() const { return error == 0; }
     explicit operator bool() const { return ok(); }
     // "<file>: <reason>", then " (<detail>)" when there is one.
     QString message() const;
 
     static FileStatus success() { return {}; }
-    static FileStatus failure(const QString& file, const QString& why) { return {file, why, {}}; }
+    static FileStatus failure(const QString& file, const QString& why) {
+        return {file, why, {}, NotSystemError};
+    }
+    // A failed system call; an err of 0 (a call that failed without saying
+    // why) is still a failure.
     static FileStatus fromErrno(const QString& file, int err);
 };
 

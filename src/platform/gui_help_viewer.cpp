@@ -2,6 +2,8 @@
 
 #include "platform/documents.h"
 #include "platform/file_ops.h"
+#include "platform/gui_help_text_accessible.h"
+#include "platform/gui_window_role.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
@@ -115,6 +117,7 @@ class HelpWindow : public QWidget {
     HelpWindow() : QWidget(nullptr, Qt::Window) {
         setObjectName(QStringLiteral("HelpWindow"));
         setWindowTitle(QStringLiteral("VORANTIX Help"));
+        vx::setWindowRole(this, QAccessible::Window);
         // The help window never keeps the program alive on its own.
         setAttribute(Qt::WA_QuitOnClose, false);
         resize(560, 480);
@@ -132,6 +135,8 @@ class HelpWindow : public QWidget {
 
         browser_ = new HelpBrowser(this);
         browser_->setObjectName(QStringLiteral("HelpText"));
+        browser_->setAccessibleName(QStringLiteral("Help text"));
+        exposeHelpLinks(browser_);
         // Links are followed here, so that Back knows every place read.
         browser_->setOpenLinks(false);
 
@@ -198,10 +203,9 @@ class HelpWindow : public QWidget {
         scrollTo(0);
     }
 
-    void showTopic(int topic) {
+    void showPlace(const QString& anchor) {
         load();
         pages_->setCurrentIndex(0);
-        const QString anchor = QStringLiteral("topic%1").arg(topic);
         navigate(std::max(0, anchorPosition(anchor)));
     }
 
@@ -315,13 +319,24 @@ class HelpWindow : public QWidget {
                 R"(<meta\s+name\s*=\s*["']keywords["']\s+content\s*=\s*["']([^"']*)["'])"),
             QRegularExpression::CaseInsensitiveOption);
         auto it = meta.globalMatch(QString::fromUtf8(bytes));
+        // A keyword leads to where its subject is explained: the search
+        // starts at the first section, after the list of subjects.
+        int bodyStart = 0;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (b.blockFormat().headingLevel() == 2) {
+                bodyStart = b.position();
+                break;
+            }
+        }
         while (it.hasNext()) {
             const QString list = it.next().captured(1);
             for (const QString& part : list.split(QRegularExpression(QStringLiteral("[;,]")))) {
                 const QString keyword = part.simplified();
                 if (keyword.isEmpty())
                     continue;
-                const QTextCursor found = doc->find(keyword);
+                QTextCursor found = doc->find(keyword, bodyStart);
+                if (found.isNull())
+                    found = doc->find(keyword);
                 entries_.append({keyword, found.isNull() ? 0 : found.selectionStart()});
             }
         }
@@ -431,10 +446,14 @@ void HelpViewer::helpOnHelp(QWidget* owner) {
 }
 
 void HelpViewer::showTopic(QWidget* owner, int topic) {
+    showPlace(owner, QStringLiteral("topic%1").arg(topic));
+}
+
+void HelpViewer::showPlace(QWidget* owner, const QString& anchor) {
     HelpWindow* w = ensureWindow(owner);
     // Shown first: a hidden browser cannot scroll to a place.
     present(w);
-    w->showTopic(topic);
+    w->showPlace(anchor);
 }
 
 void HelpViewer::quit() {

@@ -40,6 +40,9 @@ class HelpViewer {
     // The place marked <a name="topicN">; the start of the file when there
     // is none.
     void showTopic(QWidget* owner, int topic);
+    // The place marked <a name="anchor">; the start of the file when there
+    // is none.
+    void showPlace(QWidget* owner, const QString& anchor);
     // Closes the help window (the program ends).
     void quit();
 

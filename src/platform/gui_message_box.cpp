@@ -17,7 +17,16 @@ Script& script() {
 }
 
 Answer defaultAnswer(Buttons buttons) {
-    return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    switch (buttons) {
+    case Buttons::YesNo:
+        return Answer::Yes;
+    case Buttons::YesNoDefaultNo:
+        return Answer::No;
+    case Buttons::Ok:
+    case Buttons::OkCancel:
+        break;
+    }
+    return Answer::Ok;
 }
 
 QMessageBox::Icon toQt(Icon icon) {
@@ -36,10 +45,10 @@ QMessageBox::Icon toQt(Icon icon) {
 } // namespace
 
 Answer messageBox(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
-                  Icon icon) {
+                  Icon icon, DefaultButton defaultButton) {
     Script& s = script();
     if (s.installed) {
-        s.calls.append({text, title, buttons, icon});
+        s.calls.append({text, title, buttons, icon, defaultButton});
         return s.answers.isEmpty() ? defaultAnswer(buttons) : s.answers.takeFirst();
     }
 
@@ -52,12 +61,19 @@ Answer messageBox(QWidget* parent, const QString& text, const QString& title, Bu
         break;
     case Buttons::OkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Ok);
+        box.setDefaultButton(defaultButton == DefaultButton::First ? QMessageBox::Ok
+                                                                   : QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(defaultButton == DefaultButton::First ? QMessageBox::Yes
+                                                                   : QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    case Buttons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         break;
     }
@@ -79,6 +95,7 @@ Answer messageBox(QWidget* parent, const QString& text, const QString& title, Bu
     case Buttons::OkCancel:
         return Answer::Cancel;
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         break;
     }
     return Answer::No;

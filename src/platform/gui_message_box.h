@@ -12,12 +12,17 @@ class QWidget;
 
 namespace vx {
 
-enum class Buttons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo: Yes and No with No as the default button, for a step
+// that cannot be taken back by the program.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 enum class Icon { Stop, Exclamation, Question, Information };
 enum class Answer { Ok, Cancel, Yes, No };
+// The button Enter presses: the first (OK, Yes) or, for a question whose yes
+// destroys data, the second (Cancel, No).
+enum class DefaultButton { First, Second };
 
 Answer messageBox(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
-                  Icon icon);
+                  Icon icon, DefaultButton defaultButton = DefaultButton::First);
 
 // The "FILE ERROR" box: names the file and the system's reason; OK, stop icon.
 void showFileError(QWidget* parent, const FileStatus& status);
@@ -28,12 +33,13 @@ struct Call {
     QString title;
     Buttons buttons;
     Icon icon;
+    DefaultButton defaultButton = DefaultButton::First;
 };
 // While installed no real box is shown.
 void install();
 void uninstall();
-// Answers are used in order; with none queued the answer is Ok (Ok,
-// OkCancel) or Yes (YesNo).
+// Answers are used in order; with none queued the answer is the default
+// button's: Ok (Ok, OkCancel), Yes (YesNo) or No (YesNoDefaultNo).
 void queueAnswer(Answer a);
 QList<Call> calls();
 void clearCalls();

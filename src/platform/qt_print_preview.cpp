@@ -1,5 +1,6 @@
 #include "platform/qt_print_preview.h"
 
+#include "platform/gui_help_viewer.h"
 #include "platform/qt_printer.h"
 
 #include <QBoxLayout>
@@ -9,8 +10,10 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintEngine>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QShortcut>
 
 #include <cerrno>
 #include <cstring>
@@ -115,6 +118,13 @@ bool paintJob(QPrinter& printer, const printing::Job& job, QString* error) {
     return ok;
 }
 
+bool makePdfOwnerOnly(QPrinter& printer, QString* error) {
+    const bool toPdfFile = !drawsThePreview(printer) &&
+                           printer.outputFormat() == QPrinter::PdfFormat &&
+                           !printer.outputFileName().isEmpty();
+    return !toPdfFile || makeOwnerOnlyFile(printer.outputFileName(), error);
+}
+
 QPrintPreviewDialog* makePreviewDialog(QPrinter& printer, const printing::Job& job,
                                        QWidget* parent) {
     auto* dialog = new QPrintPreviewDialog(&printer, parent);
@@ -122,6 +132,14 @@ QPrintPreviewDialog* makePreviewDialog(QPrinter& printer, const printing::Job& j
     dialog->setAccessibleName(QStringLiteral("Print preview of %1").arg(job.title));
     // Room for the whole tool bar and a readable page.
     dialog->resize(900, 720);
+    // Modal to the window hierarchy of the window that prints: every window
+    // of the program is a child of the main window, so all of them wait
+    // (nothing changes the claims a preview draws from), while the help
+    // window opened by F1, a window of its own, takes input beside it.
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* help = new QShortcut(QKeySequence::HelpContents, dialog);
+    QObject::connect(help, &QShortcut::activated, dialog,
+                     [dialog] { HelpViewer::instance().showTopic(dialog, PrintHelpTopic); });
     if (job.holdsSsn) {
         auto* note = new QLabel(QString::fromLatin1(SsnNote), dialog);
         note->setObjectName(QStringLiteral("ssnNote"));
@@ -142,10 +160,11 @@ printing::Outcome previewAndPrint(QWidget* parent, const printing::Job& job,
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer, job, session);
     const PageSettings before = pageSettingsOf(printer);
-    std::unique_ptr<QPrintPreviewDialog> dialog(makePreviewDialog(printer, job, parent));
+    // Owned by its parent as well: deleted here only while it is there.
+    QPointer<QPrintPreviewDialog> dialog = makePreviewDialog(printer, job, parent);
     bool lastOk = true;
     QString lastError;
-    QObject::connect(dialog.get(), &QPrintPreviewDialog::paintRequested, dialog.get(),
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
                      [&](QPrinter* p) {
                          QString error;
                          const bool ok = paintJob(*p, job, &error);
@@ -155,6 +174,9 @@ printing::Outcome previewAndPrint(QWidget* parent, const printing::Job& job,
                          }
                      });
     const bool printed = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return {printing::Outcome::State::Cancelled, {}};
+    delete dialog;
     // The page the user chose stays for the run, printed or not.
     const PageSettings after = pageSettingsOf(printer);
     if (!session.page || after != before) {

@@ -9,7 +9,11 @@
 #include "platform/printer.h"
 #include "reports/gui_report_text_view.h"
 #include "reports/report_print.h"
+#include "ui_util/accessibility.h"
+#include "ui_util/colours.h"
 #include "ui_util/twips_controls.h"
+#include "ui_util/window_keys.h"
+#include "ui_util/window_places.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -58,10 +62,7 @@ QLabel* boxLabel(QWidget* parent, const char* name, int l, int t, int w, int h) 
     lb->setFrameShape(QFrame::Box);
     lb->setLineWidth(1);
     lb->setAlignment(Qt::AlignCenter);
-    lb->setAutoFillBackground(true);
-    QPalette pal = lb->palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    lb->setPalette(pal);
+    setSurfaceColours(lb, QColor(192, 192, 192), Qt::black);
     return lb;
 }
 
@@ -73,10 +74,8 @@ FrmList::FrmList(AppContext& context, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("VORANTIX"));
     setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 255, 255));
-    setPalette(pal);
+    accessibility::setWindowRole(this, QAccessible::Window);
+    setSurfaceColours(this, QColor(192, 255, 255), Qt::black);
     setFixedSize(twipsX(9600), twipsY(6915));
 
     const QColor darkRed(128, 0, 0);
@@ -93,22 +92,19 @@ FrmList::FrmList(AppContext& context, QWidget* parent)
     Text3->setAccessibleName(QStringLiteral("Report text"));
     placeTwips(Text3, 120, 1200, 9360, 4320);
     Text3->setFont(courierFont(9.75));
-    QPalette textPal = Text3->palette();
-    textPal.setColor(QPalette::Base, QColor(192, 192, 192));
-    textPal.setColor(QPalette::Text, Qt::black);
-    Text3->setPalette(textPal);
+    setBaseColours(Text3, QColor(192, 192, 192), Qt::black);
     Label5->setBuddy(Text3);
 
     Label3 = label(this, "Label3", QStringLiteral("SORT"), 2880, 5760, 615, 255, darkRed);
     Label3->setAlignment(Qt::AlignCenter);
     LblSort = boxLabel(this, "LblSort", 2640, 6120, 1200, 360);
-    LblSort->setAccessibleName(QStringLiteral("Sort order"));
+    accessibility::exposeValue(LblSort, QStringLiteral("Sort order"));
     Label7 = label(this, "Label7", QStringLiteral("RECORDS"), 4260, 5760, 1095, 255,
                    QColor(128, 64, 64));
     Label7->setAlignment(Qt::AlignCenter);
     Label2 = boxLabel(this, "Label2", 4200, 6120, 1200, 360);
     Label2->setFont(sansFont(9.75));
-    Label2->setAccessibleName(QStringLiteral("Records"));
+    accessibility::exposeValue(Label2, QStringLiteral("Records"));
 
     CmndPrn = button(this, "CmndPrn", QStringLiteral("&Print"), 600, 6120, 720, 408);
     CmndDone = button(this, "CmndDone", QStringLiteral("&Done"), 6720, 6120, 735, 375);
@@ -137,6 +133,12 @@ FrmList::FrmList(AppContext& context, QWidget* parent)
     connect(CmndDone, &QPushButton::clicked, this, &FrmList::onCmndDoneClicked);
     connect(CmndExit, &QPushButton::clicked, this, &FrmList::onCmndExitClicked);
     connect(Text3, &ReportTextView::clicked, this, [this] { CmndDone->setFocus(); });
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndDone->click(); });
+    addWindowKey(this, QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { CmndExit->click(); });
+    addWindowKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] {
+        if (CmndPrn->isVisible())
+            CmndPrn->click();
+    });
 }
 
 ReportInput FrmList::currentInput() const {
@@ -148,7 +150,10 @@ ReportInput FrmList::currentInput() const {
 
 void FrmList::fill() {
     BusyCursor busy;
-    move(0, 0);
+    // Beside the main window, or where the user last put it; a refill of
+    // the shown window leaves it where it is.
+    if (!isVisible())
+        placeOnScreen(this, context_);
     input_ = currentInput();
     ClaimStore& store = context_.store();
     ScreenReport report;
@@ -167,6 +172,12 @@ void FrmList::fill() {
     LblSort->setText(report.sortLabel);
     Label2->setText(QString::number(report.rowCount));
     Text3->setText(report.text);
+    // A screen reader names the window by the report it shows; the title
+    // bar keeps the program's name.
+    setAccessibleName(report.title);
+    // The window opens in its text, not on Exit, which ends the program at
+    // one Enter.
+    Text3->setFocus();
 }
 
 void FrmList::onCmndPrnClicked() {

@@ -7,10 +7,14 @@
 #include "platform/gui_twips.h"
 #include "store/dates.h"
 #include "store/list_files.h"
+#include "ui_util/accessibility.h"
+#include "ui_util/colours.h"
 #include "ui_util/draw_frame_3d.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/key_filters.h"
 #include "ui_util/twips_controls.h"
+#include "ui_util/window_keys.h"
+#include "ui_util/window_places.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -44,9 +48,7 @@ class DatesFrame : public QGroupBox {
 };
 
 void setWhiteBase(QWidget* w) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    w->setPalette(pal);
+    setBaseColours(w, Qt::white, Qt::black);
 }
 } // namespace
 
@@ -55,12 +57,9 @@ FrmMemDates::FrmMemDates(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("FrmMemDates"));
     setWindowTitle(QStringLiteral("SET UP MEMORIZED DATES"));
     setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
+    accessibility::setWindowRole(this, QAccessible::Window);
+    setSurfaceColours(this, QColor(192, 192, 192), Qt::black);
     setFixedSize(twipsX(6465), twipsY(2775));
-    move(twipsX(1635), twipsY(2505));
 
     LstRep = new QListWidget(this);
     LstRep->setObjectName(QStringLiteral("LstRep"));
@@ -120,6 +119,7 @@ FrmMemDates::FrmMemDates(AppContext& context, QWidget* parent)
     connect(CmndAdd, &QPushButton::clicked, this, &FrmMemDates::onCmndAddClicked);
     connect(CmndDel, &QPushButton::clicked, this, &FrmMemDates::onCmndDelClicked);
     connect(CmndDone, &QPushButton::clicked, this, &FrmMemDates::onCmndDoneClicked);
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndDone->click(); });
 }
 
 bool FrmMemDates::loadLists() {
@@ -141,6 +141,9 @@ void FrmMemDates::showWindow() {
         refillOnShow_ = false;
         loadLists();
     }
+    // Its own first place, or where the user last put it.
+    if (!isVisible())
+        placeOnScreen(this, context_, QPoint(twipsX(1635), twipsY(2505)));
     show();
     raise();
     activateWindow();

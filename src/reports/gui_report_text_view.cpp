@@ -1,5 +1,7 @@
 #include "reports/gui_report_text_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -15,7 +17,155 @@
 
 namespace vx {
 
+namespace {
+
+// The report text for a screen reader: read-only text with a caret and one
+// selection, every range computed from the view's lines when it is asked for.
+class ReportTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+  public:
+    explicit ReportTextAccessible(ReportTextView* view)
+        : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        s.selectableText = true;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && view()->accessibleName().isEmpty())
+            return QStringLiteral("Report text");
+        return QAccessibleWidget::text(t);
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    void selection(int selectionIndex, int* start, int* end) const override {
+        *start = *end = 0;
+        if (selectionIndex != 0 || !view()->hasSelection())
+            return;
+        const qsizetype anchor = view()->readerOffset(view()->anchorPosition());
+        const qsizetype cursor = view()->readerOffset(view()->cursorPosition());
+        *start = int(std::min(anchor, cursor));
+        *end = int(std::max(anchor, cursor));
+    }
+    int selectionCount() const override { return view()->hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override {
+        const ReportTextView::Pos c = view()->cursorPosition();
+        view()->setSelection(c, c);
+    }
+    void setSelection(int, int start, int end) override {
+        view()->setSelection(view()->readerPosition(start), view()->readerPosition(end));
+    }
+    int cursorPosition() const override {
+        return int(view()->readerOffset(view()->cursorPosition()));
+    }
+    void setCursorPosition(int position) override {
+        const ReportTextView::Pos p = view()->readerPosition(position);
+        view()->setSelection(p, p);
+        view()->showPosition(p);
+    }
+    QString text(int start, int end) const override { return view()->readerText(start, end); }
+    int characterCount() const override { return int(view()->readerLength()); }
+    QRect characterRect(int offset) const override {
+        const QRect cell = view()->cellRect(view()->readerPosition(offset));
+        return QRect(view()->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = view()->viewport()->mapFromGlobal(point);
+        if (!view()->viewport()->rect().contains(local))
+            return -1;
+        return int(view()->readerOffset(view()->positionAt(local)));
+    }
+    void scrollToSubstring(int start, int) override {
+        view()->showPosition(view()->readerPosition(start));
+    }
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return QString();
+    }
+
+    // Lines and words are found from the lines themselves, never from a copy
+    // of the whole text.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        const auto [a, b] = boundaries(offset, type);
+        *start = int(a);
+        *end = int(b);
+        return view()->readerText(a, b);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        const qsizetype at = boundaries(offset, type).first;
+        if (at <= 0 || type == QAccessible::NoBoundary) {
+            *start = *end = -1;
+            return QString();
+        }
+        return textAtOffset(int(at - 1), type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        const qsizetype at = boundaries(offset, type).second;
+        if (at >= view()->readerLength() || type == QAccessible::NoBoundary) {
+            *start = *end = -1;
+            return QString();
+        }
+        return textAtOffset(int(at), type, start, end);
+    }
+
+  private:
+    ReportTextView* view() const { return static_cast<ReportTextView*>(widget()); }
+
+    // The unit around an offset: [first, second).  A line takes its line
+    // feed with it.
+    std::pair<qsizetype, qsizetype> boundaries(qsizetype offset,
+                                               QAccessible::TextBoundaryType type) const {
+        const qsizetype length = view()->readerLength();
+        offset = std::clamp<qsizetype>(offset, 0, length);
+        if (type == QAccessible::NoBoundary || length == 0)
+            return {0, length};
+        if (type == QAccessible::CharBoundary)
+            return {offset, std::min(offset + 1, length)};
+        const ReportTextView::Pos p = view()->readerPosition(offset);
+        const qsizetype lineStart = view()->readerOffset({p.line, 0});
+        const QString line = view()->line(p.line);
+        const qsizetype lineEnd = std::min(lineStart + line.size() + 1, length);
+        if (type != QAccessible::WordBoundary)
+            return {lineStart, lineEnd};
+        // A word is a run of non-blanks with the blanks after it.
+        int a = std::min<int>(p.column, int(line.size()));
+        while (a > 0 && line[a - 1] != QLatin1Char(' '))
+            --a;
+        int b = a;
+        while (b < line.size() && line[b] != QLatin1Char(' '))
+            ++b;
+        while (b < line.size() && line[b] == QLatin1Char(' '))
+            ++b;
+        if (b == line.size())
+            return {lineStart + a, lineEnd};
+        return {lineStart + a, lineStart + b};
+    }
+};
+
+QAccessibleInterface* reportTextFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("vx::ReportTextView") && object && object->isWidgetType())
+        return new ReportTextAccessible(static_cast<ReportTextView*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 ReportTextView::ReportTextView(QWidget* parent) : QAbstractScrollArea(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(reportTextFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -32,18 +182,20 @@ void ReportTextView::setText(const QString& text) {
     const QChar* chars = text_.constData();
     const qsizetype n = text_.size();
     qsizetype start = 0;
+    qsizetype reader = 0;
     for (qsizetype i = 0; i < n; ++i) {
         if (chars[i] != QLatin1Char('\n'))
             continue;
         qsizetype end = i;
         if (end > start && chars[end - 1] == QLatin1Char('\r'))
             --end;
-        lines_.push_back({start, int(end - start)});
+        lines_.push_back({start, reader, int(end - start)});
         longest_ = std::max(longest_, int(end - start));
+        reader += end - start + 1;
         start = i + 1;
     }
     if (start < n) {
-        lines_.push_back({start, int(n - start)});
+        lines_.push_back({start, reader, int(n - start)});
         longest_ = std::max(longest_, int(n - start));
     }
     anchor_ = cursor_ = Pos{};
@@ -51,6 +203,79 @@ void ReportTextView::setText(const QString& text) {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::VisibleDataChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+qsizetype ReportTextView::readerLength() const {
+    if (lines_.empty())
+        return 0;
+    return lines_.back().reader + lines_.back().length;
+}
+
+qsizetype ReportTextView::readerOffset(Pos p) const {
+    if (lines_.empty())
+        return 0;
+    p = clamped(p);
+    return lines_[size_t(p.line)].reader + p.column;
+}
+
+ReportTextView::Pos ReportTextView::readerPosition(qsizetype offset) const {
+    if (lines_.empty() || offset <= 0)
+        return Pos{};
+    // The last line that starts at or before the offset; an offset on a
+    // line feed stands at the end of its line.
+    const auto after = std::upper_bound(lines_.begin(), lines_.end(), offset,
+                                        [](qsizetype o, const Line& l) { return o < l.reader; });
+    const Line& l = *(after - 1);
+    return clamped(Pos{int(after - lines_.begin()) - 1, int(offset - l.reader)});
+}
+
+QString ReportTextView::readerText(qsizetype from, qsizetype to) const {
+    const qsizetype length = readerLength();
+    from = std::clamp<qsizetype>(from, 0, length);
+    to = std::clamp<qsizetype>(to, from, length);
+    QString out;
+    if (from == to)
+        return out;
+    out.reserve(to - from);
+    const Pos first = readerPosition(from);
+    for (int i = first.line; i < lineCount(); ++i) {
+        const Line& l = lines_[size_t(i)];
+        const qsizetype a = std::max(from, l.reader);
+        const qsizetype lineEnd = l.reader + l.length;
+        out += lineView(i).mid(a - l.reader, std::min(to, lineEnd) - a);
+        if (to <= lineEnd)
+            break;
+        out += QLatin1Char('\n');
+        if (to == lineEnd + 1)
+            break;
+    }
+    return out;
+}
+
+QRect ReportTextView::cellRect(Pos p) const {
+    p = clamped(p);
+    const double x = margin_ - horizontalScrollBar()->value() + p.column * charWidth_;
+    const int top = margin_ + (p.line - firstVisibleLine()) * lineHeight_;
+    return QRect(int(std::floor(x)), top, std::max(1, int(std::ceil(charWidth_))), lineHeight_);
+}
+
+void ReportTextView::tellReaderCursor() const {
+    if (!QAccessible::isActive())
+        return;
+    auto* self = const_cast<ReportTextView*>(this);
+    if (hasSelection()) {
+        const qsizetype anchor = readerOffset(anchor_);
+        const qsizetype cursor = readerOffset(cursor_);
+        QAccessibleTextSelectionEvent selection(self, int(std::min(anchor, cursor)),
+                                                int(std::max(anchor, cursor)));
+        QAccessible::updateAccessibility(&selection);
+    }
+    QAccessibleTextCursorEvent moved(self, int(readerOffset(cursor_)));
+    QAccessible::updateAccessibility(&moved);
 }
 
 QStringView ReportTextView::lineView(int i) const {
@@ -197,6 +422,7 @@ void ReportTextView::setSelection(Pos anchor, Pos cursor) {
     anchor_ = clamped(anchor);
     cursor_ = clamped(cursor);
     viewport()->update();
+    tellReaderCursor();
 }
 
 void ReportTextView::selectAll() {
@@ -231,6 +457,7 @@ void ReportTextView::moveCursor(Pos to, bool extend) {
         anchor_ = cursor_;
     ensureVisible(cursor_);
     viewport()->update();
+    tellReaderCursor();
 }
 
 void ReportTextView::keyPressEvent(QKeyEvent* event) {
@@ -300,6 +527,7 @@ void ReportTextView::mousePressEvent(QMouseEvent* event) {
             anchor_ = p;
         dragging_ = true;
         viewport()->update();
+        tellReaderCursor();
     }
     Q_EMIT clicked();
     event->accept();

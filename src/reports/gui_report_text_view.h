@@ -4,6 +4,8 @@
 // thousand lines shows as fast as one of ten.  Text can be selected with the
 // mouse or the keyboard (Shift + arrows, Page Up/Down, Home/End, Ctrl+A) and
 // copied (Ctrl+C, context menu); copied lines are separated by line feeds.
+// A screen reader reads it through a text interface ("Report text"): the
+// lines joined by line feeds, handed out by range as they are asked for.
 
 #include <QAbstractScrollArea>
 #include <QString>
@@ -41,8 +43,20 @@ class ReportTextView : public QAbstractScrollArea {
     QString selectedText() const;
     void setSelection(Pos anchor, Pos cursor);
     Pos cursorPosition() const { return cursor_; }
+    Pos anchorPosition() const { return anchor_; }
     // The position under a point of the viewport.
     Pos positionAt(const QPoint& viewportPoint) const;
+
+    // The text as a screen reader gets it: the lines joined by line feeds,
+    // no line break after the last line.  Offsets count characters of it.
+    qsizetype readerLength() const;
+    QString readerText(qsizetype from, qsizetype to) const;
+    qsizetype readerOffset(Pos p) const;
+    Pos readerPosition(qsizetype offset) const;
+    // The character cell of a position, in viewport coordinates.
+    QRect cellRect(Pos p) const;
+    // Scrolls so that a position is in sight.
+    void showPosition(Pos p) { ensureVisible(clamped(p)); }
 
   public Q_SLOTS:
     void selectAll();
@@ -67,7 +81,8 @@ class ReportTextView : public QAbstractScrollArea {
 
   private:
     struct Line {
-        qsizetype start;
+        qsizetype start;  // in text_
+        qsizetype reader; // in the reader's text
         int length;
     };
     void updateMetrics();
@@ -76,6 +91,7 @@ class ReportTextView : public QAbstractScrollArea {
     void ensureVisible(Pos p);
     Pos clamped(Pos p) const;
     QStringView lineView(int i) const;
+    void tellReaderCursor() const;
 
     QString text_;
     std::vector<Line> lines_;

@@ -168,6 +168,13 @@ QString displayTime(const QDateTime& when) {
     return when.toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss"));
 }
 
+QString listText(const SavedCopy& copy) {
+    return QStringLiteral("%1  %2 %3")
+        .arg(displayTime(copy.when))
+        .arg(copy.claimCount, 5)
+        .arg(copy.claimCount == 1 ? QStringLiteral("claim") : QStringLiteral("claims"));
+}
+
 FileStatus listSavedCopies(const QString& dir, std::vector<SavedCopy>& out) {
     out.clear();
     const QDir folder(folderPath(dir));

@@ -54,8 +54,11 @@ std::vector<SavedCopy> savedCopies(const QList<FolderEntry>& folder);
 // `spare` is never among them.
 QStringList copiesToPrune(const std::vector<SavedCopy>& copies, int kept,
                           const QString& spare = {});
-// "12/22/2026 9:15:03 AM"-style text of a copy's time for the lists.
+// "12/22/2026  09:15:03"-style text of a copy's time for the lists.
 QString displayTime(const QDateTime& when);
+// A copy's line in the restore window: its time and number of claims,
+// "12/22/2026  09:15:03    42 claims".
+QString listText(const SavedCopy& copy);
 
 // ---- file work in a data directory ----
 

@@ -209,7 +209,9 @@ const ClaimRecord& ClaimStore::ProviderOrderTable(int position) const {
 
 const ClaimRecord& ClaimStore::OrderTable(SortOrder sortOrder, int position) const {
     const std::vector<quint16>& order =
-        sortOrder == SortOrder::Name ? nameOrder_ : (sortOrder == SortOrder::Provider ? providerOrder_ : dateOrder_);
+        sortOrder == SortOrder::Name
+            ? nameOrder_
+            : (sortOrder == SortOrder::Provider ? providerOrder_ : dateOrder_);
     if (position < 1 || size_t(position) > order.size())
         return blank_;
     const quint16 r = order[size_t(position - 1)];
@@ -229,6 +231,14 @@ QString ClaimStore::indexFileName(int sortOrder) {
     default:
         return QString::fromLatin1(files::DateIndex);
     }
+}
+
+void ClaimStore::setCount(int count) {
+    if (count == claimCount_)
+        return;
+    claimCount_ = count;
+    if (countHook)
+        countHook(count);
 }
 
 void ClaimStore::busy(bool on) const {
@@ -387,7 +397,7 @@ void ClaimStore::setSnapshot(QByteArray&& claimBytes, int count) {
         if (readInt16(claims_.constData() + at) != i + 1)
             writeInt16(claims_.data() + at, qint16(i + 1));
     }
-    claimCount_ = count;
+    setCount(count);
 }
 
 FileStatus ClaimStore::writeIndex(int sortOrder, const std::vector<quint16>& order) {
@@ -656,7 +666,7 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
         setSnapshot(std::move(bytes), count);
         if (!claimBack) {
             claims_.append(CurrentClaim.data(), ClaimSize);
-            claimCount_ = count + 1;
+            setCount(count + 1);
             if (stored)
                 *stored = true;
         }
@@ -677,7 +687,7 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
     setSnapshot(std::move(bytes), count);
     bytes = QByteArray();
     claims_.append(CurrentClaim.data(), ClaimSize);
-    claimCount_ = count + 1;
+    setCount(count + 1);
     dateOrder_ = std::move(orders[int(SortOrder::Date)]);
     nameOrder_ = std::move(orders[int(SortOrder::Name)]);
     providerOrder_ = std::move(orders[int(SortOrder::Provider)]);
@@ -730,7 +740,7 @@ FileStatus ClaimStore::DeleteClaim(int n, bool* claimFileReplaced) {
     }
     if (claimFileReplaced)
         *claimFileReplaced = true;
-    claimCount_ = total - 1;
+    setCount(total - 1);
 
     // Each index that exists loses n, and the numbers above n move down.  An
     // index that does not match the claim file as it was is written anew
@@ -760,7 +770,9 @@ FileStatus ClaimStore::DeleteClaim(int n, bool* claimFileReplaced) {
                 haveRemaining = true;
             }
             const Orders fresh = computeOrders(remaining, clock::today());
-            order = o == int(SortOrder::Date) ? fresh.date : (o == int(SortOrder::Name) ? fresh.name : fresh.provider);
+            order = o == int(SortOrder::Date)
+                        ? fresh.date
+                        : (o == int(SortOrder::Name) ? fresh.name : fresh.provider);
         }
         st = writeIndex(o, order);
     }
@@ -896,7 +908,7 @@ FileStatus ClaimStore::recount() {
     if (st)
         st = file.count(count);
     if (st)
-        claimCount_ = qMin(count, MaxClaims);
+        setCount(qMin(count, MaxClaims));
     return st;
 }
 

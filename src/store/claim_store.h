@@ -23,7 +23,7 @@ namespace vx {
 // are put back as they were before the change; `cleanup` lists what failed
 // while doing so (the files are then as far as the failure left them, which
 // the next load copes with: a missing index is rebuilt).
-struct ChangeStatus {
+struct [[nodiscard]] ChangeStatus {
     FileStatus status; // success, or the failure that stopped the change
     std::vector<FileStatus> cleanup;
     // On failure: the claim file could not be put back, so the change to it
@@ -70,6 +70,10 @@ class ClaimStore {
     // Called while a whole file is read or rewritten (the windows show the
     // hourglass); may be empty.
     std::function<void(bool busy)> busyHook;
+    // Called whenever ClaimCount() takes a new value (a claim added, a claim
+    // deleted, the claim file loaded or counted again); may be empty.  It
+    // may come in the middle of a change: only the count is to be read.
+    std::function<void(int count)> countHook;
     // Called before anything changes the claim file (addClaim, DeleteClaim,
     // writeClaim), so that the program can first finish what must exist
     // before the first change; may be empty.
@@ -176,6 +180,7 @@ class ClaimStore {
     FileStatus writeIndex(int sortOrder, const std::vector<quint16>& order);
     void setSnapshot(QByteArray&& claimBytes, int count);
     void busy(bool on) const;
+    void setCount(int count);
 
     FileStatus refuseWrite() const;
 

@@ -30,7 +30,8 @@ std::optional<PageSettings> pageSettingsFrom(const Preferences& p) {
             const double v = parts[i].trimmed().toDouble(&ok);
             if (!ok || !std::isfinite(v) || v < 0 || v > MaxMarginMm)
                 return std::nullopt;
-            s.marginsMm[size_t(i)] = v;
+            // Kept to the hundredth of a millimetre the file stores.
+            s.marginsMm[size_t(i)] = std::round(v * 100.0) / 100.0;
         }
     }
     return s;

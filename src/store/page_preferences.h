@@ -14,7 +14,8 @@ inline constexpr const char* OrientationKey = "print.orientation";
 inline constexpr const char* MarginsKey = "print.margins_mm";
 
 // The stored page; none when no paper was stored or a value cannot be used
-// (then the printout starts on the locale's paper).
+// (then the printout starts on the locale's paper).  Margins are read to
+// the hundredth of a millimetre, as they are stored.
 std::optional<PageSettings> pageSettingsFrom(const Preferences& p);
 void storePageSettings(Preferences& p, const PageSettings& s);
 

@@ -5,9 +5,11 @@
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
+#include "platform/qt_print_preview.h"
 #include "store/money.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/key_filters.h"
+#include "ui_util/accessibility.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +32,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStackedBarSeries>
@@ -144,6 +148,30 @@ QChartView* chartView(QWidget* parent, const char* name, const QString& accessib
     return view;
 }
 
+// The print dialog on a printer set up as every printout of the program is:
+// the page kept for the run (or the default paper), the document's title
+// and the PDF file "Print to File" suggests.  The page chosen in the dialog
+// is kept for the next printout, printed or not.
+std::unique_ptr<QPrinter> askForPrinter(QWidget* parent, const QString& title,
+                                        PrintSession& session) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printing::Job job;
+    job.title = title;
+    preparePrinter(*printer, job, session);
+    const PageSettings before = pageSettingsOf(*printer);
+    QPrintDialog dialog(printer.get(), parent);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const PageSettings after = pageSettingsOf(*printer);
+    if (!session.page || after != before) {
+        session.page = after;
+        if (after != before && session.save)
+            session.save(after);
+    }
+    if (!accepted)
+        return nullptr;
+    return printer;
+}
+
 } // namespace
 
 double contrastRatio(const QColor& a, const QColor& b) {
@@ -166,6 +194,7 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     setObjectName(QStringLiteral("FrmYearSummary"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("YEAR SUMMARY"));
+    accessibility::setWindowRole(this, QAccessible::Window);
     setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
 
     chooseExportFile = [](QWidget* p, const QString& suggested) {
@@ -179,12 +208,8 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
             return QString();
         return dialog.selectedFiles().first();
     };
-    choosePrinter = [](QWidget* p) {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        QPrintDialog dialog(printer.get(), p);
-        if (dialog.exec() != QDialog::Accepted)
-            return std::unique_ptr<QPrinter>();
-        return printer;
+    choosePrinter = [this](QWidget* p) {
+        return askForPrinter(p, summaryTitle(summary_), printSession());
     };
 
     auto* top = new QVBoxLayout(this);
@@ -243,7 +268,7 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     auto* charts = new QHBoxLayout;
     ChartMonths =
         chartView(this, "ChartMonths", QStringLiteral("Net cost per month by family member"));
-    ChartTrend = chartView(this, "ChartTrend", QStringLiteral("Totals of the last ten years"));
+    ChartTrend = chartView(this, "ChartTrend", QStringLiteral("Totals of ten years"));
     // Up to seven names: beside the bars they keep their whole text.
     ChartMonths->chart()->legend()->setAlignment(Qt::AlignRight);
     charts->addWidget(ChartMonths, 1);
@@ -497,12 +522,14 @@ void FrmYearSummary::updateDeduction() {
     if (typed.isEmpty()) {
         LblDeduction->clear();
         LblTaxNote->hide();
-        return;
+    } else {
+        const auto line = deductionLine(AmountValue(typed), summary_.totals.net);
+        LblDeduction->setText(line ? deductionText(*line)
+                                   : QStringLiteral("The adjusted gross income is too large."));
+        LblTaxNote->setVisible(bool(line));
     }
-    const auto line = deductionLine(AmountValue(typed), summary_.totals.net);
-    LblDeduction->setText(line ? deductionText(*line)
-                               : QStringLiteral("The adjusted gross income is too large."));
-    LblTaxNote->setVisible(bool(line));
+    // A screen reader in the box reads the result beside it.
+    TxtIncome->setAccessibleDescription(LblDeduction->text());
 }
 
 YearSummary FrmYearSummary::shownSummary() const {
@@ -521,7 +548,18 @@ YearSummary FrmYearSummary::shownSummary() const {
 }
 
 FileStatus FrmYearSummary::exportCsvTo(const QString& path) const {
-    return fileops::replace(path, path + QStringLiteral(".part"), summaryCsv(shownSummary()));
+    // The export goes wherever the user chose, beside files of theirs: the
+    // scratch file gets a name of its own that no file there has, since
+    // whatever has the scratch name is removed first.
+    const QFileInfo target(path);
+    QString scratch;
+    do {
+        scratch = target.dir().filePath(
+            QStringLiteral(".%1.%2.part")
+                .arg(target.fileName())
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    } while (fileops::exists(scratch));
+    return fileops::replace(path, scratch, summaryCsv(shownSummary()));
 }
 
 void FrmYearSummary::onCmndExportClicked() {
@@ -537,7 +575,11 @@ void FrmYearSummary::onCmndExportClicked() {
         showFileError(this, st);
 }
 
-bool FrmYearSummary::printTo(QPrinter& printer) {
+bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
+    // The print-out holds the family's medical figures: a PDF of it is
+    // readable by its owner only, as every PDF printout of the program.
+    if (!makePdfOwnerOnly(printer, error))
+        return false;
     QPainter p;
     if (!p.begin(&printer))
         return false;
@@ -628,9 +670,13 @@ void FrmYearSummary::onCmndPrintClicked() {
     if (!printer)
         return;
     BusyCursor busy;
-    if (!printTo(*printer))
-        messageBox(this, QStringLiteral("The year summary could not be printed."),
+    QString why;
+    if (!printTo(*printer, &why)) {
+        if (why.isEmpty())
+            why = QStringLiteral("The printer reported an error.");
+        messageBox(this, QStringLiteral("The year summary could not be printed.\n") + why,
                    QStringLiteral("PRINT ERROR"), Buttons::Ok, Icon::Exclamation);
+    }
 }
 
 void FrmYearSummary::keyPressEvent(QKeyEvent* event) {

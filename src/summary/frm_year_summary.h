@@ -49,7 +49,8 @@ class FrmYearSummary : public QWidget {
     FileStatus exportCsvTo(const QString& path) const;
     // Prints the title, the table as shown, the deduction line and both
     // charts.
-    bool printTo(QPrinter& printer);
+    // False when it could not (with the reason in *error when known).
+    bool printTo(QPrinter& printer, QString* error = nullptr);
 
     // How the window asks for the export file and for a printer; tests
     // replace them.  An empty name / nullptr means the user cancelled.

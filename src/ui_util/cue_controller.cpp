@@ -25,8 +25,15 @@ void CueController::watch(QWidget* area, QList<QWidget*> hide, QList<QWidget*> s
     Rule rule;
     for (QWidget* w : hide)
         rule.hide.append(w);
-    for (QWidget* w : show)
+    QStringList said;
+    for (QWidget* w : show) {
         rule.show.append(w);
+        if (const auto* cue = qobject_cast<const QLabel*>(w))
+            said.append(cue->text().simplified());
+    }
+    // A screen reader says what the cue says, without the mouse.
+    if (!said.isEmpty())
+        area->setAccessibleDescription(said.join(QLatin1Char(' ')));
     if (!rules_.contains(area)) {
         area->setMouseTracking(true);
         connect(area, &QObject::destroyed, this, [this](QObject* o) { rules_.remove(o); });
@@ -74,8 +81,21 @@ bool CueController::mouseIsOnArea(QWidget* area, const QPoint& pos, bool enterin
     return entering;
 }
 
+void CueController::hideCuesOver(QWidget* control) {
+    const QRect covered(control->mapToGlobal(QPoint(0, 0)), control->size());
+    for (const Rule& rule : std::as_const(rules_))
+        for (const QPointer<QWidget>& cue : rule.show)
+            if (cue && cue->isVisible() && !cue->isWindow() && cue->window() == control->window() &&
+                QRect(cue->mapToGlobal(QPoint(0, 0)), cue->size()).intersects(covered))
+                cue->hide();
+}
+
 bool CueController::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn && watched->isWidgetType()) {
+        hideCuesOver(static_cast<QWidget*>(watched));
+        return false;
+    }
     if ((type != QEvent::Enter && type != QEvent::MouseMove) || !watched->isWidgetType())
         return false;
     auto* area = static_cast<QWidget*>(watched);
@@ -107,6 +127,9 @@ QLabel* makeCueLabel(QWidget* parent, const QString& objectName, const QString& 
     pal.setColor(QPalette::Window, QColor(255, 255, 0));
     pal.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(pal);
+    // A cue only tells: a click on it goes to whatever lies under it, so a
+    // cue shown over a box never keeps the user from clicking into the box.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->hide();
     return label;
 }

@@ -27,7 +27,8 @@ class CueController : public QObject {
     // widget); a frame or background counts only where the mouse is not on a
     // control placed on it, and moving over a control that is not watched
     // changes nothing.  A disabled control counts as the surface it sits on.
-    // Watching an area again replaces its rule.
+    // Watching an area again replaces its rule.  A control that takes the
+    // focus hides the cues of show that lie over it.
     void watch(QWidget* area, QList<QWidget*> hide, QList<QWidget*> show);
 
   protected:
@@ -41,12 +42,16 @@ class CueController : public QObject {
     void apply(QObject* area);
     bool isWatched(const QObject* o) const;
     bool mouseIsOnArea(QWidget* area, const QPoint& pos, bool entering) const;
+    // A control that takes the focus is not left under a cue: the cues
+    // lying over it are hidden, so that what is typed stays in view.
+    void hideCuesOver(QWidget* control);
 
     std::function<bool()> cuesOff_;
     QHash<QObject*, Rule> rules_;
 };
 
-// A cue label: yellow background, word wrap, hidden.
+// A cue label: yellow background, word wrap, hidden; clicks pass through it
+// to the control beneath.
 QLabel* makeCueLabel(QWidget* parent, const QString& objectName, const QString& text);
 
 // One row of a window's table of cue labels: the widget it is placed on,

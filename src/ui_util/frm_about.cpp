@@ -1,7 +1,10 @@
 #include "ui_util/frm_about.h"
 
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_twips.h"
 #include "platform/system_info.h"
+#include "ui_util/accessibility.h"
+#include "ui_util/window_keys.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -28,6 +31,8 @@ FrmAbout::FrmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("FrmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About"));
+    accessibility::setWindowRole(this, QAccessible::Dialog);
+    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { HelpViewer::instance().contents(this); });
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));

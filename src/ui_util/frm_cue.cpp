@@ -1,6 +1,7 @@
 #include "ui_util/frm_cue.h"
 
 #include "platform/gui_twips.h"
+#include "ui_util/accessibility.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,6 +13,7 @@ namespace vx {
 FrmCue::FrmCue(const QString& objectName, const QString& text, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(objectName);
+    accessibility::setWindowRole(this, QAccessible::Dialog);
     // A help window explains; it never takes the focus from the field the
     // user is working in.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -30,6 +32,29 @@ FrmCue::FrmCue(const QString& objectName, const QString& text, QWidget* parent)
     const int width = twipsX(3000);
     setFixedWidth(width);
     setFixedHeight(layout->totalHeightForWidth(width));
+}
+
+void FrmCue::setAnchor(QWidget* anchor) {
+    if (anchor_)
+        anchor_->removeEventFilter(this);
+    anchor_ = anchor;
+    if (!anchor)
+        return;
+    anchor->setFocusPolicy(Qt::TabFocus);
+    // The icon is read as what it opens.
+    anchor->setAccessibleName(accessibleName());
+    anchor->setAccessibleDescription(text());
+    anchor->installEventFilter(this);
+}
+
+bool FrmCue::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == anchor_) {
+        if (event->type() == QEvent::FocusIn)
+            show();
+        else if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide)
+            hide();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString FrmCue::text() const {
@@ -55,12 +80,16 @@ FrmCue1::FrmCue1(QWidget* parent)
              QStringLiteral("These fields are normally filled in using the new record  "
                             "procedure.  To edit, click EDIT, then enter data in the "
                             "appropriate field."),
-             parent) {}
+             parent) {
+    setAccessibleName(QStringLiteral("Help on the claim fields"));
+}
 
 FrmCue2::FrmCue2(QWidget* parent)
     : FrmCue(QStringLiteral("FrmCue2"),
              QStringLiteral("Primary and secondary field data  is entered directly in the "
                             "appropriate text box."),
-             parent) {}
+             parent) {
+    setAccessibleName(QStringLiteral("Help on the insurer fields"));
+}
 
 } // namespace vx

@@ -14,12 +14,15 @@ class FrmCue : public QWidget {
   public:
     FrmCue(const QString& objectName, const QString& text, QWidget* parent = nullptr);
 
-    // The control the window is shown beside (its help icon).
-    void setAnchor(QWidget* anchor) { anchor_ = anchor; }
+    // The control the window is shown beside (its help icon).  The icon can
+    // be reached with Tab: the window shows while the icon has the focus,
+    // and a screen reader reads the text as the icon's description.
+    void setAnchor(QWidget* anchor);
     QString text() const;
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QLabel* label_ = nullptr;

@@ -2,10 +2,14 @@
 
 #include "context/app_context.h"
 #include "platform/gui_busy_cursor.h"
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
 #include "platform/printer.h"
 #include "store/records.h"
+#include "ui_util/accessibility.h"
+#include "ui_util/window_keys.h"
+#include "ui_util/window_places.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -42,6 +46,9 @@ FrmReadMe::FrmReadMe(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("FrmReadMe"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
+    // The title bar is blank; a screen reader names the window.
+    accessibility::setWindowRole(this, QAccessible::Window);
+    setAccessibleName(QStringLiteral("Read Me"));
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -77,10 +84,14 @@ FrmReadMe::FrmReadMe(AppContext& context, QWidget* parent)
     CmndDone->setDefault(true);
 
     resizeTwips(this, 9600, 6630);
-    move(0, 0);
+    placeOnScreen(this, context_, std::nullopt, true);
 
     connect(CmndDone, &QPushButton::clicked, this, &FrmReadMe::onCmndDoneClicked);
     connect(CmndPrint, &QPushButton::clicked, this, &FrmReadMe::onCmndPrintClicked);
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndDone->click(); });
+    addWindowKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { CmndPrint->click(); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { HelpViewer::instance().contents(this); });
 }
 
 bool FrmReadMe::eventFilter(QObject* watched, QEvent* event) {

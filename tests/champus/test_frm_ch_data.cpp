@@ -11,6 +11,7 @@
 #include "ui_util/filtered_edit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +139,8 @@ class TestFrmChData : public QObject {
     void editCancelOrRefusedAddressRestores();
     void editWritesRecordShown();
     void clickEmptiesBoxesDoneKeepsFile();
+    void doneAsksBeforeDroppingTyping_data();
+    void doneAsksBeforeDroppingTyping();
     void failedFileWorkLeavesFileAsItWas_data();
     void failedFileWorkLeavesFileAsItWas();
     void scrollBarsSetOffsets_data();
@@ -217,7 +220,8 @@ void TestFrmChData::opensOnEmptyFileAndAddsRecordOne() {
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("CHAMPUS DATA"));
-    QCOMPARE(w->pos(), QPoint(0, 0));
+    // Below the main window, not over its menus.
+    QVERIFY(vxtest::opensBelowMainWindow(w, program->main));
     QVERIFY(msgtest::calls().isEmpty());
 
     auto text = [w](const char* name) {
@@ -256,7 +260,7 @@ void TestFrmChData::opensOnEmptyFileAndAddsRecordOne() {
         {"CmndSex", "Change"},
         {"CmndAdd", "&Add"},
         {"CmndEdit", "&Edit"},
-        {"CmndDelete", "&Delete"},
+        {"CmndDelete", "De&lete"},
         {"CmndPrev", "<"},
         {"CmndNext", ">"},
         {"LblRecords", "0"},
@@ -644,6 +648,88 @@ void TestFrmChData::clickEmptiesBoxesDoneKeepsFile() {
     QVERIFY(w);
     QCOMPARE(w->TxtName->text(), QStringLiteral("Anna"));
     QCOMPARE(w->TxtPhNO[1]->text(), QStringLiteral("222-222-2222"));
+}
+
+void TestFrmChData::doneAsksBeforeDroppingTyping_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("close");
+    QTest::newRow("name typed, Done") << "name" << "done";
+    QTest::newRow("address typed, Escape") << "address" << "escape";
+    QTest::newRow("sex changed, Done") << "sex" << "done";
+    QTest::newRow("relationship chosen by keyboard, Escape") << "relationship" << "escape";
+}
+
+void TestFrmChData::doneAsksBeforeDroppingTyping() {
+    QFETCH(QString, change);
+    QFETCH(QString, close);
+    const QList<PatientRecord> stored = {patient("Anna", "1 Elm St")};
+    FrmChData* w = open(stored);
+    QVERIFY(w);
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    if (change == QLatin1String("name")) {
+        w->TxtName->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w->TxtName, QStringLiteral("belle"));
+    } else if (change == QLatin1String("address")) {
+        w->TxtAdd->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w->TxtAdd, QStringLiteral("Apt 2 "));
+    } else if (change == QLatin1String("sex")) {
+        w->CmndSex->click();
+    } else {
+        w->LstRelat->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->LstRelat, Qt::Key_Down);
+    }
+    const PatientRecord shown = [w] {
+        PatientRecord r;
+        r.setText(PatientRecord::Name, w->TxtName->text());
+        r.setText(PatientRecord::Address, w->TxtAdd->toPlainText());
+        r.setText(PatientRecord::Sex, w->LblSex->text());
+        r.setInteger(PatientRecord::Relationship, qint16(w->LstRelat->currentRow()));
+        return r;
+    }();
+    // The change is on the screen.
+    QVERIFY(w->TxtName->text() != QLatin1String("Anna") ||
+            w->TxtAdd->toPlainText() != QLatin1String("1 Elm St") ||
+            w->LblSex->text() != QLatin1String("M") || w->LstRelat->currentRow() != 0);
+    auto pressClose = [w, close] {
+        if (close == QLatin1String("done"))
+            QTest::mouseClick(w->CmndDone, Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                            Qt::Key_Escape);
+    };
+
+    // Cancel (also what Enter presses) keeps the window and the typing.
+    msgtest::queueAnswer(Answer::Cancel);
+    pressClose();
+    QCOMPARE(msgtest::calls().size(), 1);
+    const msgtest::Call asked = msgtest::calls().first();
+    QCOMPARE(asked.title, QStringLiteral("PATIENT DATA"));
+    QCOMPARE(asked.buttons, Buttons::OkCancel);
+    QCOMPARE(asked.defaultButton, DefaultButton::Second);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->TxtName->text(), trimRight(shown.text(PatientRecord::Name)));
+    QCOMPARE(w->LblSex->text(), shown.text(PatientRecord::Sex));
+    QCOMPARE(w->LstRelat->currentRow(), shown.integer(PatientRecord::Relationship));
+
+    // OK drops it; the file is as it was.
+    msgtest::queueAnswer(Answer::Ok);
+    pressClose();
+    QVERIFY(windowGone());
+    QCOMPARE(msgtest::calls().size(), 2);
+    QCOMPARE(vxtest::readFile(path(files::Patients)), bytesOf(stored));
+
+    // Typing stored by Add is not asked about.
+    w = reopen();
+    QVERIFY(w);
+    w->TxtName->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w->TxtName, QStringLiteral("x"));
+    w->CmndAdd->click();
+    QCOMPARE(w->patientCount(), 2);
+    msgtest::clearCalls();
+    QTest::mouseClick(w->CmndDone, Qt::LeftButton);
+    QVERIFY(windowGone());
+    QVERIFY(msgtest::calls().isEmpty());
 }
 
 void TestFrmChData::failedFileWorkLeavesFileAsItWas_data() {

@@ -121,6 +121,7 @@ class TestFrmNewRec : public QObject {
     void cancelEmptiesTheEntryBoxes();
     void fullClaimFileRefusesAnotherClaim();
     void fileErrorKeepsTheWindowAndItsValues();
+    void claimStoredDespiteErrorsClosesTheWindow();
     void windowLooksRight();
     void cuesFollowTheMouse();
 };
@@ -469,6 +470,46 @@ void TestFrmNewRec::fileErrorKeepsTheWindowAndItsValues() {
     QVERIFY(msgtest::calls().isEmpty());
     QCOMPARE(app.p->store().ClaimCount(), 1);
     QCOMPARE(storedClaim(app.claimFile(), 1).money(ClaimRecord::Cost), qint64(50000));
+}
+
+// Every call from the Nth on fails, so that taking the claim back out of the
+// claim file can fail too.  Either nothing is stored and the window stays
+// for another try, or the claim is stored once: the box says so and the
+// window closes, so a second OK cannot store it again.
+void TestFrmNewRec::claimStoredDespiteErrorsClosesTheWindow() {
+    const std::vector<ClaimRecord> one = {vxtest::makeClaim("Ann", "01-01-1995", "Lab")};
+    int storedAnyway = 0, keptOpen = 0;
+    for (int n = 1; n < 100; ++n) {
+        App app(one, {QStringLiteral("Ann")}, {QStringLiteral("Lab")});
+        QTest::keyClicks(app.w->TxtNotes, QStringLiteral("note"));
+        msgtest::clearCalls();
+        faults::failCall(n, EIO, true);
+        QTest::mouseClick(app.w->CmndOK, Qt::LeftButton);
+        faults::reset();
+        QStringList titles;
+        for (const msgtest::Call& c : msgtest::calls())
+            titles << c.title;
+        const int onFile = int(app.claimFile().size() / ClaimRecord::Size);
+        if (titles.isEmpty()) {
+            QCOMPARE(onFile, 2);
+            break; // no call failed any more
+        }
+        QCOMPARE(titles.first(), QStringLiteral("FILE ERROR"));
+        QCOMPARE(app.p->store().ClaimCount(), onFile);
+        if (onFile == 2) {
+            ++storedAnyway;
+            QVERIFY2(titles.contains(QStringLiteral("CLAIM STORED")), qPrintable(titles.join(u',')));
+            QVERIFY(!app.w->isVisible());
+        } else {
+            QCOMPARE(onFile, 1);
+            ++keptOpen;
+            QVERIFY(!titles.contains(QStringLiteral("CLAIM STORED")));
+            QVERIFY(app.w->isVisible());
+            QCOMPARE(app.w->TxtNotes->text(), QStringLiteral("note"));
+        }
+    }
+    QVERIFY(storedAnyway > 0);
+    QVERIFY(keptOpen > 0);
 }
 
 void TestFrmNewRec::windowLooksRight() {

@@ -2,6 +2,7 @@
 // go-to buttons, the field clicks in both modes, the date checks, Save,
 // Clear, Delete and Done, with the files compared byte for byte.
 #include "claims/frm_date_sel.h"
+#include "claims/frm_new_rec.h"
 #include "claims/frm_update.h"
 #include "claims/validation.h"
 #include "common/support.h"
@@ -17,6 +18,7 @@
 #include "ui_util/frm_cue.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,6 +93,8 @@ class TestFrmUpdate : public QObject {
     void opensOnLastClaimOfTheOrder();
     void stepsAndTheirEnabledStates();
     void singleClaim();
+    void stepButtonsFollowTheClaimCount_data();
+    void stepButtonsFollowTheClaimCount();
     void goToNumber_data();
     void goToNumber();
     void goToNumberFromFirstToLast();
@@ -99,8 +103,12 @@ class TestFrmUpdate : public QObject {
     void fieldClicks_data();
     void fieldClicks();
     void editModeAnnouncesEveryClick();
+    void typingAfterTheMoveToDoneDoesNotPressIt_data();
+    void typingAfterTheMoveToDoneDoesNotPressIt();
     void stepAsksSavePromptAndNoKeepsEditMode();
     void yesAtThePromptSavesBeforeMoving();
+    void typingInViewingModeIsProtected_data();
+    void typingInViewingModeIsProtected();
     void dateBoxFocusOut_data();
     void dateBoxFocusOut();
     void storedDateIsNotCheckedUntilSave();
@@ -110,6 +118,8 @@ class TestFrmUpdate : public QObject {
     void saveRefusesAmounts_data();
     void saveRefusesAmounts();
     void saveChecksTheClaimDate();
+    void saveChecksEveryChangedDate_data();
+    void saveChecksEveryChangedDate();
     void editDateSaveAndDoneRebuild();
     void saveSwitchKeepsTheShownClaim();
     void pickersFillNameAndProvider_data();
@@ -128,6 +138,7 @@ class TestFrmUpdate : public QObject {
     void fileErrorInSaveLeavesFilesAndBoxes();
     void fileErrorInDeleteLeavesFiles();
     void cuesFollowTheMouse();
+    void cueTakesNoClickMeantForAControl();
     void cuesOffShowsNoCueAndNoHelpIcon();
     void persistentFailureInDeleteSaysWhatHappened();
     void highBytesRoundTripThroughTheNotes_data();
@@ -290,7 +301,7 @@ void TestFrmUpdate::windowLooksAsDocumented() {
     QCOMPARE(u->TxtGoNum->maxLength(), 4);
 
     open();
-    QCOMPARE(u->pos(), QPoint(0, 0));
+    QVERIFY(vxtest::opensBelowMainWindow(u, p->main));
     QVERIFY(u->ImgHelp[0]->isVisible() && u->ImgHelp[1]->isVisible());
 }
 
@@ -414,6 +425,42 @@ void TestFrmUpdate::singleClaim() {
     QCOMPARE(u->LblSort->text(), QStringLiteral("#"));
     for (QPushButton* b : {u->CmndFirst, u->CmndPrev, u->CmndNxt, u->CmndLast})
         QVERIFY(!b->isEnabled());
+}
+
+void TestFrmUpdate::stepButtonsFollowTheClaimCount_data() {
+    QTest::addColumn<bool>("recordOrder");
+    // Date order: the new claim, dated today, is the latest; record order:
+    // it is the last record.
+    QTest::newRow("date order, on the latest claim") << false;
+    QTest::newRow("record order, on the last record") << true;
+}
+
+void TestFrmUpdate::stepButtonsFollowTheClaimCount() {
+    // A claim added from the main window while the update window shows
+    // the last of the order is reached with Next and Last.
+    QFETCH(bool, recordOrder);
+    start(threeClaims());
+    open();
+    if (recordOrder) {
+        QTest::keyClicks(u->TxtGoNum, QStringLiteral("3"));
+        clickButton(u->CmndGoNum);
+    }
+    QCOMPARE(u->currentPosition(), 3);
+    QVERIFY(!u->CmndNxt->isEnabled() && !u->CmndLast->isEnabled());
+
+    p->main->activateWindow();
+    QTest::mouseClick(p->main->CmndNew, Qt::LeftButton);
+    QVERIFY(p->newRec->isVisible());
+    QTest::mouseClick(p->newRec->CmndOK, Qt::LeftButton);
+    QVERIFY(!p->newRec->isVisible());
+    QCOMPARE(p->store().ClaimCount(), 4);
+
+    QVERIFY(u->CmndNxt->isEnabled() && u->CmndLast->isEnabled());
+    QVERIFY(u->CmndFirst->isEnabled() && u->CmndPrev->isEnabled());
+    clickButton(u->CmndNxt);
+    QCOMPARE(u->LblNum->text(), QStringLiteral("4"));
+    QCOMPARE(text(1), QStringLiteral("03-10-2026"));
+    QVERIFY(!u->CmndNxt->isEnabled() && !u->CmndLast->isEnabled());
 }
 
 void TestFrmUpdate::goToNumber_data() {
@@ -608,6 +655,52 @@ void TestFrmUpdate::fieldClicks() {
     QCOMPARE(readFile(path(files::Claims)), fileBefore);
 }
 
+void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter");   // Enter pressed after the text
+    QTest::addColumn<bool>("mnemonic"); // then closed by Alt+D, else by Space
+    QTest::newRow("notes") << 3 << "new note" << true << false;
+    QTest::newRow("cost") << 4 << "12 50" << false << true;
+    QTest::newRow("name") << 0 << " Ann" << true << false;
+}
+
+void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt() {
+    // In viewing mode a click in a guarded box moves the focus to Done; a
+    // user who types on, not seeing that, must not close the window.
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(bool, mnemonic);
+    start(threeClaims());
+    open();
+    const QByteArray before = readFile(path(files::Claims));
+    const QString shownBefore = text(field);
+    click(field);
+    QCOMPARE(QApplication::focusWidget(), u->CmndDone);
+    QTest::keyClicks(u->CmndDone, typed);
+    if (enter)
+        QTest::keyClick(u->CmndDone, Qt::Key_Return);
+    QVERIFY(u->isVisible());
+    QCOMPARE(QApplication::focusWidget(), u->CmndDone);
+    QCOMPARE(text(field), shownBefore);
+    QCOMPARE(msgtest::calls().size(), 0);
+    QCOMPARE(readFile(path(files::Claims)), before);
+    // Done pressed on purpose still closes: by its mnemonic at once, by
+    // Space once the focus has come back to it from the keyboard.
+    if (mnemonic) {
+        QTest::keyClick(u->CmndDone, Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(!u->isVisible());
+        return;
+    }
+    QTest::keyClick(u->CmndDone, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != u->CmndDone);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), u->CmndDone);
+    QTest::keyClick(u->CmndDone, Qt::Key_Space);
+    QVERIFY(!u->isVisible());
+}
+
 void TestFrmUpdate::editModeAnnouncesEveryClick() {
     start(threeClaims());
     open();
@@ -668,6 +761,57 @@ void TestFrmUpdate::yesAtThePromptSavesBeforeMoving() {
     claims[0].setText(ClaimRecord::PrimarySent, QStringLiteral("03-10-2026"));
     QCOMPARE(readFile(path(files::Claims)), claimFile(claims));
     QCOMPARE(indexEntries(path(files::DateIndex)), (QList<int>{2, 3, 1}));
+}
+
+void TestFrmUpdate::typingInViewingModeIsProtected_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("added");
+    QTest::newRow("notes, typed after Tab") << 3 << "type" << " and more";
+    QTest::newRow("cost, typed after Tab") << 4 << "type" << "9";
+    QTest::newRow("primary amount, pasted") << 8 << "paste" << "12.50";
+    QTest::newRow("notes, pasted") << 3 << "paste" << " pasted";
+}
+
+// A box reached with Tab in viewing mode takes typing (the click rules send
+// only a mouse to Done); whatever the user puts into it is kept for the save
+// prompt, never thrown away by a step.
+void TestFrmUpdate::typingInViewingModeIsProtected() {
+    QFETCH(int, field);
+    QFETCH(QString, how);
+    QFETCH(QString, added);
+    QList<ClaimRecord> claims = threeClaims();
+    start(claims);
+    open();
+    QVERIFY(!u->editMode());
+    const QByteArray before = readFile(path(files::Claims));
+    QWidget* b = box(field);
+    b->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), b);
+    // The caret at the end of the text, as the keyboard puts it.
+    QTest::keyClick(b, Qt::Key_End, field == 3 ? Qt::ControlModifier : Qt::NoModifier);
+    const QString old = text(field);
+    if (how == QLatin1String("type")) {
+        QTest::keyClicks(b, added);
+    } else {
+        QApplication::clipboard()->setText(added);
+        QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(text(field), old + added);
+    QVERIFY(u->recordChanged());
+    QVERIFY(msgtest::calls().isEmpty());
+
+    msgtest::queueAnswer(Answer::No);
+    clickButton(u->CmndPrev);
+    QCOMPARE(titles(), QStringList{QStringLiteral("SAVE CURRENT RECORD CHANGES? ")});
+    // No: the step goes on, nothing written.
+    QCOMPARE(u->LblNum->text(), QStringLiteral("3"));
+    QCOMPARE(readFile(path(files::Claims)), before);
+    // A claim shown by the program is no change of the user's.
+    QVERIFY(!u->recordChanged());
+    msgtest::clearCalls();
+    clickButton(u->CmndNxt);
+    QVERIFY(msgtest::calls().isEmpty());
 }
 
 void TestFrmUpdate::dateBoxFocusOut_data() {
@@ -903,6 +1047,116 @@ void TestFrmUpdate::saveChecksTheClaimDate() {
     QVERIFY(fileops::exists(path(files::DateIndex)));
 }
 
+void TestFrmUpdate::saveChecksEveryChangedDate_data() {
+    QTest::addColumn<int>("record");           // the claim shown
+    QTest::addColumn<QList<int>>("typedInto"); // each gets 02-30-1996, in this order
+    QTest::addColumn<bool>("tooLargeCost");    // the cost box holds 100000 too
+    QTest::addColumn<QString>("how");          // the way Save is reached
+    QTest::addColumn<int>("refused");          // the box of the message
+    QTest::addColumn<QString>("after");        // that box afterwards
+    // Claim 1 (the latest): nothing sent; claim 2: primary sent; claim 3:
+    // primary sent and returned, secondary sent.
+    QTest::newRow("primary sent, Alt+S") << 1 << QList<int>{6} << false << "Alt+S" << 6 << "";
+    QTest::newRow("primary returned, Alt+S") << 2 << QList<int>{7} << false << "Alt+S" << 7 << "";
+    QTest::newRow("secondary sent, Alt+S") << 1 << QList<int>{9} << false << "Alt+S" << 9 << "";
+    QTest::newRow("secondary returned, Alt+S")
+        << 3 << QList<int>{10} << false << "Alt+S" << 10 << "";
+    QTest::newRow("claim date, Alt+S: the stored date back")
+        << 3 << QList<int>{1} << false << "Alt+S" << 1 << "03-01-1996";
+    QTest::newRow("Save clicked: checked once, as the focus leaves")
+        << 1 << QList<int>{6} << false << "click" << 6 << "";
+    QTest::newRow("Yes at the prompt of Done, Alt+D")
+        << 1 << QList<int>{9} << false << "Alt+D" << 9 << "";
+    QTest::newRow("Yes at the prompt of the month selector's step")
+        << 1 << QList<int>{6} << false << "selector" << 6 << "";
+    QTest::newRow("the first box in box order")
+        << 1 << QList<int>{9, 6} << false << "Alt+S" << 6 << "";
+    QTest::newRow("dates before amounts") << 1 << QList<int>{9} << true << "Alt+S" << 9 << "";
+}
+
+void TestFrmUpdate::saveChecksEveryChangedDate() {
+    // A date typed and saved without the focus leaving its box is checked
+    // at Save all the same: nothing impossible reaches the file.
+    QFETCH(int, record);
+    QFETCH(QList<int>, typedInto);
+    QFETCH(bool, tooLargeCost);
+    QFETCH(QString, how);
+    QFETCH(int, refused);
+    QFETCH(QString, after);
+    const char* const messages[12] = {nullptr,
+                                      "Please re-enter date. ",
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      "Please re-enter primary sent date. ",
+                                      "Please re-enter primary returned date. ",
+                                      nullptr,
+                                      "Please re-enter secondary sent date. ",
+                                      "Please re-enter secondary returned date. ",
+                                      nullptr};
+    start(threeClaims());
+    open();
+    if (how == QLatin1String("selector")) {
+        // Go To Date shows the latest claim and opens the selector beside.
+        clickButton(u->CmndGoDate);
+        QVERIFY(u->dateSelector());
+        u->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(u));
+    } else {
+        QTest::keyClicks(u->TxtGoNum, QString::number(record));
+        clickButton(u->CmndGoNum);
+    }
+    QCOMPARE(u->LblNum->text(), QString::number(record));
+    const QByteArray before = readFile(path(files::Claims));
+    clickButton(u->CmndEdit);
+    if (tooLargeCost) {
+        click(4);
+        selectAll(u->TxtField[4]);
+        QTest::keyClicks(u->TxtField[4], QStringLiteral("100000"));
+    }
+    for (int f : typedInto) {
+        // A click takes the box up (a blank one gets today's date); the
+        // typing replaces what it holds.
+        click(f);
+        QCOMPARE(QApplication::focusWidget(), box(f));
+        selectAll(u->TxtField[size_t(f)]);
+        QTest::keyClicks(u->TxtField[size_t(f)], QStringLiteral("02-30-1996"));
+        QCOMPARE(text(f), QStringLiteral("02-30-1996"));
+    }
+    QWidget* const typingIn = QApplication::focusWidget();
+    msgtest::clearCalls();
+    msgtest::queueAnswer(Answer::Yes);
+    if (how == QLatin1String("Alt+S") || how == QLatin1String("Alt+D")) {
+        const bool save = how == QLatin1String("Alt+S");
+        QTest::keyClick(typingIn, save ? Qt::Key_S : Qt::Key_D, Qt::AltModifier);
+        // A mnemonic presses the button and lets it go a moment later; the
+        // focus stays where the typing was.
+        QPushButton* pressed = save ? u->CmndSave : u->CmndDone;
+        QTRY_VERIFY(!pressed->isDown());
+        QCOMPARE(QApplication::focusWidget(), typingIn);
+    } else if (how == QLatin1String("selector")) {
+        // The user goes to the selector's window and presses its OK.
+        QTest::mouseClick(u->dateSelector()->CmndOK, Qt::LeftButton);
+    } else {
+        clickButton(u->CmndSave);
+    }
+
+    QStringList shown;
+    for (const msgtest::Call& c : msgtest::calls())
+        if (c.title != QLatin1String("SAVE CURRENT RECORD CHANGES? "))
+            shown << c.title + QLatin1Char('|') + c.text;
+    QCOMPARE(shown,
+             QStringList{QStringLiteral("INVALID DATE|") + QString::fromLatin1(messages[refused])});
+    QCOMPARE(readFile(path(files::Claims)), before);
+    // The window stays on the claim; the refused box is emptied (the claim
+    // date gets its stored date back).
+    QVERIFY(u->isVisible());
+    QCOMPARE(u->LblNum->text(), QString::number(record));
+    QCOMPARE(text(refused), after);
+    QVERIFY(!readFile(path(files::Claims)).contains("02-30-1996"));
+}
+
 void TestFrmUpdate::editDateSaveAndDoneRebuild() {
     QList<ClaimRecord> claims = threeClaims();
     start(claims);
@@ -1079,6 +1333,8 @@ void TestFrmUpdate::deleteClaims() {
     QCOMPARE(msgtest::calls()[0].text, QStringLiteral("Are you sure?"));
     QCOMPARE(msgtest::calls()[0].buttons, Buttons::YesNo);
     QCOMPARE(msgtest::calls()[0].icon, Icon::Question);
+    // Enter alone never deletes.
+    QCOMPARE(msgtest::calls()[0].defaultButton, DefaultButton::Second);
 
     claims.removeAt(deleted - 1);
     QCOMPARE(readFile(path(files::Claims)), claimFile(claims));
@@ -1525,6 +1781,37 @@ void TestFrmUpdate::cuesFollowTheMouse() {
     QVERIFY(!u->Cue1->isVisible());
     clickButton(u->CmndDone);
     QVERIFY(!u->Cue1->isVisible() && !u->Cue2->isVisible());
+}
+
+void TestFrmUpdate::cueTakesNoClickMeantForAControl() {
+    start(threeClaims());
+    open();
+    p->main->hide();
+    // Once the mouse has rested on Go To #, its cue lies over the
+    // record-number box; a click on the box reaches the box all the same.
+    QTest::mouseMove(u, QPoint(u->width() - 3, u->height() - 3));
+    QTest::mouseMove(u->CmndGoNum);
+    clickButton(u->CmndGoNum); // with the box empty: nothing happens
+    QCOMPARE(QApplication::focusWidget(), u->CmndGoNum);
+    QVERIFY(u->LblCue[0]->isVisible());
+    const QPoint onBox = u->TxtGoNum->mapTo(u, u->TxtGoNum->rect().center());
+    QVERIFY(QRect(u->LblCue[0]->mapTo(u, QPoint(0, 0)), u->LblCue[0]->size()).contains(onBox));
+    QTest::mouseClick(u->windowHandle(), Qt::LeftButton, Qt::NoModifier, onBox);
+    QCOMPARE(QApplication::focusWidget(), u->TxtGoNum);
+    // What is typed stays in view: the cue over the box is gone.
+    QVERIFY(!u->LblCue[0]->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    QCOMPARE(u->TxtGoNum->text(), QStringLiteral("2"));
+    clickButton(u->CmndGoNum);
+    QCOMPARE(u->LblNum->text(), QStringLiteral("2"));
+    // No cue of the window is what a click finds under the mouse.
+    for (QLabel* cue : u->LblCue) {
+        cue->show();
+        const QPoint centre = cue->mapTo(u, cue->rect().center());
+        QWidget* hit = u->childAt(centre);
+        QVERIFY2(hit != cue, qPrintable(cue->objectName()));
+        cue->hide();
+    }
 }
 
 void TestFrmUpdate::cuesOffShowsNoCueAndNoHelpIcon() {

@@ -15,6 +15,11 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
 }
+
+void must(const vx::FileStatus& st, const char* step) {
+    if (!st)
+        qFatal("%s failed: %s", step, qPrintable(st.message()));
+}
 } // namespace vxtest
 
 namespace vxtest {
@@ -49,5 +54,17 @@ QByteArray claimFile(QList<vx::ClaimRecord> claims) {
         b.append(claims[i].data(), vx::ClaimRecord::Size);
     }
     return b;
+}
+} // namespace vxtest
+
+#include <QScreen>
+#include <QWidget>
+
+namespace vxtest {
+bool opensBelowMainWindow(const QWidget* window, const QWidget* main) {
+    const QRect frame = window->frameGeometry();
+    return window->screen()->availableGeometry().contains(frame) &&
+           frame.left() == main->frameGeometry().left() &&
+           frame.top() > main->frameGeometry().top() + main->frameGeometry().height() / 2;
 }
 } // namespace vxtest

@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the tests.
 
+#include "platform/file_ops.h"
 #include "store/records.h"
 
 #include <QByteArray>
@@ -12,6 +13,10 @@ namespace vxtest {
 QByteArray readFile(const QString& path);
 // Writes bytes to a file, replacing it.
 void writeFile(const QString& path, const QByteArray& bytes);
+// A step that sets up a test must succeed: a failure ends the test program
+// with the step and the file's message, rather than let a test go on from
+// files that are not what it assumes.
+void must(const vx::FileStatus& st, const char* step);
 
 // The fields of a claim a test sets; everything else stays blank.  Written
 // with initializers in field order or designated ones: {.name = "Ann", .cost = 5000}.
@@ -37,4 +42,12 @@ vx::ClaimRecord makeClaim(const char* name, const char* date, const char* provid
 // Claim file bytes of the claims in order; the record numbers become the
 // positions.
 QByteArray claimFile(QList<vx::ClaimRecord> claims);
+} // namespace vxtest
+
+class QWidget;
+namespace vxtest {
+// The window lies on its screen, clear of the main window's top, its left
+// edge lined up with the main window's: where a window opens below the main
+// window (the 800 x 800 screen of the tests has no room beside it).
+bool opensBelowMainWindow(const QWidget* window, const QWidget* main);
 } // namespace vxtest

@@ -55,6 +55,8 @@ class TestFollowUpModel : public QObject {
     void datesToCheck_data();
     void datesToCheck();
     void readyForSecondaryOnlyWhenASecondaryIsUsed();
+    void aClaimIsCountedOnceForTheReminder();
+    void rowsOutliveTheReportTheyCameFrom();
     void emptyFileAndNoUsableDate();
     void textLinesLineUp();
 };
@@ -367,6 +369,51 @@ void TestFollowUpModel::readyForSecondaryOnlyWhenASecondaryIsUsed() {
     QVERIFY(r.section(FollowUpKind::ReadySecondary).shown);
     QCOMPARE(numbers(r.section(FollowUpKind::ReadySecondary)), QList<int>{1});
     QVERIFY(followUpText(r).contains(QStringLiteral("READY FOR THE SECONDARY INSURER")));
+}
+
+void TestFollowUpModel::aClaimIsCountedOnceForTheReminder() {
+    // As of 03-01-2026, threshold 60, filing period 365:
+    //   #1 waiting at both insurers, 151 and 147 days: one claim waiting long
+    //   #2 never filed, deadline 03-20-2026 (19 days); at the secondary 59
+    //      days, not long
+    //   #3 never filed, deadline 03-10-2026 (9 days), and 120 days at the
+    //      secondary: waiting long and near its deadline, one claim due
+    const HouseholdRow rows[] = {
+        {1, "Ann", "09-01-2025", "Dr. Adams", "", 100, 0, 0, 0, "10-01-2025", "", "10-05-2025"},
+        {2, "Bob", "03-20-2025", "City Lab", "", 100, 0, 0, 0, "", "", "01-01-2026"},
+        {3, "Carl", "03-10-2025", "Dr. Baker", "", 100, 0, 0, 0, "", "", "11-01-2025"},
+    };
+    std::vector<ClaimRecord> claims;
+    for (const HouseholdRow& r : rows)
+        claims.push_back(makeClaim(r));
+    const FollowUpReport r = buildFollowUp(claims, at(QDate(2026, 3, 1)));
+    QCOMPARE(r.section(FollowUpKind::WaitingSecondary).rows[0].days.value_or(-1), 147);
+    QCOMPARE(r.overThreshold, 2);
+    QCOMPARE(r.deadlineSoon, 2);
+    QCOMPARE(r.dueCount(), 3);
+    QCOMPARE(followUpReminderText(r),
+             QStringLiteral("3 claims need following up: 2 waiting longer than 60 days for an "
+                            "insurer, 2 within 30 days of the filing deadline."));
+}
+
+void TestFollowUpModel::rowsOutliveTheReportTheyCameFrom() {
+    // Rows are made when first asked for; a copy taken before that, kept
+    // after the report and its claims are gone, still has them all.
+    FollowUpReport kept;
+    {
+        std::vector<ClaimRecord> claims = followUpClaims();
+        const FollowUpReport r = buildFollowUp(claims, at(followUpToday()));
+        kept = r;
+        claims.clear();
+        QCOMPARE(r.section(FollowUpKind::NotFiled).count(), 3);
+    }
+    const FollowUpSection& unfiled = kept.section(FollowUpKind::NotFiled);
+    QCOMPARE(numbers(unfiled), (QList<int>{6, 7, 8}));
+    QCOMPARE(unfiled.rows[1].provider(), QStringLiteral("=Lab"));
+    QCOMPARE(kept.section(FollowUpKind::WaitingPrimary).rows[0].name(), QStringLiteral("Bob"));
+    // Copies share the rows once made.
+    const FollowUpReport again = kept;
+    QCOMPARE(&again.section(FollowUpKind::NotFiled).rows[0], &unfiled.rows[0]);
 }
 
 void TestFollowUpModel::emptyFileAndNoUsableDate() {

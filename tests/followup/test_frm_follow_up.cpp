@@ -222,6 +222,21 @@ void TestFrmFollowUp::refreshShowsTheClaimsAsLoadedNow() {
     // Turnarounds now 10 20 36 40: median 28, so #5 (86) is still marked.
     QCOMPARE(w->report().primary.twiceMedian, 56);
     QCOMPARE(cell(w->view(FollowUpKind::WaitingPrimary), 0, 9), QStringLiteral("*"));
+
+    // No claim left that went to a secondary insurer (#2 and #3 deleted):
+    // the ready tab goes while it is the one shown, the others stay.
+    w->Tabs->setCurrentIndex(2);
+    claims.erase(claims.begin() + 1, claims.begin() + 3);
+    writeFile(path("vorantix.dat"), claimFile(claims));
+    QVERIFY(context_->store().load());
+    w->refresh();
+    QStringList tabs;
+    for (int i = 0; i < w->Tabs->count(); ++i)
+        tabs << w->Tabs->tabText(i);
+    QCOMPARE(tabs, (QStringList{"&1 Primary (2)", "&2 Secondary (0)", "&4 Not yet filed (3)",
+                                "&5 Dates to check (3)"}));
+    QVERIFY(!w->view(FollowUpKind::ReadySecondary));
+    QVERIFY(!w->grab().isNull());
 }
 
 void TestFrmFollowUp::settingsAreSavedAndKept() {

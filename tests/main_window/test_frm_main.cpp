@@ -112,11 +112,11 @@ void TestFrmMain::controlsWhereTheTablePutsThem_data() {
         {"TxtDate1", reports, "", 3480, 600, 975, 375},
         {"LblCaption2", reports, "REPORT OPTIONS", 1500, 1320, 1995, 255},
         {"CmndAll", reports, "&All", 240, 1680, 1300, 600},
-        {"CmndPrimary", reports, "At &Primary", 1800, 1680, 1300, 600},
-        {"CmndSecondary", reports, "At &Secondary", 3320, 1680, 1300, 600},
+        {"CmndPrimary", reports, "At Pr&imary", 1800, 1680, 1300, 600},
+        {"CmndSecondary", reports, "At S&econdary", 3320, 1680, 1300, 600},
         {"CmndNames", reports, "By Na&me", 240, 2520, 1300, 600},
         {"ListNames", reports, "", 1800, 2560, 2000, 420},
-        {"CmndProvider", reports, "By P&rovider", 240, 3360, 1300, 600},
+        {"CmndProvider", reports, "By Pro&vider", 240, 3360, 1300, 600},
         {"ListProv", reports, "", 1800, 3420, 2700, 420},
         {"CmndExit", window, "E&xit", 8160, 5600, 975, 600},
         {"LblCue0", window, "Enter new record data", 480, 600, 1005, 390},
@@ -171,7 +171,7 @@ void TestFrmMain::menus() {
         seen << top->text() + QStringLiteral(": ") + items.join(QStringLiteral(" | "));
     }
     const QStringList expected = {
-        QStringLiteral("&File: &Restore database | - | &About | - | E&xit"),
+        QStringLiteral("&File: &Restore database | Restore from a &Saved Copy | - | &About | - | E&xit"),
         QStringLiteral("&Records: &New | &Update/Edit | - | &CHAMPUS Data"),
         QStringLiteral("Re&ports: &All | Not Paid by &Primary | Not Paid by &Secondary | - | "
                        "&Year Summary | &Follow Up"),

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
@@ -110,6 +111,7 @@ class TestProgramShell : public QObject {
     void secondCopyRefused();
     void staleLockTakenOver();
     void unusableLockFileRefused();
+    void linkedClaimFileRefusedAtStart();
     void closeDeletesBackupAndQuitsHelp();
 
   private:
@@ -333,6 +335,8 @@ void TestProgramShell::restoreAfterAddingClaims() {
     QCOMPARE(calls[0].title, QStringLiteral("RESTORE DATABASE"));
     QCOMPARE(calls[0].buttons, Buttons::YesNo);
     QCOMPARE(calls[0].icon, Icon::Question);
+    // Enter alone never throws the session's changes away.
+    QCOMPARE(calls[0].defaultButton, DefaultButton::Second);
     QCOMPARE(calls[1].text, QStringLiteral("Database restored"));
     QCOMPARE(calls[1].title, QStringLiteral("INFORMATION"));
     QCOMPARE(calls[1].buttons, Buttons::Ok);
@@ -511,6 +515,28 @@ void TestProgramShell::backupNeverMovesClaimFile() {
         }
     }
     QVERIFY(failures > 2);
+}
+
+// The rule for a data file that is a link: the program does not start on it
+// (some writes would follow the link, others replace it), and says which file
+// to put in its place.  Nothing is written, and the folder is free again.
+void TestProgramShell::linkedClaimFileRefusedAtStart() {
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("claims.dat"));
+    writeFile(target, threeClaims());
+    QVERIFY(QFile::link(target, path(files::Claims)));
+    QVERIFY(!start());
+    QCOMPARE(msgtest::calls().size(), 1);
+    QVERIFY(msgtest::calls().first().text.contains(QStringLiteral("\"vorantix.dat\" is a link")));
+    QCOMPARE(readFile(target), threeClaims());
+    QVERIFY(!QFile::exists(path(files::Backup)));
+    QVERIFY(!QFile::exists(path(files::DateIndex)));
+    QVERIFY(QFile::remove(path(files::Claims)));
+    QVERIFY(QFile::copy(target, path(files::Claims)));
+    msgtest::clearCalls();
+    auto p = start();
+    QVERIFY(p);
+    QCOMPARE(p->store().ClaimCount(), 3);
 }
 
 void TestProgramShell::failedBackupAtStartUp() {

@@ -27,6 +27,18 @@ void whenBoxShows(std::function<void(QMessageBox*)> check, QMessageBox::Standard
         box->button(press)->click();
     });
 }
+
+// Presses Enter in the modal box as soon as it is up.
+void pressEnterWhenBoxShows() {
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            pressEnterWhenBoxShows();
+            return;
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+}
 } // namespace
 
 class TestGuiPlatform : public QObject {
@@ -36,6 +48,8 @@ class TestGuiPlatform : public QObject {
     void fileErrorNamesFileAndReason();
     void realBoxShowsTitleTextButtonsAndIcon_data();
     void realBoxShowsTitleTextButtonsAndIcon();
+    void enterPressesTheDefaultButton_data();
+    void enterPressesTheDefaultButton();
     void busyCursorNests();
     void twipsFollowTheLogicalDpi();
     void systemInformation();
@@ -146,6 +160,34 @@ void TestGuiPlatform::realBoxShowsTitleTextButtonsAndIcon() {
     QCOMPARE(text, QStringLiteral(" Please re-enter cost field. "));
     QCOMPARE(seenButtons, shownButtons);
     QCOMPARE(seenIcon, shownIcon);
+}
+
+void TestGuiPlatform::enterPressesTheDefaultButton_data() {
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<DefaultButton>("defaultButton");
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("ok") << Buttons::Ok << DefaultButton::First << Answer::Ok;
+    QTest::newRow("ok/cancel") << Buttons::OkCancel << DefaultButton::First << Answer::Ok;
+    QTest::newRow("ok/cancel, cancel first")
+        << Buttons::OkCancel << DefaultButton::Second << Answer::Cancel;
+    QTest::newRow("yes/no") << Buttons::YesNo << DefaultButton::First << Answer::Yes;
+    QTest::newRow("yes/no, no first") << Buttons::YesNo << DefaultButton::Second << Answer::No;
+}
+
+void TestGuiPlatform::enterPressesTheDefaultButton() {
+    QFETCH(Buttons, buttons);
+    QFETCH(DefaultButton, defaultButton);
+    QFETCH(Answer, answer);
+    pressEnterWhenBoxShows();
+    QCOMPARE(messageBox(nullptr, QStringLiteral("Are you sure?"), QStringLiteral("DELETE RECORD"),
+                        buttons, Icon::Question, defaultButton),
+             answer);
+    // The script records which button the box would have made the default.
+    msgtest::install();
+    messageBox(nullptr, QStringLiteral("Are you sure?"), QStringLiteral("DELETE RECORD"), buttons,
+               Icon::Question, defaultButton);
+    QCOMPARE(msgtest::calls().first().defaultButton, defaultButton);
+    msgtest::uninstall();
 }
 
 void TestGuiPlatform::busyCursorNests() {

@@ -3,6 +3,7 @@
 #include "common/support.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -67,6 +68,7 @@ class TestHelpViewer : public QObject {
     void keywordIndexListsHeadingsAndKeywords();
     void helpOnHelpIsBuiltIn();
     void missingFileShowsAMessage();
+    void screenReaderReadsTextAndLinks();
 
   private:
     QTemporaryDir dir_;
@@ -197,6 +199,56 @@ void TestHelpViewer::missingFileShowsAMessage() {
     help.setHelpFile(file_);
     help.contents(&owner_);
     QVERIFY(browser()->toPlainText().startsWith(QStringLiteral("VORANTIX Help Contents")));
+}
+
+// The help text as a screen reader meets it: a document whose text is read
+// through the text interface and whose links are links, each with its words,
+// its target and a press that follows it.
+void TestHelpViewer::screenReaderReadsTextAndLinks() {
+    HelpViewer& help = HelpViewer::instance();
+    help.setHelpFile(file_);
+    help.contents(&owner_);
+    QVERIFY(QTest::qWaitForWindowExposed(help.window()));
+    QAccessibleInterface* doc = QAccessible::queryAccessibleInterface(browser());
+    QVERIFY(doc);
+    QCOMPARE(doc->role(), QAccessible::Document);
+    QCOMPARE(doc->text(QAccessible::Name), QStringLiteral("Help text"));
+    QAccessibleTextInterface* text = doc->textInterface();
+    QVERIFY(text);
+    const QString all = browser()->document()->toPlainText();
+    QCOMPARE(text->characterCount(), int(all.size()));
+    QCOMPARE(text->text(0, 22), QStringLiteral("VORANTIX Help Contents"));
+    // Line by line from the caret.
+    int start = 0, end = 0;
+    QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end).trimmed(),
+             QStringLiteral("VORANTIX Help Contents"));
+
+    QCOMPARE(doc->childCount(), 1);
+    QAccessibleInterface* link = doc->child(0);
+    QVERIFY(link && link->isValid());
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Printing reports"));
+    QCOMPARE(link->parent(), doc);
+    QCOMPARE(doc->indexOfChild(link), 0);
+    QAccessibleHyperlinkInterface* h = link->hyperlinkInterface();
+    QVERIFY(h);
+    QCOMPARE(h->anchorTarget(), QStringLiteral("#topic4"));
+    QCOMPARE(all.mid(h->startIndex(), h->endIndex() - h->startIndex()),
+             QStringLiteral("Printing reports"));
+    QVERIFY(browser()->viewport()->rect().intersects(
+        QRect(browser()->viewport()->mapFromGlobal(link->rect().topLeft()), link->rect().size())));
+
+    // Pressed, it goes where a click goes.
+    QAccessibleActionInterface* action = link->actionInterface();
+    QVERIFY(action);
+    QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(topLine(), QStringLiteral("Printing reports"));
+
+    // Another text (help on help has no links) drops the old links.
+    help.helpOnHelp(&owner_);
+    QAccessibleInterface* now = QAccessible::queryAccessibleInterface(browser());
+    QCOMPARE(now->childCount(), 0);
 }
 
 QTEST_MAIN(TestHelpViewer)

@@ -2,6 +2,8 @@
 // hands on for the next, the PDF's name, title and permissions.
 #include "platform/qt_print_preview.h"
 
+#include "platform/gui_help_viewer.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,10 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 
@@ -43,12 +48,19 @@ printing::Job lineJob(const QString& title, bool holdsSsn, int* layouts) {
     return job;
 }
 
-// Runs f on the preview dialog once it is open.
+// Runs f on the preview dialog once it is open, then closes it (also when
+// a check in f failed, so that the test does not wait on it).
 void onPreview(std::function<void(QPrintPreviewDialog*)> f) {
     QTimer::singleShot(0, [f] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible())
-                return f(d);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QPrintPreviewDialog*>(w);
+            if (!d || !d->isVisible())
+                continue;
+            f(d);
+            if (d->isVisible())
+                d->reject();
+            return;
+        }
         QFAIL("no preview open");
     });
 }
@@ -71,6 +83,7 @@ class TestPrintPreview : public QObject {
     void previewDrawsTheJobAndWritesNothing();
     void ssnNoteOnlyWithTheSponsorsNumber();
     void pageChosenIsKeptAndSaved();
+    void f1OpensTheHelpOnPrinting();
     void pdfTitledAndOwnerOnly_data();
     void pdfTitledAndOwnerOnly();
 };
@@ -115,6 +128,8 @@ void TestPrintPreview::previewDrawsTheJobAndWritesNothing() {
     int pages = -1;
     onPreview([&](QPrintPreviewDialog* d) {
         QVERIFY(d->windowTitle().contains(QStringLiteral("CHAMPUS claim form")));
+        // exec() left the modality as it was set: the help stays usable.
+        QCOMPARE(d->windowModality(), Qt::WindowModal);
         auto* widget = d->findChild<QPrintPreviewWidget*>();
         QVERIFY(widget);
         QTRY_VERIFY(widget->pageCount() > 0);
@@ -179,6 +194,56 @@ void TestPrintPreview::pageChosenIsKeptAndSaved() {
     previewAndPrint(nullptr, job, session);
     QCOMPARE(second, a5Landscape());
     QCOMPARE(saved.size(), 1);
+}
+
+void TestPrintPreview::f1OpensTheHelpOnPrinting() {
+    HelpViewer::instance().setHelpFile(QStringLiteral(VORANTIX_SOURCE_DIR "/assets/vorantix.hlp"));
+    // The program's shape: every window a child of the main window.
+    QWidget mainWindow;
+    QWidget report(&mainWindow, Qt::Window);
+    QWidget other(&mainWindow, Qt::Window);
+    auto* button = new QPushButton(QStringLiteral("Delete"), &other);
+    button->resize(100, 30);
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    for (QWidget* w : {&mainWindow, &report, &other})
+        w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+    int layouts = 0;
+    const printing::Job job = lineJob(QStringLiteral("r"), false, &layouts);
+    PrintSession session;
+    onPreview([&](QPrintPreviewDialog* d) {
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QTest::keyClick(d, Qt::Key_F1);
+        QWidget* help = HelpViewer::instance().window();
+        QVERIFY(help && help->isVisible());
+        auto* text = help->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
+        QVERIFY(text);
+        QTRY_VERIFY(text->cursorForPosition(QPoint(4, 4))
+                        .block()
+                        .text()
+                        .contains(QStringLiteral("Printing a report")));
+        // The help window takes input; the program's other windows wait.
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&other, QPoint(10, 10)));
+        QCOMPARE(clicks, 0);
+        auto* index = help->findChild<QPushButton*>(QStringLiteral("CmndIndex"));
+        auto* list = help->findChild<QWidget*>(QStringLiteral("IndexList"));
+        QVERIFY(index && list);
+        QVERIFY(!list->isVisible());
+        QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {},
+                          index->mapTo(help, QPoint(5, 5)));
+        QTRY_VERIFY(list->isVisible());
+        d->reject();
+    });
+    previewAndPrint(&report, job, session);
+    // Once the preview is closed the other window works again.
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(&other, QPoint(10, 10)));
+    QCOMPARE(clicks, 1);
+    HelpViewer::instance().quit();
 }
 
 void TestPrintPreview::pdfTitledAndOwnerOnly_data() {

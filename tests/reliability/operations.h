@@ -156,22 +156,23 @@ inline const Snapshot& fixture() {
                                       makeClaim("Ann", "01-01-1995", "Dr. A"),
                                       makeClaim("Carl", "03-01-1995", "Zed Lab", "", 990000),
                                       makeClaim("ann", "12-24-2025", "Clinic", "last")}));
-        ClaimStore(dir).RebuildIndexes();
-        AppendName(dir, QStringLiteral("Ann"));
-        AppendName(dir, QStringLiteral("Bob"));
-        AppendName(dir, QStringLiteral("Carl"));
-        AppendProvider(dir, QStringLiteral("Dr. A"));
-        AppendProvider(dir, QStringLiteral("Clinic"));
-        AppendDateRange(dir, makeRange("1995", "01-01-1995", "12-31-1995"));
-        AppendDateRange(dir, makeRange("Spring", "3/1/95", "5/31/95"));
-        AppendPatient(dir, makePatient("Ann Public", "03-15-60"));
-        AppendPatient(dir, makePatient("Carl Public", "07-04-88"));
+        using vxtest::must;
+        must(ClaimStore(dir).RebuildIndexes(), "fixture indexes");
+        must(AppendName(dir, QStringLiteral("Ann")), "fixture names");
+        must(AppendName(dir, QStringLiteral("Bob")), "fixture names");
+        must(AppendName(dir, QStringLiteral("Carl")), "fixture names");
+        must(AppendProvider(dir, QStringLiteral("Dr. A")), "fixture providers");
+        must(AppendProvider(dir, QStringLiteral("Clinic")), "fixture providers");
+        must(AppendDateRange(dir, makeRange("1995", "01-01-1995", "12-31-1995")), "fixture ranges");
+        must(AppendDateRange(dir, makeRange("Spring", "3/1/95", "5/31/95")), "fixture ranges");
+        must(AppendPatient(dir, makePatient("Ann Public", "03-15-60")), "fixture patients");
+        must(AppendPatient(dir, makePatient("Carl Public", "07-04-88")), "fixture patients");
         Settings set;
         set.CuesOff = -1;
         set.SponsorName = QStringLiteral("Public, John Q");
         set.SponsorSSN = QStringLiteral("007-22-1943");
         set.PrintAdjustX = 0.05f;
-        WriteSettings(dir, set);
+        must(WriteSettings(dir, set), "fixture settings");
         return snapshot(dir);
     }();
     return s;
@@ -459,7 +460,7 @@ inline Outcome runWithFault(const Operation& op, int call, int err, bool onwards
     restore(dir, fixture());
     faults::reset();
     ClaimStore s(dir);
-    s.load();
+    vxtest::must(s.load(), "loading the fixture");
     if (op.prepare)
         op.prepare(dir);
     out.before = snapshot(dir);

@@ -9,6 +9,8 @@
 
 using namespace vxrel;
 
+Q_DECLARE_METATYPE(vx::FileStatus)
+
 class TestFaultInjection : public QObject {
     Q_OBJECT
   private slots:
@@ -16,7 +18,34 @@ class TestFaultInjection : public QObject {
 
     void everyCallFails_data();
     void everyCallFails();
+    void successIsToldByTheCodeNotTheText_data();
+    void successIsToldByTheCodeNotTheText();
 };
+
+void TestFaultInjection::successIsToldByTheCodeNotTheText_data() {
+    QTest::addColumn<FileStatus>("status");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("error");
+    const QString f = QStringLiteral("vorantix.dat");
+    QTest::newRow("success") << FileStatus::success() << true << 0;
+    QTest::newRow("system failure") << FileStatus::fromErrno(f, ENOSPC) << false << ENOSPC;
+    QTest::newRow("program failure")
+        << FileStatus::failure(f, QStringLiteral("wrong record length")) << false
+        << FileStatus::NotSystemError;
+    QTest::newRow("failure without a text")
+        << FileStatus::failure(f, QString()) << false << FileStatus::NotSystemError;
+    QTest::newRow("system call failing without errno")
+        << FileStatus::fromErrno(f, 0) << false << FileStatus::NotSystemError;
+}
+
+void TestFaultInjection::successIsToldByTheCodeNotTheText() {
+    QFETCH(FileStatus, status);
+    QFETCH(bool, ok);
+    QFETCH(int, error);
+    QCOMPARE(status.ok(), ok);
+    QCOMPARE(bool(status), ok);
+    QCOMPARE(status.error, error);
+}
 
 void TestFaultInjection::everyCallFails_data() {
     QTest::addColumn<int>("op");
@@ -58,6 +87,7 @@ void TestFaultInjection::everyCallFails() {
                     QVERIFY2(!r.status.fileName.isEmpty(), qPrintable(where + r.status.message()));
                     QVERIFY2(!isScratch(r.status.fileName), qPrintable(where + r.status.message()));
                     QCOMPARE(r.status.reason, FileStatus::fromErrno(QString(), err).reason);
+                    QCOMPARE(r.status.error, err);
                     if (o.allOrNothing && !onwards)
                         QVERIFY2(r.after == r.before,
                                  qPrintable(where + QStringLiteral("failed, files changed: ") +

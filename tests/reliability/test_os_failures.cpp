@@ -156,7 +156,7 @@ Result runInChild(const Operation& op, Condition c, const Snapshot& cleanAfter) 
     restore(dir, fixture());
     faults::reset();
     ClaimStore s(dir);
-    s.load();
+    vxtest::must(s.load(), "loading the fixture");
     if (op.prepare)
         op.prepare(dir);
     chmodAll(dir, 0600);

@@ -6,6 +6,7 @@
 // the windows show match their files.
 #include "champus/frm_ch_data.h"
 #include "claims/frm_new_rec.h"
+#include "claims/frm_saved_copies.h"
 #include "claims/frm_update.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
@@ -49,9 +50,10 @@ QStringList shown(const QListWidget* list) {
 QString listsMatchFiles(Program& p, const QStringList& unread = {}) {
     QStringList names, providers;
     QList<DateRange> ranges;
-    ReadNames(p.dir(), names);
-    ReadProviders(p.dir(), providers);
-    ReadDateRanges(p.dir(), ranges);
+    for (const FileStatus& st : {ReadNames(p.dir(), names), ReadProviders(p.dir(), providers),
+                                 ReadDateRanges(p.dir(), ranges)})
+        if (!st)
+            return QStringLiteral("cannot read the lists back: ") + st.message();
     QStringList rangeNames;
     for (const DateRange& r : ranges)
         rangeNames << r.text(DateRange::Name);
@@ -216,9 +218,27 @@ const std::vector<WindowAction>& actions() {
         {"restore the database",
          [](Program& p) {
              // A claim added this session, which the restore takes away.
-             p.store().addClaim(makeClaim("Eve", "05-05-2005", "Clinic"));
+             vxtest::must(p.store().addClaim(makeClaim("Eve", "05-05-2005", "Clinic")),
+                          "adding a claim");
          },
          [](Program& p) { p.main->mnuRestore->trigger(); }, Indexes},
+        {"restore from a saved copy",
+         [](Program& p) {
+             // A claim added since the start-up's copy, which the restore
+             // takes away (keeping it in one more copy).
+             vxtest::must(p.store().addClaim(makeClaim("Eve", "05-05-2005", "Clinic")),
+                          "adding a claim");
+             clock::setFixedNow(CopyTime.addSecs(60));
+         },
+         [](Program& p) {
+             p.main->mnuRestoreCopy->trigger();
+             if (!p.savedCopies)
+                 return;
+             p.savedCopies->LstCopies->setCurrentRow(0);
+             msgtest::queueAnswer(Answer::Yes);
+             p.savedCopies->CmndRestore->click();
+         },
+         Indexes},
     };
     return all;
 }
@@ -237,6 +257,7 @@ Run runAction(const WindowAction& a, int call, bool onwards) {
     restore(tmp.path(), fixture());
     faults::reset();
     msgtest::clearCalls();
+    clock::setFixedNow(CopyTime);
     Program p(tmp.path());
     if (a.isStartUp) {
         a.setupFiles(tmp.path());

@@ -145,7 +145,8 @@ void TestFrmList::recordsListWindow() {
     QVERIFY(w->isWindow());
     QCOMPARE(w->windowTitle(), QStringLiteral("VORANTIX"));
     QCOMPARE(w->size(), QSize(twipsX(9600), twipsY(6915)));
-    QCOMPARE(w->pos(), QPoint(0, 0));
+    // Below the main window, not over its report buttons.
+    QVERIFY(vxtest::opensBelowMainWindow(w, program_->main));
     QCOMPARE(w->palette().color(QPalette::Window), QColor(192, 255, 255));
     QVERIFY(w->CmndPrn->isHidden());
     QCOMPARE(w->Label1->text(), QStringLiteral("RECORDS LIST - ALL DATES"));

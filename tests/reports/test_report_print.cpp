@@ -42,7 +42,7 @@ ReportRowSet rowsOf(const std::vector<ClaimRecord>& claims, int order) {
     static ClaimStore::Orders orders;
     orders = ClaimStore::computeOrders(claims, fixtureToday());
     ReportRowSet rows;
-    claimRows(claims, orders)(sortOrderFromInt(order), rows);
+    vxtest::must(claimRows(claims, orders)(sortOrderFromInt(order), rows), "report rows");
     return rows;
 }
 

@@ -57,8 +57,8 @@ void TestBackups::namesAndTimes_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("isCopy");
     QTest::newRow("plain") << QStringLiteral("vorantix-2026-12-22-120005.dat") << true;
-    QTest::newRow("second of the same second") << QStringLiteral("vorantix-2026-12-22-120005-2.dat")
-                                               << true;
+    QTest::newRow("second of the same second")
+        << QStringLiteral("vorantix-2026-12-22-120005-2.dat") << true;
     QTest::newRow("no such day") << QStringLiteral("vorantix-2026-02-30-120005.dat") << false;
     QTest::newRow("no such hour") << QStringLiteral("vorantix-2026-12-22-250005.dat") << false;
     QTest::newRow("suffix 1") << QStringLiteral("vorantix-2026-12-22-120005-1.dat") << false;
@@ -160,8 +160,8 @@ void TestBackups::keptCountComesFromThePreferences() {
 // replaces it; the indexes go, for the caller to rebuild.
 void TestBackups::restoreKeepsTheCurrentFileAsACopy() {
     const QByteArray old = claimFile({makeClaim("Ann", "01-01-1995", "Lab")});
-    const QByteArray now = claimFile({makeClaim("Ann", "01-01-1995", "Lab"),
-                                      makeClaim("Oops", "02-02-2002", "Lab")});
+    const QByteArray now =
+        claimFile({makeClaim("Ann", "01-01-1995", "Lab"), makeClaim("Oops", "02-02-2002", "Lab")});
     writeFile(claims(), old);
     QString chosen;
     QVERIFY(storeDatedCopy(dir->path(), Noon, 20, &chosen));

@@ -117,6 +117,7 @@ class TestClaimStoreChanges : public QObject {
     void failingFromThenOnLeavesEachFileWholeOrMissing_data() { cleanRunChangesTheFiles_data(); }
     void failingFromThenOnLeavesEachFileWholeOrMissing();
     void readOnlyStoreRefusesChanges();
+    void everyNewCountIsReported();
 };
 
 void TestClaimStoreChanges::cleanRunChangesTheFiles_data() {
@@ -256,6 +257,26 @@ void TestClaimStoreChanges::readOnlyStoreRefusesChanges() {
     QVERIFY(!s.deleteClaim(1));
     QCOMPARE(filesOf(tmp.path()), before);
     QCOMPARE(s.ClaimCount(), 4);
+}
+
+void TestClaimStoreChanges::everyNewCountIsReported() {
+    // The windows learn of a new count from the hook: each new value once,
+    // none for an operation that leaves the count, none for a failed delete.
+    QTemporaryDir tmp;
+    writeFile(dataPath(tmp.path(), QString::fromLatin1(files::Claims)), fixtureClaims());
+    ClaimStore s(tmp.path());
+    QList<int> reported;
+    s.countHook = [&](int count) { reported << count; };
+    QVERIFY(s.load());
+    QVERIFY(s.addClaim(makeClaim("Dora", "01-01-2026", "Lab")));
+    ClaimRecord c;
+    QVERIFY(s.readClaim(1, c));
+    QVERIFY(s.saveClaim(c, false));
+    QVERIFY(s.RebuildIndexes());
+    QVERIFY(!s.deleteClaim(9));
+    QVERIFY(s.deleteClaim(1));
+    QVERIFY(s.recount());
+    QCOMPARE(reported, (QList<int>{4, 5, 4}));
 }
 
 QTEST_GUILESS_MAIN(TestClaimStoreChanges)

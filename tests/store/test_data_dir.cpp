@@ -181,8 +181,8 @@ void TestDataDir::fileSizeLimitFailsTheWriteInsteadOfKilling() {
         ::getrlimit(RLIMIT_FSIZE, &lim);
         lim.rlim_cur = 100;
         ::setrlimit(RLIMIT_FSIZE, &lim);
-        const FileStatus st = fileops::replace(
-            target, path(files::ClaimScratch), QByteArray(4096, 'x'));
+        const FileStatus st =
+            fileops::replace(target, path(files::ClaimScratch), QByteArray(4096, 'x'));
         const bool named = !st && st.fileName == QLatin1String(files::Claims) &&
                            st.reason == FileStatus::fromErrno(QString(), EFBIG).reason;
         ::_exit(named ? 0 : 3);

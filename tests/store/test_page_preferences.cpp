@@ -25,6 +25,7 @@ class TestPagePreferences : public QObject {
     void storedPageSurvivesTheFile();
     void unusableValuesGiveNoPage_data();
     void unusableValuesGiveNoPage();
+    void marginsReadAsStored();
     void localePaper_data();
     void localePaper();
     void pdfName_data();
@@ -72,6 +73,18 @@ void TestPagePreferences::unusableValuesGiveNoPage_data() {
         << QByteArray("print.paper=A4\nprint.margins_mm=1,2,x,4\n") << false;
     QTest::newRow("margin nan") << QByteArray("print.paper=A4\nprint.margins_mm=1,2,nan,4\n")
                                 << false;
+}
+
+void TestPagePreferences::marginsReadAsStored() {
+    // A margin typed in the file with more digits than are stored reads as
+    // it is written back, so that reading again gives the same page.
+    const auto read = pageSettingsFrom(
+        Preferences::parse("print.paper=A4\nprint.margins_mm=6.35,.635,1.005,0\n").preferences);
+    QVERIFY(read.has_value());
+    QCOMPARE(read->marginsMm[1], 0.64);
+    Preferences again;
+    storePageSettings(again, *read);
+    QCOMPARE(pageSettingsFrom(again), read);
 }
 
 void TestPagePreferences::unusableValuesGiveNoPage() {

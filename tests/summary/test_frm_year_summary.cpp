@@ -5,6 +5,7 @@
 #include "common/support.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
+#include "platform/qt_print_preview.h"
 #include "store/money.h"
 #include "summary/frm_year_summary.h"
 #include "ui_util/filtered_edit.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -104,6 +106,7 @@ class TestFrmYearSummary : public QObject {
     void cleanup();
     void controls();
     void yearAndGrouping();
+    void noClaims();
     void sorting();
     void chartSeries();
     void coloursOnBothPalettes_data();
@@ -113,6 +116,8 @@ class TestFrmYearSummary : public QObject {
     void exportThroughTheFileDialog();
     void print();
     void printRepeatsTheHeading();
+    void printFailureIsReported();
+    void printDialogStartsOnTheKeptPage();
     void keys();
     void enterPressesTheDefaultButton();
 
@@ -199,6 +204,30 @@ void TestFrmYearSummary::yearAndGrouping() {
     QCOMPARE(column(w_->TblSummary, 0), (QStringList{"May", "Totals"}));
     QCOMPARE(column(w_->TblSummary, 6), (QStringList{"30.00", "30.00"}));
     QCOMPARE(w_->summary().grouping, SummaryGrouping::Month);
+}
+
+void TestFrmYearSummary::noClaims() {
+    // An empty claim file: this year, a totals row of zeros, no undated
+    // line, no stacked sets, ten empty years in the trend.
+    FrmYearSummary w({}, Today);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.CmbYear->count(), 1);
+    QCOMPARE(w.CmbYear->currentText(), QStringLiteral("2026"));
+    QCOMPARE(column(w.TblSummary, 0), QStringList{"Totals"});
+    QCOMPARE(column(w.TblSummary, 1), QStringList{"0"});
+    QCOMPARE(column(w.TblSummary, 6), QStringList{".00"});
+    QVERIFY(w.LblUndated->isHidden());
+    QVERIFY(barSets(w.ChartMonths).isEmpty());
+    const QList<QBarSet*> trend = barSets(w.ChartTrend);
+    QCOMPARE(trend.size(), 3);
+    for (QBarSet* set : trend) {
+        QCOMPARE(set->count(), 10);
+        QCOMPARE(set->sum(), 0.0);
+    }
+    QVERIFY(w.ChartMonths->accessibleDescription().endsWith(QStringLiteral("No claims.")));
+    // Painted once: charts without bars draw as well.
+    w.grab();
 }
 
 void TestFrmYearSummary::sorting() {
@@ -309,6 +338,7 @@ void TestFrmYearSummary::deduction() {
              QStringLiteral("7.5 % of 1000.00 is 75.00. The net cost of 23.00 is 52.00 below it."));
     QVERIFY(!w_->LblTaxNote->isHidden());
     QCOMPARE(w_->LblTaxNote->text(), deductionNote());
+    QCOMPARE(w_->TxtIncome->accessibleDescription(), w_->LblDeduction->text());
     // Enter in the box leaves the window open.
     QTest::keyClick(w_->TxtIncome, Qt::Key_Return);
     QVERIFY(w_->isVisible());
@@ -320,6 +350,10 @@ void TestFrmYearSummary::deduction() {
 void TestFrmYearSummary::exportCsv() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("summary.csv"));
+    // A file of the user's beside the export keeps its content, whatever its
+    // name.
+    const QString mine = dir.filePath(QStringLiteral("summary.csv.part"));
+    vxtest::writeFile(mine, "mine");
     QString suggested;
     w_->chooseExportFile = [&](QWidget*, const QString& s) {
         suggested = s;
@@ -338,7 +372,9 @@ void TestFrmYearSummary::exportCsv() {
     QCOMPARE(QFile(path).permissions() &
                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"summary.csv"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"summary.csv", "summary.csv.part"}));
+    QCOMPARE(vxtest::readFile(mine), QByteArray("mine"));
 
     // The rows in the order the table shows: by net cost, largest first
     // (City Pharmacy 40.00, Lab 8.00, Dr. Baker -25.00); totals last.
@@ -364,7 +400,8 @@ void TestFrmYearSummary::exportCsv() {
     w_->chooseExportFile = [](QWidget*, const QString&) { return QString(); };
     QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
     QCOMPARE(msgtest::calls().size(), 1);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"summary.csv"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"summary.csv", "summary.csv.part"}));
 }
 
 void TestFrmYearSummary::exportThroughTheFileDialog() {
@@ -409,6 +446,10 @@ void TestFrmYearSummary::print() {
     w_->TblSummary->sortByColumn(6, Qt::DescendingOrder);
     QTest::mouseClick(w_->CmndPrint, Qt::LeftButton);
     QVERIFY(msgtest::calls().isEmpty());
+    // The family's figures: the PDF is readable by its owner only.
+    QCOMPARE(QFile(pdf).permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(p.waitForFinished(30000));
@@ -464,6 +505,61 @@ void TestFrmYearSummary::printRepeatsTheHeading() {
     }
     QCOMPARE(providers, 150);
     QVERIFY(pages.last().contains(QStringLiteral("TOTALS")));
+}
+
+void TestFrmYearSummary::printFailureIsReported() {
+    // A PDF in a folder that does not exist: PRINT ERROR with the reason,
+    // no file.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("missing/summary.pdf"));
+    w_->choosePrinter = [&](QWidget*) {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    };
+    QTest::mouseClick(w_->CmndPrint, Qt::LeftButton);
+    QCOMPARE(msgtest::calls().size(), 1);
+    QCOMPARE(msgtest::calls().first().title, QStringLiteral("PRINT ERROR"));
+    QVERIFY2(msgtest::calls().first().text.startsWith(
+                 QStringLiteral("The year summary could not be printed.\n\"") + pdf),
+             qPrintable(msgtest::calls().first().text));
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void TestFrmYearSummary::printDialogStartsOnTheKeptPage() {
+    // The page kept for the run (Letter, landscape) is the page the print
+    // dialog offers; the document is named by the summary's title.
+    PrintSession& session = printSession();
+    const PrintSession saved = session;
+    PageSettings letter;
+    letter.paper = QStringLiteral("Letter");
+    letter.orientation = PageSettings::Orientation::Landscape;
+    letter.marginsMm = {10, 10, 10, 10};
+    session.page = letter;
+    int stored = 0;
+    session.save = [&](const PageSettings&) { ++stored; };
+    std::optional<PageSettings> offered;
+    QString docName, pdf;
+    QTimer::singleShot(0, this, [&] {
+        auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        offered = pageSettingsOf(*d->printer());
+        docName = d->printer()->docName();
+        pdf = d->printer()->outputFileName();
+        QMetaObject::invokeMethod(d, "reject");
+    });
+    QTest::mouseClick(w_->CmndPrint, Qt::LeftButton);
+    session = saved;
+    QVERIFY(offered);
+    QCOMPARE(offered->paper, QStringLiteral("Letter"));
+    QCOMPARE(offered->orientation, PageSettings::Orientation::Landscape);
+    QCOMPARE(docName, QStringLiteral("YEAR SUMMARY 2026 BY FAMILY MEMBER"));
+    QVERIFY2(pdf.endsWith(pdfFileName(docName)), qPrintable(pdf));
+    // Cancelled: nothing printed, no message, the page unchanged.
+    QCOMPARE(stored, 0);
+    QVERIFY(msgtest::calls().isEmpty());
 }
 
 void TestFrmYearSummary::keys() {

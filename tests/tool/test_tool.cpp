@@ -92,6 +92,7 @@ private slots:
     void csvExportGuardsFormulas();
     void rebuildIndexesRefusedWhileProgramRuns();
     void csvExportIsOwnerOnly();
+    void backupsListsTheSavedCopies();
     void rebuildIndexesSaysWhyItCannotWrite_data();
     void rebuildIndexesSaysWhyItCannotWrite();
 
@@ -334,6 +335,26 @@ void TestTool::csvExportIsOwnerOnly() {
     QVERIFY(readFile(out).contains("Ann"));
     QCOMPARE(QFileInfo(out).permissions() & 0x0777,
              QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+void TestTool::backupsListsTheSavedCopies() {
+    const Run none = tool({QStringLiteral("--dir"), d(), QStringLiteral("backups")});
+    QCOMPARE(none.code, 0);
+    QCOMPARE(none.out, QByteArray("No saved copies.\n"));
+    QVERIFY(QDir(d()).mkpath(QStringLiteral("backups")));
+    const ClaimRecord one = claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"),
+                                  QStringLiteral("A"), {}, 0);
+    writeFile(dir->filePath(QStringLiteral("backups/vorantix-2026-12-01-080000.dat")),
+              QByteArray(one.data(), ClaimRecord::Size));
+    writeFile(dir->filePath(QStringLiteral("backups/vorantix-2026-12-22-093000.dat")),
+              QByteArray(one.data(), ClaimRecord::Size).repeated(3));
+    writeFile(dir->filePath(QStringLiteral("backups/notes.txt")), "not a copy");
+    const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("backups")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("12/22/2026  09:30:00      3 claims  vorantix-2026-12-22-093000.dat\n"
+                               "12/01/2026  08:00:00      1 claim   vorantix-2026-12-01-080000.dat\n"));
+    // Listing writes nothing.
+    QCOMPARE(QDir(d()).entryList(QDir::Files), QStringList());
 }
 
 void TestTool::rebuildIndexesSaysWhyItCannotWrite_data() {

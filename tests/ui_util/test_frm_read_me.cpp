@@ -136,7 +136,7 @@ void TestFrmReadMe::showsTheText() {
     FrmReadMe* w = open();
     QVERIFY(w);
     QVERIFY(w->isVisible());
-    QCOMPARE(w->pos(), QPoint(0, 0));
+    QVERIFY(vxtest::opensBelowMainWindow(w, program->main));
     QCOMPARE(w->windowTitle(), QString());
     QCOMPARE(w->Text1->toPlainText(), QString::fromUtf8("VORANTIX\n\nKeeps claims.\nCaf\u00e9\n"));
     QCOMPARE(w->Text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

@@ -1,0 +1,44 @@
+#pragma once
+// Where a window opens: where the user last put it, else at its own first
+// place when it has one, else beside or below the main window; always
+// inside the screen.  And the text that remembers a place in the
+// preferences file ("x,y,width,height").
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace vx {
+
+// The preferences key of a window's place: "window.<name>".
+QString windowPlaceKey(const QString& windowName);
+
+// "x,y,width,height" in whole pixels.
+QString windowPlaceText(const QRect& place);
+// The place written by windowPlaceText; nullopt for anything else (a
+// missing number, a size below 1 or a number too large for a screen).
+std::optional<QRect> parseWindowPlace(const QString& text);
+
+struct PlaceRequest {
+    QRect screen;     // the screen's free area
+    QRect mainWindow; // the main window with its frame; empty when none
+    QSize size;       // the window's size with its frame
+    // Where the user last put it (its size is used by the caller when the
+    // window may be resized).
+    std::optional<QPoint> remembered;
+    // The window's own first place, used when nothing is remembered.
+    std::optional<QPoint> firstPlace;
+};
+
+// The window's place with its frame.  A remembered or first place is kept,
+// moved only as far as needed to lie on the screen.  Otherwise the first
+// of right of, below, left of and above the main window that lies wholly on
+// the screen; when none does, the one of those (moved onto the screen)
+// that covers the least of the main window.  A window larger than the
+// screen is put at the screen's top left.
+QRect placeWindow(const PlaceRequest& request);
+
+} // namespace vx

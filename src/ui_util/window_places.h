@@ -1,0 +1,25 @@
+#pragma once
+// Windows that open where they do not hide the main window, and come back
+// where the user last put them.  The places are kept in "vorantix.cfg"
+// under "window.<object name>" as "x,y,width,height" (the frame's top left
+// and the window's own size); they are written when a window the user
+// moved or resized is hidden or closed.
+
+#include <QPoint>
+
+#include <optional>
+
+class QWidget;
+
+namespace vx {
+
+class AppContext;
+
+// Moves the window (and, when it may be resized, sizes it) before it is
+// shown: see placeWindow.  firstPlace is the window's own first place, for
+// a window that has one; without it a window first opens beside or below
+// the main window.
+void placeOnScreen(QWidget* window, AppContext& context,
+                   std::optional<QPoint> firstPlace = std::nullopt, bool resizable = false);
+
+} // namespace vx
