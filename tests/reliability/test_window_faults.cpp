@@ -226,7 +226,8 @@ const std::vector<WindowAction>& actions() {
          [](Program& p) {
              // A claim added since the start-up's copy, which the restore
              // takes away (keeping it in one more copy).
-             p.store().addClaim(makeClaim("Eve", "05-05-2005", "Clinic"));
+             vxtest::must(p.store().addClaim(makeClaim("Eve", "05-05-2005", "Clinic")),
+                          "adding a claim");
              clock::setFixedNow(CopyTime.addSecs(60));
          },
          [](Program& p) {
