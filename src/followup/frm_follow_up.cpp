@@ -119,6 +119,8 @@ class SectionModel : public QAbstractTableModel {
         case Qt::FontRole:
             return r.overTwiceMedian ? QVariant(bold_) : QVariant();
         case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole:
+            // A screen reader says what the mark means, not "star".
             if (c == Mark && r.overTwiceMedian)
                 return QStringLiteral("Waiting longer than twice the median");
             return QVariant();
@@ -398,6 +400,8 @@ void FrmFollowUp::rebuildTabs() {
         }
         sec->totals->setText(followUpSectionTitle(s.kind) + QStringLiteral(":  ") +
                              followUpTotals(s));
+        if (sec->view)
+            sec->view->setAccessibleDescription(sec->totals->text());
         kept.push_back(std::move(sec));
     }
     // Pages of sections no longer shown go with their section; the tab
@@ -454,6 +458,7 @@ QTableView* FrmFollowUp::ensureView(Section* sec) {
     sec->view = new QTableView(sec->page);
     sec->view->setObjectName(QStringLiteral("View%1").arg(int(s.kind) + 1));
     sec->view->setAccessibleName(accessibleSectionName(s.kind));
+    sec->view->setAccessibleDescription(sec->totals->text());
     sec->view->setShowGrid(false);
     sec->view->setWordWrap(false);
     sec->view->setCornerButtonEnabled(false);

@@ -384,6 +384,16 @@ void TestFrmFollowUp::keysNamesAndMnemonics() {
     QCOMPARE(printer_->pageLines(1).value(0).trimmed(), w->LblTitle->text());
     for (FollowUpKind k : {FollowUpKind::WaitingPrimary, FollowUpKind::DatesToCheck})
         QVERIFY(!w->view(k)->accessibleName().isEmpty());
+    QCOMPARE(
+        w->view(FollowUpKind::WaitingPrimary)->accessibleDescription(),
+        QStringLiteral("WAITING FOR THE PRIMARY INSURER:  3 claims   COST 175.00   PAID 55.00"));
+    // The mark is read out as what it means.
+    QCOMPARE(w->view(FollowUpKind::WaitingPrimary)
+                 ->model()
+                 ->index(0, 9)
+                 .data(Qt::AccessibleTextRole)
+                 .toString(),
+             QStringLiteral("Waiting longer than twice the median"));
     QCOMPARE(w->SpinFiling->accessibleName(), QStringLiteral("Filing period"));
 
     QTest::keyClick(w->view(FollowUpKind::WaitingPrimary), Qt::Key_Escape);

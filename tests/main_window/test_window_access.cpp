@@ -4,6 +4,7 @@
 #include "champus/frm_ch_data.h"
 #include "claims/frm_date_sel.h"
 #include "claims/frm_new_rec.h"
+#include "claims/frm_saved_copies.h"
 #include "claims/frm_update.h"
 #include "common/support.h"
 #include "main_window/frm_main.h"
@@ -103,6 +104,10 @@ QWidget* openWindow(Program& p, const QString& which) {
     if (which == QLatin1String("year summary")) {
         p.openYearSummary();
         return p.yearSummary;
+    }
+    if (which == QLatin1String("saved copies")) {
+        p.openSavedCopies();
+        return p.savedCopies;
     }
     if (which == QLatin1String("help")) {
         HelpViewer::instance().contents(p.main);
@@ -259,6 +264,7 @@ void TestWindowAccess::windowsAnnouncedWithRoleAndName_data() {
         {"help", frame, "VORANTIX Help"},
         {"follow up", frame, "CLAIMS TO FOLLOW UP"},
         {"year summary", frame, "YEAR SUMMARY"},
+        {"saved copies", dialog, "Restore from a Saved Copy"},
         {"cue 1", dialog, "Help on the claim fields"},
         {"cue 2", dialog, "Help on the insurer fields"},
     };
@@ -446,7 +452,7 @@ void TestWindowAccess::oneControlPerAltLetter_data() {
     QTest::addColumn<QString>("which");
     for (const char* which : {"main", "list", "update", "new claim", "family members", "providers",
                               "memorized dates", "champus", "read me", "about", "go to date",
-                              "help", "follow up", "year summary"})
+                              "help", "follow up", "year summary", "saved copies"})
         QTest::newRow(which) << QString::fromLatin1(which);
 }
 
@@ -476,7 +482,7 @@ void TestWindowAccess::escapeClosesLikeDoneOrCancel_data() {
     QTest::addColumn<QString>("which");
     for (const char* which : {"list", "update", "new claim", "family members", "providers",
                               "memorized dates", "champus", "read me", "about", "go to date",
-                              "follow up", "year summary"})
+                              "follow up", "year summary", "saved copies"})
         QTest::newRow(which) << QString::fromLatin1(which);
 }
 
@@ -513,6 +519,7 @@ void TestWindowAccess::f1OpensTheWindowsHelp_data() {
         {"go to date", "Finding the claims of a month"},
         {"follow up", "Claims to follow up"},
         {"year summary", "The year summary"},
+        {"saved copies", "Saved copies of the claims"},
     };
     for (const auto& r : rows)
         QTest::newRow(r.which) << QString::fromLatin1(r.which) << QString::fromLatin1(r.heading);

@@ -3,6 +3,7 @@
 // it (a colour the layout forces comes with its text colour), and the
 // main window's two-row lists still show two rows.
 #include "champus/frm_ch_data.h"
+#include "claims/frm_saved_copies.h"
 #include "claims/frm_new_rec.h"
 #include "claims/frm_update.h"
 #include "common/support.h"
@@ -175,7 +176,7 @@ void TestWindowPalette::textsReadableOnEveryPalette_data() {
     for (bool dark : {false, true})
         for (const char* which : {"main", "list", "update", "champus", "new claim",
                                   "family members", "memorized dates", "follow up",
-                                  "year summary"})
+                                  "year summary", "saved copies"})
             QTest::addRow("%s, %s", dark ? "dark" : "light", which) << dark
                                                                    << QString::fromLatin1(which);
 }
@@ -209,6 +210,9 @@ void TestWindowPalette::textsReadableOnEveryPalette() {
     } else if (which == QLatin1String("year summary")) {
         p->openYearSummary();
         w = p->yearSummary;
+    } else if (which == QLatin1String("saved copies")) {
+        p->openSavedCopies();
+        w = p->savedCopies;
     } else {
         p->openMemorizedDates();
         w = p->memDates;
