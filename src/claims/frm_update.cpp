@@ -341,6 +341,12 @@ void FrmUpdate::buildControls() {
     Frame1 = frame(this, "Frame1", 120, 1680, 9120, 1920);
     Frame2 = frame(this, "Frame2", 120, 3720, 4320, 1620);
     Frame3 = frame(this, "Frame3", 4920, 3720, 4320, 1620);
+    // The frames' headings are labels inside them; a screen reader names the
+    // groups by them.
+    Frame4->setAccessibleName(QStringLiteral("RECORD SELECT CONTROLS"));
+    Frame1->setAccessibleName(QStringLiteral("Claim"));
+    Frame2->setAccessibleName(QStringLiteral("PRIMARY INSURER"));
+    Frame3->setAccessibleName(QStringLiteral("SECONDARY INSURER"));
     LblCaption[6] = label(Frame2, QStringLiteral("LblCaption6"), QStringLiteral("PRIMARY INSURER"),
                           120, 60, 3600, 300);
     LblCaption[9] = label(Frame3, QStringLiteral("LblCaption9"),

@@ -243,7 +243,8 @@ class HelpText : public QAccessibleWidget, public QAccessibleTextInterface {
     const std::vector<QAccessible::Id>& links() const {
         if (!linksMade_) {
             for (const LinkSpan& s : linksOf(browser()->document()))
-                links_.push_back(QAccessible::registerAccessibleInterface(new HelpLink(browser(), s)));
+                links_.push_back(
+                    QAccessible::registerAccessibleInterface(new HelpLink(browser(), s)));
             linksMade_ = true;
         }
         return links_;

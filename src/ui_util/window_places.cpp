@@ -62,14 +62,14 @@ void placeOnScreen(QWidget* window, AppContext& context, std::optional<QPoint> f
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     // The frame the window system adds, as the main window has it.
-    const QSize frame = main && main->isVisible() ? main->frameGeometry().size() - main->size()
-                                                  : QSize(0, 0);
-    const std::optional<QRect> remembered =
-        parseWindowPlace(loadPreferences(context.dir()).preferences.text(
-            windowPlaceKey(window->objectName())));
+    const QSize frame =
+        main && main->isVisible() ? main->frameGeometry().size() - main->size() : QSize(0, 0);
+    const std::optional<QRect> remembered = parseWindowPlace(
+        loadPreferences(context.dir()).preferences.text(windowPlaceKey(window->objectName())));
     QSize size = window->size();
     if (resizable && remembered)
-        size = remembered->size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+        size =
+            remembered->size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
 
     PlaceRequest request;
     request.screen = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);

@@ -7,10 +7,9 @@
 #include "claims/frm_saved_copies.h"
 #include "claims/frm_update.h"
 #include "common/support.h"
-#include "main_window/frm_main.h"
 #include "followup/frm_follow_up.h"
+#include "main_window/frm_main.h"
 #include "main_window/program.h"
-#include "summary/frm_year_summary.h"
 #include "name_lists/names.h"
 #include "platform/clock.h"
 #include "platform/gui_help_viewer.h"
@@ -19,6 +18,7 @@
 #include "reports/frm_mem_dates.h"
 #include "store/list_files.h"
 #include "store/records.h"
+#include "summary/frm_year_summary.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_about.h"
 #include "ui_util/frm_cue.h"
@@ -30,14 +30,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
-#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenuBar>
-#include <QPushButton>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,11 +212,17 @@ void TestWindowAccess::init() {
     msgtest::install();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    const QByteArray claims = vxtest::claimFile(
-        {vxtest::makeClaim({.name = "Ann", .date = "01-15-2026", .provider = "Clinic",
-                            .notes = "x-ray", .cost = 1000000}),
-         vxtest::makeClaim({.name = "Bob", .date = "02-20-2026", .provider = "Dr. Smith",
-                            .notes = "checkup", .cost = 1250000, .paid = 500000})});
+    const QByteArray claims = vxtest::claimFile({vxtest::makeClaim({.name = "Ann",
+                                                                    .date = "01-15-2026",
+                                                                    .provider = "Clinic",
+                                                                    .notes = "x-ray",
+                                                                    .cost = 1000000}),
+                                                 vxtest::makeClaim({.name = "Bob",
+                                                                    .date = "02-20-2026",
+                                                                    .provider = "Dr. Smith",
+                                                                    .notes = "checkup",
+                                                                    .cost = 1250000,
+                                                                    .paid = 500000})});
     vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)), claims);
     vxtest::writeFile(dir->filePath(QStringLiteral("vorantix.txt")), "Read me.\r\n");
     for (const char* name : {"Ann", "Bob"})
@@ -304,12 +310,13 @@ void TestWindowAccess::everyControlHasAName() {
         // scroll bars, its editor) are read with the box.
         if (qobject_cast<QAbstractScrollArea*>(c->parentWidget()) ||
             qobject_cast<QAbstractSpinBox*>(c->parentWidget()) ||
-            (c->parentWidget() && qobject_cast<QAbstractScrollArea*>(c->parentWidget()->parentWidget())))
+            (c->parentWidget() &&
+             qobject_cast<QAbstractScrollArea*>(c->parentWidget()->parentWidget())))
             continue;
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c);
         if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
-            nameless.append(QStringLiteral("%1 (%2)").arg(c->objectName(),
-                                                          QLatin1String(c->metaObject()->className())));
+            nameless.append(QStringLiteral("%1 (%2)").arg(
+                c->objectName(), QLatin1String(c->metaObject()->className())));
     }
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(u", ")));
 }
@@ -384,6 +391,9 @@ void TestWindowAccess::controlsNamedAndDescribed_data() {
         {"main", "CmndNew", "", "Enter new record data"},
         {"main", "CmndPrimary", "", "Claims sent to primary insurer and not returned"},
         {"update", "CmndDel", "", "Deletes this record!"},
+        // The update window's groups are named by their headings.
+        {"update", "Frame4", "RECORD SELECT CONTROLS", ""},
+        {"update", "Frame2", "PRIMARY INSURER", ""},
         {"update", "ImgHelp0", "Help on the claim fields",
          "These fields are normally filled in using the new record  procedure.  To edit, "
          "click EDIT, then enter data in the appropriate field."},
@@ -567,13 +577,15 @@ const std::vector<EnterCase>& enterCases() {
          [](Program& p) { return p.update->LblNum->text() == QLatin1String("1"); }},
         {"family members: Add from the name box", "family members", "Text1", "Carl",
          [](Program& p) {
-             return !p.names->list()->findItems(QStringLiteral("Carl"), Qt::MatchStartsWith)
+             return !p.names->list()
+                         ->findItems(QStringLiteral("Carl"), Qt::MatchStartsWith)
                          .isEmpty() &&
                     p.names->isVisible();
          }},
         {"providers: Add from the name box", "providers", "Text1", "Lab",
          [](Program& p) {
-             return !p.providers->list()->findItems(QStringLiteral("Lab"), Qt::MatchStartsWith)
+             return !p.providers->list()
+                         ->findItems(QStringLiteral("Lab"), Qt::MatchStartsWith)
                          .isEmpty();
          }},
         // OK: the update window goes to the month and closes the selector.
@@ -611,8 +623,8 @@ void TestWindowAccess::enterPressesTheButtonExpected() {
     msgtest::clearCalls();
     QVERIFY(!c.done(*p));
     QTest::keyClick(target, Qt::Key_Return);
-    QVERIFY2(c.done(*p), qPrintable(msgtest::calls().isEmpty() ? QString()
-                                                                : msgtest::calls().first().title));
+    QVERIFY2(c.done(*p),
+             qPrintable(msgtest::calls().isEmpty() ? QString() : msgtest::calls().first().title));
 }
 
 // The controls a mouse works and a keyboard could not: the year bar of the

@@ -7,17 +7,17 @@
 #include "claims/frm_new_rec.h"
 #include "claims/frm_update.h"
 #include "common/support.h"
-#include "main_window/frm_main.h"
 #include "followup/frm_follow_up.h"
+#include "main_window/frm_main.h"
 #include "main_window/program.h"
-#include "summary/frm_year_summary.h"
 #include "name_lists/names.h"
-#include "reports/frm_list.h"
-#include "reports/frm_mem_dates.h"
 #include "platform/clock.h"
 #include "platform/gui_message_box.h"
+#include "reports/frm_list.h"
+#include "reports/frm_mem_dates.h"
 #include "store/list_files.h"
 #include "store/records.h"
+#include "summary/frm_year_summary.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -42,8 +42,7 @@ double luminance(const QColor& c) {
     auto channel = [](double v) {
         return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-           0.0722 * channel(c.blueF());
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
 double contrast(const QColor& a, const QColor& b) {
@@ -144,11 +143,17 @@ void TestWindowPalette::init() {
     msgtest::install();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    const QByteArray claims = vxtest::claimFile(
-        {vxtest::makeClaim({.name = "Ann", .date = "01-15-2026", .provider = "Clinic",
-                            .notes = "x-ray", .cost = 1000000}),
-         vxtest::makeClaim({.name = "Bob", .date = "02-20-2026", .provider = "Dr. Smith",
-                            .notes = "checkup", .cost = 1250000, .paid = 500000})});
+    const QByteArray claims = vxtest::claimFile({vxtest::makeClaim({.name = "Ann",
+                                                                    .date = "01-15-2026",
+                                                                    .provider = "Clinic",
+                                                                    .notes = "x-ray",
+                                                                    .cost = 1000000}),
+                                                 vxtest::makeClaim({.name = "Bob",
+                                                                    .date = "02-20-2026",
+                                                                    .provider = "Dr. Smith",
+                                                                    .notes = "checkup",
+                                                                    .cost = 1250000,
+                                                                    .paid = 500000})});
     vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)), claims);
     for (const char* name : {"Ann", "Bob", "Carl"})
         QVERIFY(AppendName(dir->path(), QString::fromLatin1(name)));
@@ -229,17 +234,24 @@ void TestWindowPalette::forcedColoursKeptOnADarkPalette_data() {
     QTest::addColumn<QColor>("background");
     const int surface = QPalette::Window, base = QPalette::Base;
     const QColor grey(192, 192, 192);
-    QTest::newRow("main sort label") << "main" << "LblSort" << surface << grey;
-    QTest::newRow("main names list") << "main" << "ListNames" << base << QColor(Qt::white);
-    QTest::newRow("main providers list") << "main" << "ListProv" << base << QColor(Qt::white);
-    QTest::newRow("update sort label") << "update" << "LblSort" << surface << grey;
-    QTest::newRow("list window") << "list" << "FrmList" << surface << QColor(192, 255, 255);
-    QTest::newRow("list report text") << "list" << "Text3" << base << grey;
-    QTest::newRow("list sort label") << "list" << "LblSort" << surface << grey;
-    QTest::newRow("memorized dates window") << "memorized dates" << "FrmMemDates" << surface
-                                            << grey;
-    QTest::newRow("memorized dates list") << "memorized dates" << "LstRep" << base
-                                          << QColor(Qt::white);
+    QTest::newRow("main sort label") << "main"
+                                     << "LblSort" << surface << grey;
+    QTest::newRow("main names list") << "main"
+                                     << "ListNames" << base << QColor(Qt::white);
+    QTest::newRow("main providers list") << "main"
+                                         << "ListProv" << base << QColor(Qt::white);
+    QTest::newRow("update sort label") << "update"
+                                       << "LblSort" << surface << grey;
+    QTest::newRow("list window") << "list"
+                                 << "FrmList" << surface << QColor(192, 255, 255);
+    QTest::newRow("list report text") << "list"
+                                      << "Text3" << base << grey;
+    QTest::newRow("list sort label") << "list"
+                                     << "LblSort" << surface << grey;
+    QTest::newRow("memorized dates window") << "memorized dates"
+                                            << "FrmMemDates" << surface << grey;
+    QTest::newRow("memorized dates list") << "memorized dates"
+                                          << "LstRep" << base << QColor(Qt::white);
 }
 
 // The documented colours stay on a dark desktop, each with dark text.

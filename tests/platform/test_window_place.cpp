@@ -55,8 +55,8 @@ void TestWindowPlace::besideOrBelowTheMainWindow_data() {
     const QRect wide(0, 0, 1920, 1080);
     const QRect main(0, 0, 630, 420);
     const QSize list(640, 460);
-    QTest::newRow("room on the right") << wide << main << list << none << none
-                                       << QRect(638, 0, 640, 460);
+    QTest::newRow("room on the right")
+        << wide << main << list << none << none << QRect(638, 0, 640, 460);
     QTest::newRow("no room on the right: below")
         << QRect(0, 0, 1024, 1080) << main << list << none << none << QRect(0, 428, 640, 460);
     QTest::newRow("main window moved right: left of it")
