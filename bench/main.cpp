@@ -263,7 +263,8 @@ Row startupCase(const Options& o, const QString& root, const Household& h) {
     return timeRow(QStringLiteral("start-up, no index files"), m, 1,
                    QStringLiteral("Program + FrmMain built, lists, window shown and "
                                   "painted, then the start-up backup and the rebuild (offscreen, "
-                                  "first start of the process not timed) vs SQLite in memory: read the claim file, import the "
+                                  "first start of the process not timed) vs SQLite in memory: read "
+                                  "the claim file, import the "
                                   "claims in one transaction, three CREATE INDEX; must be "
                                   "faster (ratio < 1)"),
                    true);
@@ -420,7 +421,9 @@ qint64 statusKiB(const QByteArray& key) {
             return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
-qint64 peakKiB() { return statusKiB("VmHWM"); }
+qint64 peakKiB() {
+    return statusKiB("VmHWM");
+}
 // " anon file" of this moment, appended to a child's line.
 QByteArray residentParts() {
     return ' ' + QByteArray::number(statusKiB("RssAnon")) + ' ' +
@@ -599,12 +602,13 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     QCommandLineOption jsonOpt(QStringLiteral("json"), QStringLiteral("Write the rows as JSON."),
                                QStringLiteral("FILE"));
-    QCommandLineOption onlyOpt(QStringLiteral("only"),
-                               QStringLiteral("Run only these cases (rebuild, rebuild2000, "
-                                              "startup, add, delete, report, summary, followup, memory, "
-                                              "process-household, process-noindex, "
-                                              "process-empty)."),
-                               QStringLiteral("NAMES"));
+    QCommandLineOption onlyOpt(
+        QStringLiteral("only"),
+        QStringLiteral("Run only these cases (rebuild, rebuild2000, "
+                       "startup, add, delete, report, summary, followup, memory, "
+                       "process-household, process-noindex, "
+                       "process-empty)."),
+        QStringLiteral("NAMES"));
     QCommandLineOption quickOpt(QStringLiteral("quick"), QStringLiteral("Fewer repetitions."));
     parser.addOption(jsonOpt);
     parser.addOption(onlyOpt);

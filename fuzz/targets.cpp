@@ -4,10 +4,10 @@
 
 #include "platform/clock.h"
 #include "platform/file_ops.h"
+#include "platform/window_place.h"
 #include "store/claim_store.h"
 #include "store/dates.h"
 #include "store/list_files.h"
-#include "platform/window_place.h"
 #include "store/money.h"
 #include "store/page_preferences.h"
 #include "store/preferences.h"
@@ -58,16 +58,17 @@ QString checkLoaded(const QString& dir, const ClaimStore& s, bool mustBeSorted) 
     if (!e.isEmpty())
         return e;
     for (SortOrder o : IndexedOrders) {
-        for (int i = 1; i <= s.ClaimCount(); ++i) {
+        for (int i = 1; i <= s.claimCount(); ++i) {
             ClaimRecord direct;
             const FileStatus st = s.readClaimAt(o, i, direct);
-            if (!st || !(direct == s.OrderTable(o, i))) {
+            if (!st || !(direct == s.orderTable(o, i))) {
                 return fail(
-                    QStringLiteral("readClaimAt(%1, %2) differs from the table").arg(int(o)).arg(i), st);
+                    QStringLiteral("readClaimAt(%1, %2) differs from the table").arg(int(o)).arg(i),
+                    st);
             }
         }
         ClaimRecord outside;
-        if (s.readClaimAt(o, 0, outside) || s.readClaimAt(o, s.ClaimCount() + 1, outside))
+        if (s.readClaimAt(o, 0, outside) || s.readClaimAt(o, s.claimCount() + 1, outside))
             return QStringLiteral("readClaimAt outside the index succeeded");
     }
     return {};
@@ -88,29 +89,29 @@ QString listInput(const QString& dir, QByteArrayView data, const char* name, int
     FileStatus st;
     if (texts) {
         QStringList list;
-        st = file == QLatin1String(files::Names) ? ReadNames(dir, list) : ReadProviders(dir, list);
+        st = file == QLatin1String(files::Names) ? readNames(dir, list) : readProviders(dir, list);
         if (!st)
             return fail(QStringLiteral("reading %1").arg(file), st);
         if (list.size() != whole / length)
             return QStringLiteral("%1 entries read from %2 records")
                 .arg(list.size())
                 .arg(whole / length);
-        st = file == QLatin1String(files::Names) ? RewriteNames(dir, list)
-                                                 : RewriteProviders(dir, list);
+        st = file == QLatin1String(files::Names) ? rewriteNames(dir, list)
+                                                 : rewriteProviders(dir, list);
     } else if (patients) {
         QList<PatientRecord> list;
-        st = ReadPatients(dir, list);
+        st = readPatients(dir, list);
         if (!st || list.size() != whole / length)
             return fail(QStringLiteral("reading patients"), st);
-        st = RewritePatients(dir, list);
+        st = rewritePatients(dir, list);
         if (st && !list.isEmpty())
-            st = WritePatient(dir, int(list.size()), list.last());
+            st = writePatient(dir, int(list.size()), list.last());
     } else {
         QList<DateRange> list;
-        st = ReadDateRanges(dir, list);
+        st = readDateRanges(dir, list);
         if (!st || list.size() != whole / length)
             return fail(QStringLiteral("reading ranges"), st);
-        st = RewriteDateRanges(dir, list);
+        st = rewriteDateRanges(dir, list);
     }
     if (!st)
         return fail(QStringLiteral("rewriting %1").arg(file), st);
@@ -162,7 +163,7 @@ QString claimStoreInput(const QString& dir, QByteArrayView data) {
         return QStringLiteral("after load: ") + e;
 
     // The store keeps working on whatever it loaded.
-    const int count = s.ClaimCount();
+    const int count = s.claimCount();
     ClaimRecord c;
     c.setText(ClaimRecord::Name, QStringLiteral("Fuzz"));
     c.setText(ClaimRecord::ClaimDate, QStringLiteral("01-02-2003"));
@@ -173,7 +174,7 @@ QString claimStoreInput(const QString& dir, QByteArrayView data) {
         if (QString e = checkLoaded(dir, s, false); !e.isEmpty())
             return QStringLiteral("after addClaim: ") + e;
     }
-    if (s.ClaimCount() >= 1) {
+    if (s.claimCount() >= 1) {
         ClaimRecord first;
         st = s.readClaimAt(SortOrder::Record, 1, first);
         if (!st || first.recordNumber() != 1)
@@ -182,7 +183,7 @@ QString claimStoreInput(const QString& dir, QByteArrayView data) {
         st = s.writeClaim(first);
         if (!st)
             return fail(QStringLiteral("writeClaim"), st);
-        st = s.DeleteClaim(s.ClaimCount() > 1 ? 2 : 1);
+        st = s.DeleteClaim(s.claimCount() > 1 ? 2 : 1);
         if (!st)
             return fail(QStringLiteral("DeleteClaim"), st);
     }
@@ -318,10 +319,10 @@ QString dateInput(QByteArrayView data) {
         const QString longText = formatLongDate(*d);
         if (parseDate(longText, Today) != d)
             return QStringLiteral("%1 does not read back").arg(longText);
-        const std::optional<QString> rewritten = RewriteLongDate(text);
+        const std::optional<QString> rewritten = rewriteLongDate(text);
         if (!rewritten || *rewritten != longText)
-            return QStringLiteral("RewriteLongDate differs from formatLongDate");
-    } else if (RewriteLongDate(text) || RewriteShortYearDate(text)) {
+            return QStringLiteral("rewriteLongDate differs from formatLongDate");
+    } else if (rewriteLongDate(text) || rewriteShortYearDate(text)) {
         return QStringLiteral("an invalid date was rewritten");
     }
     // The stored field: the first ten bytes, blank-filled.
@@ -340,7 +341,7 @@ QString amountInput(QByteArrayView data) {
     if (v < 0)
         return QStringLiteral("negative amount %1").arg(v);
     if (v <= MaxAmount * 1000) {
-        const QString plain = PlainAmountText(v);
+        const QString plain = plainAmountText(v);
         if (AmountValue(plain) != v)
             return QStringLiteral("%1 does not read back as %2").arg(plain).arg(v);
         // The report text is the amount rounded half away from zero to cents.
@@ -350,8 +351,8 @@ QString amountInput(QByteArrayView data) {
         if (R8(v).size() < 8 || R9(v).size() < 9)
             return QStringLiteral("R8/R9 too short");
     }
-    if (IsAboveMaxAmount(v) != (v > MaxAmount))
-        return QStringLiteral("IsAboveMaxAmount wrong");
+    if (isAboveMaxAmount(v) != (v > MaxAmount))
+        return QStringLiteral("isAboveMaxAmount wrong");
     return {};
 }
 

@@ -15,7 +15,7 @@ build=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-char
 case "$purpose" in
   run)   packages=("${build[@]}" fonts-liberation) ;;
   test)  packages=("${build[@]}" fonts-liberation poppler-utils libbenchmark-dev libsqlite3-dev
-                   desktop-file-utils appstream groff-base) ;;
+                   desktop-file-utils appstream groff-base clang-format) ;;
   bench) packages=("${build[@]}" fonts-liberation libbenchmark-dev libsqlite3-dev) ;;
   fuzz)  packages=("${build[@]}" clang) ;;
   *) echo "usage: setup.sh [run|test|bench|fuzz]" >&2; exit 2 ;;

@@ -8,6 +8,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh" test
 
+# Every source file is formatted as .clang-format says.
+(cd "$here" && find src tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \) -print0 |
+   xargs -0 clang-format --dry-run -Werror)
+
 "$here/scripts/build.sh" "$here/build" -DVORANTIX_WERROR=ON
 (cd "$here/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "${VORANTIX_JOBS:-$(nproc)}")
 

@@ -65,10 +65,10 @@ int main(int argc, char** argv) {
                                          QStringLiteral("The folder cannot be entered."));
         if (!st) {
             write(stderr, QStringLiteral("vorantix: %1\n").arg(st.message()));
-            vx::messageBox(nullptr,
-                           QStringLiteral("VORANTIX cannot use the data folder:\n%1")
-                               .arg(st.message()),
-                           QStringLiteral("VORANTIX"), vx::Buttons::Ok, vx::Icon::Stop);
+            vx::messageBox(
+                nullptr,
+                QStringLiteral("VORANTIX cannot use the data folder:\n%1").arg(st.message()),
+                QStringLiteral("VORANTIX"), vx::Buttons::Ok, vx::Icon::Stop);
             return 1;
         }
     }

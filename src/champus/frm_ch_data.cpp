@@ -201,8 +201,9 @@ void FrmChData::buildPatientFrame() {
     // relationship: the user's change, asked about before Done drops it.
     // The program's own filling clears the mark after it (showRecord).
     auto typed = [this] { patientTyped_ = true; };
-    for (QLineEdit* box : {static_cast<QLineEdit*>(TxtName), static_cast<QLineEdit*>(TxtDOB),
-                           static_cast<QLineEdit*>(TxtPhNO[0]), static_cast<QLineEdit*>(TxtPhNO[1])})
+    for (QLineEdit* box :
+         {static_cast<QLineEdit*>(TxtName), static_cast<QLineEdit*>(TxtDOB),
+          static_cast<QLineEdit*>(TxtPhNO[0]), static_cast<QLineEdit*>(TxtPhNO[1])})
         connect(box, &QLineEdit::textEdited, this, typed);
     connect(TxtAdd, &QPlainTextEdit::textChanged, this, typed);
     connect(LstRelat, &QListWidget::currentRowChanged, this, typed);
@@ -301,11 +302,11 @@ void FrmChData::openRecords() {
     LstRelat->setCurrentRow(0);
     // 2. The print adjustment as it is in memory; the scroll bars stay in
     // the middle, so a move sets the offset from the middle position.
-    LblXAdj->setText(AdjustmentText(context_.settings.PrintAdjustX));
-    LblYAdj->setText(AdjustmentText(context_.settings.PrintAdjustY));
+    LblXAdj->setText(adjustmentText(context_.settings.PrintAdjustX));
+    LblYAdj->setText(adjustmentText(context_.settings.PrintAdjustY));
     // 3. - 5. The patients.
     QList<PatientRecord> records;
-    const bool read = context_.check(ReadPatients(context_.dir(), records), this);
+    const bool read = context_.check(readPatients(context_.dir(), records), this);
     patientCount_ = read ? int(records.size()) : 0;
     if (patientCount_ > 0) {
         currentPatient_ = 1;
@@ -322,7 +323,7 @@ void FrmChData::openRecords() {
 
 bool FrmChData::ShowPatient(int n) {
     QList<PatientRecord> records;
-    FileStatus st = ReadPatients(context_.dir(), records);
+    FileStatus st = readPatients(context_.dir(), records);
     if (st)
         st = recordExists(records, n);
     if (!context_.check(st, this))
@@ -354,11 +355,11 @@ FrmChData::changePatients(QList<PatientRecord>& records,
     // The whole file is replaced in one step, so a failure at any point
     // leaves it as it was, and the window as it was.
     BusyCursor busy;
-    FileStatus st = ReadPatients(context_.dir(), records);
+    FileStatus st = readPatients(context_.dir(), records);
     if (st)
         st = change(records);
     if (st)
-        st = RewritePatients(context_.dir(), records);
+        st = rewritePatients(context_.dir(), records);
     return st;
 }
 
@@ -385,7 +386,7 @@ bool FrmChData::addressTooLong() {
 }
 
 bool FrmChData::acceptBirthDate() {
-    const std::optional<QString> date = RewriteShortYearDate(TxtDOB->text());
+    const std::optional<QString> date = rewriteShortYearDate(TxtDOB->text());
     if (!date) {
         messageBox(this, QStringLiteral(" Please re-enter date."),
                    QStringLiteral("INVALID DATE OF BIRTH"), Buttons::Ok, Icon::Stop);
@@ -552,12 +553,12 @@ void FrmChData::onCmndSaveClicked() {
 // The offset is the number the label shows, so what the user reads is what
 // prints.
 void FrmChData::onHScrollChanged(int position) {
-    LblXAdj->setText(AdjustmentText(AdjustmentFromScroll(position)));
+    LblXAdj->setText(adjustmentText(AdjustmentFromScroll(position)));
     context_.settings.PrintAdjustX = LblXAdj->text().toFloat();
 }
 
 void FrmChData::onVScrollChanged(int position) {
-    LblYAdj->setText(AdjustmentText(AdjustmentFromScroll(position)));
+    LblYAdj->setText(adjustmentText(AdjustmentFromScroll(position)));
     context_.settings.PrintAdjustY = LblYAdj->text().toFloat();
 }
 
@@ -581,8 +582,8 @@ ClaimFormValues FrmChData::claimFormValues() const {
 
 void FrmChData::onCmndPrintClicked() {
     // The offsets as their labels show them, free of float noise.
-    const PrintAdjust adjust{AdjustmentText(context_.settings.PrintAdjustX).toDouble(),
-                             AdjustmentText(context_.settings.PrintAdjustY).toDouble()};
+    const PrintAdjust adjust{adjustmentText(context_.settings.PrintAdjustX).toDouble(),
+                             adjustmentText(context_.settings.PrintAdjustY).toDouble()};
     const ClaimFormValues values = claimFormValues();
     printing::Job job;
     job.title = QStringLiteral("CHAMPUS claim form");

@@ -172,7 +172,7 @@ void FrmNewRec::emptyEntryBoxes() {
 
 void FrmNewRec::onCmndOKClicked() {
     // 1, 2: the date, written as mm-dd-yyyy.
-    const std::optional<QString> date = RewriteLongDate(TxtDate->text());
+    const std::optional<QString> date = rewriteLongDate(TxtDate->text());
     if (!date) {
         messageBox(this, QStringLiteral(" Please re-enter date."), QStringLiteral("INVALID DATE"),
                    Buttons::Ok, Icon::Stop);
@@ -182,14 +182,14 @@ void FrmNewRec::onCmndOKClicked() {
     TxtDate->setText(*date);
     // 3, 4: the amounts.
     const Money cost = AmountValue(TxtCost->text());
-    if (IsAboveMaxAmount(cost)) {
+    if (isAboveMaxAmount(cost)) {
         messageBox(this, QStringLiteral(" Please re-enter cost, maximum amount 99999.99."),
                    QStringLiteral("INVALID CURRENCY INPUT"), Buttons::Ok, Icon::Stop);
         TxtCost->clear();
         return;
     }
     const Money paid = AmountValue(TxtPaid->text());
-    if (IsAboveMaxAmount(paid)) {
+    if (isAboveMaxAmount(paid)) {
         messageBox(this, QStringLiteral(" Please re-enter paid field, maximum amount 99999.99."),
                    QStringLiteral("INVALID CURRENCY INPUT"), Buttons::Ok, Icon::Stop);
         TxtPaid->clear();
@@ -197,7 +197,7 @@ void FrmNewRec::onCmndOKClicked() {
     }
     // Record numbers are 16-bit: the claim file cannot take another claim.
     ClaimStore& store = context_.store();
-    if (store.ClaimCount() >= MaxClaims) {
+    if (store.claimCount() >= MaxClaims) {
         messageBox(this, QStringLiteral(" The claim file holds the most claims it can (32767)."),
                    QStringLiteral("CLAIM FILE FULL"), Buttons::Ok, Icon::Stop);
         return;
@@ -205,7 +205,7 @@ void FrmNewRec::onCmndOKClicked() {
 
     // 5: the claim; the insurer fields of a new claim are blank.
     ClaimRecord claim;
-    claim.setRecordNumber(store.ClaimCount() + 1);
+    claim.setRecordNumber(store.claimCount() + 1);
     claim.setText(ClaimRecord::Name, selectedText(ListNames));
     claim.setText(ClaimRecord::ClaimDate, *date);
     claim.setText(ClaimRecord::Provider, selectedText(ListProv));

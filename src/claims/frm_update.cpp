@@ -11,10 +11,10 @@
 #include "store/dates.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/cue_controller.h"
-#include "ui_util/window_keys.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_cue.h"
 #include "ui_util/twips_controls.h"
+#include "ui_util/window_keys.h"
 #include "ui_util/window_places.h"
 
 #include <QCloseEvent>
@@ -100,7 +100,7 @@ constexpr BoxDef Boxes[FrmUpdate::BoxCount] = {
     {.box = Box::Name,
      .kind = Kind::Picked,
      .text = ClaimRecord::Name,
-     .filter = FilterNothingKey,
+     .filter = filterNothingKey,
      .maxLength = 10,
      .caption = 0,
      .captionText = "NAME",
@@ -123,7 +123,7 @@ constexpr BoxDef Boxes[FrmUpdate::BoxCount] = {
     {.box = Box::Provider,
      .kind = Kind::Picked,
      .text = ClaimRecord::Provider,
-     .filter = FilterNothingKey,
+     .filter = filterNothingKey,
      .maxLength = 30,
      .caption = 2,
      .captionText = "PROVIDER",
@@ -511,7 +511,7 @@ void FrmUpdate::ShowClaim() {
         if (d.kind == Kind::Notes)
             setBoxText(d.box, notesForBox(shown_.text(d.text)));
         else if (isAmount(d))
-            setBoxText(d.box, PlainAmountText(shown_.money(d.money)));
+            setBoxText(d.box, plainAmountText(shown_.money(d.money)));
         else
             setBoxText(d.box, shown_.text(d.text));
     }
@@ -536,7 +536,7 @@ void FrmUpdate::setBoxText(Box box, const QString& text) {
 
 void FrmUpdate::updateStepButtons() {
     const int pos = currentPosition_;
-    const int count = context_.store().ClaimCount();
+    const int count = context_.store().claimCount();
     CmndFirst->setEnabled(pos > 1);
     CmndPrev->setEnabled(pos > 1);
     CmndNxt->setEnabled(pos < count);
@@ -588,11 +588,11 @@ FrmUpdate::OnFile FrmUpdate::shownClaimOnFile() {
     editMode_ = false;
     sortKeysChanged_ = false;
     hidePickers();
-    if (!context_.check(store.LoadOrders(), this) || store.ClaimCount() == 0) {
+    if (!context_.check(store.loadOrders(), this) || store.claimCount() == 0) {
         finish();
         return OnFile::Changed;
     }
-    if (!moveTo(qBound(1, currentPosition_, store.ClaimCount())))
+    if (!moveTo(qBound(1, currentPosition_, store.claimCount())))
         finish();
     return OnFile::Changed;
 }
@@ -600,7 +600,7 @@ FrmUpdate::OnFile FrmUpdate::shownClaimOnFile() {
 void FrmUpdate::showDatePosition(int position) {
     if (context_.sortOrder() != SortOrder::Date)
         context_.setSortOrder(SortOrder::Date);
-    moveTo(qBound(1, position, qMax(1, context_.store().ClaimCount())));
+    moveTo(qBound(1, position, qMax(1, context_.store().claimCount())));
 }
 
 void FrmUpdate::openWindow() {
@@ -614,7 +614,7 @@ void FrmUpdate::openWindow() {
     editMode_ = false;
     recordChanged_ = false;
     sortKeysChanged_ = false;
-    const int count = context_.store().ClaimCount();
+    const int count = context_.store().claimCount();
     currentPosition_ = count;
     ImgHelp[0]->setVisible(!context_.cuesOff());
     ImgHelp[1]->setVisible(!context_.cuesOff());
@@ -636,9 +636,9 @@ int FrmUpdate::positionOf(int recordNumber) const {
     const ClaimStore& store = context_.store();
     const SortOrder order = context_.sortOrder();
     if (order == SortOrder::Record)
-        return recordNumber >= 1 && recordNumber <= store.ClaimCount() ? recordNumber : 0;
+        return recordNumber >= 1 && recordNumber <= store.claimCount() ? recordNumber : 0;
     for (int pos = 1; pos <= store.tableSize(); ++pos)
-        if (store.OrderTable(order, pos).recordNumber() == recordNumber)
+        if (store.orderTable(order, pos).recordNumber() == recordNumber)
             return pos;
     return 0;
 }
@@ -680,14 +680,14 @@ bool FrmUpdate::askSaveCurrent() {
 
 void FrmUpdate::onCmndFirstClicked() {
     BusyCursor busy;
-    if (context_.store().ClaimCount() == 1 || !askSaveCurrent())
+    if (context_.store().claimCount() == 1 || !askSaveCurrent())
         return;
     moveTo(1);
 }
 
 void FrmUpdate::onCmndPrevClicked() {
     BusyCursor busy;
-    if (context_.store().ClaimCount() == 0) {
+    if (context_.store().claimCount() == 0) {
         finish();
         return;
     }
@@ -698,22 +698,22 @@ void FrmUpdate::onCmndPrevClicked() {
 
 void FrmUpdate::onCmndNxtClicked() {
     BusyCursor busy;
-    if (!askSaveCurrent() || currentPosition_ >= context_.store().ClaimCount())
+    if (!askSaveCurrent() || currentPosition_ >= context_.store().claimCount())
         return;
     moveTo(currentPosition_ + 1);
 }
 
 void FrmUpdate::onCmndLastClicked() {
     BusyCursor busy;
-    if (context_.store().ClaimCount() == 1 || !askSaveCurrent())
+    if (context_.store().claimCount() == 1 || !askSaveCurrent())
         return;
-    moveTo(context_.store().ClaimCount());
+    moveTo(context_.store().claimCount());
 }
 
 void FrmUpdate::onCmndGoNumClicked() {
     BusyCursor busy;
     const Money value = AmountValue(TxtGoNum->text());
-    const int count = context_.store().ClaimCount();
+    const int count = context_.store().claimCount();
     if (value < MoneyScale || value > Money(count) * MoneyScale) {
         TxtGoNum->clear();
         return;
@@ -731,7 +731,7 @@ void FrmUpdate::onCmndGoDateClicked() {
     context_.setSortOrder(SortOrder::Date);
     if (!ensureIndexes())
         return;
-    moveTo(context_.store().ClaimCount());
+    moveTo(context_.store().claimCount());
     if (dateSel_)
         dateSel_->close();
     dateSel_ = new FrmDateSel(this);
@@ -758,8 +758,7 @@ void FrmUpdate::focusToDone() {
 bool FrmUpdate::isTypingKey(const QKeyEvent* key) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
-        key->key() == Qt::Key_Enter)
+    if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         return true;
     const QString text = key->text();
     return !text.isEmpty() && text.at(0).isPrint();
@@ -903,7 +902,7 @@ bool FrmUpdate::checkDateBox(Box box, bool atSave) {
     if (text == shownTexts_[at(box)] && !(claimDate && atSave))
         return true;
     const QString message = QString::fromLatin1(def(box).invalidText);
-    const bool blank = IsBlankOrEmpty(text);
+    const bool blank = isBlankOrEmpty(text);
     if (blank && !claimDate)
         return true;
     if (!blank && IsValidDate(text))
@@ -936,7 +935,7 @@ bool FrmUpdate::onCmndSaveClicked() {
             return false;
     // Cost, paid, primary amount, secondary amount: the table's order.
     for (const BoxDef& d : Boxes) {
-        if (isAmount(d) && IsAboveMaxAmount(AmountValue(boxText(d.box)))) {
+        if (isAmount(d) && isAboveMaxAmount(AmountValue(boxText(d.box)))) {
             messageBox(this, QString::fromLatin1(d.invalidText),
                        QStringLiteral("INVALID DOLLAR INPUT"), Buttons::Ok, Icon::Stop);
             setBoxText(d.box, QString());
@@ -964,7 +963,7 @@ bool FrmUpdate::onCmndSaveClicked() {
             claim.setMoney(d.money, AmountValue(text));
         else if (d.kind == Kind::Notes)
             claim.setText(d.text, notesForRecord(text));
-        else if ((d.kind == Kind::SentDate || d.kind == Kind::ReturnedDate) && IsBlankOrEmpty(text))
+        else if ((d.kind == Kind::SentDate || d.kind == Kind::ReturnedDate) && isBlankOrEmpty(text))
             claim.setText(d.text, QString());
         else
             claim.setText(d.text, text);
@@ -1034,24 +1033,24 @@ void FrmUpdate::onCmndDelClicked() {
                                   "brought up to date. VORANTIX sorts the claims again."),
                    QStringLiteral("DELETE RECORD"), Buttons::Ok, Icon::Exclamation);
         recordChanged_ = false;
-        if (store.ClaimCount() == 0 || !context_.check(store.RebuildIndexes(), this)) {
+        if (store.claimCount() == 0 || !context_.check(store.RebuildIndexes(), this)) {
             finish();
             return;
         }
-        if (!moveTo(qBound(1, currentPosition_ - 1, store.ClaimCount())))
+        if (!moveTo(qBound(1, currentPosition_ - 1, store.claimCount())))
             finish();
         return;
     }
     recordChanged_ = false;
     // Back one position, as Prev; from the first position the new first
     // claim is shown.
-    if (store.ClaimCount() == 0) {
+    if (store.claimCount() == 0) {
         finish();
         return;
     }
     // A window that cannot show another claim closes rather than go on
     // showing the deleted one, which Save would write over its successor.
-    if (!moveTo(qBound(1, currentPosition_ - 1, store.ClaimCount())))
+    if (!moveTo(qBound(1, currentPosition_ - 1, store.claimCount())))
         finish();
 }
 
@@ -1085,7 +1084,7 @@ void FrmUpdate::finish() {
         SurfaceText->repaint();
         st = store.RebuildIndexes();
     } else {
-        st = store.LoadOrders();
+        st = store.loadOrders();
     }
     context_.check(st, this);
     sortKeysChanged_ = false;

@@ -66,7 +66,7 @@ class AppContext : public QObject {
   Q_SIGNALS:
     void sortOrderChanged(SortOrder order);
     void cuesOffChanged(bool off);
-    // The store's ClaimCount() took a new value.
+    // The store's claimCount() took a new value.
     void claimCountChanged(int count);
 
   private:

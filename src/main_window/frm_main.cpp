@@ -125,7 +125,7 @@ void FrmMain::buildControls() {
     for (int i = 0; i < 2; ++i) {
         TxtDate[size_t(i)] = new FilteredLineEdit(Frame3);
         TxtDate[size_t(i)]->setObjectName(QStringLiteral("TxtDate%1").arg(i));
-        TxtDate[size_t(i)]->setKeyFilter(FilterReportDateKey);
+        TxtDate[size_t(i)]->setKeyFilter(filterReportDateKey);
     }
     placeTwips(TxtDate[0], 1800, 600, 975, 375);
     LblCaption[0]->setBuddy(TxtDate[0]);
@@ -169,11 +169,16 @@ void FrmMain::buildControls() {
     connect(CmndUpdate, &QPushButton::clicked, &program_, &Program::openUpdate);
     connect(CmndSort, &QPushButton::clicked, this, &FrmMain::onCmndSortClicked);
     connect(CmndExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(CmndAll, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::AllRecords); });
-    connect(CmndPrimary, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
-    connect(CmndSecondary, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
-    connect(CmndNames, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::RecordsOfName); });
-    connect(CmndProvider, &QPushButton::clicked, this, [this] { program_.requestReport(ReportKind::RecordsOfProvider); });
+    connect(CmndAll, &QPushButton::clicked, this,
+            [this] { program_.requestReport(ReportKind::AllRecords); });
+    connect(CmndPrimary, &QPushButton::clicked, this,
+            [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
+    connect(CmndSecondary, &QPushButton::clicked, this,
+            [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
+    connect(CmndNames, &QPushButton::clicked, this,
+            [this] { program_.requestReport(ReportKind::RecordsOfName); });
+    connect(CmndProvider, &QPushButton::clicked, this,
+            [this] { program_.requestReport(ReportKind::RecordsOfProvider); });
     connect(LstRep, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { program_.onMemorizedRangeClicked(LstRep->row(item)); });
     for (FilteredLineEdit* box : TxtDate)
@@ -258,9 +263,12 @@ void FrmMain::buildMenus() {
     connect(mnuNew, &QAction::triggered, &program_, &Program::openNewClaim);
     connect(mnuUpdate, &QAction::triggered, &program_, &Program::openUpdate);
     connect(mnuChampus, &QAction::triggered, &program_, &Program::openChampus);
-    connect(mnuReportAll, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::AllRecords); });
-    connect(mnuReportPrimary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
-    connect(mnuReportSecondary, &QAction::triggered, this, [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
+    connect(mnuReportAll, &QAction::triggered, this,
+            [this] { program_.requestReport(ReportKind::AllRecords); });
+    connect(mnuReportPrimary, &QAction::triggered, this,
+            [this] { program_.requestReport(ReportKind::UnpaidPrimary); });
+    connect(mnuReportSecondary, &QAction::triggered, this,
+            [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
     connect(mnuYearSummary, &QAction::triggered, &program_, &Program::openYearSummary);
     connect(mnuFollowUp, &QAction::triggered, &program_, &Program::openFollowUp);
     connect(mnuMemDates, &QAction::triggered, &program_, &Program::openMemorizedDates);

@@ -128,11 +128,11 @@ void Program::finishStartUp() {
         if (f == files::Settings)
             check(ReadSettings(dir(), settings));
         else if (f == files::Names)
-            check(ReadNames(dir(), texts));
+            check(readNames(dir(), texts));
         else if (f == files::Providers)
-            check(ReadProviders(dir(), texts));
+            check(readProviders(dir(), texts));
         else
-            check(ReadDateRanges(dir(), ranges));
+            check(readDateRanges(dir(), ranges));
     }
     firstStartFiles_.clear();
     // 11. The ordered tables.
@@ -147,7 +147,7 @@ void Program::shutDown() {
     startUpFinished_ = true;
     HelpViewer::instance().quit();
     if (fileops::exists(path(files::Backup)))
-        check(DeleteBackup(dir()));
+        check(deleteBackup(dir()));
     lock_.reset();
 }
 

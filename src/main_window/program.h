@@ -86,7 +86,7 @@ class Program : public AppContext {
     // program_reports.cpp
     void createReportWindows();
     void loadDateRangeLists();
-    void openRecordsList();       // "&List": kind 1, no date check
+    void openRecordsList();              // "&List": kind 1, no date check
     void requestReport(ReportKind kind); // report buttons and menu items
     void onMemorizedRangeClicked(int row);
     void onReportDatesEdited();

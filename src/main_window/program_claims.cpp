@@ -65,13 +65,13 @@ void Program::createClaimWindows() {
 
 void Program::loadNameLists() {
     QStringList records;
-    check(ReadNames(dir(), records));
+    check(readNames(dir(), records));
     fillLists(records, names->list(), main->ListNames, true, newRec->ListNames);
 }
 
 void Program::loadProviderLists() {
     QStringList records;
-    check(ReadProviders(dir(), records));
+    check(readProviders(dir(), records));
     fillLists(records, providers->list(), main->ListProv, false, newRec->ListProv);
 }
 

@@ -15,7 +15,7 @@ void Program::openFollowUp() {
         // A claim chosen in the window is shown in the update window; when
         // that window is done the claim file may have changed.
         connect(followUp, &FrmFollowUp::openClaimRequested, this, [this](int recordNumber) {
-            if (update && store().ClaimCount() > 0)
+            if (update && store().claimCount() > 0)
                 update->openWindowAt(recordNumber);
         });
         if (update)

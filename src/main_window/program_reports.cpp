@@ -74,7 +74,7 @@ void Program::onMemorizedRangeClicked(int row) {
     if (row < 0)
         return;
     QList<DateRange> ranges;
-    if (!check(ReadDateRanges(dir(), ranges), main) || row >= ranges.size())
+    if (!check(readDateRanges(dir(), ranges), main) || row >= ranges.size())
         return;
     const QString start = ranges[row].text(DateRange::StartDate);
     const QString end = ranges[row].text(DateRange::EndDate);

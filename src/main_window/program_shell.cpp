@@ -1,14 +1,14 @@
 // Restore, the information windows and help.
 #include "main_window/program.h"
 
+#include "claims/frm_saved_copies.h"
 #include "main_window/frm_main.h"
 #include "name_lists/names.h"
+#include "platform/clock.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "reports/frm_mem_dates.h"
-#include "claims/frm_saved_copies.h"
-#include "platform/clock.h"
 #include "store/backup.h"
 #include "store/backups.h"
 #include "ui_util/frm_about.h"
@@ -26,7 +26,7 @@ void Program::restoreDatabase() {
         return;
     BusyCursor busy;
     bool claimsRestored = false;
-    const FileStatus restored = RestoreClaimFile(dir(), &claimsRestored);
+    const FileStatus restored = restoreClaimFile(dir(), &claimsRestored);
     if (!claimsRestored) {
         // The claim file and the tables are as they were; an index file that
         // was deleted is rebuilt by the next load.
@@ -59,8 +59,7 @@ void Program::openSavedCopies() {
     }
     if (!savedCopies) {
         savedCopies = new FrmSavedCopies(main);
-        connect(savedCopies, &FrmSavedCopies::restoreRequested, this,
-                &Program::restoreSavedCopy);
+        connect(savedCopies, &FrmSavedCopies::restoreRequested, this, &Program::restoreSavedCopy);
     }
     savedCopies->setCopies(copies);
     savedCopies->show();
@@ -71,8 +70,7 @@ void Program::openSavedCopies() {
 void Program::restoreSavedCopy(const QString& name) {
     QWidget* owner = savedCopies ? static_cast<QWidget*>(savedCopies.data()) : main;
     const backups::SavedCopy* copy = savedCopies ? savedCopies->chosen() : nullptr;
-    const QString what =
-        copy && copy->name == name ? backups::listText(*copy).simplified() : name;
+    const QString what = copy && copy->name == name ? backups::listText(*copy).simplified() : name;
     if (messageBox(owner,
                    QStringLiteral("Selecting YES replaces the claims with the saved copy of %1. "
                                   "The claims as they are now are kept as one more saved copy. "

@@ -24,7 +24,7 @@ void Program::createUpdateWindows() {
 }
 
 void Program::openUpdate() {
-    if (store().ClaimCount() == 0 || !update)
+    if (store().claimCount() == 0 || !update)
         return;
     update->openWindow();
 }

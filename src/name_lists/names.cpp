@@ -168,8 +168,8 @@ void Names::onCmndDelClicked() {
         QStringList remaining = listTexts(list_);
         remaining.removeAt(row);
         const FileStatus st = kind_ == Kind::FamilyMembers
-                                  ? RewriteNames(context_.dir(), remaining)
-                                  : RewriteProviders(context_.dir(), remaining);
+                                  ? rewriteNames(context_.dir(), remaining)
+                                  : rewriteProviders(context_.dir(), remaining);
         // The file is replaced in one step, so on failure it still holds the
         // name, and so do the lists.
         if (!context_.check(st, this))
@@ -208,7 +208,7 @@ void Names::refillIfClosed() {
     QStringList texts;
     const bool family = kind_ == Kind::FamilyMembers;
     const FileStatus st =
-        family ? ReadNames(context_.dir(), texts) : ReadProviders(context_.dir(), texts);
+        family ? readNames(context_.dir(), texts) : readProviders(context_.dir(), texts);
     if (!context_.check(st))
         return;
     list_->clear();

@@ -164,15 +164,14 @@ printing::Outcome previewAndPrint(QWidget* parent, const printing::Job& job,
     QPointer<QPrintPreviewDialog> dialog = makePreviewDialog(printer, job, parent);
     bool lastOk = true;
     QString lastError;
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [&](QPrinter* p) {
-                         QString error;
-                         const bool ok = paintJob(*p, job, &error);
-                         if (!drawsThePreview(*p)) {
-                             lastOk = ok;
-                             lastError = error;
-                         }
-                     });
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [&](QPrinter* p) {
+        QString error;
+        const bool ok = paintJob(*p, job, &error);
+        if (!drawsThePreview(*p)) {
+            lastOk = ok;
+            lastError = error;
+        }
+    });
     const bool printed = dialog->exec() == QDialog::Accepted;
     if (!dialog)
         return {printing::Outcome::State::Cancelled, {}};

@@ -78,7 +78,7 @@ FrmMemDates::FrmMemDates(AppContext& context, QWidget* parent)
     Text2 = new FilteredLineEdit(Frame1);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setAccessibleName(QStringLiteral("Range start date"));
-    Text2->setKeyFilter(FilterReportDateKey);
+    Text2->setKeyFilter(filterReportDateKey);
     placeTwips(Text2, 240, 480, 1000, 400);
     Label1 = new QLabel(QStringLiteral("TO"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -87,7 +87,7 @@ FrmMemDates::FrmMemDates(AppContext& context, QWidget* parent)
     Text3 = new FilteredLineEdit(Frame1);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setAccessibleName(QStringLiteral("Range end date"));
-    Text3->setKeyFilter(FilterReportDateKey);
+    Text3->setKeyFilter(filterReportDateKey);
     placeTwips(Text3, 1800, 480, 1000, 400);
     Label1->setBuddy(Text3);
     dates->framed = {Text2, Text3};
@@ -124,7 +124,7 @@ FrmMemDates::FrmMemDates(AppContext& context, QWidget* parent)
 
 bool FrmMemDates::loadLists() {
     QList<DateRange> ranges;
-    const FileStatus st = ReadDateRanges(context_.dir(), ranges);
+    const FileStatus st = readDateRanges(context_.dir(), ranges);
     QStringList names;
     if (st)
         for (const DateRange& r : ranges)
@@ -154,7 +154,7 @@ void FrmMemDates::onLstRepClicked(QListWidgetItem* item) {
     if (i < 0)
         return;
     QList<DateRange> ranges;
-    if (!context_.check(ReadDateRanges(context_.dir(), ranges), this))
+    if (!context_.check(readDateRanges(context_.dir(), ranges), this))
         return;
     if (i >= ranges.size()) {
         // The file changed under the lists: show it as it now is.
@@ -198,7 +198,7 @@ void FrmMemDates::onCmndDelClicked() {
     }
     const int i = LstRep->row(selected.first());
     QList<DateRange> ranges;
-    if (!context_.check(ReadDateRanges(context_.dir(), ranges), this)) {
+    if (!context_.check(readDateRanges(context_.dir(), ranges), this)) {
         CmndDel->setEnabled(false);
         return;
     }
@@ -213,7 +213,7 @@ void FrmMemDates::onCmndDelClicked() {
     // record dropped is always the one chosen and a failure leaves the file
     // and both lists as they were.
     ranges.removeAt(i);
-    if (context_.check(RewriteDateRanges(context_.dir(), ranges), this)) {
+    if (context_.check(rewriteDateRanges(context_.dir(), ranges), this)) {
         delete LstRep->takeItem(i);
         Q_EMIT rangeRemoved(i);
     }

@@ -28,15 +28,17 @@ FileStatus ReportRows(const ClaimStore& store, SortOrder sortOrder, ReportRowSet
         out.owned = std::move(claims);
         return st;
     }
-    const int n = qMin(store.ClaimCount(), store.tableSize());
+    const int n = qMin(store.claimCount(), store.tableSize());
     out.rows.reserve(size_t(qMax(n, 0)));
     for (int i = 1; i <= n; ++i)
-        out.rows.push_back(&store.OrderTable(sortOrder, i));
+        out.rows.push_back(&store.orderTable(sortOrder, i));
     return FileStatus::success();
 }
 
 RowProvider storeRows(const ClaimStore& store) {
-    return [&store](SortOrder sortOrder, ReportRowSet& out) { return ReportRows(store, sortOrder, out); };
+    return [&store](SortOrder sortOrder, ReportRowSet& out) {
+        return ReportRows(store, sortOrder, out);
+    };
 }
 
 RowProvider claimRows(const std::vector<ClaimRecord>& claims, const ClaimStore::Orders& orders) {
@@ -50,8 +52,9 @@ RowProvider claimRows(const std::vector<ClaimRecord>& claims, const ClaimStore::
             return FileStatus::success();
         }
         const std::vector<quint16>& order =
-            sortOrder == SortOrder::Name ? orders.name
-                                  : (sortOrder == SortOrder::Provider ? orders.provider : orders.date);
+            sortOrder == SortOrder::Name
+                ? orders.name
+                : (sortOrder == SortOrder::Provider ? orders.provider : orders.date);
         out.rows.reserve(order.size());
         for (quint16 r : order)
             if (r >= 1 && r <= claims.size())
@@ -157,7 +160,8 @@ QString ReportTitle(const ReportInput& in) {
 }
 
 QString reportWindowTitle(ReportKind kind) {
-    return kind == ReportKind::RecordsList ? QStringLiteral("VORANTIX") : QStringLiteral("VORANTIX REPORTS");
+    return kind == ReportKind::RecordsList ? QStringLiteral("VORANTIX")
+                                           : QStringLiteral("VORANTIX REPORTS");
 }
 
 int reportHelpTopic(ReportKind kind) {
@@ -191,7 +195,8 @@ QString reportHeading(ReportKind kind, SortOrder order) {
                                   "         PROVIDER ");
         }
     }
-    if (kind == ReportKind::AllRecords || kind == ReportKind::UnpaidPrimary || kind == ReportKind::UnpaidSecondary) {
+    if (kind == ReportKind::AllRecords || kind == ReportKind::UnpaidPrimary ||
+        kind == ReportKind::UnpaidSecondary) {
         switch (order) {
         case SortOrder::Date:
             if (kind == ReportKind::AllRecords)
@@ -308,7 +313,8 @@ void appendRecordNumber(QString& out, int n) {
 
 class ScreenWriter {
   public:
-    ScreenWriter(ReportKind kind, SortOrder order, QString& out) : kind_(kind), order_(order), out_(out) {}
+    ScreenWriter(ReportKind kind, SortOrder order, QString& out)
+        : kind_(kind), order_(order), out_(out) {}
 
     void recordLine(const ClaimRecord& c) {
         blanks(out_, 4);

@@ -98,8 +98,8 @@ struct ScreenReport {
     int rowCount = 0;  // Label2
     bool switchedToDate = false;
     SortOrder sortOrder = SortOrder::Date; // the order it was built in
-    int recordCount = -1;     // sort order 3: the claim file's record count
-    Money billedTotal = 0;    // reports only
+    int recordCount = -1;                  // sort order 3: the claim file's record count
+    Money billedTotal = 0;                 // reports only
     Money costTotal = 0;
 };
 

@@ -27,7 +27,7 @@ FileStatus MakeStartupBackup(const QString& dir, bool* made) {
     return st;
 }
 
-FileStatus RestoreClaimFile(const QString& dir, bool* claimsRestored) {
+FileStatus restoreClaimFile(const QString& dir, bool* claimsRestored) {
     if (claimsRestored)
         *claimsRestored = false;
     // The indexes go first: should anything after fail, the next start finds
@@ -45,7 +45,7 @@ FileStatus RestoreClaimFile(const QString& dir, bool* claimsRestored) {
     return st;
 }
 
-FileStatus DeleteBackup(const QString& dir) {
+FileStatus deleteBackup(const QString& dir) {
     return fileops::remove(at(dir, files::Backup));
 }
 

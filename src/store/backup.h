@@ -16,8 +16,8 @@ FileStatus MakeStartupBackup(const QString& dir, bool* made);
 // *claimsRestored tells whether "vorantix.dat" now holds the backup: when it
 // is false the claim file is as it was, and each index file is as it was or
 // deleted (the next load rebuilds a missing one).
-FileStatus RestoreClaimFile(const QString& dir, bool* claimsRestored = nullptr);
+FileStatus restoreClaimFile(const QString& dir, bool* claimsRestored = nullptr);
 // Deletes "backup.dat" if it exists (closing the main window).
-FileStatus DeleteBackup(const QString& dir);
+FileStatus deleteBackup(const QString& dir);
 
 } // namespace vx

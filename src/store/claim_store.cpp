@@ -198,16 +198,16 @@ int compareListTexts(const QString& a, const QString& b) {
 ClaimStore::ClaimStore(const QString& dir) : dir_(dir) {}
 
 const ClaimRecord& ClaimStore::DateOrderTable(int position) const {
-    return OrderTable(SortOrder::Date, position);
+    return orderTable(SortOrder::Date, position);
 }
 const ClaimRecord& ClaimStore::NameOrderTable(int position) const {
-    return OrderTable(SortOrder::Name, position);
+    return orderTable(SortOrder::Name, position);
 }
 const ClaimRecord& ClaimStore::ProviderOrderTable(int position) const {
-    return OrderTable(SortOrder::Provider, position);
+    return orderTable(SortOrder::Provider, position);
 }
 
-const ClaimRecord& ClaimStore::OrderTable(SortOrder sortOrder, int position) const {
+const ClaimRecord& ClaimStore::orderTable(SortOrder sortOrder, int position) const {
     const std::vector<quint16>& order =
         sortOrder == SortOrder::Name
             ? nameOrder_
@@ -407,7 +407,7 @@ FileStatus ClaimStore::writeIndex(int sortOrder, const std::vector<quint16>& ord
 }
 
 FileStatus ClaimStore::load(bool* rebuilt) {
-    return LoadOrders(rebuilt);
+    return loadOrders(rebuilt);
 }
 
 FileStatus ClaimStore::LoadAllClaims() {
@@ -420,7 +420,7 @@ FileStatus ClaimStore::LoadAllClaims() {
     return st;
 }
 
-FileStatus ClaimStore::LoadOrders(bool* rebuilt) {
+FileStatus ClaimStore::loadOrders(bool* rebuilt) {
     if (rebuilt)
         *rebuilt = false;
     busy(true);
@@ -581,7 +581,8 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
             const QString path = dataPath(dir_, indexFileName(o));
             const FileStatus undo =
                 indexExisted[o]
-                    ? fileops::replace(path, dataPath(dir_, QString::fromLatin1(files::IndexScratch)),
+                    ? fileops::replace(path,
+                                       dataPath(dir_, QString::fromLatin1(files::IndexScratch)),
                                        oldIndex[o])
                     : fileops::remove(path);
             if (!undo && first)

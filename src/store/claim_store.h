@@ -6,7 +6,7 @@
 // three orders as record-number permutations; DateOrderTable(i) and its
 // siblings read through them.  Like the tables they stand for, they are a
 // snapshot: a change to the claim file shows in them only after the next
-// load (LoadOrders, RebuildIndexes, addClaim).
+// load (loadOrders, RebuildIndexes, addClaim).
 
 #include "platform/file_ops.h"
 #include "store/records.h"
@@ -70,7 +70,7 @@ class ClaimStore {
     // Called while a whole file is read or rewritten (the windows show the
     // hourglass); may be empty.
     std::function<void(bool busy)> busyHook;
-    // Called whenever ClaimCount() takes a new value (a claim added, a claim
+    // Called whenever claimCount() takes a new value (a claim added, a claim
     // deleted, the claim file loaded or counted again); may be empty.  It
     // may come in the middle of a change: only the count is to be read.
     std::function<void(int count)> countHook;
@@ -79,16 +79,16 @@ class ClaimStore {
     // before the first change; may be empty.
     std::function<void()> beforeClaimsChange;
 
-    int ClaimCount() const { return claimCount_; }
+    int claimCount() const { return claimCount_; }
     // The transfer buffer filled by the new-claim window.
     ClaimRecord CurrentClaim;
 
-    // Positions 1 to ClaimCount() of the ordered tables as last loaded.
+    // Positions 1 to claimCount() of the ordered tables as last loaded.
     const ClaimRecord& DateOrderTable(int position) const;
     const ClaimRecord& NameOrderTable(int position) const;
     const ClaimRecord& ProviderOrderTable(int position) const;
     // The table of a sort order 0..2.
-    const ClaimRecord& OrderTable(SortOrder sortOrder, int position) const;
+    const ClaimRecord& orderTable(SortOrder sortOrder, int position) const;
     // Number of positions the tables hold.
     int tableSize() const { return int(dateOrder_.size()); }
     // The claims of the tables in record order, side by side as the file
@@ -106,7 +106,7 @@ class ClaimStore {
     // claim file.  An index file that is missing or does not match the claim
     // file (wrong count, a number out of range or repeated) makes this
     // rebuild all three indexes instead.
-    FileStatus LoadOrders(bool* rebuilt = nullptr);
+    FileStatus loadOrders(bool* rebuilt = nullptr);
     // Rewrites all three index files from the claim file and loads the tables.
     FileStatus RebuildIndexes();
 

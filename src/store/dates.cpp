@@ -85,21 +85,21 @@ bool IsValidDate(const QString& text) {
     return parseDate(text).has_value();
 }
 
-std::optional<QString> RewriteLongDate(const QString& text) {
+std::optional<QString> rewriteLongDate(const QString& text) {
     const auto d = parseDate(text);
     if (!d)
         return std::nullopt;
     return formatLongDate(*d);
 }
 
-std::optional<QString> RewriteShortYearDate(const QString& text) {
+std::optional<QString> rewriteShortYearDate(const QString& text) {
     const auto d = parseDate(text);
     if (!d)
         return std::nullopt;
     return formatShortYearDate(*d);
 }
 
-bool IsBlankOrEmpty(const QString& text) {
+bool isBlankOrEmpty(const QString& text) {
     for (QChar c : text)
         if (c != QLatin1Char(' '))
             return false;

@@ -29,13 +29,13 @@ QString formatSlashDate(const QDate& date);
 // (parseDate).
 bool IsValidDate(const QString& text);
 // The day a valid date text names, written as "mm-dd-yyyy" / "mm-dd-yy".
-std::optional<QString> RewriteLongDate(const QString& text);
-std::optional<QString> RewriteShortYearDate(const QString& text);
+std::optional<QString> rewriteLongDate(const QString& text);
+std::optional<QString> rewriteShortYearDate(const QString& text);
 
 // An update-window date box that holds nothing: empty, or only blanks (the
 // ten blanks of a never-filled field, or fewer after part of it was deleted).
 // Such a box is accepted without a date check and stored as ten blanks.
-bool IsBlankOrEmpty(const QString& text);
+bool isBlankOrEmpty(const QString& text);
 
 // Sort key of a stored claim date: the Julian day, or a value below every
 // real day for a text that names no calendar day.  The one reader of stored

@@ -53,7 +53,8 @@ template <typename Record> FileStatus readRecords(const RecordFile& file, QList<
 }
 
 template <typename Record>
-FileStatus rewriteRecords(const RecordFile& file, const char* scratch, const QList<Record>& records) {
+FileStatus rewriteRecords(const RecordFile& file, const char* scratch,
+                          const QList<Record>& records) {
     QByteArray bytes;
     for (const Record& r : records)
         bytes.append(r.data(), Record::Size);
@@ -102,37 +103,39 @@ QStringList sortedListTexts(const QStringList& texts) {
     return out;
 }
 
-FileStatus ReadNames(const QString& dir, QStringList& out) { return readTexts(namesFile(dir), out); }
+FileStatus readNames(const QString& dir, QStringList& out) {
+    return readTexts(namesFile(dir), out);
+}
 
-FileStatus ReadProviders(const QString& dir, QStringList& out) {
+FileStatus readProviders(const QString& dir, QStringList& out) {
     return readTexts(providersFile(dir), out);
 }
 
-FileStatus ReadDateRanges(const QString& dir, QList<DateRange>& out) {
+FileStatus readDateRanges(const QString& dir, QList<DateRange>& out) {
     return readRecords(rangesFile(dir), out);
 }
 
-FileStatus ReadPatients(const QString& dir, QList<PatientRecord>& out) {
+FileStatus readPatients(const QString& dir, QList<PatientRecord>& out) {
     return readRecords(patientsFile(dir), out);
 }
 
-FileStatus RewriteNames(const QString& dir, const QStringList& names) {
+FileStatus rewriteNames(const QString& dir, const QStringList& names) {
     return rewriteTexts(namesFile(dir), names);
 }
 
-FileStatus RewriteProviders(const QString& dir, const QStringList& providers) {
+FileStatus rewriteProviders(const QString& dir, const QStringList& providers) {
     return rewriteTexts(providersFile(dir), providers);
 }
 
-FileStatus RewriteDateRanges(const QString& dir, const QList<DateRange>& ranges) {
+FileStatus rewriteDateRanges(const QString& dir, const QList<DateRange>& ranges) {
     return rewriteRecords(rangesFile(dir), files::RangeScratch, ranges);
 }
 
-FileStatus RewritePatients(const QString& dir, const QList<PatientRecord>& patients) {
+FileStatus rewritePatients(const QString& dir, const QList<PatientRecord>& patients) {
     return rewriteRecords(patientsFile(dir), files::PatientScratch, patients);
 }
 
-FileStatus WritePatient(const QString& dir, int n, const PatientRecord& patient) {
+FileStatus writePatient(const QString& dir, int n, const PatientRecord& patient) {
     // Replaced whole, never written in place: a write cut short could tear
     // a record that spans two pages of the file.
     const RecordFile file = patientsFile(dir);
@@ -142,7 +145,8 @@ FileStatus WritePatient(const QString& dir, int n, const PatientRecord& patient)
         return st;
     const qsizetype count = bytes.size() / PatientRecord::Size;
     if (n < 1 || n > count + 1)
-        return FileStatus::failure(file.name(), QStringLiteral("record %1 is beyond the end").arg(n));
+        return FileStatus::failure(file.name(),
+                                   QStringLiteral("record %1 is beyond the end").arg(n));
     if (n == count + 1)
         bytes.append(patient.data(), PatientRecord::Size);
     else

@@ -22,19 +22,19 @@ FileStatus AppendPatient(const QString& dir, const PatientRecord& patient);
 
 // The records in file order; names are the whole fixed-width field,
 // trailing blanks included.  A missing file is created empty.
-FileStatus ReadNames(const QString& dir, QStringList& out);
-FileStatus ReadProviders(const QString& dir, QStringList& out);
-FileStatus ReadDateRanges(const QString& dir, QList<DateRange>& out);
-FileStatus ReadPatients(const QString& dir, QList<PatientRecord>& out);
+FileStatus readNames(const QString& dir, QStringList& out);
+FileStatus readProviders(const QString& dir, QStringList& out);
+FileStatus readDateRanges(const QString& dir, QList<DateRange>& out);
+FileStatus readPatients(const QString& dir, QList<PatientRecord>& out);
 
 // Replace the whole file by these records, in one step (through "temp.lst"
 // for the three lists and "temp.dat" for the patients).
-FileStatus RewriteNames(const QString& dir, const QStringList& names);
-FileStatus RewriteProviders(const QString& dir, const QStringList& providers);
-FileStatus RewriteDateRanges(const QString& dir, const QList<DateRange>& ranges);
-FileStatus RewritePatients(const QString& dir, const QList<PatientRecord>& patients);
+FileStatus rewriteNames(const QString& dir, const QStringList& names);
+FileStatus rewriteProviders(const QString& dir, const QStringList& providers);
+FileStatus rewriteDateRanges(const QString& dir, const QList<DateRange>& ranges);
+FileStatus rewritePatients(const QString& dir, const QList<PatientRecord>& patients);
 // Overwrites record n (1-based) of "patient.dat".
-FileStatus WritePatient(const QString& dir, int n, const PatientRecord& patient);
+FileStatus writePatient(const QString& dir, int n, const PatientRecord& patient);
 
 // The texts in the order of the sorted lists (vx::compareListTexts); texts
 // that compare equal keep their order, as when each is inserted after the

@@ -52,11 +52,11 @@ Money AmountValue(const QString& text) {
     return whole * MoneyScale + fraction + (roundUp ? 1 : 0);
 }
 
-bool IsAboveMaxAmount(Money m) {
+bool isAboveMaxAmount(Money m) {
     return m > MaxAmount;
 }
 
-QString PlainAmountText(Money m) {
+QString plainAmountText(Money m) {
     const quint64 mag = magnitude(m);
     QString out = m < 0 ? QStringLiteral("-") : QString();
     out += QString::number(mag / quint64(MoneyScale));

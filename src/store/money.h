@@ -19,11 +19,11 @@ constexpr Money MaxAmount = 999999900; // 99999.99
 // strings beyond the range of Money give the largest Money value.
 Money AmountValue(const QString& text);
 // Typed amounts above 99999.99 are refused.
-bool IsAboveMaxAmount(Money m);
+bool isAboveMaxAmount(Money m);
 
 // The update window's amount text: no thousands separator, no trailing zeros
 // after the point ("12.5", "100", "0", "0.05", "-30", "1.2345").
-QString PlainAmountText(Money m);
+QString plainAmountText(Money m);
 // Report amount: rounded half away from zero to cents, integer digits (none
 // when the integer part is 0), a point and two decimals ("12.50", ".50",
 // ".00", "-3.00", "-.50").

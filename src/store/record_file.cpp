@@ -7,7 +7,9 @@ namespace vx {
 RecordFile::RecordFile(const QString& dir, const QString& name, int recordLength)
     : dir_(dir), name_(name), path_(dataPath(dir, name)), length_(recordLength) {}
 
-FileStatus RecordFile::open() const { return fileops::ensureExists(path_); }
+FileStatus RecordFile::open() const {
+    return fileops::ensureExists(path_);
+}
 
 FileStatus RecordFile::count(int& out) const {
     qint64 bytes = 0;

@@ -13,7 +13,7 @@
 namespace vx {
 
 class RecordFile {
-public:
+  public:
     RecordFile(const QString& dir, const QString& name, int recordLength);
 
     const QString& name() const { return name_; }
@@ -36,7 +36,7 @@ public:
     // Replaces the whole file by these records through the scratch file.
     FileStatus replaceAll(const QString& scratchName, QByteArrayView records) const;
 
-private:
+  private:
     QString dir_;
     QString name_;
     QString path_;

@@ -25,10 +25,10 @@ enum class ReportKind {
 struct ReportInput {
     ReportKind kind = ReportKind::RecordsList;
     SortOrder sortOrder = SortOrder::Date; // when the report is asked for
-    QString startDate;        // ReportStartDate, as held
-    QString endDate;          // ReportEndDate, as held
-    QString name;             // selected family member ("" when none), kind 5
-    QString provider;         // selected provider ("" when none), kind 6
+    QString startDate;                     // ReportStartDate, as held
+    QString endDate;                       // ReportEndDate, as held
+    QString name;                          // selected family member ("" when none), kind 5
+    QString provider;                      // selected provider ("" when none), kind 6
     // Today for the two-digit year rule and the printed date; an invalid
     // date means the program clock's today.
     QDate today;

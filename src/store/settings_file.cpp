@@ -158,8 +158,8 @@ FileStatus WriteSettings(const QString& dir, const Settings& s) {
     content += QByteArray::number(s.CuesOff) + "\r\n";
     content += oneLine(s.SponsorName) + "\r\n";
     content += oneLine(s.SponsorSSN) + "\r\n";
-    content += AdjustmentText(s.PrintAdjustX).toLatin1() + "\r\n";
-    content += AdjustmentText(s.PrintAdjustY).toLatin1() + "\r\n";
+    content += adjustmentText(s.PrintAdjustX).toLatin1() + "\r\n";
+    content += adjustmentText(s.PrintAdjustY).toLatin1() + "\r\n";
     return fileops::replace(dataPath(dir, QString::fromLatin1(files::Settings)),
                             dataPath(dir, ScratchName), content);
 }
@@ -168,7 +168,7 @@ float AdjustmentFromScroll(int position) {
     return float(position - 10) / 20.0f;
 }
 
-QString AdjustmentText(float value) {
+QString adjustmentText(float value) {
     if (!std::isfinite(value) || value == 0.0f)
         return QStringLiteral("0"); // also "-0"
     char buf[64];

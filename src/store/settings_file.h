@@ -42,6 +42,6 @@ FileStatus WriteSettings(const QString& dir, const Settings& s);
 float AdjustmentFromScroll(int position);
 // The shortest decimal text that reads back as the same offset: "0", "0.05",
 // "-0.5".
-QString AdjustmentText(float value);
+QString adjustmentText(float value);
 
 } // namespace vx

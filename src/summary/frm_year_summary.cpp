@@ -7,9 +7,9 @@
 #include "platform/gui_message_box.h"
 #include "platform/qt_print_preview.h"
 #include "store/money.h"
+#include "ui_util/accessibility.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/key_filters.h"
-#include "ui_util/accessibility.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -181,7 +181,7 @@ double contrastRatio(const QColor& a, const QColor& b) {
 
 std::vector<ClaimRecord> claimsOfStore(const ClaimStore& store) {
     std::vector<ClaimRecord> out;
-    const int n = qMin(store.ClaimCount(), store.tableSize());
+    const int n = qMin(store.claimCount(), store.tableSize());
     out.reserve(size_t(qMax(n, 0)));
     for (int i = 1; i <= n; ++i)
         out.push_back(store.DateOrderTable(i));

@@ -90,8 +90,7 @@ FrmReadMe::FrmReadMe(AppContext& context, QWidget* parent)
     connect(CmndPrint, &QPushButton::clicked, this, &FrmReadMe::onCmndPrintClicked);
     addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndDone->click(); });
     addWindowKey(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { CmndPrint->click(); });
-    addWindowKey(this, QKeySequence(Qt::Key_F1),
-                 [this] { HelpViewer::instance().contents(this); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1), [this] { HelpViewer::instance().contents(this); });
 }
 
 bool FrmReadMe::eventFilter(QObject* watched, QEvent* event) {
@@ -175,10 +174,11 @@ void FrmReadMe::PrintReadMe() {
         return; // the preview or the print dialog was closed
     if (outcome.state == printing::Outcome::State::Failed) {
         // The viewer stays open, so printing can be tried again.
-        messageBox(this,
-                   QStringLiteral("The read-me could not be printed.") +
-                       (outcome.error.isEmpty() ? QString() : QStringLiteral("\n\n") + outcome.error),
-                   QStringLiteral("PRINTER ERROR"), Buttons::Ok, Icon::Exclamation);
+        messageBox(
+            this,
+            QStringLiteral("The read-me could not be printed.") +
+                (outcome.error.isEmpty() ? QString() : QStringLiteral("\n\n") + outcome.error),
+            QStringLiteral("PRINTER ERROR"), Buttons::Ok, Icon::Exclamation);
         return;
     }
     close();

@@ -20,11 +20,11 @@ int FilterDigitKey(int code) {
     return isDigit(code) ? code : 0;
 }
 
-int FilterReportDateKey(int code) {
+int filterReportDateKey(int code) {
     return code >= '.' && code <= '9' ? code : 0;
 }
 
-int FilterNothingKey(int) {
+int filterNothingKey(int) {
     return 0;
 }
 

@@ -8,7 +8,7 @@ namespace vx {
 int FilterDateKey(int code);       // '-' and digits
 int FilterAmountKey(int code);     // '.' and digits
 int FilterDigitKey(int code);      // digits
-int FilterReportDateKey(int code); // '.', '/' and digits (report date boxes)
-int FilterNothingKey(int code);    // drops every character
+int filterReportDateKey(int code); // '.', '/' and digits (report date boxes)
+int filterNothingKey(int code);    // drops every character
 
 } // namespace vx

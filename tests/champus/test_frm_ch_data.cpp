@@ -115,9 +115,8 @@ printing::Runner recordJobs(QList<SeenJob>& seen) {
         for (int page = 1; page <= paper.pages(); ++page)
             s.second += paper.pageTexts(page);
         seen.append(s);
-        return printing::Outcome{ok ? printing::Outcome::State::Printed
-                                    : printing::Outcome::State::Failed,
-                                 {}};
+        return printing::Outcome{
+            ok ? printing::Outcome::State::Printed : printing::Outcome::State::Failed, {}};
     };
 }
 } // namespace
@@ -653,10 +652,14 @@ void TestFrmChData::clickEmptiesBoxesDoneKeepsFile() {
 void TestFrmChData::doneAsksBeforeDroppingTyping_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("close");
-    QTest::newRow("name typed, Done") << "name" << "done";
-    QTest::newRow("address typed, Escape") << "address" << "escape";
-    QTest::newRow("sex changed, Done") << "sex" << "done";
-    QTest::newRow("relationship chosen by keyboard, Escape") << "relationship" << "escape";
+    QTest::newRow("name typed, Done") << "name"
+                                      << "done";
+    QTest::newRow("address typed, Escape") << "address"
+                                           << "escape";
+    QTest::newRow("sex changed, Done") << "sex"
+                                       << "done";
+    QTest::newRow("relationship chosen by keyboard, Escape") << "relationship"
+                                                             << "escape";
 }
 
 void TestFrmChData::doneAsksBeforeDroppingTyping() {
@@ -844,8 +847,8 @@ void TestFrmChData::scrollBarsSetOffsets() {
 
     // The next claim form uses the new offset at once.
     QTest::mouseClick(w->CmndPrint, Qt::LeftButton);
-    const double dx = AdjustmentText(program->settings.PrintAdjustX).toDouble();
-    const double dy = AdjustmentText(program->settings.PrintAdjustY).toDouble();
+    const double dx = adjustmentText(program->settings.PrintAdjustX).toDouble();
+    const double dy = adjustmentText(program->settings.PrintAdjustY).toDouble();
     QCOMPARE(vertical ? dy : dx, offset);
     const RecordingPrinter::Item& phone = printer->items.first(); // the name box is empty
     QCOMPARE(phone.text, QStringLiteral("000-000-0000"));

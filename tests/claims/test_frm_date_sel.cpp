@@ -317,7 +317,7 @@ void TestFrmDateSel::searchFollowsTheIndexAfterADelete() {
     QTest::mouseClick(u->CmndGoNum, Qt::LeftButton);
     QCOMPARE(u->TxtField[1]->text(), QStringLiteral("02-10-1996"));
     QTest::mouseClick(u->CmndDel, Qt::LeftButton);
-    QCOMPARE(p->store().ClaimCount(), 3);
+    QCOMPARE(p->store().claimCount(), 3);
     QCOMPARE(p->store().DateOrderTable(3).text(ClaimRecord::ClaimDate),
              QStringLiteral("03-01-1996")); // the stale table
     goToDate();

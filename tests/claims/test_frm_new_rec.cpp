@@ -149,10 +149,10 @@ void TestFrmNewRec::firstClaimEverAndWhatTheWindowKeeps() {
     expected.setMoney(ClaimRecord::Paid, 100000);
     QCOMPARE(app.claimFile(), QByteArray(expected.data(), ClaimRecord::Size));
     ClaimStore& store = app.p->store();
-    QCOMPARE(store.ClaimCount(), 1);
+    QCOMPARE(store.claimCount(), 1);
     QCOMPARE(store.tableSize(), 1);
     for (int order = 0; order < 3; ++order)
-        QVERIFY(store.OrderTable(sortOrderFromInt(order), 1) == expected);
+        QVERIFY(store.orderTable(sortOrderFromInt(order), 1) == expected);
     for (const char* index : {"date.idx", "name.idx", "prov.idx"})
         QCOMPARE(vxtest::readFile(app.file(index)), indexBytes({1}));
 
@@ -186,14 +186,14 @@ void TestFrmNewRec::claimTakesItsPlaceInAllThreeOrders() {
     QCOMPARE(w->TxtDate->text(), QStringLiteral("02-15-1996"));
 
     ClaimStore& store = app.p->store();
-    QCOMPARE(store.ClaimCount(), 4);
+    QCOMPARE(store.claimCount(), 4);
     const std::vector<int> orders[3] = {{1, 3, 4, 2}, {2, 4, 1, 3}, {2, 4, 3, 1}};
     const char* indexes[3] = {"date.idx", "name.idx", "prov.idx"};
     for (int order = 0; order < 3; ++order) {
         QByteArray expected;
         for (int pos = 1; pos <= 4; ++pos) {
             const int n = orders[order][size_t(pos - 1)];
-            QCOMPARE(store.OrderTable(sortOrderFromInt(order), pos).recordNumber(), n);
+            QCOMPARE(store.orderTable(sortOrderFromInt(order), pos).recordNumber(), n);
             expected += indexBytes({n});
         }
         QCOMPARE(vxtest::readFile(app.file(indexes[order])), expected);
@@ -325,7 +325,7 @@ void TestFrmNewRec::refusedEntryStoresNothing() {
     QCOMPARE(app.w->TxtCost->text(), costAfter);
     QCOMPARE(app.w->TxtPaid->text(), paidAfter);
     QCOMPARE(app.w->TxtNotes->toPlainText(), QStringLiteral("kept"));
-    QCOMPARE(app.p->store().ClaimCount(), 0);
+    QCOMPARE(app.p->store().claimCount(), 0);
     QCOMPARE(app.claimFile(), QByteArray());
 }
 
@@ -409,7 +409,7 @@ void TestFrmNewRec::cancelEmptiesTheEntryBoxes() {
     QTest::mouseClick(w->CmndCancel, Qt::LeftButton);
     QVERIFY(!w->isVisible());
     QCOMPARE(app.claimFile(), QByteArray());
-    QCOMPARE(app.p->store().ClaimCount(), 0);
+    QCOMPARE(app.p->store().claimCount(), 0);
 
     QTest::mouseClick(app.p->main->CmndNew, Qt::LeftButton);
     QCOMPARE(w->TxtDate->text(), QStringLiteral("1-2-1996"));
@@ -426,7 +426,7 @@ void TestFrmNewRec::fullClaimFileRefusesAnotherClaim() {
     for (int n = 1; n <= MaxClaims; ++n)
         claims.push_back(claim(n, "Ann", "01-01-1996", "Dr Who"));
     App app(claims, {}, {});
-    QCOMPARE(app.p->store().ClaimCount(), MaxClaims);
+    QCOMPARE(app.p->store().claimCount(), MaxClaims);
     const QByteArray before = app.claimFile();
     const QByteArray dateIndex = vxtest::readFile(app.file("date.idx"));
     QTest::keyClicks(app.w->TxtCost, QStringLiteral("5"));
@@ -440,7 +440,7 @@ void TestFrmNewRec::fullClaimFileRefusesAnotherClaim() {
     QCOMPARE(call.buttons, Buttons::Ok);
     QVERIFY(app.claimFile() == before);
     QVERIFY(vxtest::readFile(app.file("date.idx")) == dateIndex);
-    QCOMPARE(app.p->store().ClaimCount(), MaxClaims);
+    QCOMPARE(app.p->store().claimCount(), MaxClaims);
     QVERIFY(app.w->isVisible());
     QCOMPARE(app.w->TxtCost->text(), QStringLiteral("5"));
 }
@@ -461,14 +461,14 @@ void TestFrmNewRec::fileErrorKeepsTheWindowAndItsValues() {
     QCOMPARE(app.w->TxtNotes->toPlainText(), QStringLiteral("note"));
     QCOMPARE(app.w->TxtCost->text(), QStringLiteral("5"));
     QCOMPARE(app.w->TxtPaid->text(), QStringLiteral("4"));
-    QCOMPARE(app.p->store().ClaimCount(), 0);
+    QCOMPARE(app.p->store().claimCount(), 0);
     QCOMPARE(app.claimFile(), QByteArray());
 
     // The next OK, with the file working again, stores the claim.
     msgtest::clearCalls();
     QTest::mouseClick(app.w->CmndOK, Qt::LeftButton);
     QVERIFY(msgtest::calls().isEmpty());
-    QCOMPARE(app.p->store().ClaimCount(), 1);
+    QCOMPARE(app.p->store().claimCount(), 1);
     QCOMPARE(storedClaim(app.claimFile(), 1).money(ClaimRecord::Cost), qint64(50000));
 }
 
@@ -495,10 +495,11 @@ void TestFrmNewRec::claimStoredDespiteErrorsClosesTheWindow() {
             break; // no call failed any more
         }
         QCOMPARE(titles.first(), QStringLiteral("FILE ERROR"));
-        QCOMPARE(app.p->store().ClaimCount(), onFile);
+        QCOMPARE(app.p->store().claimCount(), onFile);
         if (onFile == 2) {
             ++storedAnyway;
-            QVERIFY2(titles.contains(QStringLiteral("CLAIM STORED")), qPrintable(titles.join(u',')));
+            QVERIFY2(titles.contains(QStringLiteral("CLAIM STORED")),
+                     qPrintable(titles.join(u',')));
             QVERIFY(!app.w->isVisible());
         } else {
             QCOMPARE(onFile, 1);

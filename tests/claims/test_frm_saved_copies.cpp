@@ -167,7 +167,7 @@ void TestFrmSavedCopies::restorePutsTheCopyBackAndKeepsTheCurrentClaims() {
     QCOMPARE(titles(), (QStringList{QStringLiteral("RESTORE FROM A SAVED COPY"),
                                     QStringLiteral("INFORMATION")}));
     QCOMPARE(readFile(path(files::Claims)), oldClaims);
-    QCOMPARE(p->store().ClaimCount(), 1);
+    QCOMPARE(p->store().claimCount(), 1);
     QCOMPARE(readFile(path(files::DateIndex)), QByteArray("\x01\x00", 2));
     QCOMPARE(readFile(copies() + QStringLiteral("/vorantix-2026-12-22-103000.dat")), now);
     QCOMPARE(readFile(copies() + QStringLiteral("/vorantix-2026-12-22-093000.dat")), startClaims);

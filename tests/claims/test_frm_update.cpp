@@ -453,7 +453,7 @@ void TestFrmUpdate::stepButtonsFollowTheClaimCount() {
     QVERIFY(p->newRec->isVisible());
     QTest::mouseClick(p->newRec->CmndOK, Qt::LeftButton);
     QVERIFY(!p->newRec->isVisible());
-    QCOMPARE(p->store().ClaimCount(), 4);
+    QCOMPARE(p->store().claimCount(), 4);
 
     QVERIFY(u->CmndNxt->isEnabled() && u->CmndLast->isEnabled());
     QVERIFY(u->CmndFirst->isEnabled() && u->CmndPrev->isEnabled());
@@ -658,7 +658,7 @@ void TestFrmUpdate::fieldClicks() {
 void TestFrmUpdate::typingAfterTheMoveToDoneDoesNotPressIt_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("enter");   // Enter pressed after the text
+    QTest::addColumn<bool>("enter");    // Enter pressed after the text
     QTest::addColumn<bool>("mnemonic"); // then closed by Alt+D, else by Space
     QTest::newRow("notes") << 3 << "new note" << true << false;
     QTest::newRow("cost") << 4 << "12 50" << false << true;
@@ -767,10 +767,14 @@ void TestFrmUpdate::typingInViewingModeIsProtected_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("added");
-    QTest::newRow("notes, typed after Tab") << 3 << "type" << " and more";
-    QTest::newRow("cost, typed after Tab") << 4 << "type" << "9";
-    QTest::newRow("primary amount, pasted") << 8 << "paste" << "12.50";
-    QTest::newRow("notes, pasted") << 3 << "paste" << " pasted";
+    QTest::newRow("notes, typed after Tab") << 3 << "type"
+                                            << " and more";
+    QTest::newRow("cost, typed after Tab") << 4 << "type"
+                                           << "9";
+    QTest::newRow("primary amount, pasted") << 8 << "paste"
+                                            << "12.50";
+    QTest::newRow("notes, pasted") << 3 << "paste"
+                                   << " pasted";
 }
 
 // A box reached with Tab in viewing mode takes typing (the click rules send
@@ -1190,7 +1194,7 @@ void TestFrmUpdate::editDateSaveAndDoneRebuild() {
     QCOMPARE(indexEntries(path(files::DateIndex)), (QList<int>{3, 1, 2}));
     QCOMPARE(indexEntries(path(files::NameIndex)), (QList<int>{2, 1, 3}));
     QCOMPARE(indexEntries(path(files::ProviderIndex)), (QList<int>{2, 1, 3}));
-    QCOMPARE(p->store().DateOrderTable(3).view(), p->store().OrderTable(SortOrder::Date, 3).view());
+    QCOMPARE(p->store().DateOrderTable(3).view(), p->store().orderTable(SortOrder::Date, 3).view());
     QCOMPARE(p->store().DateOrderTable(3).text(ClaimRecord::ClaimDate),
              QStringLiteral("03-10-2026"));
     QCOMPARE(p->store().DateOrderTable(3).recordNumber(), 2);
@@ -1272,7 +1276,9 @@ void TestFrmUpdate::pickersFillNameAndProvider() {
     // Names: Ann (2), Carl (3), Dora (1); providers: Clinic (2), Lab (3),
     // Mercy (1).
     QCOMPARE(indexEntries(path(index)), (QList<int>{2, 3, 1}));
-    QCOMPARE(p->store().OrderTable(field == 0 ? SortOrder::Name : SortOrder::Provider, 3).recordNumber(), 1);
+    QCOMPARE(
+        p->store().orderTable(field == 0 ? SortOrder::Name : SortOrder::Provider, 3).recordNumber(),
+        1);
 }
 
 void TestFrmUpdate::clearRestoresStoredValues() {
@@ -1349,7 +1355,7 @@ void TestFrmUpdate::deleteClaims() {
     QCOMPARE(readFile(path(files::DateIndex)), indexBytes(without({2, 3, 1})));
     QCOMPARE(readFile(path(files::NameIndex)), indexBytes(without({2, 1, 3})));
     QCOMPARE(readFile(path(files::ProviderIndex)), indexBytes(without({2, 1, 3})));
-    QCOMPARE(p->store().ClaimCount(), 2);
+    QCOMPARE(p->store().claimCount(), 2);
     QVERIFY(u->isVisible());
     QCOMPARE(u->LblNum->text(), QString::number(shownAfter));
     QCOMPARE(u->shownClaim().recordNumber(), shownAfter);
@@ -1361,7 +1367,7 @@ void TestFrmUpdate::deleteClaims() {
     msgtest::clearCalls();
     clickButton(u->CmndDone);
     QCOMPARE(msgtest::calls().size(), 0);
-    QCOMPARE(p->store().ClaimCount(), 2);
+    QCOMPARE(p->store().claimCount(), 2);
     QCOMPARE(p->store().DateOrderTable(1).recordNumber(), without({2, 3, 1})[0]);
 }
 
@@ -1375,7 +1381,7 @@ void TestFrmUpdate::deleteAnsweredNoChangesNothing() {
     QCOMPARE(readFile(path(files::Claims)), before);
     QCOMPARE(readFile(path(files::DateIndex)), idx);
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
-    QCOMPARE(p->store().ClaimCount(), 3);
+    QCOMPARE(p->store().claimCount(), 3);
 }
 
 void TestFrmUpdate::deleteOnlyClaimClosesWindow() {
@@ -1388,7 +1394,7 @@ void TestFrmUpdate::deleteOnlyClaimClosesWindow() {
         QVERIFY2(fileops::exists(path(f)), f);
         QCOMPARE(readFile(path(f)), QByteArray());
     }
-    QCOMPARE(p->store().ClaimCount(), 0);
+    QCOMPARE(p->store().claimCount(), 0);
     QCOMPARE(p->store().tableSize(), 0);
     // With no claim the Update button does nothing.
     p->main->CmndUpdate->click();
@@ -1564,7 +1570,7 @@ void TestFrmUpdate::fileErrorInDeleteLeavesFiles() {
         faults::failCall(n, ENOSPC);
         clickButton(u->CmndDel);
         faults::reset();
-        if (p->store().ClaimCount() == 2)
+        if (p->store().claimCount() == 2)
             break; // the failure came after the delete
         ++failures;
         QCOMPARE(titles(),
@@ -1577,7 +1583,7 @@ void TestFrmUpdate::fileErrorInDeleteLeavesFiles() {
         QVERIFY(u->isVisible());
     }
     QVERIFY(failures > 10); // the index rewrites were reached too
-    QCOMPARE(p->store().ClaimCount(), 2);
+    QCOMPARE(p->store().claimCount(), 2);
     claims.removeAt(2);
     QCOMPARE(readFile(path(files::Claims)), claimFile(claims));
     QCOMPARE(indexEntries(path(files::DateIndex)), (QList<int>{2, 1}));
@@ -1623,13 +1629,13 @@ void TestFrmUpdate::persistentFailureInDeleteSaysWhatHappened() {
         if (now == after && !all.contains(QStringLiteral("The claim was deleted"))) {
             // The delete itself went through; what failed was reading the
             // files again after it, and so does every later call.
-            QCOMPARE(p->store().ClaimCount(), 2);
+            QCOMPARE(p->store().claimCount(), 2);
             break;
         }
         if (now == after) {
             ++deleted;
             QVERIFY2(all.contains(QStringLiteral("The claim was deleted")), qPrintable(all));
-            QCOMPARE(p->store().ClaimCount(), 2);
+            QCOMPARE(p->store().claimCount(), 2);
         } else {
             QCOMPARE(now, before);
             ++notDeleted;
@@ -1638,7 +1644,7 @@ void TestFrmUpdate::persistentFailureInDeleteSaysWhatHappened() {
             if (errors > 1)
                 QVERIFY2(all.contains(QStringLiteral("The claim was not deleted")),
                          qPrintable(all));
-            QCOMPARE(p->store().ClaimCount(), 3);
+            QCOMPARE(p->store().claimCount(), 3);
         }
         if (u->isVisible()) {
             ClaimRecord onFile;
@@ -1682,8 +1688,8 @@ void TestFrmUpdate::highBytesRoundTripThroughTheNotes() {
     QCOMPARE(titles(), QStringList());
     ClaimRecord onFile;
     QVERIFY(p->store().readClaim(1, onFile));
-    const QByteArray notes = QByteArray(onFile.data() + ClaimRecord::Notes.offset,
-                                        ClaimRecord::Notes.width);
+    const QByteArray notes =
+        QByteArray(onFile.data() + ClaimRecord::Notes.offset, ClaimRecord::Notes.width);
     QCOMPARE(notes.left(67), stored + QByteArray("\xa0\xe9\x80"));
 }
 
@@ -1724,7 +1730,7 @@ void TestFrmUpdate::claimChangedOnFileIsNotWritten() {
     QVERIFY2(titles().contains(QStringLiteral("CLAIM CHANGED")), qPrintable(titles().join(u',')));
     QVERIFY(!titles().contains(QStringLiteral("FILE ERROR")));
     QCOMPARE(readFile(path(files::Claims)), replaced);
-    QCOMPARE(p->store().ClaimCount(), int(claims.size()));
+    QCOMPARE(p->store().claimCount(), int(claims.size()));
     QVERIFY(!u->recordChanged());
     ClaimRecord onFile;
     QVERIFY(p->store().readClaim(u->shownClaim().recordNumber(), onFile));

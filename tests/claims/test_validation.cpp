@@ -61,10 +61,10 @@ void TestValidation::keyFilters() {
     QFETCH(int, code);
     QFETCH(QList<bool>, passes);
     int (*const filters[])(int) = {FilterDateKey, FilterAmountKey, FilterDigitKey,
-                                   FilterReportDateKey};
+                                   filterReportDateKey};
     for (int f = 0; f < 4; ++f)
         QCOMPARE(filters[f](code), passes[f] ? code : 0);
-    QCOMPARE(FilterNothingKey(code), 0);
+    QCOMPARE(filterNothingKey(code), 0);
 }
 
 void TestValidation::validDate_data() {
@@ -98,17 +98,17 @@ void TestValidation::validDate() {
 }
 
 void TestValidation::rewrittenDates() {
-    QCOMPARE(RewriteLongDate(QStringLiteral("1-5-1996")), QStringLiteral("01-05-1996"));
-    QCOMPARE(RewriteLongDate(QStringLiteral("6/30/95   ")), QStringLiteral("06-30-1995"));
+    QCOMPARE(rewriteLongDate(QStringLiteral("1-5-1996")), QStringLiteral("01-05-1996"));
+    QCOMPARE(rewriteLongDate(QStringLiteral("6/30/95   ")), QStringLiteral("06-30-1995"));
     // Two-digit years fall before today + 20 years.
-    QCOMPARE(RewriteLongDate(QStringLiteral("1-1-46")), QStringLiteral("01-01-2046"));
-    QCOMPARE(RewriteLongDate(QStringLiteral("1-1-47")), QStringLiteral("01-01-1947"));
-    QCOMPARE(RewriteLongDate(QStringLiteral("02-29-1997")), std::nullopt);
-    QCOMPARE(RewriteLongDate(QString()), std::nullopt);
+    QCOMPARE(rewriteLongDate(QStringLiteral("1-1-46")), QStringLiteral("01-01-2046"));
+    QCOMPARE(rewriteLongDate(QStringLiteral("1-1-47")), QStringLiteral("01-01-1947"));
+    QCOMPARE(rewriteLongDate(QStringLiteral("02-29-1997")), std::nullopt);
+    QCOMPARE(rewriteLongDate(QString()), std::nullopt);
 
-    QCOMPARE(RewriteShortYearDate(QStringLiteral("1-5-60")), QStringLiteral("01-05-60"));
-    QCOMPARE(RewriteShortYearDate(QStringLiteral("12/31/1899")), QStringLiteral("12-31-99"));
-    QCOMPARE(RewriteShortYearDate(QStringLiteral("2-29-97")), std::nullopt);
+    QCOMPARE(rewriteShortYearDate(QStringLiteral("1-5-60")), QStringLiteral("01-05-60"));
+    QCOMPARE(rewriteShortYearDate(QStringLiteral("12/31/1899")), QStringLiteral("12-31-99"));
+    QCOMPARE(rewriteShortYearDate(QStringLiteral("2-29-97")), std::nullopt);
 }
 
 void TestValidation::blankDateBox_data() {
@@ -126,7 +126,7 @@ void TestValidation::blankDateBox_data() {
 void TestValidation::blankDateBox() {
     QFETCH(QString, text);
     QFETCH(bool, blank);
-    QCOMPARE(IsBlankOrEmpty(text), blank);
+    QCOMPARE(isBlankOrEmpty(text), blank);
 }
 
 void TestValidation::amountValue_data() {
@@ -164,12 +164,12 @@ void TestValidation::amountValue() {
 }
 
 void TestValidation::maxAmountBoundary() {
-    QVERIFY(!IsAboveMaxAmount(AmountValue(QStringLiteral("99999.99"))));
-    QVERIFY(!IsAboveMaxAmount(AmountValue(QStringLiteral("99999.99004"))));
-    QVERIFY(IsAboveMaxAmount(AmountValue(QStringLiteral("99999.9901"))));
-    QVERIFY(IsAboveMaxAmount(AmountValue(QStringLiteral("100000"))));
-    QVERIFY(IsAboveMaxAmount(AmountValue(QStringLiteral("123456789012345678901234567890"))));
-    QVERIFY(!IsAboveMaxAmount(AmountValue(QString())));
+    QVERIFY(!isAboveMaxAmount(AmountValue(QStringLiteral("99999.99"))));
+    QVERIFY(!isAboveMaxAmount(AmountValue(QStringLiteral("99999.99004"))));
+    QVERIFY(isAboveMaxAmount(AmountValue(QStringLiteral("99999.9901"))));
+    QVERIFY(isAboveMaxAmount(AmountValue(QStringLiteral("100000"))));
+    QVERIFY(isAboveMaxAmount(AmountValue(QStringLiteral("123456789012345678901234567890"))));
+    QVERIFY(!isAboveMaxAmount(AmountValue(QString())));
 }
 
 void TestValidation::plainAmountText_data() {
@@ -191,7 +191,7 @@ void TestValidation::plainAmountText_data() {
 void TestValidation::plainAmountText() {
     QFETCH(Money, value);
     QFETCH(QString, text);
-    QCOMPARE(PlainAmountText(value), text);
+    QCOMPARE(vx::plainAmountText(value), text);
     // The text reads back as the same amount.
     if (value >= 0)
         QCOMPARE(AmountValue(text), value);

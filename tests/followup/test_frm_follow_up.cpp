@@ -367,9 +367,8 @@ void TestFrmFollowUp::printJobNamedAfterTheList() {
         const bool ok = job.layout(preview) && job.layout(paper);
         first = preview.pageTexts(1);
         second = paper.pageTexts(1);
-        return printing::Outcome{ok ? printing::Outcome::State::Printed
-                                    : printing::Outcome::State::Failed,
-                                 {}};
+        return printing::Outcome{
+            ok ? printing::Outcome::State::Printed : printing::Outcome::State::Failed, {}};
     });
     QTest::mouseClick(w->CmndPrint, Qt::LeftButton);
     printing::setRunner({});

@@ -167,7 +167,7 @@ void TestProgramShell::firstStartInEmptyDirectory() {
     QVERIFY(!w.mnuRestore->isEnabled());
     QCOMPARE(p->sortOrder(), SortOrder::Date);
     QCOMPARE(w.LblSort->text(), QStringLiteral("DATE"));
-    QCOMPARE(p->store().ClaimCount(), 0);
+    QCOMPARE(p->store().claimCount(), 0);
     // Report dates: 1 January of this year to today, as typed short dates.
     QCOMPARE(w.TxtDate[0]->text(), QStringLiteral("1/1/26"));
     QCOMPARE(w.TxtDate[1]->text(), QStringLiteral("3/15/26"));
@@ -201,7 +201,7 @@ void TestProgramShell::missingIndexRebuildsAllThree() {
 
     auto p = start();
     QVERIFY(p);
-    QCOMPARE(p->store().ClaimCount(), 3);
+    QCOMPARE(p->store().claimCount(), 3);
     if (missing.isEmpty()) {
         for (const char* name : {files::DateIndex, files::NameIndex, files::ProviderIndex})
             QCOMPARE(readFile(path(name)), stale);
@@ -308,7 +308,7 @@ void TestProgramShell::restoreAfterAddingClaims() {
 
     QVERIFY(p->store().addClaim(claim(0, "Ann", "01-01-2025", "Alpha Lab")));
     QVERIFY(p->store().addClaim(claim(0, "Abe", "12-31-2024", "Beta")));
-    QCOMPARE(p->store().ClaimCount(), 5);
+    QCOMPARE(p->store().claimCount(), 5);
     QVERIFY(snapshot(dir->path()) != atStart);
 
     // What the window shows while the indexes are rebuilt.
@@ -349,7 +349,7 @@ void TestProgramShell::restoreAfterAddingClaims() {
 
     // Claim file, indexes and backup are byte for byte those of the start.
     QCOMPARE(snapshot(dir->path()), atStart);
-    QCOMPARE(p->store().ClaimCount(), 3);
+    QCOMPARE(p->store().claimCount(), 3);
     QCOMPARE(p->store().tableSize(), 3);
     const int dateOrder[] = {2, 3, 1};
     const int nameOrder[] = {2, 1, 3};
@@ -372,7 +372,7 @@ void TestProgramShell::restoreAnsweredNoChangesNothing() {
     p->main->mnuRestore->trigger();
     QCOMPARE(msgtest::calls().size(), 1);
     QCOMPARE(snapshot(dir->path()), before);
-    QCOMPARE(p->store().ClaimCount(), 4);
+    QCOMPARE(p->store().claimCount(), 4);
 }
 
 void TestProgramShell::restoreTwiceEqualsOnce() {
@@ -386,7 +386,7 @@ void TestProgramShell::restoreTwiceEqualsOnce() {
     msgtest::queueAnswer(Answer::Yes);
     p->main->mnuRestore->trigger();
     QCOMPARE(snapshot(dir->path()), once);
-    QCOMPARE(p->store().ClaimCount(), 3);
+    QCOMPARE(p->store().claimCount(), 3);
     QCOMPARE(msgtest::calls().size(), 4);
     QCOMPARE(msgtest::calls()[3].text, QStringLiteral("Database restored"));
 }
@@ -432,7 +432,7 @@ void TestProgramShell::failedRestoreLeavesFilesAsTheyWere() {
     QCOMPARE(calls[1].icon, Icon::Stop);
     QVERIFY(calls[1].text.contains(QStringLiteral("date.idx")));
     QCOMPARE(snapshot(dir->path()), before);
-    QCOMPARE(p->store().ClaimCount(), 4);
+    QCOMPARE(p->store().claimCount(), 4);
     QVERIFY(!p->main->findChild<QLabel*>(QStringLiteral("SurfaceText"))->isVisible());
 
     // The program goes on: the next restore works.
@@ -458,14 +458,14 @@ void TestProgramShell::restoreNeverLeavesClaimFileMissing() {
     };
     prepare();
     faults::reset();
-    QVERIFY(RestoreClaimFile(dir->path()));
+    QVERIFY(restoreClaimFile(dir->path()));
     const int calls = faults::callsMade();
     QVERIFY(calls > 3);
     for (int n = 1; n <= calls; ++n) {
         prepare();
         faults::failCall(n, EIO);
         bool restored = true;
-        const FileStatus st = RestoreClaimFile(dir->path(), &restored);
+        const FileStatus st = restoreClaimFile(dir->path(), &restored);
         faults::reset();
         QVERIFY2(!st, qPrintable(QString::number(n)));
         if (restored) {
@@ -536,7 +536,7 @@ void TestProgramShell::linkedClaimFileRefusedAtStart() {
     msgtest::clearCalls();
     auto p = start();
     QVERIFY(p);
-    QCOMPARE(p->store().ClaimCount(), 3);
+    QCOMPARE(p->store().claimCount(), 3);
 }
 
 void TestProgramShell::failedBackupAtStartUp() {
@@ -552,7 +552,7 @@ void TestProgramShell::failedBackupAtStartUp() {
     QVERIFY(!p->main->mnuRestore->isEnabled());
     QVERIFY(!fileops::exists(path(files::Backup)));
     QCOMPARE(readFile(path(files::Claims)), threeClaims());
-    QCOMPARE(p->store().ClaimCount(), 3);
+    QCOMPARE(p->store().claimCount(), 3);
     QVERIFY(p->main->isVisible());
 }
 
@@ -571,7 +571,7 @@ void TestProgramShell::copyMadeAfterTheFirstPaint() {
     // happening.
     QVERIFY(QTest::qWaitFor([&] { return p->startUpFinished(); }));
     QCOMPARE(readFile(path(files::Backup)), threeClaims());
-    QCOMPARE(p->store().ClaimCount(), 3);
+    QCOMPARE(p->store().claimCount(), 3);
     QCOMPARE(p->store().tableSize(), 3);
     QVERIFY(p->main->mnuRestore->isEnabled());
     QVERIFY(!fileops::exists(path("backup.tmp")));
@@ -614,7 +614,7 @@ void TestProgramShell::firstChangeWaitsForTheCopy() {
         break;
     case 4:
         // The tables are there for the first reader.
-        QCOMPARE(p->store().ClaimCount(), 3);
+        QCOMPARE(p->store().claimCount(), 3);
         QCOMPARE(p->store().DateOrderTable(1).recordNumber(), 2);
         break;
     }
@@ -695,7 +695,7 @@ void TestProgramShell::secondCopyRefused() {
     msgtest::clearCalls();
     auto third = start();
     QVERIFY(third);
-    QCOMPARE(third->store().ClaimCount(), 4);
+    QCOMPARE(third->store().claimCount(), 4);
     QVERIFY(msgtest::calls().isEmpty());
 }
 

@@ -490,9 +490,9 @@ void TestWindowAccess::oneControlPerAltLetter() {
 
 void TestWindowAccess::escapeClosesLikeDoneOrCancel_data() {
     QTest::addColumn<QString>("which");
-    for (const char* which : {"list", "update", "new claim", "family members", "providers",
-                              "memorized dates", "champus", "read me", "about", "go to date",
-                              "follow up", "year summary", "saved copies"})
+    for (const char* which :
+         {"list", "update", "new claim", "family members", "providers", "memorized dates",
+          "champus", "read me", "about", "go to date", "follow up", "year summary", "saved copies"})
         QTest::newRow(which) << QString::fromLatin1(which);
 }
 

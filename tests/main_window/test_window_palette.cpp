@@ -3,8 +3,8 @@
 // it (a colour the layout forces comes with its text colour), and the
 // main window's two-row lists still show two rows.
 #include "champus/frm_ch_data.h"
-#include "claims/frm_saved_copies.h"
 #include "claims/frm_new_rec.h"
+#include "claims/frm_saved_copies.h"
 #include "claims/frm_update.h"
 #include "common/support.h"
 #include "followup/frm_follow_up.h"
@@ -179,11 +179,11 @@ void TestWindowPalette::textsReadableOnEveryPalette_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("which");
     for (bool dark : {false, true})
-        for (const char* which : {"main", "list", "update", "champus", "new claim",
-                                  "family members", "memorized dates", "follow up",
-                                  "year summary", "saved copies"})
-            QTest::addRow("%s, %s", dark ? "dark" : "light", which) << dark
-                                                                   << QString::fromLatin1(which);
+        for (const char* which :
+             {"main", "list", "update", "champus", "new claim", "family members", "memorized dates",
+              "follow up", "year summary", "saved copies"})
+            QTest::addRow("%s, %s", dark ? "dark" : "light", which)
+                << dark << QString::fromLatin1(which);
 }
 
 void TestWindowPalette::textsReadableOnEveryPalette() {

@@ -217,7 +217,10 @@ inline const std::vector<Operation>& operations() {
          [](const QString&, ClaimStore& s) {
              return s.addClaim(makeClaim("Ann", "03-01-1995", "Clinic", "new", 5000));
          },
-         true, {}, nullptr, true},
+         true,
+         {},
+         nullptr,
+         true},
         {"addClaim over a part record",
          [](const QString& dir) {
              // A damaged claim file ending in part of a record: the new claim
@@ -229,7 +232,10 @@ inline const std::vector<Operation>& operations() {
          [](const QString&, ClaimStore& s) {
              return s.addClaim(makeClaim("Eve", "05-05-2005", "Lab"));
          },
-         true, {}, nullptr, true},
+         true,
+         {},
+         nullptr,
+         true},
         {"writeClaim",
          {},
          [](const QString&, ClaimStore& s) {
@@ -247,9 +253,17 @@ inline const std::vector<Operation>& operations() {
              c.setText(ClaimRecord::Name, QStringLiteral("Dora"));
              return st ? s.saveClaim(c, true).status : st;
          },
-         false, {}, nullptr, true},
-        {"deleteClaim", {}, [](const QString&, ClaimStore& s) { return s.deleteClaim(2).status; },
-         false, {}, nullptr, true},
+         false,
+         {},
+         nullptr,
+         true},
+        {"deleteClaim",
+         {},
+         [](const QString&, ClaimStore& s) { return s.deleteClaim(2).status; },
+         false,
+         {},
+         nullptr,
+         true},
         {"DeleteClaim middle", {}, [](const QString&, ClaimStore& s) { return s.DeleteClaim(2); }},
         {"DeleteClaim last", {}, [](const QString&, ClaimStore& s) { return s.DeleteClaim(5); }},
         {"RebuildIndexes",
@@ -284,30 +298,30 @@ inline const std::vector<Operation>& operations() {
          [](const QString& dir, ClaimStore&) {
              return AppendPatient(dir, makePatient("Dora", "01-02-03"));
          }},
-        {"RewriteNames",
+        {"rewriteNames",
          {},
          [](const QString& dir, ClaimStore&) {
-             return RewriteNames(dir, {QStringLiteral("Ann"), QStringLiteral("Carl")});
+             return rewriteNames(dir, {QStringLiteral("Ann"), QStringLiteral("Carl")});
          }},
-        {"RewriteProviders",
+        {"rewriteProviders",
          {},
          [](const QString& dir, ClaimStore&) {
-             return RewriteProviders(dir, {QStringLiteral("Clinic")});
+             return rewriteProviders(dir, {QStringLiteral("Clinic")});
          }},
-        {"RewriteDateRanges",
+        {"rewriteDateRanges",
          {},
          [](const QString& dir, ClaimStore&) {
-             return RewriteDateRanges(dir, {makeRange("Spring", "3/1/95", "5/31/95")});
+             return rewriteDateRanges(dir, {makeRange("Spring", "3/1/95", "5/31/95")});
          }},
-        {"RewritePatients",
+        {"rewritePatients",
          {},
          [](const QString& dir, ClaimStore&) {
-             return RewritePatients(dir, {makePatient("Carl Public", "07-04-88")});
+             return rewritePatients(dir, {makePatient("Carl Public", "07-04-88")});
          }},
-        {"WritePatient",
+        {"writePatient",
          {},
          [](const QString& dir, ClaimStore&) {
-             return WritePatient(dir, 2, makePatient("Carla Public", "07-04-88"));
+             return writePatient(dir, 2, makePatient("Carla Public", "07-04-88"));
          }},
         {"WriteSettings",
          {},
@@ -340,7 +354,7 @@ inline const std::vector<Operation>& operations() {
              bool made = false;
              return MakeStartupBackup(dir, &made);
          }},
-        {"RestoreClaimFile and RebuildIndexes",
+        {"restoreClaimFile and RebuildIndexes",
          [](const QString& dir) {
              // As many claims as the claim file, in another order: index
              // files left from before the restore would look whole.
@@ -354,7 +368,7 @@ inline const std::vector<Operation>& operations() {
              // As the restore menu item does: once the claim file is back the
              // tables are rebuilt, even when an index could not be deleted.
              bool restored = false;
-             FileStatus st = RestoreClaimFile(dir, &restored);
+             FileStatus st = restoreClaimFile(dir, &restored);
              if (restored) {
                  const FileStatus rebuilt = s.RebuildIndexes();
                  if (st)
@@ -421,10 +435,10 @@ inline QString scratchBase() {
 
 // ClaimCount and the three tables, position by position.
 inline QByteArray tables(const ClaimStore& s) {
-    QByteArray b = QByteArray::number(s.ClaimCount());
+    QByteArray b = QByteArray::number(s.claimCount());
     for (SortOrder o : IndexedOrders)
-        for (int i = 1; i <= s.ClaimCount(); ++i)
-            b.append(s.OrderTable(o, i).data(), ClaimRecord::Size);
+        for (int i = 1; i <= s.claimCount(); ++i)
+            b.append(s.orderTable(o, i).data(), ClaimRecord::Size);
     return b;
 }
 
@@ -440,11 +454,11 @@ inline void checkStores(const Operation& op, const QString& dir, const ClaimStor
             dir, s, out.status ? Tables::FollowIndexFiles : Tables::HoldEveryClaim, true, Today);
         if (!out.status && !out.storeProblem.isEmpty() &&
             out.status.fileName == QLatin1String(files::Claims) && tables(s) == tablesBefore &&
-            s.ClaimCount() == int(vxcheck::fileClaims(dir).size()))
+            s.claimCount() == int(vxcheck::fileClaims(dir).size()))
             out.storeProblem.clear();
-    } else if (s.ClaimCount() != int(vxcheck::fileClaims(dir).size()))
+    } else if (s.claimCount() != int(vxcheck::fileClaims(dir).size()))
         out.storeProblem = QStringLiteral("ClaimCount %1, the claim file holds %2")
-                               .arg(s.ClaimCount())
+                               .arg(s.claimCount())
                                .arg(vxcheck::fileClaims(dir).size());
     ClaimStore fresh(dir);
     const FileStatus st = fresh.load();

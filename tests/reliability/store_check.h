@@ -44,9 +44,9 @@ inline const char* indexName(vx::SortOrder order) {
 
 // Position i of a table holds a key not below that of position i - 1.
 inline QString checkSorted(const vx::ClaimStore& s, vx::SortOrder order, const QDate& today) {
-    for (int i = 2; i <= s.ClaimCount(); ++i) {
-        const vx::ClaimRecord& a = s.OrderTable(order, i - 1);
-        const vx::ClaimRecord& b = s.OrderTable(order, i);
+    for (int i = 2; i <= s.claimCount(); ++i) {
+        const vx::ClaimRecord& a = s.orderTable(order, i - 1);
+        const vx::ClaimRecord& b = s.orderTable(order, i);
         bool broken;
         if (order == vx::SortOrder::Date)
             broken = vx::claimDateKey(a.raw(vx::ClaimRecord::ClaimDate), today) >
@@ -75,9 +75,9 @@ inline QString checkStore(const QString& dir, const vx::ClaimStore& s, Tables mo
                           const QDate& today) {
     const std::vector<vx::ClaimRecord> claims = fileClaims(dir);
     const int count = int(claims.size());
-    if (s.ClaimCount() != count)
+    if (s.claimCount() != count)
         return QStringLiteral("ClaimCount %1, the claim file holds %2")
-            .arg(s.ClaimCount())
+            .arg(s.claimCount())
             .arg(count);
     for (vx::SortOrder o : vx::IndexedOrders) {
         std::vector<bool> seen(size_t(count) + 1, false);
@@ -87,10 +87,13 @@ inline QString checkStore(const QString& dir, const vx::ClaimStore& s, Tables mo
                 .arg(indexName(o))
                 .arg(count);
         for (int i = 1; i <= count; ++i) {
-            const vx::ClaimRecord& t = s.OrderTable(o, i);
+            const vx::ClaimRecord& t = s.orderTable(o, i);
             const int r = t.recordNumber();
             if (r < 1 || r > count || seen[size_t(r)])
-                return QStringLiteral("table %1 position %2 holds record %3").arg(int(o)).arg(i).arg(r);
+                return QStringLiteral("table %1 position %2 holds record %3")
+                    .arg(int(o))
+                    .arg(i)
+                    .arg(r);
             seen[size_t(r)] = true;
             if (!(t == claims[size_t(r - 1)]))
                 return QStringLiteral("table %1 position %2 differs from claim %3")

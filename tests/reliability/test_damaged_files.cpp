@@ -24,18 +24,18 @@ int listCount(const QString& dir, const char* name) {
     const QString n = QString::fromLatin1(name);
     if (n == QLatin1String(files::Names)) {
         QStringList l;
-        return ReadNames(dir, l) ? int(l.size()) : -1;
+        return readNames(dir, l) ? int(l.size()) : -1;
     }
     if (n == QLatin1String(files::Providers)) {
         QStringList l;
-        return ReadProviders(dir, l) ? int(l.size()) : -1;
+        return readProviders(dir, l) ? int(l.size()) : -1;
     }
     if (n == QLatin1String(files::Ranges)) {
         QList<DateRange> l;
-        return ReadDateRanges(dir, l) ? int(l.size()) : -1;
+        return readDateRanges(dir, l) ? int(l.size()) : -1;
     }
     QList<PatientRecord> l;
-    return ReadPatients(dir, l) ? int(l.size()) : -1;
+    return readPatients(dir, l) ? int(l.size()) : -1;
 }
 
 struct Case {
@@ -79,7 +79,7 @@ const std::vector<Case>& cases() {
                                bytesOf(dir, files::Claims) + QByteArray(77, '\xff'));
          },
          [](const QString& dir, ClaimStore& s, bool rebuilt) {
-             EXPECT(s.ClaimCount() == 5 && !rebuilt, "the partial record was counted");
+             EXPECT(s.claimCount() == 5 && !rebuilt, "the partial record was counted");
              EXPECT(s.addClaim(makeClaim("Eve", "05-05-2005", "Clinic")), "add failed");
              EXPECT(bytesOf(dir, files::Claims).size() == 6 * ClaimRecord::Size,
                     "the new claim was not written over the partial record");
@@ -97,7 +97,8 @@ const std::vector<Case>& cases() {
              // Record numbers are positions: a claim read and saved goes
              // back to its own record and to no other.
              for (int i = 1; i <= 5; ++i)
-                 EXPECT(s.OrderTable(SortOrder::Date, i).recordNumber() >= 1, "a table holds record 0");
+                 EXPECT(s.orderTable(SortOrder::Date, i).recordNumber() >= 1,
+                        "a table holds record 0");
              ClaimRecord c;
              EXPECT(s.readClaimAt(SortOrder::Record, 2, c) && c.recordNumber() == 2,
                     "record 2 is not read as claim 2");
@@ -133,7 +134,7 @@ const std::vector<Case>& cases() {
              // The claims a 16-bit record number can name are used; the
              // file is not cut by reading it or by a refused addition.
              const qsizetype size = bytesOf(dir, files::Claims).size();
-             EXPECT(s.ClaimCount() == MaxClaims && rebuilt, "not read up to claim 32767");
+             EXPECT(s.claimCount() == MaxClaims && rebuilt, "not read up to claim 32767");
              for (SortOrder o : IndexedOrders)
                  EXPECT(bytesOf(dir, vxcheck::indexName(o)).size() == MaxClaims * IndexEntrySize,
                         "an index does not hold 32767 entries");
@@ -141,8 +142,10 @@ const std::vector<Case>& cases() {
                     "a claim 32768 was added");
              EXPECT(bytesOf(dir, files::Claims).size() == size, "the claim file changed");
              ClaimRecord c;
-             EXPECT(s.readClaimAt(SortOrder::Date, MaxClaims, c), "the last position cannot be read");
-             EXPECT(!s.readClaimAt(SortOrder::Record, MaxClaims + 1, c), "a record beyond 32767 was read");
+             EXPECT(s.readClaimAt(SortOrder::Date, MaxClaims, c),
+                    "the last position cannot be read");
+             EXPECT(!s.readClaimAt(SortOrder::Record, MaxClaims + 1, c),
+                    "a record beyond 32767 was read");
              // A delete would drop the records past the cap: it is refused,
              // naming the file and the data check, and nothing is written.
              const QByteArray claims = bytesOf(dir, files::Claims);
@@ -162,7 +165,7 @@ const std::vector<Case>& cases() {
                                bytesOf(dir, files::Claims).left(3 * ClaimRecord::Size));
          },
          [](const QString&, ClaimStore& s, bool rebuilt) {
-             EXPECT(rebuilt && s.ClaimCount() == 3, "the indexes were not rebuilt for 3 claims");
+             EXPECT(rebuilt && s.claimCount() == 3, "the indexes were not rebuilt for 3 claims");
              return QString();
          }},
         {"index damaged after the load", [](const QString&) {},
@@ -174,7 +177,8 @@ const std::vector<Case>& cases() {
              ClaimRecord c;
              for (int pos = 1; pos <= 3; ++pos)
                  EXPECT(!s.readClaimAt(SortOrder::Date, pos, c), "a number out of range was read");
-             EXPECT(s.readClaimAt(SortOrder::Date, 4, c) && c.recordNumber() == 2, "entry 4 not read");
+             EXPECT(s.readClaimAt(SortOrder::Date, 4, c) && c.recordNumber() == 2,
+                    "entry 4 not read");
              EXPECT(!s.readClaimAt(SortOrder::Date, 5, c), "the partial entry was read");
              EXPECT(!s.readClaimAt(SortOrder::Date, -1, c), "position -1 was read");
              bool rebuilt = false;
@@ -195,12 +199,12 @@ const std::vector<Case>& cases() {
         partialList(
             "patient.dat of odd length, record written past the end", files::Patients,
             PatientRecord::Size,
-            [](const QString& d) { return WritePatient(d, 3, makePatient("Dora", "01-02-03")); }),
+            [](const QString& d) { return writePatient(d, 3, makePatient("Dora", "01-02-03")); }),
         {"patient.dat record beyond the end", [](const QString&) {},
          [](const QString& dir, ClaimStore&, bool) {
              const QByteArray before = bytesOf(dir, files::Patients);
-             EXPECT(!WritePatient(dir, 4, makePatient("Gap", "01-01-01")), "a gap was written");
-             EXPECT(!WritePatient(dir, 0, makePatient("Zero", "01-01-01")), "record 0 was written");
+             EXPECT(!writePatient(dir, 4, makePatient("Gap", "01-01-01")), "a gap was written");
+             EXPECT(!writePatient(dir, 0, makePatient("Zero", "01-01-01")), "record 0 was written");
              EXPECT(bytesOf(dir, files::Patients) == before, "patient.dat changed");
              return QString();
          }},

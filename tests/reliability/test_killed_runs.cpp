@@ -288,7 +288,7 @@ void TestKilledRuns::killedAtRandomMoments() {
     {
         ClaimStore store(dir);
         QVERIFY(store.load());
-        const int before = store.ClaimCount();
+        const int before = store.claimCount();
         QFile f(dataPath(dir, QString::fromLatin1(files::Claims)));
         QVERIFY(f.open(QIODevice::Append));
         f.write(QByteArray(77, 'x'));

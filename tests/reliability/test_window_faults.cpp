@@ -50,8 +50,8 @@ QStringList shown(const QListWidget* list) {
 QString listsMatchFiles(Program& p, const QStringList& unread = {}) {
     QStringList names, providers;
     QList<DateRange> ranges;
-    for (const FileStatus& st : {ReadNames(p.dir(), names), ReadProviders(p.dir(), providers),
-                                 ReadDateRanges(p.dir(), ranges)})
+    for (const FileStatus& st : {readNames(p.dir(), names), readProviders(p.dir(), providers),
+                                 readDateRanges(p.dir(), ranges)})
         if (!st)
             return QStringLiteral("cannot read the lists back: ") + st.message();
     QStringList rangeNames;
@@ -314,7 +314,7 @@ Run runAction(const WindowAction& a, int call, bool onwards) {
                 unread << QString::fromLatin1(f);
     }
     QString problem;
-    if (!claimFileFailed && p.store().ClaimCount() != int(vxcheck::fileClaims(tmp.path()).size()))
+    if (!claimFileFailed && p.store().claimCount() != int(vxcheck::fileClaims(tmp.path()).size()))
         problem = QStringLiteral("ClaimCount differs from the claim file");
     ClaimStore fresh(tmp.path());
     const FileStatus st = fresh.load();
@@ -394,8 +394,9 @@ void TestWindowFaults::everyCallFails() {
                              qPrintable(where + QStringLiteral("FILE ERROR, files changed: ") +
                                         changedFiles(r.before, r.after).join(u' ')));
                     QVERIFY2(r.retried == clean.after,
-                             qPrintable(where + QStringLiteral("the second try differs from a "
-                                                               "clean run: ") +
+                             qPrintable(where +
+                                        QStringLiteral("the second try differs from a "
+                                                       "clean run: ") +
                                         changedFiles(clean.after, r.retried).join(u' ')));
                 }
             }

@@ -65,9 +65,8 @@ printing::Runner recordJobs(QList<SeenJob>& seen) {
         for (int page = 1; page <= paper.pages(); ++page)
             s.second += paper.pageTexts(page);
         seen.append(s);
-        return printing::Outcome{ok ? printing::Outcome::State::Printed
-                                    : printing::Outcome::State::Failed,
-                                 {}};
+        return printing::Outcome{
+            ok ? printing::Outcome::State::Printed : printing::Outcome::State::Failed, {}};
     };
 }
 } // namespace
@@ -309,7 +308,7 @@ void TestFrmList::printCancelledOrFailed() {
 
 void TestFrmList::recordOrderRecountsTheClaimFile() {
     ClaimStore& store = program_->store();
-    QCOMPARE(store.ClaimCount(), 8);
+    QCOMPARE(store.claimCount(), 8);
     // Two claims written behind the program's back.
     std::vector<ClaimRecord> claims = numberedClaims();
     claims.push_back(makeClaim({9, "Dora", "05-05-2026", "Dr. Baker", "", 100, 100, 0, 0}));
@@ -320,14 +319,14 @@ void TestFrmList::recordOrderRecountsTheClaimFile() {
     QCOMPARE(w->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(w->Label5->text(), reportHeading(ReportKind::RecordsList, SortOrder::Record));
     QCOMPARE(w->Label2->text(), QStringLiteral("10"));
-    QCOMPARE(store.ClaimCount(), 10);
+    QCOMPARE(store.claimCount(), 10);
     QCOMPARE(w->Text3->line(9).left(11), QStringLiteral("    010    "));
 
     // Printing in record order counts again.
     QFile::remove(dir_->filePath(QString::fromLatin1(files::Claims)));
     open(2);
     QCOMPARE(w->Label2->text(), QStringLiteral("0"));
-    QCOMPARE(store.ClaimCount(), 0);
+    QCOMPARE(store.claimCount(), 0);
     // A missing claim file is created empty.
     QVERIFY(QFileInfo::exists(dir_->filePath(QString::fromLatin1(files::Claims))));
 }

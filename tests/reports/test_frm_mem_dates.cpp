@@ -163,7 +163,7 @@ void TestFrmMemDates::addARange() {
     QCOMPARE(w_->Text1->text(), QString());
     QCOMPARE(w_->focusWidget(), w_->CmndDone);
     // The claim count is not touched.
-    QCOMPARE(program_->store().ClaimCount(), 0);
+    QCOMPARE(program_->store().claimCount(), 0);
 }
 
 void TestFrmMemDates::emptyOrBlankNameIsRefused_data() {

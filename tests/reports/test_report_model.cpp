@@ -313,7 +313,8 @@ void TestReportModel::switchToDateOrder() {
     QFETCH(int, built);
     QFETCH(bool, switched);
     bool sw = !switched;
-    QCOMPARE(effectiveSortOrder(ReportKind(kind), sortOrderFromInt(order), &sw), sortOrderFromInt(built));
+    QCOMPARE(effectiveSortOrder(ReportKind(kind), sortOrderFromInt(order), &sw),
+             sortOrderFromInt(built));
     QCOMPARE(sw, switched);
     const std::vector<ClaimRecord> claims = householdClaims();
     const ClaimStore::Orders orders = ClaimStore::computeOrders(claims, fixtureToday());
@@ -505,12 +506,12 @@ void TestReportModel::recordOrderReadsTheClaimFileWithoutWriting() {
 
     std::vector<ClaimRecord> claims = householdClaims();
     writeFile(file, claimFileBytes(claims) + QByteArray(57, 'x')); // a partial record at the end
-    QCOMPARE(store.ClaimCount(), 0);
+    QCOMPARE(store.claimCount(), 0);
     ScreenReport r;
     QVERIFY(makeScreenReport(store, input(1, 3), r).ok());
     QCOMPARE(r.recordCount, 8);
     QCOMPARE(r.rowCount, 8);
-    QCOMPARE(store.ClaimCount(), 0); // re-counting is the window's
+    QCOMPARE(store.claimCount(), 0); // re-counting is the window's
     const QStringList lines = textLines(r.text);
     QCOMPARE(lines.size(), 8);
     QCOMPARE(lines[2],

@@ -32,8 +32,8 @@ QList<int> index(const QString& path) {
 
 QList<int> tableOrder(const ClaimStore& s, SortOrder order) {
     QList<int> out;
-    for (int i = 1; i <= s.ClaimCount(); ++i)
-        out.append(s.OrderTable(order, i).recordNumber());
+    for (int i = 1; i <= s.claimCount(); ++i)
+        out.append(s.orderTable(order, i).recordNumber());
     return out;
 }
 } // namespace
@@ -79,7 +79,7 @@ void TestClaimStore::emptyStartCreatesFiles() {
     bool rebuilt = false;
     QVERIFY(s.load(&rebuilt));
     QVERIFY(rebuilt);
-    QCOMPARE(s.ClaimCount(), 0);
+    QCOMPARE(s.claimCount(), 0);
     for (const char* f : {"vorantix.dat", "date.idx", "name.idx", "prov.idx"}) {
         QVERIFY2(QFileInfo::exists(path(f)), f);
         QCOMPARE(QFileInfo(path(f)).size(), 0);
@@ -91,7 +91,7 @@ void TestClaimStore::partialTrailingRecordIgnored() {
               claimFile({claim("Ann", "01-01-1995"), claim("Bob", "01-02-1995")}) + "X");
     ClaimStore s(dir->path());
     QVERIFY(s.load());
-    QCOMPARE(s.ClaimCount(), 2);
+    QCOMPARE(s.claimCount(), 2);
     QCOMPARE(index(path("date.idx")), QList<int>({1, 2}));
     // A new claim is written over the partial record, as record 3.
     QVERIFY(s.addClaim(claim("Cy", "01-03-1995")));
@@ -141,7 +141,7 @@ void TestClaimStore::addClaimInsertsBeforeEqualKeys() {
     ClaimStore s(dir->path());
     QVERIFY(s.load());
     QVERIFY(s.addClaim(claim("Bob", "03-01-1995", "Dr. A")));
-    QCOMPARE(s.ClaimCount(), 3);
+    QCOMPARE(s.claimCount(), 3);
     QCOMPARE(s.CurrentClaim.recordNumber(), 3);
     QCOMPARE(index(path("date.idx")), QList<int>({2, 3, 1}));
     QCOMPARE(index(path("name.idx")), QList<int>({2, 3, 1}));
@@ -158,11 +158,11 @@ void TestClaimStore::firstClaimEver() {
     ClaimStore s(dir->path());
     QVERIFY(s.load());
     QVERIFY(s.addClaim(claim("Ann", "03-15-2026")));
-    QCOMPARE(s.ClaimCount(), 1);
+    QCOMPARE(s.claimCount(), 1);
     for (const char* f : {"date.idx", "name.idx", "prov.idx"})
         QCOMPARE(index(path(f)), QList<int>({1}));
     for (SortOrder o : IndexedOrders)
-        QCOMPARE(s.OrderTable(o, 1).raw(ClaimRecord::Name), QByteArray("Ann       "));
+        QCOMPARE(s.orderTable(o, 1).raw(ClaimRecord::Name), QByteArray("Ann       "));
 }
 
 void TestClaimStore::addRefusedWhenFull() {
@@ -194,7 +194,7 @@ void TestClaimStore::deleteRenumbers() {
     ClaimStore s(dir->path());
     QVERIFY(s.load());
     QVERIFY(s.DeleteClaim(n));
-    QCOMPARE(s.ClaimCount(), 2);
+    QCOMPARE(s.claimCount(), 2);
     const QByteArray file = readFile(path("vorantix.dat"));
     QCOMPARE(file.size(), 400);
     for (int i = 0; i < 2; ++i) {
@@ -207,7 +207,7 @@ void TestClaimStore::deleteRenumbers() {
     // Deleting the rest leaves empty files.
     QVERIFY(s.DeleteClaim(1));
     QVERIFY(s.DeleteClaim(1));
-    QCOMPARE(s.ClaimCount(), 0);
+    QCOMPARE(s.claimCount(), 0);
     QCOMPARE(QFileInfo(path("vorantix.dat")).size(), 0);
     QCOMPARE(QFileInfo(path("prov.idx")).size(), 0);
 }
@@ -268,7 +268,7 @@ void TestClaimStore::failedReplaceLeavesFilesAsTheyWere() {
         QCOMPARE(readFile(path("vorantix.dat")), before);
         QCOMPARE(readFile(path("date.idx")), dateBefore);
         QVERIFY(!QFileInfo::exists(path("temp.fdb")));
-        QCOMPARE(s.ClaimCount(), 3);
+        QCOMPARE(s.claimCount(), 3);
     }
 }
 
@@ -281,7 +281,7 @@ void TestClaimStore::failedAppendLeavesFilesAsTheyWere() {
     QVERIFY(!s.addClaim(claim("B", "01-01-1995")));
     faults::reset();
     QCOMPARE(readFile(path("vorantix.dat")), before);
-    QCOMPARE(s.ClaimCount(), 1);
+    QCOMPARE(s.claimCount(), 1);
 }
 
 // Every call of an add failing, with every later call failing too, so that
@@ -316,17 +316,18 @@ void TestClaimStore::addClaimSaysWhetherTheClaimIsStored() {
         QVERIFY2(!st, qPrintable(QString::number(call)));
         const int onFile = int(readFile(path("vorantix.dat")).size() / ClaimRecord::Size);
         QCOMPARE(onFile, stored ? 3 : 2);
-        QCOMPARE(s.ClaimCount(), onFile);
+        QCOMPARE(s.claimCount(), onFile);
         if (stored) {
             ++storedAnyway;
-            QVERIFY2(st.message().contains(QStringLiteral("vorantix.dat")), qPrintable(st.message()));
+            QVERIFY2(st.message().contains(QStringLiteral("vorantix.dat")),
+                     qPrintable(st.message()));
         } else {
             QCOMPARE(readFile(path("vorantix.dat")), claimsBefore);
         }
         // Whatever is on file, the next load sorts it all.
         ClaimStore fresh(dir->path());
         QVERIFY(fresh.load());
-        QCOMPARE(fresh.ClaimCount(), onFile);
+        QCOMPARE(fresh.claimCount(), onFile);
         QCOMPARE(index(path("name.idx")).size(), onFile);
     }
     // Failing from the index writes on, the claim cannot be taken back.
@@ -365,7 +366,7 @@ void TestClaimStore::listFilesAppendAndRewrite() {
     QVERIFY(AppendName(d, QStringLiteral("Bartholomew Z")));
     QCOMPARE(readFile(path("name.lst")), QByteArray("Ann       Bartholome"));
     QStringList names;
-    QVERIFY(ReadNames(d, names));
+    QVERIFY(readNames(d, names));
     QCOMPARE(names, QStringList({QStringLiteral("Ann       "), QStringLiteral("Bartholome")}));
     QVERIFY(AppendProvider(d, QStringLiteral("Abcd")));
     QCOMPARE(readFile(path("provider.lst")), QByteArray("Abcd") + QByteArray(26, ' '));
@@ -376,7 +377,7 @@ void TestClaimStore::listFilesAppendAndRewrite() {
     QVERIFY(AppendDateRange(d, r));
     QCOMPARE(readFile(path("report.lst")),
              QByteArray("Q1") + QByteArray(18, ' ') + "1/1/96    3/31/96   ");
-    QVERIFY(RewriteNames(d, {QStringLiteral("Bob")}));
+    QVERIFY(rewriteNames(d, {QStringLiteral("Bob")}));
     QCOMPARE(readFile(path("name.lst")), QByteArray("Bob       "));
     QVERIFY(!QFileInfo::exists(path("temp.lst")));
     PatientRecord p;
@@ -389,7 +390,7 @@ void TestClaimStore::readOnlyStoreWritesNothing() {
     ClaimStore empty(dir->path());
     empty.setReadOnly(true);
     QVERIFY(empty.load());
-    QCOMPARE(empty.ClaimCount(), 0);
+    QCOMPARE(empty.claimCount(), 0);
     QVERIFY(!QFileInfo::exists(path("vorantix.dat")));
     QVERIFY(!QFileInfo::exists(path("date.idx")));
 

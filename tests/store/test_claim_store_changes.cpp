@@ -89,7 +89,7 @@ Run runChange(const QString& prepare, const Change& change, int call, int err, b
     r.calls = faults::callsMade();
     faults::reset();
     r.after = filesOf(dir);
-    r.countAfter = s.ClaimCount();
+    r.countAfter = s.claimCount();
     return r;
 }
 
@@ -256,7 +256,7 @@ void TestClaimStoreChanges::readOnlyStoreRefusesChanges() {
     QVERIFY(!s.saveClaim(c, true));
     QVERIFY(!s.deleteClaim(1));
     QCOMPARE(filesOf(tmp.path()), before);
-    QCOMPARE(s.ClaimCount(), 4);
+    QCOMPARE(s.claimCount(), 4);
 }
 
 void TestClaimStoreChanges::everyNewCountIsReported() {

@@ -32,8 +32,9 @@ void TestListTexts::sorted_data() {
     // Stored names are padded: "Ann" + blanks sorts before "Anna".
     QTest::newRow("padded field") << l({"Anna      ", "Ann       "})
                                   << l({"Ann       ", "Anna      "});
-    QTest::newRow("accented after plain") << l({"\u00e9mile     ", "\u00c9mile     ", "Emile     "})
-                                          << l({"Emile     ", "\u00c9mile     ", "\u00e9mile     "});
+    QTest::newRow("accented after plain")
+        << l({"\u00e9mile     ", "\u00c9mile     ", "Emile     "})
+        << l({"Emile     ", "\u00c9mile     ", "\u00e9mile     "});
     // Equal texts (a name entered twice) keep the file's order; the test
     // tells them apart by nothing, so it checks the count and placement.
     QTest::newRow("duplicates") << l({"Zed       ", "Amy       ", "Zed       ", "Amy       "})

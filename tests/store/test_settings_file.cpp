@@ -327,7 +327,7 @@ void TestSettingsFile::scrollAdjustment() {
     QFETCH(int, position);
     QFETCH(QString, text);
     const float value = AdjustmentFromScroll(position);
-    QCOMPARE(AdjustmentText(value), text);
+    QCOMPARE(vx::adjustmentText(value), text);
     // The window takes the offset back from the label's text.
     QCOMPARE(text.toFloat(), value);
 }
@@ -346,7 +346,7 @@ void TestSettingsFile::adjustmentText_data() {
 void TestSettingsFile::adjustmentText() {
     QFETCH(float, value);
     QFETCH(QString, text);
-    QCOMPARE(AdjustmentText(value), text);
+    QCOMPARE(vx::adjustmentText(value), text);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

@@ -78,7 +78,7 @@ QList<QStringList> parseCsv(const QByteArray& utf8) {
 
 class TestTool : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() { dir.reset(new QTemporaryDir); }
     void csvReadsBackEveryField();
     void checkFindsDamage_data();
@@ -96,7 +96,7 @@ private slots:
     void rebuildIndexesSaysWhyItCannotWrite_data();
     void rebuildIndexesSaysWhyItCannotWrite();
 
-private:
+  private:
     QString d() const { return dir->path(); }
     QString path(const char* f) const { return dir->filePath(QString::fromLatin1(f)); }
     void writeClaims(const QList<ClaimRecord>& claims) {
@@ -109,9 +109,9 @@ private:
 };
 
 void TestTool::csvReadsBackEveryField() {
-    ClaimRecord a = claim(1, QStringLiteral("Ann"), QStringLiteral("03-15-2026"),
-                          QStringLiteral("Dr. \"Quote\", Jr."), QStringLiteral("line, with comma"),
-                          125000);
+    ClaimRecord a =
+        claim(1, QStringLiteral("Ann"), QStringLiteral("03-15-2026"),
+              QStringLiteral("Dr. \"Quote\", Jr."), QStringLiteral("line, with comma"), 125000);
     a.setText(ClaimRecord::PrimarySent, QStringLiteral("1-5-26"));
     a.setMoney(ClaimRecord::PrimaryAmount, 5); // 0.0005 rounds to 0.00
     a.setMoney(ClaimRecord::SecondaryAmount, -300000);
@@ -126,13 +126,34 @@ void TestTool::csvReadsBackEveryField() {
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].size(), 18);
     QCOMPARE(rows[0][0], QStringLiteral("RecordNumber"));
-    const QStringList expectA = {
-        "1", "Ann", "03-15-2026", "2026-03-15", "Dr. \"Quote\", Jr.", "line, with comma", "12.50",
-        "6.25", "1-5-26", "2026-01-05", "", "", "0.00", "", "", "", "", "-30.00"};
+    const QStringList expectA = {"1",
+                                 "Ann",
+                                 "03-15-2026",
+                                 "2026-03-15",
+                                 "Dr. \"Quote\", Jr.",
+                                 "line, with comma",
+                                 "12.50",
+                                 "6.25",
+                                 "1-5-26",
+                                 "2026-01-05",
+                                 "",
+                                 "",
+                                 "0.00",
+                                 "",
+                                 "",
+                                 "",
+                                 "",
+                                 "-30.00"};
     QCOMPARE(rows[1], expectA);
-    const QStringList expectB = {"2", QString::fromUtf8("Zo\u00eb"), "", "", "Clinic", "",
-                                 "99999.99", "50000.00", "", "",
-                                 "", "", "0.00", "", "", "", "", "0.00"};
+    const QStringList expectB = {"2",        QString::fromUtf8("Zo\u00eb"),
+                                 "",         "",
+                                 "Clinic",   "",
+                                 "99999.99", "50000.00",
+                                 "",         "",
+                                 "",         "",
+                                 "0.00",     "",
+                                 "",         "",
+                                 "",         "0.00"};
     QCOMPARE(rows[2], expectB);
     // Standard output gives the same bytes.
     QCOMPARE(tool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv")}).out, readFile(out));
@@ -143,21 +164,23 @@ void TestTool::checkFindsDamage_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("claim file odd length") << "vorantix.dat" << QByteArray(401, ' ')
-                                           << "vorantix.dat: length 401";
-    QTest::newRow("index wrong count") << "date.idx" << QByteArray("\x01\x00", 2)
-                                       << "date.idx: does not hold";
-    QTest::newRow("index repeated") << "name.idx" << QByteArray("\x01\x00\x01\x00", 4)
-                                    << "name.idx: does not hold";
-    QTest::newRow("index out of order") << "date.idx" << QByteArray("\x02\x00\x01\x00", 4)
-                                        << "date.idx: entries 1 and 2";
+    QTest::newRow("claim file odd length")
+        << "vorantix.dat" << QByteArray(401, ' ') << "vorantix.dat: length 401";
+    QTest::newRow("index wrong count")
+        << "date.idx" << QByteArray("\x01\x00", 2) << "date.idx: does not hold";
+    QTest::newRow("index repeated")
+        << "name.idx" << QByteArray("\x01\x00\x01\x00", 4) << "name.idx: does not hold";
+    QTest::newRow("index out of order")
+        << "date.idx" << QByteArray("\x02\x00\x01\x00", 4) << "date.idx: entries 1 and 2";
     QTest::newRow("index missing") << "prov.idx" << QByteArray() << "prov.idx: missing";
     QTest::newRow("name list odd") << "name.lst" << QByteArray(15, 'x') << "name.lst: length 15";
-    QTest::newRow("range list odd") << "report.lst" << QByteArray(41, 'x') << "report.lst: length 41";
-    QTest::newRow("patients odd") << "patient.dat" << QByteArray(156, 'M') << "patient.dat: length 156";
+    QTest::newRow("range list odd")
+        << "report.lst" << QByteArray(41, 'x') << "report.lst: length 41";
+    QTest::newRow("patients odd") << "patient.dat" << QByteArray(156, 'M')
+                                  << "patient.dat: length 156";
     QTest::newRow("settings short") << "vorantix.ini" << QByteArray("0\r\nA\r\n") << "has 2 lines";
-    QTest::newRow("settings cue garbage") << "vorantix.ini" << QByteArray("x\r\nA\r\nB\r\n0\r\n0\r\n")
-                                          << "line 1 (cues)";
+    QTest::newRow("settings cue garbage")
+        << "vorantix.ini" << QByteArray("x\r\nA\r\nB\r\n0\r\n0\r\n") << "line 1 (cues)";
 }
 
 void TestTool::checkFindsDamage() {
@@ -165,10 +188,10 @@ void TestTool::checkFindsDamage() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
     // A sound directory of two claims: record 1 dated before record 2.
-    writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"),
-                       {}, 0),
-                 claim(2, QStringLiteral("Bob"), QStringLiteral("02-01-1995"), QStringLiteral("B"),
-                       {}, 0)});
+    writeClaims(
+        {claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"), {}, 0),
+         claim(2, QStringLiteral("Bob"), QStringLiteral("02-01-1995"), QStringLiteral("B"), {},
+               0)});
     ClaimStore s(d());
     QVERIFY(s.RebuildIndexes());
     writeFile(path("vorantix.ini"), "0\r\nA\r\nB\r\n0\r\n0\r\n");
@@ -208,14 +231,16 @@ void TestTool::usageErrors_data() {
         << QByteArray("Run 'vorantix-tool check --help' for its options.\n");
     QTest::newRow("bad sort") << QStringList{"list", "--sort", "size"}
                               << QByteArray("Run 'vorantix-tool list --help' for its options.\n");
-    QTest::newRow("bad date") << QStringList{"report", "all", "--from", "13/45/95", "--to", "1/1/26"}
+    QTest::newRow("bad date") << QStringList{"report",   "all",  "--from",
+                                             "13/45/95", "--to", "1/1/26"}
                               << QByteArray("Run 'vorantix-tool report --help' for its options.\n");
-    QTest::newRow("missing date")
-        << QStringList{"report", "all", "--from", "1/1/26"}
-        << QByteArray("Run 'vorantix-tool report --help' for its options.\n");
-    QTest::newRow("unknown kind")
-        << QStringList{"report", "everything", "--from", "1/1/26", "--to", "1/2/26"}
-        << QByteArray("Run 'vorantix-tool report --help' for its options.\n");
+    QTest::newRow("missing date") << QStringList{"report", "all", "--from", "1/1/26"}
+                                  << QByteArray(
+                                         "Run 'vorantix-tool report --help' for its options.\n");
+    QTest::newRow("unknown kind") << QStringList{"report", "everything", "--from",
+                                                 "1/1/26", "--to",       "1/2/26"}
+                                  << QByteArray(
+                                         "Run 'vorantix-tool report --help' for its options.\n");
     QTest::newRow("summary without a year")
         << QStringList{"summary"}
         << QByteArray("Run 'vorantix-tool summary --help' for its options.\n");
@@ -255,12 +280,11 @@ void TestTool::folderWithoutData_data() {
     QTest::newRow("check") << QStringList{"check"} << 1 << QStringList();
     QTest::newRow("check beside help and read-me")
         << QStringList{"check"} << 1 << QStringList{"vorantix.hlp", "vorantix.txt", "notes.txt"};
-    QTest::newRow("rebuild-indexes writes nothing") << QStringList{"rebuild-indexes"} << 1
-                                                    << QStringList();
+    QTest::newRow("rebuild-indexes writes nothing")
+        << QStringList{"rebuild-indexes"} << 1 << QStringList();
     QTest::newRow("list") << QStringList{"list"} << 0 << QStringList();
-    QTest::newRow("report")
-        << QStringList{"report", "all", "--from", "1/1/26", "--to", "12/31/26"} << 0
-        << QStringList();
+    QTest::newRow("report") << QStringList{"report", "all", "--from", "1/1/26", "--to", "12/31/26"}
+                            << 0 << QStringList();
     QTest::newRow("export-csv") << QStringList{"export-csv"} << 0 << QStringList();
     QTest::newRow("summary") << QStringList{"summary", "--year", "2026"} << 0 << QStringList();
     QTest::newRow("backups") << QStringList{"backups"} << 0 << QStringList();
@@ -285,7 +309,8 @@ void TestTool::folderWithoutData() {
     // One data file is enough for the folder to count, and nothing is said.
     writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"),
                        {}, 0)});
-    QVERIFY(!tool(QStringList{QStringLiteral("--dir"), d()} + args).err.contains("no VORANTIX data"));
+    QVERIFY(
+        !tool(QStringList{QStringLiteral("--dir"), d()} + args).err.contains("no VORANTIX data"));
 }
 
 void TestTool::csvExportGuardsFormulas() {
@@ -334,8 +359,7 @@ void TestTool::csvExportIsOwnerOnly() {
     ::umask(old);
     QCOMPARE(r.code, 0);
     QVERIFY(readFile(out).contains("Ann"));
-    QCOMPARE(QFileInfo(out).permissions() & 0x0777,
-             QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QCOMPARE(QFileInfo(out).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 void TestTool::backupsListsTheSavedCopies() {
@@ -343,8 +367,8 @@ void TestTool::backupsListsTheSavedCopies() {
     QCOMPARE(none.code, 0);
     QCOMPARE(none.out, QByteArray("No saved copies.\n"));
     QVERIFY(QDir(d()).mkpath(QStringLiteral("backups")));
-    const ClaimRecord one = claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"),
-                                  QStringLiteral("A"), {}, 0);
+    const ClaimRecord one =
+        claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"), {}, 0);
     writeFile(dir->filePath(QStringLiteral("backups/vorantix-2026-12-01-080000.dat")),
               QByteArray(one.data(), ClaimRecord::Size));
     writeFile(dir->filePath(QStringLiteral("backups/vorantix-2026-12-22-093000.dat")),
@@ -352,8 +376,9 @@ void TestTool::backupsListsTheSavedCopies() {
     writeFile(dir->filePath(QStringLiteral("backups/notes.txt")), "not a copy");
     const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("backups")});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QByteArray("12/22/2026  09:30:00      3 claims  vorantix-2026-12-22-093000.dat\n"
-                               "12/01/2026  08:00:00      1 claim   vorantix-2026-12-01-080000.dat\n"));
+    QCOMPARE(r.out,
+             QByteArray("12/22/2026  09:30:00      3 claims  vorantix-2026-12-22-093000.dat\n"
+                        "12/01/2026  08:00:00      1 claim   vorantix-2026-12-01-080000.dat\n"));
     // Listing writes nothing.
     QCOMPARE(QDir(d()).entryList(QDir::Files), QStringList());
 }
@@ -363,8 +388,8 @@ void TestTool::rebuildIndexesSaysWhyItCannotWrite_data() {
     QTest::addColumn<QByteArray>("reason");
     QTest::newRow("a folder in the lock file's place")
         << QStringLiteral("lock-folder") << QByteArray("Is a directory");
-    QTest::newRow("read-only file system") << QStringLiteral("read-only")
-                                           << QByteArray("Read-only file system");
+    QTest::newRow("read-only file system")
+        << QStringLiteral("read-only") << QByteArray("Read-only file system");
 }
 
 // A folder the tool cannot write in is not a running program: the tool says
@@ -383,10 +408,10 @@ void TestTool::rebuildIndexesSaysWhyItCannotWrite() {
         // where the test may mount.
         target = dir->filePath(QStringLiteral("ro"));
         QVERIFY(QDir().mkpath(target));
-        mounted = QProcess::execute(QStringLiteral("mount"),
-                                    {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                     QStringLiteral("-o"), QStringLiteral("size=64k"),
-                                     QStringLiteral("tmpfs"), target}) == 0;
+        mounted =
+            QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=64k"), QStringLiteral("tmpfs"), target}) == 0;
         if (!mounted)
             QSKIP("no file system can be mounted here");
         QVERIFY(QFile::copy(path("vorantix.dat"), target + QStringLiteral("/vorantix.dat")));

@@ -41,15 +41,16 @@ struct Fixture {
 // Five claims of a small household: two family members, three providers,
 // one claim at each insurer, one undated.
 const Fixture Claims[] = {
-    {"Ann", "03-01-2026", "Dr. Baker", "Checkup", 1250000, 250000, 1000000, 0, "03-05-2026", "",
-     "", ""},
-    {"Bob", "01-15-2026", "City Pharmacy", "Prescription refill for the whole winter season, "
-                                           "two bottles",
+    {"Ann", "03-01-2026", "Dr. Baker", "Checkup", 1250000, 250000, 1000000, 0, "03-05-2026", "", "",
+     ""},
+    {"Bob", "01-15-2026", "City Pharmacy",
+     "Prescription refill for the whole winter season, "
+     "two bottles",
      455000, 455000, 0, 0, "", "", "", ""},
     {"Ann", "02-10-2026", "City Pharmacy", "", 120000, 20000, 50000, 0, "02-11-2026", "02-20-2026",
      "02-21-2026", ""},
-    {"ann", "03-01-2026", "Dr. Baker Family Practice Group", "Follow-up visit", 8000000, 8000000,
-     0, 0, "", "", "", ""},
+    {"ann", "03-01-2026", "Dr. Baker Family Practice Group", "Follow-up visit", 8000000, 8000000, 0,
+     0, "", "", "", ""},
     {"Bob", "", "Dr. Baker", "No date", 100000, 100000, 0, 0, "", "", "", ""},
 };
 
@@ -98,8 +99,11 @@ QList<Case> cases() {
         const char* kind;
         const char* arg;
         int value;
-    } kinds[] = {{"all", nullptr, 2},          {"primary", nullptr, 3}, {"secondary", nullptr, 4},
-                 {"name", "Ann", 5},          {"provider", "Dr. Baker", 6}};
+    } kinds[] = {{"all", nullptr, 2},
+                 {"primary", nullptr, 3},
+                 {"secondary", nullptr, 4},
+                 {"name", "Ann", 5},
+                 {"provider", "Dr. Baker", 6}};
     for (const auto& k : kinds) {
         for (int s = 0; s < 4; ++s) {
             Case c;
@@ -125,12 +129,14 @@ QList<Case> cases() {
     return out;
 }
 
-QString goldenDir() { return QStringLiteral(VORANTIX_SOURCE_DIR "/tests/tool/golden"); }
+QString goldenDir() {
+    return QStringLiteral(VORANTIX_SOURCE_DIR "/tests/tool/golden");
+}
 } // namespace
 
 class TestToolReports : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() {
         writeFile(dir.filePath(QStringLiteral("vorantix.dat")), fixtureFile());
         QVERIFY(ClaimStore(dir.path()).RebuildIndexes());
@@ -139,7 +145,7 @@ private slots:
     void goldenTexts();
     void missingIndexesGiveTheRebuildOrderWithoutWriting();
 
-private:
+  private:
     QTemporaryDir dir;
 };
 
@@ -149,7 +155,8 @@ void TestToolReports::goldenTexts_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("sortOrder");
     for (const Case& c : cases())
-        QTest::newRow(qPrintable(c.file)) << c.file << c.args << int(c.input.kind) << int(c.input.sortOrder);
+        QTest::newRow(qPrintable(c.file))
+            << c.file << c.args << int(c.input.kind) << int(c.input.sortOrder);
 }
 
 void TestToolReports::goldenTexts() {
@@ -186,9 +193,8 @@ void TestToolReports::missingIndexesGiveTheRebuildOrderWithoutWriting() {
     QTemporaryDir other;
     writeFile(other.filePath(QStringLiteral("vorantix.dat")), fixtureFile());
     writeFile(other.filePath(QStringLiteral("name.idx")), QByteArray("\x01\x00", 2)); // damaged
-    const QByteArray out =
-        runTool({QStringLiteral("--dir"), other.path(), QStringLiteral("list"), QStringLiteral("--sort"),
-                 QStringLiteral("name")});
+    const QByteArray out = runTool({QStringLiteral("--dir"), other.path(), QStringLiteral("list"),
+                                    QStringLiteral("--sort"), QStringLiteral("name")});
     QCOMPARE(QString::fromUtf8(out),
              QString::fromUtf8(readFile(goldenDir() + QStringLiteral("/list-name.txt"))));
     QCOMPARE(QDir(other.path()).entryList(QDir::Files),

@@ -47,7 +47,7 @@ QByteArray toolOutput(const QString& dir, const QStringList& args) {
 
 class TestToolWindow : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() {
         clock::setFixedToday(QDate(2026, 12, 21));
         msgtest::install();
@@ -66,7 +66,7 @@ private slots:
     void windowShowsToolText_data();
     void windowShowsToolText();
 
-private:
+  private:
     QTemporaryDir dir;
 };
 
@@ -79,15 +79,18 @@ void TestToolWindow::windowShowsToolText_data() {
         const QStringList sort{QStringLiteral("--sort"), QLatin1String(sorts[s])};
         const QStringList range{QStringLiteral("--from"), QStringLiteral("1/1/26"),
                                 QStringLiteral("--to"), QStringLiteral("3/1/26")};
-        QTest::addRow("list %s", sorts[s]) << 1 << s << (QStringList{QStringLiteral("list")} + sort);
+        QTest::addRow("list %s", sorts[s])
+            << 1 << s << (QStringList{QStringLiteral("list")} + sort);
         QTest::addRow("all %s", sorts[s])
-            << 2 << s << (QStringList{QStringLiteral("report"), QStringLiteral("all")} + range + sort);
+            << 2 << s
+            << (QStringList{QStringLiteral("report"), QStringLiteral("all")} + range + sort);
         QTest::addRow("primary %s", sorts[s])
             << 3 << s
             << (QStringList{QStringLiteral("report"), QStringLiteral("primary")} + range + sort);
         QTest::addRow("name %s", sorts[s])
             << 5 << s
-            << (QStringList{QStringLiteral("report"), QStringLiteral("name"), QStringLiteral("Ann")} +
+            << (QStringList{QStringLiteral("report"), QStringLiteral("name"),
+                            QStringLiteral("Ann")} +
                 range + sort);
         QTest::addRow("provider %s", sorts[s])
             << 6 << s

@@ -58,9 +58,8 @@ printing::Runner recordJobs(QList<SeenJob>& seen) {
         for (int page = 1; page <= paper.pages(); ++page)
             s.second += paper.pageTexts(page);
         seen.append(s);
-        return printing::Outcome{ok ? printing::Outcome::State::Printed
-                                    : printing::Outcome::State::Failed,
-                                 {}};
+        return printing::Outcome{
+            ok ? printing::Outcome::State::Printed : printing::Outcome::State::Failed, {}};
     };
 }
 } // namespace
