@@ -79,57 +79,19 @@ struct FieldDate {
     bool usable(const QDate& asOf) const { return state == Date && date <= asOf; }
 };
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// The Julian day of a Gregorian calendar date of the years 1 to 9999, 0
-// when there is no such day (month 13, February 29 of a common year, ...).
-// The same numbers as QDate's, worked out without it: this runs five times
-// for every claim.  Unsigned, so that the divisions become multiplications.
-qint64 julianDay(unsigned y, unsigned m, unsigned d) {
-    static constexpr unsigned monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1)
-        return 0;
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > monthDays[m - 1] + (m == 2 && leap ? 1 : 0))
-        return 0;
-    // Days from 0000-03-01 by eras of 400 years of March-based years.
-    const unsigned yy = m <= 2 ? y - 1 : y;
-    const unsigned era = yy / 400;
-    const unsigned yoe = yy - era * 400;
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    // 0000-03-01 is Julian day 1721120.
-    return qint64(era) * 146097 + qint64(doe) + 1721120;
-}
-
 FieldDate readField(const ClaimRecord& c, TextField f, const QDate& asOf) {
     FieldDate out;
-    // The program writes "mm-dd-yyyy", read here without a detour; blanks
-    // are empty; any other text goes through the one date rule.
-    const char* p = c.data() + f.offset;
-    if (f.width == 10 && isDigit(p[0]) && isDigit(p[1]) && p[2] == '-' && isDigit(p[3]) &&
-        isDigit(p[4]) && p[5] == '-' && isDigit(p[6]) && isDigit(p[7]) && isDigit(p[8]) &&
-        isDigit(p[9])) {
-        const unsigned m = unsigned(p[0] - '0') * 10 + unsigned(p[1] - '0');
-        const unsigned d = unsigned(p[3] - '0') * 10 + unsigned(p[4] - '0');
-        const unsigned y = unsigned(p[6] - '0') * 1000 + unsigned(p[7] - '0') * 100 +
-                           unsigned(p[8] - '0') * 10 + unsigned(p[9] - '0');
-        if (const qint64 jd = julianDay(y, m, d)) {
-            out.state = FieldDate::Date;
-            out.date = QDate::fromJulianDay(jd);
-        } else {
-            out.state = FieldDate::Unreadable;
-        }
-        return out;
-    }
+    // Blanks are empty; any other text is read by the program's one reader
+    // of stored dates (the stored form directly, else the date rule).
     if (c.isBlank(f))
         return out;
-    const std::optional<QDate> d = parseDate(c.text(f), asOf);
-    out.state = d ? FieldDate::Date : FieldDate::Unreadable;
-    if (d)
-        out.date = *d;
+    const qint64 key = claimDateKey(c.view().sliced(f.offset, f.width), asOf);
+    if (key == NoDateKey) {
+        out.state = FieldDate::Unreadable;
+    } else {
+        out.state = FieldDate::Date;
+        out.date = QDate::fromJulianDay(key);
+    }
     return out;
 }
 

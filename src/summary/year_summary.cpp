@@ -60,21 +60,8 @@ int labelWidth(SummaryGrouping g) {
 }
 
 // The claim date as year and month; false when it names no calendar day.
-// The form every claim window stores ("mm-dd-yyyy", or with "/") is read
-// directly; any other text goes through the program's date rule.
+// Read by the program's one reader of stored dates.
 bool claimYearMonth(const ClaimRecord& c, const QDate& today, int& year, int& month) {
-    const char* p = c.data() + ClaimRecord::ClaimDate.offset;
-    static_assert(ClaimRecord::ClaimDate.width == 10);
-    const auto digit = [p](int i) { return p[i] >= '0' && p[i] <= '9'; };
-    const auto separator = [p](int i) { return p[i] == '-' || p[i] == '/'; };
-    if (digit(0) && digit(1) && separator(2) && digit(3) && digit(4) && separator(5) && digit(6) &&
-        digit(7) && digit(8) && digit(9)) {
-        const auto num = [p](int i) { return p[i] - '0'; };
-        month = num(0) * 10 + num(1);
-        const int day = num(3) * 10 + num(4);
-        year = num(6) * 1000 + num(7) * 100 + num(8) * 10 + num(9);
-        return QDate::isValid(year, month, day);
-    }
     const qint64 key = claimDateKey(
         c.view().sliced(ClaimRecord::ClaimDate.offset, ClaimRecord::ClaimDate.width), today);
     if (key == NoDateKey)
