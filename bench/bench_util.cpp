@@ -1,6 +1,12 @@
 #include "bench_util.h"
 
 #include "platform/file_ops.h"
+#include "platform/gui_message_box.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +16,39 @@
 #include <cstdio>
 
 namespace vxbench {
+
+Row timeRow(const QString& name, QPair<double, double> m, double limit, const QString& note,
+            bool strictlyBelow) {
+    Row r;
+    r.name = name;
+    r.unit = QStringLiteral("ms");
+    r.ours = m.first;
+    r.baseline = m.second;
+    r.ratio = m.first / m.second;
+    r.target = QStringLiteral("%1 %2").arg(strictlyBelow ? "<" : "<=").arg(limit);
+    r.pass = strictlyBelow ? *r.ratio < limit : *r.ratio <= limit;
+    r.note = note;
+    return r;
+}
+
+void must(const vx::FileStatus& st, const char* what) {
+    if (!st)
+        qFatal("%s: %s", what, qPrintable(st.message()));
+}
+
+void noMessages(const char* what) {
+    for (const vx::msgtest::Call& c : vx::msgtest::calls())
+        qFatal("%s showed \"%s\": %s", what, qPrintable(c.title), qPrintable(c.text));
+}
+
+void paintNow(QWidget* w) {
+    QElapsedTimer t;
+    t.start();
+    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    w->repaint();
+}
 
 double median(std::vector<double> v) {
     if (v.empty())

@@ -1,11 +1,17 @@
 #pragma once
 // Timing, medians and the result table of the benchmark.
 
+#include <QPair>
 #include <QString>
 
 #include <chrono>
 #include <optional>
 #include <vector>
+
+class QWidget;
+namespace vx {
+struct FileStatus;
+}
 
 namespace vxbench {
 
@@ -30,6 +36,19 @@ struct Row {
     std::optional<bool> pass;
     QString note;
 };
+
+// A timed row: ours and the baseline in ms, passing when the ratio is at
+// most limit (below it when strictlyBelow).
+Row timeRow(const QString& name, QPair<double, double> m, double limit, const QString& note,
+            bool strictlyBelow = false);
+
+// Ends the benchmark when a step of its set-up fails.
+void must(const vx::FileStatus& st, const char* what);
+// Ends the benchmark when a message box was shown during what was timed.
+void noMessages(const char* what);
+// Waits until the window is on the screen, lets the posted layout work run
+// and paints its first screen now, children included.
+void paintNow(QWidget* w);
 
 void printTable(const std::vector<Row>& rows);
 bool writeJson(const QString& path, const std::vector<Row>& rows);

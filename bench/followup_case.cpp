@@ -19,26 +19,6 @@ namespace vxbench {
 
 namespace {
 
-void must(const vx::FileStatus& st, const char* what) {
-    if (!st)
-        qFatal("%s: %s", what, qPrintable(st.message()));
-}
-
-void noMessages(const char* what) {
-    for (const vx::msgtest::Call& c : vx::msgtest::calls())
-        qFatal("%s showed \"%s\": %s", what, qPrintable(c.title), qPrintable(c.text));
-}
-
-// Waits until the window is on the screen and paints its first screen now.
-void paintNow(QWidget* w) {
-    QElapsedTimer t;
-    t.start();
-    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-    w->repaint();
-}
-
 void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
@@ -118,14 +98,8 @@ Row followUpCase(const QString& dir, const Household& h, int reps) {
     p.reset();
     settle();
 
-    Row r;
-    r.name = QStringLiteral("follow-up window, 32767");
-    r.unit = QStringLiteral("ms");
-    r.ours = median(ours);
-    r.baseline = median(base);
-    r.ratio = *r.ours / *r.baseline;
-    r.target = QStringLiteral("<= 1.5");
-    r.pass = *r.ratio <= 1.5;
+    Row r = timeRow(QStringLiteral("follow-up window, 32767"), {median(ours), median(base)}, 1.5,
+                    QString());
     QStringList counts;
     for (const vx::FollowUpSection& s : shown.sections)
         if (s.shown)

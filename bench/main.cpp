@@ -68,11 +68,6 @@ bool wanted(const Options& o, const QString& name) {
     return o.only.isEmpty() || o.only.contains(name);
 }
 
-void must(const vx::FileStatus& st, const char* what) {
-    if (!st)
-        qFatal("%s: %s", what, qPrintable(st.message()));
-}
-
 QString at(const QString& dir, const char* name) {
     return vx::dataPath(dir, QString::fromLatin1(name));
 }
@@ -118,20 +113,6 @@ QPair<double, double> alternate(int n, const std::function<void()>& prepare,
         b.push_back(timeMs(baseline));
     }
     return {median(a), median(b)};
-}
-
-Row timeRow(const QString& name, QPair<double, double> m, double limit, const QString& note,
-            bool strictlyBelow = false) {
-    Row r;
-    r.name = name;
-    r.unit = QStringLiteral("ms");
-    r.ours = m.first;
-    r.baseline = m.second;
-    r.ratio = m.first / m.second;
-    r.target = QStringLiteral("%1 %2").arg(strictlyBelow ? "<" : "<=").arg(limit);
-    r.pass = strictlyBelow ? *r.ratio < limit : *r.ratio <= limit;
-    r.note = note;
-    return r;
 }
 
 // ---- cases ----
@@ -318,16 +299,6 @@ Row deleteCase(const Options& o, const QString& root, const Household& h) {
 }
 
 #if __has_include("reports/gui_report_text_view.h")
-// Forces the first screen of a window to be painted now.
-void paintNow(QWidget* w) {
-    QElapsedTimer t;
-    t.start();
-    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-    w->repaint();
-}
-
 Row reportCase(const Options& o, const QString& root, const Household& h) {
     const QString dir = caseDir(root, QStringLiteral("report"));
     writeHousehold(dir, h);

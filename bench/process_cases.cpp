@@ -127,11 +127,6 @@ QString at(const QString& dir, const char* name) {
     return vx::dataPath(dir, QString::fromLatin1(name));
 }
 
-void must(const vx::FileStatus& st, const char* what) {
-    if (!st)
-        qFatal("%s: %s", what, qPrintable(st.message()));
-}
-
 } // namespace
 
 Row processStartupCase(ProcessStart kind, int runs, const QString& root, const Household& h) {

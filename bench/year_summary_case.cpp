@@ -20,30 +20,7 @@
 
 namespace vxbench {
 
-namespace {
-
-void must(const vx::FileStatus& st, const char* what) {
-    if (!st)
-        qFatal("%s: %s", what, qPrintable(st.message()));
-}
-
-// Waits until the window is exposed, lets the posted layout work run and
-// paints it now, children (the charts' views) included.
-void paintNow(QWidget* w) {
-    QElapsedTimer t;
-    t.start();
-    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-    w->repaint();
-}
-
-void noMessages(const char* what) {
-    for (const vx::msgtest::Call& c : vx::msgtest::calls())
-        qFatal("%s showed \"%s\": %s", what, qPrintable(c.title), qPrintable(c.text));
-}
-
-} // namespace
+namespace {} // namespace
 
 Row yearSummaryCase(bool quick, const QString& root, const Household& h) {
     const QString dir = root + QStringLiteral("/summary");
@@ -111,14 +88,8 @@ Row yearSummaryCase(bool quick, const QString& root, const Household& h) {
     }
     p.shutDown();
 
-    Row r;
-    r.name = QStringLiteral("year summary window, 32767");
-    r.unit = QStringLiteral("ms");
-    r.ours = median(ours);
-    r.baseline = median(base);
-    r.ratio = *r.ours / *r.baseline;
-    r.target = QStringLiteral("<= 1");
-    r.pass = *r.ratio <= 1;
+    Row r = timeRow(QStringLiteral("year summary window, 32767"), {median(ours), median(base)}, 1,
+                    QString());
     r.note = QStringLiteral("Reports > Year Summary: the store's claims copied, summed, the "
                             "window built, shown and painted with both charts (year %1: %2 "
                             "claims of %3 family members in %4 stacked sets; trend %5 to %6 with "

@@ -1,4 +1,5 @@
 #include "champus/frm_ch_data.h"
+#include "common/recorded_jobs.h"
 #include "common/support.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
@@ -96,30 +97,8 @@ const QString LongLine = QStringLiteral("Apartment 1234 Sycamore Street Building
 
 } // namespace
 
-namespace {
-// A runner that lays each job out twice, as the preview and then the printer
-// do, and keeps what it saw.
-struct SeenJob {
-    QString title;
-    bool holdsSsn = false;
-    QStringList first;
-    QStringList second;
-};
-printing::Runner recordJobs(QList<SeenJob>& seen) {
-    return [&seen](QObject*, const printing::Job& job) {
-        SeenJob s{job.title, job.holdsSsn, {}, {}};
-        RecordingPrinter preview, paper;
-        const bool ok = job.layout(preview) && job.layout(paper);
-        for (int page = 1; page <= preview.pages(); ++page)
-            s.first += preview.pageTexts(page);
-        for (int page = 1; page <= paper.pages(); ++page)
-            s.second += paper.pageTexts(page);
-        seen.append(s);
-        return printing::Outcome{
-            ok ? printing::Outcome::State::Printed : printing::Outcome::State::Failed, {}};
-    };
-}
-} // namespace
+using vxtest::recordJobs;
+using vxtest::SeenJob;
 
 class TestFrmChData : public QObject {
     Q_OBJECT

@@ -35,7 +35,7 @@ struct ClaimSpec {
     vx::Money secondaryAmount = 0;
     int number = 0; // the record number; 0 leaves it unset
 };
-// A claim record holding the spec's fields (Latin-1 texts).
+// A claim record holding the fields the test set (Latin-1 texts).
 vx::ClaimRecord makeClaim(const ClaimSpec& spec);
 // A claim with a name, a date and a provider only.
 vx::ClaimRecord makeClaim(const char* name, const char* date, const char* provider);

@@ -29,17 +29,11 @@
 #include <memory>
 
 using namespace vx;
+using vxtest::claimFileBytes;
 using vxtest::readFile;
 using vxtest::writeFile;
 
 namespace {
-
-QByteArray claimFile(const std::vector<ClaimRecord>& claims) {
-    QByteArray b;
-    for (const ClaimRecord& c : claims)
-        b.append(c.data(), ClaimRecord::Size);
-    return b;
-}
 
 // The 1-based place of claim n in an index file (two bytes, low first, per
 // entry); 0 when absent.
@@ -102,7 +96,7 @@ void TestFollowUpWiring::cleanup() {
 }
 
 void TestFollowUpWiring::start(const std::vector<ClaimRecord>& claims) {
-    writeFile(path(files::Claims), claimFile(claims));
+    writeFile(path(files::Claims), claimFileBytes(claims));
     p_ = std::make_unique<Program>(dir_->path());
     QVERIFY(p_->startUp());
     // The claims are loaded, and the notice comes, once the window is

@@ -33,17 +33,11 @@
 #include <cerrno>
 
 using namespace vx;
+using vxtest::claimFileBytes;
 using vxtest::readFile;
 using vxtest::writeFile;
 
 namespace {
-
-QByteArray claimFile(const std::vector<ClaimRecord>& claims) {
-    QByteArray b;
-    for (const ClaimRecord& c : claims)
-        b.append(c.data(), ClaimRecord::Size);
-    return b;
-}
 
 QString cell(QTableView* v, int row, int column) {
     return v->model()->index(row, column).data().toString();
@@ -95,7 +89,7 @@ void TestFrmFollowUp::init() {
     msgtest::clearCalls();
     clock::setFixedToday(vxtest::followUpToday());
     dir_ = std::make_unique<QTemporaryDir>();
-    writeFile(path("vorantix.dat"), claimFile(vxtest::followUpClaims()));
+    writeFile(path("vorantix.dat"), claimFileBytes(vxtest::followUpClaims()));
     context_ = std::make_unique<AppContext>(dir_->path());
     printing::setFactory([this](QObject*) -> std::shared_ptr<Printer> {
         printer_ = std::make_shared<RecordingPrinter>();
@@ -213,7 +207,7 @@ void TestFrmFollowUp::refreshShowsTheClaimsAsLoadedNow() {
     // as the household uses a secondary insurer, is ready for it.
     std::vector<ClaimRecord> claims = vxtest::followUpClaims();
     claims[0].setText(ClaimRecord::PrimaryReturned, QStringLiteral("02-15-2026"));
-    writeFile(path("vorantix.dat"), claimFile(claims));
+    writeFile(path("vorantix.dat"), claimFileBytes(claims));
     QVERIFY(context_->store().load());
     w->refresh();
     QCOMPARE(w->Tabs->currentIndex(), 3);
@@ -228,7 +222,7 @@ void TestFrmFollowUp::refreshShowsTheClaimsAsLoadedNow() {
     // the ready tab goes while it is the one shown, the others stay.
     w->Tabs->setCurrentIndex(2);
     claims.erase(claims.begin() + 1, claims.begin() + 3);
-    writeFile(path("vorantix.dat"), claimFile(claims));
+    writeFile(path("vorantix.dat"), claimFileBytes(claims));
     QVERIFY(context_->store().load());
     w->refresh();
     QStringList tabs;
@@ -328,7 +322,7 @@ void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
     for (int n = 1; n <= 100; ++n)
         claims.push_back(vxtest::makeClaim(
             {n, "Ann", "01-01-2026", "Dr. Adams", "", 100, 100, 0, 0, "01-02-2026"}));
-    writeFile(path("vorantix.dat"), claimFile(claims));
+    writeFile(path("vorantix.dat"), claimFileBytes(claims));
     QVERIFY(context_->store().load());
     w->refresh();
     QTest::mouseClick(w->CmndPrint, Qt::LeftButton);
@@ -447,7 +441,7 @@ void TestFrmFollowUp::fullFileInOneSection() {
     for (int n = 1; n <= 32767; ++n)
         claims.push_back(
             vxtest::makeClaim({n, "Ann", "01-01-2026", "Dr. Adams", "", 100, 0, 0, 0}));
-    writeFile(path("vorantix.dat"), claimFile(claims));
+    writeFile(path("vorantix.dat"), claimFileBytes(claims));
     const QByteArray before = readFile(path("vorantix.dat"));
     FrmFollowUp* w = open();
     QCOMPARE(w->Tabs->tabText(0), QStringLiteral("&1 Primary (0)"));

@@ -1,6 +1,7 @@
 // The list window driven through the program: filling, the switch to date
 // order, refilling, printing what it shows, re-counting in record order,
 // selection and copy, focus, help and exit.
+#include "common/recorded_jobs.h"
 #include "common/support.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
@@ -44,31 +45,6 @@ void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-} // namespace
-
-namespace {
-// A runner that lays each job out twice, as the preview and then the printer
-// do, and keeps what it saw.
-struct SeenJob {
-    QString title;
-    bool holdsSsn = false;
-    QStringList first;
-    QStringList second;
-};
-printing::Runner recordJobs(QList<SeenJob>& seen) {
-    return [&seen](QObject*, const printing::Job& job) {
-        SeenJob s{job.title, job.holdsSsn, {}, {}};
-        RecordingPrinter preview, paper;
-        const bool ok = job.layout(preview) && job.layout(paper);
-        for (int page = 1; page <= preview.pages(); ++page)
-            s.first += preview.pageTexts(page);
-        for (int page = 1; page <= paper.pages(); ++page)
-            s.second += paper.pageTexts(page);
-        seen.append(s);
-        return printing::Outcome{
-            ok ? printing::Outcome::State::Printed : printing::Outcome::State::Failed, {}};
-    };
-}
 } // namespace
 
 class TestFrmList : public QObject {

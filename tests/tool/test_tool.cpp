@@ -1,4 +1,5 @@
 #include "common/support.h"
+#include "common/tool_run.h"
 #include "store/claim_store.h"
 #include "store/data_dir_lock.h"
 #include "store/records.h"
@@ -16,19 +17,10 @@ using namespace vx;
 using vxtest::readFile;
 using vxtest::writeFile;
 
-namespace {
-struct Run {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = vxtest::ToolRun;
+using vxtest::runTool;
 
-Run tool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VORANTIX_TOOL_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
+namespace {
 
 ClaimRecord claim(int n, const QString& name, const QString& date, const QString& provider,
                   const QString& notes, Money cost) {
@@ -119,8 +111,8 @@ void TestTool::csvReadsBackEveryField() {
                           QStringLiteral("Clinic"), QString(), 999999900);
     writeClaims({a, b});
     const QString out = dir->filePath(QStringLiteral("claims.csv"));
-    const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv"),
-                        QStringLiteral("--output"), out});
+    const Run r = runTool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv"),
+                           QStringLiteral("--output"), out});
     QCOMPARE(r.code, 0);
     const QList<QStringList> rows = parseCsv(readFile(out));
     QCOMPARE(rows.size(), 3);
@@ -156,7 +148,8 @@ void TestTool::csvReadsBackEveryField() {
                                  "",         "0.00"};
     QCOMPARE(rows[2], expectB);
     // Standard output gives the same bytes.
-    QCOMPARE(tool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv")}).out, readFile(out));
+    QCOMPARE(runTool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv")}).out,
+             readFile(out));
     QVERIFY(!QFile::exists(path("date.idx"))); // nothing written in the data directory
 }
 
@@ -199,7 +192,7 @@ void TestTool::checkFindsDamage() {
         QFile::remove(dir->filePath(file));
     else
         writeFile(dir->filePath(file), bytes);
-    const Run r = tool({QStringLiteral("check"), QStringLiteral("--dir"), d()});
+    const Run r = runTool({QStringLiteral("check"), QStringLiteral("--dir"), d()});
     QCOMPARE(r.code, 1);
     QVERIFY2(QString::fromUtf8(r.out).contains(expected), r.out.constData());
 }
@@ -207,13 +200,13 @@ void TestTool::checkFindsDamage() {
 void TestTool::checkOfSoundFilesIsQuiet() {
     // A household that has started the program but has no claims yet.
     QVERIFY(WriteSettings(d(), Settings{}));
-    const Run fresh = tool({QStringLiteral("--dir"), d(), QStringLiteral("check")});
+    const Run fresh = runTool({QStringLiteral("--dir"), d(), QStringLiteral("check")});
     QCOMPARE(fresh.out + fresh.err, QByteArray());
     QCOMPARE(fresh.code, 0);
     writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"),
                        {}, 0)});
     QVERIFY(ClaimStore(d()).RebuildIndexes());
-    const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("check")});
+    const Run r = runTool({QStringLiteral("--dir"), d(), QStringLiteral("check")});
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(r.code, 0);
 }
@@ -256,17 +249,18 @@ void TestTool::usageErrors_data() {
 void TestTool::usageErrors() {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, hint);
-    const Run r = tool(args);
+    const Run r = runTool(args);
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.startsWith("vorantix-tool: "));
     QVERIFY2(r.err.endsWith(hint), r.err.constData());
     QCOMPARE(r.out, QByteArray());
-    QVERIFY(tool({QStringLiteral("--help")}).out.contains("Commands:"));
-    QVERIFY(tool({QStringLiteral("report"), QStringLiteral("--help")}).out.contains("secondary"));
+    QVERIFY(runTool({QStringLiteral("--help")}).out.contains("Commands:"));
+    QVERIFY(
+        runTool({QStringLiteral("report"), QStringLiteral("--help")}).out.contains("secondary"));
 }
 
 void TestTool::version() {
-    const Run r = tool({QStringLiteral("--version")});
+    const Run r = runTool({QStringLiteral("--version")});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QByteArray("vorantix-tool " VORANTIX_VERSION "\n"));
     QCOMPARE(r.err, QByteArray());
@@ -297,7 +291,7 @@ void TestTool::folderWithoutData() {
     QFETCH(QStringList, present);
     for (const QString& f : present)
         writeFile(dir->filePath(f), "x");
-    const Run r = tool(QStringList{QStringLiteral("--dir"), d()} + args);
+    const Run r = runTool(QStringList{QStringLiteral("--dir"), d()} + args);
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains("no VORANTIX data in " + QFile::encodeName(d()) + "\n"),
              r.err.constData());
@@ -309,8 +303,8 @@ void TestTool::folderWithoutData() {
     // One data file is enough for the folder to count, and nothing is said.
     writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"),
                        {}, 0)});
-    QVERIFY(
-        !tool(QStringList{QStringLiteral("--dir"), d()} + args).err.contains("no VORANTIX data"));
+    QVERIFY(!runTool(QStringList{QStringLiteral("--dir"), d()} + args)
+                 .err.contains("no VORANTIX data"));
 }
 
 void TestTool::csvExportGuardsFormulas() {
@@ -318,7 +312,7 @@ void TestTool::csvExportGuardsFormulas() {
                           QStringLiteral("@Clinic"), QStringLiteral("=HYPERLINK(\"x\")"), 1000);
     a.setMoney(ClaimRecord::SecondaryAmount, -300000);
     writeClaims({a});
-    const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv")});
+    const Run r = runTool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv")});
     QCOMPARE(r.code, 0);
     const QList<QStringList> rows = parseCsv(r.out);
     QCOMPARE(rows.size(), 2);
@@ -328,7 +322,7 @@ void TestTool::csvExportGuardsFormulas() {
     // Numbers and dates are left as they are, a negative amount too.
     QCOMPARE(rows[1][2], QStringLiteral("03-15-2026"));
     QCOMPARE(rows[1][17], QStringLiteral("-30.00"));
-    const Run help = tool({QStringLiteral("export-csv"), QStringLiteral("--help")});
+    const Run help = runTool({QStringLiteral("export-csv"), QStringLiteral("--help")});
     QVERIFY(help.out.contains("leading apostrophe"));
 }
 
@@ -338,12 +332,12 @@ void TestTool::rebuildIndexesRefusedWhileProgramRuns() {
     {
         DataDirLock lock(d());
         QVERIFY(lock.acquire());
-        const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("rebuild-indexes")});
+        const Run r = runTool({QStringLiteral("--dir"), d(), QStringLiteral("rebuild-indexes")});
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains("running"));
         QVERIFY(!QFile::exists(path("date.idx")));
     }
-    QCOMPARE(tool({QStringLiteral("--dir"), d(), QStringLiteral("rebuild-indexes")}).code, 0);
+    QCOMPARE(runTool({QStringLiteral("--dir"), d(), QStringLiteral("rebuild-indexes")}).code, 0);
     QCOMPARE(readFile(path("date.idx")), QByteArray("\x01\x00", 2));
 }
 
@@ -354,8 +348,8 @@ void TestTool::csvExportIsOwnerOnly() {
                        {}, 0)});
     const QString out = dir->filePath(QStringLiteral("claims.csv"));
     const mode_t old = ::umask(0);
-    const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv"),
-                        QStringLiteral("--output"), out});
+    const Run r = runTool({QStringLiteral("--dir"), d(), QStringLiteral("export-csv"),
+                           QStringLiteral("--output"), out});
     ::umask(old);
     QCOMPARE(r.code, 0);
     QVERIFY(readFile(out).contains("Ann"));
@@ -363,7 +357,7 @@ void TestTool::csvExportIsOwnerOnly() {
 }
 
 void TestTool::backupsListsTheSavedCopies() {
-    const Run none = tool({QStringLiteral("--dir"), d(), QStringLiteral("backups")});
+    const Run none = runTool({QStringLiteral("--dir"), d(), QStringLiteral("backups")});
     QCOMPARE(none.code, 0);
     QCOMPARE(none.out, QByteArray("No saved copies.\n"));
     QVERIFY(QDir(d()).mkpath(QStringLiteral("backups")));
@@ -374,7 +368,7 @@ void TestTool::backupsListsTheSavedCopies() {
     writeFile(dir->filePath(QStringLiteral("backups/vorantix-2026-12-22-093000.dat")),
               QByteArray(one.data(), ClaimRecord::Size).repeated(3));
     writeFile(dir->filePath(QStringLiteral("backups/notes.txt")), "not a copy");
-    const Run r = tool({QStringLiteral("--dir"), d(), QStringLiteral("backups")});
+    const Run r = runTool({QStringLiteral("--dir"), d(), QStringLiteral("backups")});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out,
              QByteArray("12/22/2026  09:30:00      3 claims  vorantix-2026-12-22-093000.dat\n"
@@ -421,7 +415,7 @@ void TestTool::rebuildIndexesSaysWhyItCannotWrite() {
             QSKIP("the file system cannot be made read-only here");
         }
     }
-    const Run r = tool({QStringLiteral("--dir"), target, QStringLiteral("rebuild-indexes")});
+    const Run r = runTool({QStringLiteral("--dir"), target, QStringLiteral("rebuild-indexes")});
     if (mounted)
         QProcess::execute(QStringLiteral("umount"), {target});
     QCOMPARE(r.code, 1);

@@ -4,6 +4,7 @@
 // directories with nothing usable.  The tool writes no file.
 
 #include "common/support.h"
+#include "common/tool_run.h"
 #include "followup/followup_fixture.h"
 #include "store/records.h"
 
@@ -14,29 +15,14 @@
 #include <QTest>
 
 using namespace vx;
+using vxtest::claimFileBytes;
 using vxtest::readFile;
 using vxtest::writeFile;
 
+using Run = vxtest::ToolRun;
+using vxtest::runTool;
+
 namespace {
-struct Run {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run tool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VORANTIX_TOOL_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-
-QByteArray claimFile(const std::vector<ClaimRecord>& claims) {
-    QByteArray b;
-    for (const ClaimRecord& c : claims)
-        b.append(c.data(), ClaimRecord::Size);
-    return b;
-}
 
 // Names, sizes and times of the files of a directory.
 QStringList listing(const QString& dir) {
@@ -140,15 +126,15 @@ class TestToolFollowUp : public QObject {
 };
 
 void TestToolFollowUp::textAndCsvOfTheHousehold() {
-    writeFile(path("vorantix.dat"), claimFile(vxtest::followUpClaims()));
+    writeFile(path("vorantix.dat"), claimFileBytes(vxtest::followUpClaims()));
     const QStringList before = listing(dir->path());
-    const Run text = tool(args({}));
+    const Run text = runTool(args({}));
     QCOMPARE(text.code, 0);
     QCOMPARE(text.err, QByteArray());
     QCOMPARE(text.out, QByteArray(HouseholdText));
     QVERIFY(!text.out.contains('\r'));
 
-    const Run csv = tool(args({QStringLiteral("--csv")}));
+    const Run csv = runTool(args({QStringLiteral("--csv")}));
     QCOMPARE(csv.code, 0);
     QCOMPARE(csv.out, QByteArray(HouseholdCsv));
     // The provider "=Lab" is guarded as text.
@@ -157,11 +143,11 @@ void TestToolFollowUp::textAndCsvOfTheHousehold() {
 }
 
 void TestToolFollowUp::periodsFromThePreferencesFile() {
-    writeFile(path("vorantix.dat"), claimFile(vxtest::followUpClaims()));
+    writeFile(path("vorantix.dat"), claimFileBytes(vxtest::followUpClaims()));
     writeFile(path("vorantix.cfg"),
               "followup.filing_days=90\nfollowup.threshold_days=100\nother.key=kept\n");
     const QStringList before = listing(dir->path());
-    const Run r = tool(args({}));
+    const Run r = runTool(args({}));
     QCOMPARE(r.code, 0);
     // 90 days after 02-20-2025 is 05-21-2025, 284 days before 03-01-2026;
     // after 03-15-2025 it is 06-13-2025, 261 days before.  Only #2 (111
@@ -174,15 +160,15 @@ void TestToolFollowUp::periodsFromThePreferencesFile() {
     QVERIFY(r.out.contains("03-15-2025  Carl        =Lab                           40.00       "
                            ".00  06-13-2025      -261  PAST DEADLINE\n"));
     // The options win over the file.
-    const Run own = tool(args({QStringLiteral("--filing-days"), QStringLiteral("365"),
-                               QStringLiteral("--threshold-days=60")}));
+    const Run own = runTool(args({QStringLiteral("--filing-days"), QStringLiteral("365"),
+                                  QStringLiteral("--threshold-days=60")}));
     QCOMPARE(own.code, 0);
     QCOMPARE(own.out, QByteArray(HouseholdText));
     QCOMPARE(listing(dir->path()), before);
 
     // A damaged file: the defaults, a warning naming the file, still exit 0.
     writeFile(path("vorantix.cfg"), "followup.filing_days=many\n\xff\xfe\n");
-    const Run damaged = tool(args({}));
+    const Run damaged = runTool(args({}));
     QCOMPARE(damaged.code, 0);
     QCOMPARE(damaged.out, QByteArray(HouseholdText));
     QVERIFY2(damaged.err.contains("vorantix.cfg"), damaged.err.constData());
@@ -210,8 +196,8 @@ void TestToolFollowUp::usageErrors_data() {
 void TestToolFollowUp::usageErrors() {
     QFETCH(QStringList, options);
     QFETCH(QByteArray, message);
-    writeFile(path("vorantix.dat"), claimFile(vxtest::followUpClaims()));
-    const Run r = tool(args(options));
+    writeFile(path("vorantix.dat"), claimFileBytes(vxtest::followUpClaims()));
+    const Run r = runTool(args(options));
     QCOMPARE(r.code, 2);
     QCOMPARE(r.out, QByteArray());
     QVERIFY2(r.err.startsWith("vorantix-tool: " + message), r.err.constData());
@@ -229,7 +215,7 @@ void TestToolFollowUp::nothingUsable_data() {
     QTest::newRow("only a partial record") << QByteArray(150, 'x') << none;
     // A trailing partial record is no claim: the household's text.
     QTest::newRow("trailing partial record")
-        << claimFile(vxtest::followUpClaims()) + QByteArray(57, '7')
+        << claimFileBytes(vxtest::followUpClaims()) + QByteArray(57, '7')
         << QByteArray(HouseholdText).mid(QByteArray(HouseholdText).indexOf("\nWAITING"));
     // Every date unreadable: one claim never sent, one sent to both.
     ClaimRecord unsent =
@@ -237,7 +223,7 @@ void TestToolFollowUp::nothingUsable_data() {
     ClaimRecord sent = vxtest::makeClaim(
         {2, "Bob", "x", "Dr. Adams", "", 200, 0, 0, 0, "00-00-0000", "", "99", ""});
     QTest::newRow("all dates unreadable")
-        << claimFile({unsent, sent})
+        << claimFileBytes({unsent, sent})
         << QByteArray("\nWAITING FOR THE PRIMARY INSURER\n"
                       "  NUM  CLAIM DATE  NAME        PROVIDER                        COST      "
                       "PAID  SENT        DAYS  AGE\n"
@@ -272,7 +258,7 @@ void TestToolFollowUp::nothingUsable() {
     if (file != "none")
         writeFile(path("vorantix.dat"), file);
     const QStringList before = listing(dir->path());
-    const Run r = tool(args({}));
+    const Run r = runTool(args({}));
     QCOMPARE(r.code, 0);
     // A folder without any data file is said to be one, as by the reports.
     if (file == "none")
@@ -281,7 +267,7 @@ void TestToolFollowUp::nothingUsable() {
         QCOMPARE(r.err, QByteArray());
     QVERIFY(r.out.startsWith("CLAIMS TO FOLLOW UP AS OF 03-01-2026\n"));
     QCOMPARE(r.out.mid(r.out.indexOf("\nWAITING")), expectedTail);
-    const Run csv = tool(args({QStringLiteral("--csv")}));
+    const Run csv = runTool(args({QStringLiteral("--csv")}));
     QCOMPARE(csv.code, 0);
     QVERIFY(csv.out.startsWith("section,record,"));
     QCOMPARE(listing(dir->path()), before);

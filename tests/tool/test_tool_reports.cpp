@@ -2,6 +2,7 @@
 // model the list window shows.
 
 #include "common/support.h"
+#include "common/tool_run.h"
 #include "reports/report_model.h"
 #include "store/claim_store.h"
 #include "store/records.h"
@@ -18,12 +19,10 @@ using vxtest::writeFile;
 
 namespace {
 QByteArray runTool(const QStringList& args, int* code = nullptr) {
-    QProcess p;
-    p.start(QStringLiteral(VORANTIX_TOOL_PATH), args);
-    p.waitForFinished(60000);
+    const vxtest::ToolRun r = vxtest::runTool(args);
     if (code)
-        *code = p.exitCode();
-    return p.readAllStandardOutput();
+        *code = r.code;
+    return r.out;
 }
 
 struct Fixture {

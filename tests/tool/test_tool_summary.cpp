@@ -2,6 +2,7 @@
 // errors, and that it leaves the data directory as it found it.
 
 #include "common/support.h"
+#include "common/tool_run.h"
 #include "store/records.h"
 
 #include <QDir>
@@ -13,17 +14,8 @@ using namespace vx;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QByteArray out, err;
-};
-
-Run runTool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VORANTIX_TOOL_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
+using Run = vxtest::ToolRun;
+using vxtest::runTool;
 
 ClaimRecord claim(const char* name, const char* date, const char* provider, Money cost, Money paid,
                   Money prim, Money sec) {

@@ -2,6 +2,7 @@
 // through the real window give the golden texts of the tool.
 
 #include "common/support.h"
+#include "common/tool_run.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
 #include "platform/clock.h"
@@ -38,10 +39,7 @@ ClaimRecord claim(int n, const char* name, const char* date, const char* provide
 }
 
 QByteArray toolOutput(const QString& dir, const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VORANTIX_TOOL_PATH), QStringList{QStringLiteral("--dir"), dir} + args);
-    p.waitForFinished(60000);
-    return p.readAllStandardOutput();
+    return vxtest::runTool(QStringList{QStringLiteral("--dir"), dir} + args).out;
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 // The read-me viewer: showing "vorantix.txt" and printing it.
+#include "common/recorded_jobs.h"
 #include "common/support.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
@@ -39,30 +40,8 @@ constexpr double CharWidth = 144.0;
 constexpr double LineHeight = 288.0;
 } // namespace
 
-namespace {
-// A runner that lays each job out twice, as the preview and then the printer
-// do, and keeps what it saw.
-struct SeenJob {
-    QString title;
-    bool holdsSsn = false;
-    QStringList first;
-    QStringList second;
-};
-printing::Runner recordJobs(QList<SeenJob>& seen) {
-    return [&seen](QObject*, const printing::Job& job) {
-        SeenJob s{job.title, job.holdsSsn, {}, {}};
-        RecordingPrinter preview, paper;
-        const bool ok = job.layout(preview) && job.layout(paper);
-        for (int page = 1; page <= preview.pages(); ++page)
-            s.first += preview.pageTexts(page);
-        for (int page = 1; page <= paper.pages(); ++page)
-            s.second += paper.pageTexts(page);
-        seen.append(s);
-        return printing::Outcome{
-            ok ? printing::Outcome::State::Printed : printing::Outcome::State::Failed, {}};
-    };
-}
-} // namespace
+using vxtest::recordJobs;
+using vxtest::SeenJob;
 
 class TestFrmReadMe : public QObject {
     Q_OBJECT
