@@ -116,6 +116,12 @@ class Program : public AppContext {
     void onMainResized();
 
   private:
+    // The end of both restores: the indexes rebuilt from the restored claim
+    // file under "RESTORING DATABASE" (false, with the box shown, when that
+    // fails), then "Database restored".
+    bool rebuildAfterRestore(QWidget* owner);
+    void restoredMessage();
+
     std::unique_ptr<DataDirLock> lock_;
     bool startUpFinished_ = false;
     // Files a first start writes in finishStartUp (files:: names).

@@ -34,11 +34,18 @@ void Program::restoreDatabase() {
         return;
     }
     // Once the claim file is back the tables must follow it.
+    if (rebuildAfterRestore(main))
+        restoredMessage();
+}
+
+bool Program::rebuildAfterRestore(QWidget* owner) {
     main->setSurfaceText(QStringLiteral("RESTORING DATABASE"), 1000, 5500);
     const FileStatus rebuilt = store().RebuildIndexes();
     main->setSurfaceText(QString(), 1000, 5500);
-    if (!check(rebuilt, main))
-        return;
+    return check(rebuilt, owner);
+}
+
+void Program::restoredMessage() {
     messageBox(main, QStringLiteral("Database restored"), QStringLiteral("INFORMATION"),
                Buttons::Ok, Icon::Information);
 }
@@ -89,15 +96,11 @@ void Program::restoreSavedCopy(const QString& name) {
         check(restored, owner);
         return;
     }
-    main->setSurfaceText(QStringLiteral("RESTORING DATABASE"), 1000, 5500);
-    const FileStatus rebuilt = store().RebuildIndexes();
-    main->setSurfaceText(QString(), 1000, 5500);
-    if (!check(rebuilt, owner))
+    if (!rebuildAfterRestore(owner))
         return;
     if (savedCopies)
         savedCopies->accept();
-    messageBox(main, QStringLiteral("Database restored"), QStringLiteral("INFORMATION"),
-               Buttons::Ok, Icon::Information);
+    restoredMessage();
 }
 
 void Program::openAbout() {

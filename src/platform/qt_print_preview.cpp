@@ -104,12 +104,9 @@ void preparePrinter(QPrinter& printer, const printing::Job& job, const PrintSess
 }
 
 bool paintJob(QPrinter& printer, const printing::Job& job, QString* error) {
-    const bool toPdfFile = !drawsThePreview(printer) &&
-                           printer.outputFormat() == QPrinter::PdfFormat &&
-                           !printer.outputFileName().isEmpty();
     // Every printout holds the family's medical data; a claim form also the
     // sponsor's number.
-    if (toPdfFile && !makeOwnerOnlyFile(printer.outputFileName(), error))
+    if (!makePdfOwnerOnly(printer, error))
         return false;
     const std::shared_ptr<QtPrinter> p = QtPrinter::on(&printer);
     const bool ok = job.layout(*p);
