@@ -7,6 +7,7 @@
 #include "store/preferences.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -73,24 +74,33 @@ namespace {
 
 // ---- reading the stored dates ----
 
+// A stored date as the Julian day, without QDate: this runs for five
+// fields of every claim.
 struct FieldDate {
     enum State { Empty, Date, Unreadable } state = Empty;
-    QDate date;
-    bool usable(const QDate& asOf) const { return state == Date && date <= asOf; }
+    qint64 day = 0;
+    bool usable(qint64 asOf) const { return state == Date && day <= asOf; }
 };
+
+bool isBlank10(const char* p) {
+    // Ten blanks, compared as one eight-byte and one two-byte word.
+    static constexpr char Blanks[] = "          ";
+    return std::memcmp(p, Blanks, 10) == 0;
+}
 
 FieldDate readField(const ClaimRecord& c, TextField f, const QDate& asOf) {
     FieldDate out;
     // Blanks are empty; any other text is read by the program's one reader
     // of stored dates (the stored form directly, else the date rule).
-    if (c.isBlank(f))
+    const char* p = c.data() + f.offset;
+    if (f.width == 10 ? isBlank10(p) : c.isBlank(f))
         return out;
-    const qint64 key = claimDateKey(c.view().sliced(f.offset, f.width), asOf);
+    const qint64 key = claimDateKey(QByteArrayView(p, f.width), asOf);
     if (key == NoDateKey) {
         out.state = FieldDate::Unreadable;
     } else {
         out.state = FieldDate::Date;
-        out.date = QDate::fromJulianDay(key);
+        out.day = key;
     }
     return out;
 }
@@ -136,8 +146,8 @@ struct Pending {
     }
 };
 
-qint64 dayOf(const FieldDate& date, const QDate& asOf) {
-    return date.usable(asOf) ? date.date.toJulianDay() : Unknown;
+qint64 dayOf(const FieldDate& date, qint64 asOf) {
+    return date.usable(asOf) ? date.day : Unknown;
 }
 
 const char* const FieldNames[] = {"claim date", "primary sent", "primary returned",
@@ -249,7 +259,8 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
     r.claimCount = int(claims.size());
     for (int i = 0; i < FollowUpSectionCount; ++i)
         r.sections[size_t(i)].kind = FollowUpKind(i);
-    const QDate asOf = r.asOf;
+    const QDate asOfDate = r.asOf;
+    const qint64 asOf = asOfDate.toJulianDay();
 
     bool usesSecondary = false;
     for (const ClaimRecord& c : claims)
@@ -271,7 +282,7 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
     for (const ClaimRecord& c : claims) {
         FieldDate d[5];
         for (int f = 0; f < 5; ++f)
-            d[f] = readField(c, fields[f], asOf);
+            d[f] = readField(c, fields[f], asOfDate);
         const FieldDate &claimDate = d[0], &pSent = d[1], &pRet = d[2], &sSent = d[3], &sRet = d[4];
 
         // Dates to check, in field order.
@@ -279,10 +290,10 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
             std::optional<DateProblem> problem;
             if (d[f].state == FieldDate::Unreadable || (f == 0 && d[f].state == FieldDate::Empty))
                 problem = DateProblem::Unreadable;
-            else if (d[f].state == FieldDate::Date && d[f].date > asOf)
+            else if (d[f].state == FieldDate::Date && d[f].day > asOf)
                 problem = DateProblem::InFuture;
             else if ((f == 2 || f == 4) && d[f].state == FieldDate::Date &&
-                     d[f - 1].state == FieldDate::Date && d[f].date < d[f - 1].date)
+                     d[f - 1].state == FieldDate::Date && d[f].day < d[f - 1].day)
                 problem = DateProblem::BeforeSent;
             if (problem)
                 dates.push_back({c.recordNumber(), QString::fromLatin1(FieldNames[f]),
@@ -290,16 +301,16 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
         }
 
         // Turnaround of the claims already returned.
-        if (pSent.usable(asOf) && pRet.usable(asOf) && pRet.date >= pSent.date)
-            primaryDays.push_back(int(pSent.date.daysTo(pRet.date)));
-        if (sSent.usable(asOf) && sRet.usable(asOf) && sRet.date >= sSent.date)
-            secondaryDays.push_back(int(sSent.date.daysTo(sRet.date)));
+        if (pSent.usable(asOf) && pRet.usable(asOf) && pRet.day >= pSent.day)
+            primaryDays.push_back(int(pRet.day - pSent.day));
+        if (sSent.usable(asOf) && sRet.usable(asOf) && sRet.day >= sSent.day)
+            secondaryDays.push_back(int(sRet.day - sSent.day));
 
         // A claim waiting long at both insurers, or also near its deadline,
         // is one claim to follow up.
         bool waitingLong = false, nearDeadline = false;
         auto longWait = [&](const FieldDate& sent) {
-            return sent.usable(asOf) && sent.date.daysTo(asOf) > in.thresholdDays;
+            return sent.usable(asOf) && asOf - sent.day > in.thresholdDays;
         };
         const int index = int(&c - claims.data());
         if (pSent.state != FieldDate::Empty && pRet.state == FieldDate::Empty) {
@@ -315,12 +326,12 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
         if (pSent.state == FieldDate::Empty) {
             qint64 group = qint64(DeadlineGroup::Unknown), day = Unknown;
             if (claimDate.usable(asOf)) {
-                const QDate deadline = claimDate.date.addDays(in.filingDays);
-                const int left = int(asOf.daysTo(deadline));
+                const qint64 deadline = claimDate.day + in.filingDays;
+                const int left = int(deadline - asOf);
                 group = qint64(left < 0 ? DeadlineGroup::Past
                                         : (left <= DueSoonDays ? DeadlineGroup::DueSoon
                                                                : DeadlineGroup::Later));
-                day = deadline.toJulianDay();
+                day = deadline;
                 nearDeadline = left >= 0 && left <= RemindDeadlineDays;
             }
             pending[3].add(group, day, c, index);
@@ -342,7 +353,7 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
         source->records = r.claims;
         source->keys = std::move(pending[s].keys);
         source->kind = section.kind;
-        source->asOf = asOf;
+        source->asOf = asOfDate;
         source->thresholdDays = in.thresholdDays;
         if (s < 2)
             source->median = s == 0 ? r.primary : r.secondary;

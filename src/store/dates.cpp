@@ -107,20 +107,47 @@ bool isBlankOrEmpty(const QString& text) {
 }
 
 namespace {
-// The Julian day of a Gregorian date of the years 1 to 9999, or NoDateKey
-// when there is no such day: QDate::isValid and QDate::toJulianDay without
-// the calendar machinery, as this runs for every claim of every sort.
-qint64 julianDay(int year, int month, int day) {
-    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+// Whether the ten characters at p are in the stored form "mm-dd-yyyy"
+// (either separator).  Without branches per character, as this and
+// storedFormDay run for every date of every claim in each sort, report and
+// follow-up list, and the dates of a claim file are as good as random to a
+// branch predictor.
+inline unsigned digitAt(const unsigned char* u, int i) {
+    return unsigned(u[i]) - unsigned('0');
+}
+bool isStoredForm(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const auto sep = [u](int i) { return (u[i] == '-') | (u[i] == '/'); };
+    return (digitAt(u, 0) < 10) & (digitAt(u, 1) < 10) & sep(2) & (digitAt(u, 3) < 10) &
+           (digitAt(u, 4) < 10) & sep(5) & (digitAt(u, 6) < 10) & (digitAt(u, 7) < 10) &
+           (digitAt(u, 8) < 10) & (digitAt(u, 9) < 10);
+}
+
+// The Julian day the stored form at p names, or NoDateKey when it names
+// no calendar day (month 13, 02-29 of a common year, year 0000).
+qint64 storedFormDay(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const auto n = [u](int i) { return digitAt(u, i); };
+    const unsigned month = n(0) * 10 + n(1);
+    const unsigned day = n(3) * 10 + n(4);
+    const unsigned year = n(6) * 1000 + n(7) * 100 + n(8) * 10 + n(9);
+    // Days of each month, index 0 for a month out of range.
+    static constexpr unsigned char Days[] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0) & ((year % 100 != 0) | (year % 400 == 0));
+    const unsigned inMonth = Days[month <= 12 ? month : 0] + unsigned((month == 2) & leap);
+    if (!((year >= 1) & (day - 1 < inMonth)))
         return NoDateKey;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > Days[month - 1] + (month == 2 && leap ? 1 : 0))
-        return NoDateKey;
-    const int a = (14 - month) / 12;
-    const qint64 y = year + 4800 - a;
-    const int m = month + 12 * a - 3;
-    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+    // Days since 1 March of year 0 of the proleptic Gregorian calendar, by
+    // years of 400, then years, then months counted from March (whose
+    // lengths repeat every five months: 153 days).
+    const unsigned y = year - unsigned(month <= 2);
+    const unsigned era = y / 400;
+    const unsigned yoe = y - era * 400;
+    const unsigned mp = month > 2 ? month - 3 : month + 9;
+    const unsigned doy = (153 * mp + 2) / 5 + day - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    // 1 March of year 0 is Julian day 1721120.
+    return qint64(era) * 146097 + qint64(doe) + 1721120;
 }
 } // namespace
 
@@ -128,20 +155,12 @@ qint64 claimDateKey(QByteArrayView field, const QDate& today) {
     // The form every claim window stores, "mm-dd-yyyy" (or with "/") and
     // blanks after it, is read directly; any other text goes through the
     // date rule, which gives the same day for this form.
-    const auto digit = [&](qsizetype i) { return field[i] >= '0' && field[i] <= '9'; };
-    const auto separator = [&](qsizetype i) { return field[i] == '-' || field[i] == '/'; };
-    if (field.size() >= 10 && digit(0) && digit(1) && separator(2) && digit(3) && digit(4) &&
-        separator(5) && digit(6) && digit(7) && digit(8) && digit(9)) {
+    if (field.size() >= 10) {
         bool blankAfter = true;
         for (qsizetype i = 10; i < field.size() && blankAfter; ++i)
             blankAfter = field[i] == ' ';
-        if (blankAfter) {
-            const auto num = [&](qsizetype i) { return field[i] - '0'; };
-            const int month = num(0) * 10 + num(1);
-            const int day = num(3) * 10 + num(4);
-            const int year = num(6) * 1000 + num(7) * 100 + num(8) * 10 + num(9);
-            return julianDay(year, month, day);
-        }
+        if (blankAfter && isStoredForm(field.data()))
+            return storedFormDay(field.data());
     }
     const auto d = parseDate(QString::fromLatin1(field), today);
     return d ? d->toJulianDay() : NoDateKey;

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QtEndian>
 #include <QtGlobal>
 
 #include <array>
@@ -35,10 +36,16 @@ struct MoneyField {
     int offset;
 };
 
-// Raw little-endian helpers shared by all record types.
-qint16 readInt16(const char* p);
+// Raw little-endian helpers shared by all record types.  The readers are
+// inline: the follow-up list and the reports read two amounts of every
+// claim.
+inline qint16 readInt16(const char* p) {
+    return qFromLittleEndian<qint16>(p);
+}
 void writeInt16(char* p, qint16 value);
-qint64 readInt64(const char* p);
+inline qint64 readInt64(const char* p) {
+    return qFromLittleEndian<qint64>(p);
+}
 void writeInt64(char* p, qint64 value);
 
 template <int N> struct FixedRecord {

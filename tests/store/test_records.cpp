@@ -19,6 +19,7 @@ class TestRecords : public QObject {
     void parseDate();
     void storedClaimDates_data();
     void storedClaimDates();
+    void storedFormEveryDay();
 };
 
 void TestRecords::claimLayoutOffsets() {
@@ -167,6 +168,37 @@ void TestRecords::storedClaimDates() {
         in.startDate = in.endDate = formatLongDate(expected.addDays(1));
         QVERIFY(!ReportSelection(in).IsSelected(claim));
     }
+}
+
+// The stored form is read by its own arithmetic, not by QDate: every day of
+// the years 1 to 9999, written with either separator, is the day QDate
+// names, and the day after the last of each month is no day.
+void TestRecords::storedFormEveryDay() {
+    const QDate today(2026, 12, 21);
+    auto field = [](int year, int month, int day, char sep) {
+        const char f[] = {
+            char('0' + month / 10),  char('0' + month % 10),      sep,
+            char('0' + day / 10),    char('0' + day % 10),        sep,
+            char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+            char('0' + year % 10)};
+        return QByteArray(f, sizeof f);
+    };
+    int checked = 0;
+    for (QDate d(1, 1, 1); d <= QDate(9999, 12, 31); d = d.addDays(1)) {
+        const char sep = d.day() % 2 ? '-' : '/';
+        const qint64 key = claimDateKey(field(d.year(), d.month(), d.day(), sep), today);
+        if (key != d.toJulianDay())
+            QFAIL(qPrintable(
+                QStringLiteral("%1 read as Julian day %2").arg(d.toString(Qt::ISODate)).arg(key)));
+        if (d.day() == d.daysInMonth()) {
+            const QByteArray after = field(d.year(), d.month(), d.day() + 1, '-');
+            if (claimDateKey(after, today) != NoDateKey)
+                QFAIL(qPrintable(
+                    QStringLiteral("%1 is read as a day").arg(QString::fromLatin1(after))));
+        }
+        ++checked;
+    }
+    QCOMPARE(checked, 3652059); // days from 0001-01-01 to 9999-12-31
 }
 
 QTEST_GUILESS_MAIN(TestRecords)
