@@ -6,8 +6,13 @@
 #include "store/dates.h"
 #include "store/preferences.h"
 
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <latch>
 #include <limits>
 #include <span>
 
@@ -245,6 +250,156 @@ FollowUpReport buildFollowUp(const std::vector<ClaimRecord>& claims, const Follo
     return buildFollowUp(records, in);
 }
 
+namespace {
+
+// What one run of claims adds to the report: the keys and sums of sections
+// 1 to 4, the turnarounds, the dates to check and the counts, each in the
+// order of the claims.
+struct Partial {
+    Pending pending[4];
+    std::vector<int> primaryDays, secondaryDays;
+    std::vector<DateToCheck> dates;
+    int overThreshold = 0;
+    int deadlineSoon = 0;
+    int due = 0;
+};
+
+struct ScanInput {
+    std::span<const ClaimRecord> claims;
+    QDate asOfDate;
+    qint64 asOf = 0; // its Julian day
+    int filingDays = 0;
+    int thresholdDays = 0;
+    bool usesSecondary = false;
+};
+
+void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
+    const qint64 asOf = in.asOf;
+    const TextField fields[] = {ClaimRecord::ClaimDate, ClaimRecord::PrimarySent,
+                                ClaimRecord::PrimaryReturned, ClaimRecord::SecondarySent,
+                                ClaimRecord::SecondaryReturned};
+    for (Pending& p : out.pending)
+        p.keys.reserve((end - begin) / 4);
+    for (size_t i = begin; i < end; ++i) {
+        const ClaimRecord& c = in.claims[i];
+        FieldDate d[5];
+        for (int f = 0; f < 5; ++f)
+            d[f] = readField(c, fields[f], in.asOfDate);
+        const FieldDate &claimDate = d[0], &pSent = d[1], &pRet = d[2], &sSent = d[3], &sRet = d[4];
+
+        // Dates to check, in field order.
+        for (int f = 0; f < 5; ++f) {
+            std::optional<DateProblem> problem;
+            if (d[f].state == FieldDate::Unreadable || (f == 0 && d[f].state == FieldDate::Empty))
+                problem = DateProblem::Unreadable;
+            else if (d[f].state == FieldDate::Date && d[f].day > asOf)
+                problem = DateProblem::InFuture;
+            else if ((f == 2 || f == 4) && d[f].state == FieldDate::Date &&
+                     d[f - 1].state == FieldDate::Date && d[f].day < d[f - 1].day)
+                problem = DateProblem::BeforeSent;
+            if (problem)
+                out.dates.push_back({c.recordNumber(), QString::fromLatin1(FieldNames[f]),
+                                     c.text(fields[f]), *problem});
+        }
+
+        // Turnaround of the claims already returned.
+        if (pSent.usable(asOf) && pRet.usable(asOf) && pRet.day >= pSent.day)
+            out.primaryDays.push_back(int(pRet.day - pSent.day));
+        if (sSent.usable(asOf) && sRet.usable(asOf) && sRet.day >= sSent.day)
+            out.secondaryDays.push_back(int(sRet.day - sSent.day));
+
+        // A claim waiting long at both insurers, or also near its deadline,
+        // is one claim to follow up.
+        bool waitingLong = false, nearDeadline = false;
+        auto longWait = [&](const FieldDate& sent) {
+            return sent.usable(asOf) && asOf - sent.day > in.thresholdDays;
+        };
+        const int index = int(i);
+        if (pSent.state != FieldDate::Empty && pRet.state == FieldDate::Empty) {
+            out.pending[0].add(0, dayOf(pSent, asOf), c, index);
+            waitingLong = longWait(pSent);
+        }
+        if (sSent.state != FieldDate::Empty && sRet.state == FieldDate::Empty) {
+            out.pending[1].add(0, dayOf(sSent, asOf), c, index);
+            waitingLong = waitingLong || longWait(sSent);
+        }
+        if (in.usesSecondary && pRet.state != FieldDate::Empty && sSent.state == FieldDate::Empty)
+            out.pending[2].add(0, dayOf(pRet, asOf), c, index);
+        if (pSent.state == FieldDate::Empty) {
+            qint64 group = qint64(DeadlineGroup::Unknown), day = Unknown;
+            if (claimDate.usable(asOf)) {
+                const qint64 deadline = claimDate.day + in.filingDays;
+                const int left = int(deadline - asOf);
+                group = qint64(left < 0 ? DeadlineGroup::Past
+                                        : (left <= DueSoonDays ? DeadlineGroup::DueSoon
+                                                               : DeadlineGroup::Later));
+                day = deadline;
+                nearDeadline = left >= 0 && left <= RemindDeadlineDays;
+            }
+            out.pending[3].add(group, day, c, index);
+        }
+        out.overThreshold += waitingLong ? 1 : 0;
+        out.deadlineSoon += nearDeadline ? 1 : 0;
+        out.due += waitingLong || nearDeadline ? 1 : 0;
+    }
+}
+
+// Claims per run of a large file.
+constexpr size_t RunLength = 2048;
+
+// The runs of claims scanned by the calling thread and, for a large file,
+// by threads of the pool beside it.  Each thread takes the next run not yet
+// taken, so a pool thread that starts late (or never) only leaves more runs
+// to the caller; the caller waits only for runs already being scanned.  The
+// runs are joined in the order of the claims, so the report is the same
+// whichever thread scanned which run.
+std::vector<Partial> scanRuns(const ScanInput& in, int threads) {
+    const size_t n = in.claims.size();
+    const size_t runs = n == 0 ? 1 : (n + RunLength - 1) / RunLength;
+    if (threads <= 0)
+        threads = QThread::idealThreadCount();
+    threads = int(qBound<size_t>(1, size_t(threads), qMin<size_t>(runs, 4)));
+    struct Shared {
+        const ScanInput in;
+        const size_t runs;
+        std::vector<Partial> parts; // taken by the caller once done
+        std::atomic<size_t> next{0};
+        std::latch done;
+        Shared(const ScanInput& i, size_t n) : in(i), runs(n), parts(n), done(qsizetype(n)) {}
+        void work() {
+            // A thread that comes after the last run was taken reads only
+            // `next` and `runs`.
+            for (size_t r; (r = next.fetch_add(1)) < runs;) {
+                const size_t begin = r * RunLength;
+                scanClaims(in, begin, qMin(begin + RunLength, in.claims.size()), parts[r]);
+                done.count_down();
+            }
+        }
+    };
+    if (threads == 1) {
+        std::vector<Partial> parts(1);
+        scanClaims(in, 0, n, parts[0]);
+        return parts;
+    }
+    auto shared = std::make_shared<Shared>(in, runs);
+    for (int t = 1; t < threads; ++t)
+        if (!QThreadPool::globalInstance()->tryStart([shared] { shared->work(); }))
+            break; // no thread free now: the caller scans the runs itself
+    shared->work();
+    shared->done.wait();
+    return std::move(shared->parts);
+}
+
+template <typename T> void append(std::vector<T>& to, std::vector<T>&& from) {
+    if (to.empty())
+        to = std::move(from);
+    else
+        to.insert(to.end(), std::make_move_iterator(from.begin()),
+                  std::make_move_iterator(from.end()));
+}
+
+} // namespace
+
 FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in) {
     FollowUpReport r;
     r.claims = records;
@@ -259,106 +414,60 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
     r.claimCount = int(claims.size());
     for (int i = 0; i < FollowUpSectionCount; ++i)
         r.sections[size_t(i)].kind = FollowUpKind(i);
-    const QDate asOfDate = r.asOf;
-    const qint64 asOf = asOfDate.toJulianDay();
 
-    bool usesSecondary = false;
+    ScanInput scan;
+    scan.claims = claims;
+    scan.asOfDate = r.asOf;
+    scan.asOf = r.asOf.toJulianDay();
+    scan.filingDays = in.filingDays;
+    scan.thresholdDays = in.thresholdDays;
     for (const ClaimRecord& c : claims)
         if (!c.isBlank(ClaimRecord::SecondarySent)) {
-            usesSecondary = true;
+            scan.usesSecondary = true;
             break;
         }
-    r.sections[size_t(FollowUpKind::ReadySecondary)].shown = usesSecondary;
+    r.sections[size_t(FollowUpKind::ReadySecondary)].shown = scan.usesSecondary;
 
-    Pending pending[4];
-    for (Pending& p : pending)
-        p.keys.reserve(claims.size() / 4);
-    std::vector<int> primaryDays, secondaryDays;
-    std::vector<DateToCheck>& dates = r.sections[size_t(FollowUpKind::DatesToCheck)].dates;
-
-    const TextField fields[] = {ClaimRecord::ClaimDate, ClaimRecord::PrimarySent,
-                                ClaimRecord::PrimaryReturned, ClaimRecord::SecondarySent,
-                                ClaimRecord::SecondaryReturned};
-    for (const ClaimRecord& c : claims) {
-        FieldDate d[5];
-        for (int f = 0; f < 5; ++f)
-            d[f] = readField(c, fields[f], asOfDate);
-        const FieldDate &claimDate = d[0], &pSent = d[1], &pRet = d[2], &sSent = d[3], &sRet = d[4];
-
-        // Dates to check, in field order.
-        for (int f = 0; f < 5; ++f) {
-            std::optional<DateProblem> problem;
-            if (d[f].state == FieldDate::Unreadable || (f == 0 && d[f].state == FieldDate::Empty))
-                problem = DateProblem::Unreadable;
-            else if (d[f].state == FieldDate::Date && d[f].day > asOf)
-                problem = DateProblem::InFuture;
-            else if ((f == 2 || f == 4) && d[f].state == FieldDate::Date &&
-                     d[f - 1].state == FieldDate::Date && d[f].day < d[f - 1].day)
-                problem = DateProblem::BeforeSent;
-            if (problem)
-                dates.push_back({c.recordNumber(), QString::fromLatin1(FieldNames[f]),
-                                 c.text(fields[f]), *problem});
+    std::vector<Partial> parts = scanRuns(scan, in.threads);
+    Partial all = std::move(parts[0]);
+    for (size_t i = 1; i < parts.size(); ++i) {
+        Partial& p = parts[i];
+        for (int s = 0; s < 4; ++s) {
+            append(all.pending[s].keys, std::move(p.pending[s].keys));
+            all.pending[s].cost = addMoney(all.pending[s].cost, p.pending[s].cost);
+            all.pending[s].paid = addMoney(all.pending[s].paid, p.pending[s].paid);
         }
-
-        // Turnaround of the claims already returned.
-        if (pSent.usable(asOf) && pRet.usable(asOf) && pRet.day >= pSent.day)
-            primaryDays.push_back(int(pRet.day - pSent.day));
-        if (sSent.usable(asOf) && sRet.usable(asOf) && sRet.day >= sSent.day)
-            secondaryDays.push_back(int(sRet.day - sSent.day));
-
-        // A claim waiting long at both insurers, or also near its deadline,
-        // is one claim to follow up.
-        bool waitingLong = false, nearDeadline = false;
-        auto longWait = [&](const FieldDate& sent) {
-            return sent.usable(asOf) && asOf - sent.day > in.thresholdDays;
-        };
-        const int index = int(&c - claims.data());
-        if (pSent.state != FieldDate::Empty && pRet.state == FieldDate::Empty) {
-            pending[0].add(0, dayOf(pSent, asOf), c, index);
-            waitingLong = longWait(pSent);
-        }
-        if (sSent.state != FieldDate::Empty && sRet.state == FieldDate::Empty) {
-            pending[1].add(0, dayOf(sSent, asOf), c, index);
-            waitingLong = waitingLong || longWait(sSent);
-        }
-        if (usesSecondary && pRet.state != FieldDate::Empty && sSent.state == FieldDate::Empty)
-            pending[2].add(0, dayOf(pRet, asOf), c, index);
-        if (pSent.state == FieldDate::Empty) {
-            qint64 group = qint64(DeadlineGroup::Unknown), day = Unknown;
-            if (claimDate.usable(asOf)) {
-                const qint64 deadline = claimDate.day + in.filingDays;
-                const int left = int(deadline - asOf);
-                group = qint64(left < 0 ? DeadlineGroup::Past
-                                        : (left <= DueSoonDays ? DeadlineGroup::DueSoon
-                                                               : DeadlineGroup::Later));
-                day = deadline;
-                nearDeadline = left >= 0 && left <= RemindDeadlineDays;
-            }
-            pending[3].add(group, day, c, index);
-        }
-        r.overThreshold += waitingLong ? 1 : 0;
-        r.deadlineSoon += nearDeadline ? 1 : 0;
-        r.due += waitingLong || nearDeadline ? 1 : 0;
+        append(all.primaryDays, std::move(p.primaryDays));
+        append(all.secondaryDays, std::move(p.secondaryDays));
+        append(all.dates, std::move(p.dates));
+        all.overThreshold += p.overThreshold;
+        all.deadlineSoon += p.deadlineSoon;
+        all.due += p.due;
     }
+    r.overThreshold = all.overThreshold;
+    r.deadlineSoon = all.deadlineSoon;
+    r.due = all.due;
 
-    if (!primaryDays.empty())
-        r.primary = {int(primaryDays.size()), twiceMedianOf(primaryDays)};
-    if (!secondaryDays.empty())
-        r.secondary = {int(secondaryDays.size()), twiceMedianOf(secondaryDays)};
+    if (!all.primaryDays.empty())
+        r.primary = {int(all.primaryDays.size()), twiceMedianOf(all.primaryDays)};
+    if (!all.secondaryDays.empty())
+        r.secondary = {int(all.secondaryDays.size()), twiceMedianOf(all.secondaryDays)};
     for (int s = 0; s < 4; ++s) {
         FollowUpSection& section = r.sections[size_t(s)];
-        section.cost = pending[s].cost;
-        section.paid = pending[s].paid;
+        section.cost = all.pending[s].cost;
+        section.paid = all.pending[s].paid;
         auto source = std::make_shared<FollowUpRows::Source>();
         source->records = r.claims;
-        source->keys = std::move(pending[s].keys);
+        source->keys = std::move(all.pending[s].keys);
         source->kind = section.kind;
-        source->asOf = asOfDate;
+        source->asOf = r.asOf;
         source->thresholdDays = in.thresholdDays;
         if (s < 2)
             source->median = s == 0 ? r.primary : r.secondary;
         section.rows.source = std::move(source);
     }
+    std::vector<DateToCheck>& dates = r.sections[size_t(FollowUpKind::DatesToCheck)].dates;
+    dates = std::move(all.dates);
     std::stable_sort(dates.begin(), dates.end(), [](const DateToCheck& a, const DateToCheck& b) {
         return a.recordNumber < b.recordNumber;
     });

@@ -41,6 +41,9 @@ struct FollowUpInput {
     QDate asOf;             // invalid: the program clock's today
     int filingDays = 365;   // days after the date of service to file a claim
     int thresholdDays = 60; // waiting longer than this needs a call
+    // Threads that read a large claim file side by side; 0: as many as the
+    // machine has cores for, up to four.  Any number gives the same report.
+    int threads = 0;
     QDate effectiveAsOf() const;
 };
 // The periods of the preferences file.

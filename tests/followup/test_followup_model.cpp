@@ -4,6 +4,7 @@
 
 #include "followup/followup_fixture.h"
 #include "followup/followup_model.h"
+#include "store/money.h"
 
 #include <QTest>
 
@@ -59,6 +60,7 @@ class TestFollowUpModel : public QObject {
     void rowsOutliveTheReportTheyCameFrom();
     void emptyFileAndNoUsableDate();
     void textLinesLineUp();
+    void aLargeFileReadsTheSameOnAnyNumberOfThreads();
 };
 
 void TestFollowUpModel::sectionsOfTheHousehold() {
@@ -469,6 +471,59 @@ void TestFollowUpModel::textLinesLineUp() {
              line.indexOf(QStringLiteral("30.00")) + 5);
     QCOMPARE(heading.indexOf(QStringLiteral("DAYS")) + 4, line.indexOf(QStringLiteral("86")) + 2);
     QVERIFY(line.endsWith(QStringLiteral("   86  61-90    *")));
+}
+
+void TestFollowUpModel::aLargeFileReadsTheSameOnAnyNumberOfThreads() {
+    // The household a thousand times over: 10 000 claims, numbered from
+    // 10 000 down, so that equal dates in different parts of the file are
+    // put in order by their record numbers; and a trailing partial record.
+    // Copy k of claim j has number 10000 - 10k - j.
+    QByteArray records;
+    const std::vector<ClaimRecord> household = followUpClaims();
+    for (int k = 0; k < 1000; ++k)
+        for (int j = 0; j < 10; ++j) {
+            ClaimRecord c = household[size_t(j)];
+            c.setRecordNumber(10000 - 10 * k - j);
+            records.append(c.data(), ClaimRecord::Size);
+        }
+    records.append(ClaimRecord().data(), 77);
+
+    FollowUpInput one = at(followUpToday());
+    one.threads = 1;
+    const FollowUpReport serial = buildFollowUp(records, one);
+    QCOMPARE(serial.claimCount, 10000);
+    // Each copy as the household: 3 waiting for the primary, 1 for the
+    // secondary, 2 ready, 3 unfiled, 3 dates; 2 + 1 claims due.
+    const QList<int> counts = {3000, 1000, 2000, 3000, 3000};
+    for (int s = 0; s < FollowUpSectionCount; ++s)
+        QCOMPARE(serial.sections[size_t(s)].count(), counts[s]);
+    QCOMPARE(FormatAmount(serial.section(FollowUpKind::WaitingPrimary).cost),
+             QStringLiteral("175000.00"));
+    QCOMPARE(serial.due, 3000);
+    QCOMPARE(serial.primary.text(), QStringLiteral("20"));
+    // Oldest first: the copies of #5 (sent 12-05-2025, claim j = 4) by
+    // number, 6, 16, ... 9996; then those of #1 (j = 0) from 10; the
+    // copies of #10 (sent after today, j = 9) last, from 1.
+    const QList<int> primary = numbers(serial.section(FollowUpKind::WaitingPrimary));
+    QCOMPARE(primary.mid(0, 2), (QList<int>{6, 16}));
+    QCOMPARE(primary[999], 9996);
+    QCOMPARE(primary[1000], 10);
+    QCOMPARE(primary[2000], 1);
+    // Dates to check by record number: #10's copy 1 (after today), #9's
+    // 2 (returned before sent), #8's 3 (cannot be read), 11, ...
+    QCOMPARE(numbers(serial.section(FollowUpKind::DatesToCheck)).mid(0, 4),
+             (QList<int>{1, 2, 3, 11}));
+
+    const QString text = followUpText(serial);
+    const QByteArray csv = followUpCsv(serial);
+    for (int threads : {2, 3, 4, 0}) {
+        FollowUpInput in = one;
+        in.threads = threads;
+        const FollowUpReport r = buildFollowUp(records, in);
+        QCOMPARE(followUpText(r), text);
+        QCOMPARE(followUpCsv(r), csv);
+        QCOMPARE(r.due, serial.due);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestFollowUpModel)
