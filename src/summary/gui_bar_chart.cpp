@@ -45,7 +45,7 @@ BarChart::BarChart(QWidget* parent) : QWidget(parent) {
 
 void BarChart::setTitle(const QString& title) {
     title_ = title;
-    titleText_ = shaped(title_, titleFont_);
+    titleText_ = shaped(title_, labelFont_);
     update();
 }
 
@@ -90,11 +90,8 @@ QColor BarChart::setColour(size_t set) const {
 
 void BarChart::shapeTexts() {
     labelFont_ = inPixels(font());
-    titleFont_ = labelFont_;
-    titleFont_.setBold(true);
-    titleFont_.setPixelSize(int(std::lround(labelFont_.pixelSize() * 1.25)));
     labelHeight_ = QFontMetricsF(labelFont_).height();
-    titleText_ = shaped(title_, titleFont_);
+    titleText_ = shaped(title_, labelFont_);
     categoryTexts_.clear();
     for (const QString& c : categories_)
         categoryTexts_.push_back(shaped(c, labelFont_));
@@ -128,7 +125,8 @@ BarChart::Layout BarChart::layoutFor(const QSizeF& size) const {
     double right = w - Margin - Pad;
     double bottom = h - Margin - Pad;
     l.marker = std::round(labelHeight_ * 0.7);
-    l.legendRowHeight = labelHeight_;
+    // Beside the bars the entries stand a little apart, as list entries.
+    l.legendRowHeight = legendAlignment_ & Qt::AlignRight ? legendRowHeight() : labelHeight_;
     if (legendShown_ && !sets_.empty()) {
         if (legendAlignment_ & Qt::AlignRight) {
             double widest = 0;
@@ -145,7 +143,7 @@ BarChart::Layout BarChart::layoutFor(const QSizeF& size) const {
                 legendPlaces(QRectF(Margin + Pad, 0, room, 0), l.marker);
             const double height = at.back().y() + l.legendRowHeight;
             l.legend = QRectF(Margin + Pad, bottom - height, room, height);
-            bottom -= height + Pad;
+            bottom -= height + 2 * Pad;
         }
     }
     bottom -= labelHeight_ + LabelGap;
@@ -160,6 +158,10 @@ QRectF BarChart::plotArea(const QSizeF& size) const {
 
 QRectF BarChart::legendArea(const QSizeF& size) const {
     return layoutFor(size).legend;
+}
+
+double BarChart::legendRowHeight() const {
+    return std::round(labelHeight_ * 1.5);
 }
 
 double BarChart::yOf(const QRectF& plot, double value) const {
@@ -194,7 +196,7 @@ std::vector<QPointF> BarChart::legendPlaces(const QRectF& legend, double marker)
     std::vector<QPointF> at(legendTexts_.size());
     if (legendAlignment_ & Qt::AlignRight) {
         for (size_t s = 0; s < at.size(); ++s)
-            at[s] = QPointF(legend.left(), legend.top() + double(s) * labelHeight_);
+            at[s] = QPointF(legend.left(), legend.top() + double(s) * legendRowHeight());
         return at;
     }
     // Rows filled left to right as far as the width allows, each centred.
@@ -262,11 +264,9 @@ void BarChart::paintChart(QPainter& p, const QSizeF& size) const {
     }
 
     p.setPen(colours_.text);
-    if (!title_.isEmpty()) {
-        p.setFont(titleFont_);
-        p.drawStaticText(l.titleAt, titleText_);
-    }
     p.setFont(labelFont_);
+    if (!title_.isEmpty())
+        p.drawStaticText(l.titleAt, titleText_);
     for (size_t i = 0; i < tickTexts_.size(); ++i) {
         const QSizeF t = tickTexts_[i].size();
         const double y = yOf(plot, ticks_.min + double(i) * ticks_.step);

@@ -84,6 +84,7 @@ class BarChart : public QWidget {
         double marker = 0; // the side of a legend entry's colour square
     };
     Layout layoutFor(const QSizeF& size) const;
+    double legendRowHeight() const; // beside the bars
     double yOf(const QRectF& plot, double value) const;
     QRectF barIn(const QRectF& plot, size_t set, int category) const;
     // The top left of each legend entry, in a legend area at that place.
@@ -104,7 +105,6 @@ class BarChart : public QWidget {
 
     // The texts laid out once for the fonts below.
     QFont labelFont_;
-    QFont titleFont_;
     QStaticText titleText_;
     std::vector<QStaticText> tickTexts_;
     std::vector<QStaticText> categoryTexts_;
