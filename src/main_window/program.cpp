@@ -53,9 +53,7 @@ bool Program::startUp() {
     check(removeStaleScratchFiles(dir()));
     main = new FrmMain(*this);
     setMainWindow(main);
-    createClaimWindows();
-    createUpdateWindows();
-    createReportWindows();
+    connectReportLists();
 
     // 1. The help file.
     HelpViewer::instance().setHelpLookup([this] { return documentPath(files::Help); });

@@ -293,7 +293,7 @@ void TestFrmMain::sortPanelsReadableOnADarkPalette() {
     dark.setColor(QPalette::Window, QColor(40, 40, 40));
     dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
     QApplication::setPalette(dark);
-    for (QLabel* lb : {program->main->LblSort, program->update->LblSort}) {
+    for (QLabel* lb : {program->main->LblSort, program->updateWindow()->LblSort}) {
         QVERIFY(lb->autoFillBackground());
         QCOMPARE(lb->palette().color(QPalette::Window), QColor(192, 192, 192));
         QCOMPARE(lb->palette().color(QPalette::WindowText), QColor(Qt::black));
