@@ -109,6 +109,7 @@ void Program::finishStartUp() {
         return;
     startUpFinished_ = true;
     setBeforeFirstStoreUse(nullptr);
+    main->showProgramIcon();
     // 2. The start-up copy of the claim file.
     bool made = false;
     if (check(MakeStartupBackup(dir(), &made)) && made)

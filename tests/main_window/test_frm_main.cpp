@@ -184,7 +184,11 @@ void TestFrmMain::menus() {
     QVERIFY(!w.mnuRestore->isEnabled());
     QVERIFY(w.mnuCuesOn->isCheckable() && w.mnuCuesOff->isCheckable());
     QCOMPARE(w.windowTitle(), QStringLiteral("VORANTIX"));
+    // The icon comes once the window has been painted, and with it every
+    // window of the program carries it.
+    QTRY_VERIFY(program->startUpFinished());
     QVERIFY(!w.windowIcon().isNull());
+    QVERIFY(!QApplication::windowIcon().isNull());
     // Caption labels name the boxes they caption; the rest have names of
     // their own.
     QCOMPARE(w.LblCaption[1]->buddy(), w.TxtDate[1]);
