@@ -4,7 +4,6 @@
 #include "platform/file_ops.h"
 #include "platform/gui_first_paint.h"
 #include "platform/gui_message_box.h"
-#include "platform/gui_program_style.h"
 #include "platform/program_options.h"
 #include "platform/qt_printer.h"
 
@@ -56,7 +55,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(VORANTIX_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.vorantix.Vorantix"));
     vx::installQtPrinterFactory();
-    vx::installProgramStyle();
 
     // The data files live in the working directory; --dir makes DIR that
     // directory.
