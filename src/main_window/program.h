@@ -138,8 +138,8 @@ class Program : public AppContext {
     Names* providers_ = nullptr;
     FrmUpdate* update_ = nullptr;
     FrmMemDates* memDates_ = nullptr;
-    // The lists as read at start-up, in file order and sorted, until the
-    // windows that show them are made.
+    // The lists as read at start-up, in file order and (family members
+    // only) sorted, until the windows that show them are made.
     struct ListTexts {
         QStringList records, sorted;
     };

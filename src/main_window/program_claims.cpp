@@ -35,8 +35,9 @@ void Program::loadNameLists() {
 }
 
 void Program::loadProviderLists() {
+    // Only the lists window shows them sorted: they are sorted when it is
+    // made.
     check(readProviders(dir(), providerTexts_.records));
-    providerTexts_.sorted = sortedListTexts(providerTexts_.records);
     fillList(main->ListProv, providerTexts_.records);
 }
 
@@ -50,7 +51,7 @@ void Program::createClaimWindows() {
     // through these windows.
     fillList(names_->list(), nameTexts_.sorted);
     fillList(newRec_->ListNames, nameTexts_.records);
-    fillList(providers_->list(), providerTexts_.sorted);
+    fillList(providers_->list(), sortedListTexts(providerTexts_.records));
     fillList(newRec_->ListProv, providerTexts_.records);
     nameTexts_ = {};
     providerTexts_ = {};
