@@ -131,7 +131,7 @@ void TestFollowUpWiring::claimOpensInUpdateWindowAndDoneRefreshes() {
     QTableView* primary = w->view(FollowUpKind::WaitingPrimary);
     QCOMPARE(w->recordNumberAt(FollowUpKind::WaitingPrimary, 1), 1);
     pressEnterOn(primary, 1);
-    FrmUpdate* u = p_->update;
+    FrmUpdate* u = p_->updateWindow();
     QVERIFY(u->isVisible());
     QVERIFY(!u->editMode());
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
