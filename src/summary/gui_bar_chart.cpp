@@ -18,7 +18,7 @@ constexpr double Pad = 6;        // between the title, the bars and the legend
 constexpr double LabelGap = 4;   // between an axis and its labels
 constexpr double BarShare = 0.5; // of a category's width taken by its bars
 constexpr double LegendGap = 14; // between two entries of a legend row
-constexpr double TicksWanted = 5;
+constexpr int TicksWanted = 5;
 
 QStaticText shaped(const QString& text, const QFont& font) {
     QStaticText t(text);
@@ -61,7 +61,7 @@ void BarChart::setData(Mode mode, const QStringList& categories, std::vector<Cha
     }
     spans_ = stacked() ? stackSpans(values) : std::vector<std::vector<BarSpan>>();
     const ValueRange range = barRange(values, stacked());
-    ticks_ = niceTicks(range.low, range.high, int(TicksWanted));
+    ticks_ = niceTicks(range.low, range.high, TicksWanted);
     ++dataVersion_;
     shapeTexts();
     update();
