@@ -18,7 +18,9 @@ void Program::openFollowUp() {
             if (store().claimCount() > 0)
                 updateWindow()->openWindowAt(recordNumber);
         });
-        connect(updateWindow(), &FrmUpdate::finished, followUp, &FrmFollowUp::refresh);
+        // An update window made later is connected when it is made.
+        if (update_)
+            connect(update_, &FrmUpdate::finished, followUp, &FrmFollowUp::refresh);
     }
     if (!followUp->isVisible())
         placeOnScreen(followUp, *this, std::nullopt, true);

@@ -2,6 +2,7 @@
 #include "main_window/program.h"
 
 #include "claims/frm_update.h"
+#include "followup/frm_follow_up.h"
 #include "main_window/frm_main.h"
 #include "name_lists/names.h"
 
@@ -25,6 +26,9 @@ FrmUpdate* Program::updateWindow() {
             if (w)
                 w->hide();
     });
+    // A follow-up window refreshes when the update window is done.
+    if (followUp)
+        connect(update_, &FrmUpdate::finished, followUp, &FrmFollowUp::refresh);
     return update_;
 }
 

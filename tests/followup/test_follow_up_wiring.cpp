@@ -65,6 +65,7 @@ class TestFollowUpWiring : public QObject {
     void cleanup();
 
     void menuOpensTheWindowOnce();
+    void claimOpensInUpdateWindowAndDoneRefreshes_data();
     void claimOpensInUpdateWindowAndDoneRefreshes();
     void startUpNotice_data();
     void startUpNotice();
@@ -119,8 +120,19 @@ void TestFollowUpWiring::menuOpensTheWindowOnce() {
     QVERIFY(msgtest::calls().isEmpty());
 }
 
+void TestFollowUpWiring::claimOpensInUpdateWindowAndDoneRefreshes_data() {
+    // The update window is made when first needed: before the follow-up
+    // window or by its first claim.
+    QTest::addColumn<bool>("updateWindowFirst");
+    QTest::newRow("update window made by the follow-up window") << false;
+    QTest::newRow("update window made before") << true;
+}
+
 void TestFollowUpWiring::claimOpensInUpdateWindowAndDoneRefreshes() {
+    QFETCH(bool, updateWindowFirst);
     start(vxtest::followUpClaims());
+    if (updateWindowFirst)
+        QVERIFY(p_->updateWindow());
     const QByteArray claimsBefore = readFile(path(files::Claims));
     p_->setSortOrder(SortOrder::Name);
     p_->main->mnuFollowUp->trigger();
