@@ -33,6 +33,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
@@ -453,10 +454,13 @@ int childMemoryOurs(const QString& dir) {
     return 0;
 }
 
-// --child memory-bare W H: a bare window of that size, print "kib".
-int childMemoryBare(int w, int h) {
+// --child memory-bare W H [TEXT]: a bare window of that size (with TEXT in
+// one label), print "kib".
+int childMemoryBare(int w, int h, const QString& text) {
     QWidget bare;
     bare.resize(w, h);
+    if (!text.isEmpty())
+        (new QLabel(text, &bare))->move(20, 20);
     bare.show();
     QElapsedTimer t;
     t.start();
@@ -475,7 +479,7 @@ Row memoryCase(const Options& o, const QString& root, const Household& h) {
     const int n = reps(o, 3);
 
     // Start-up both ways: with the index files (load) and without (rebuild).
-    std::vector<double> withIndex, rebuild, bare;
+    std::vector<double> withIndex, rebuild, bare, label;
     // Where the memory is at the end of the start-up with index files.
     std::vector<double> oursAnon, oursFile, bareAnon, bareFile;
     int w = 0, hgt = 0;
@@ -497,6 +501,10 @@ Row memoryCase(const Options& o, const QString& root, const Household& h) {
         bare.push_back(f.value(0).toDouble());
         bareAnon.push_back(f.value(1).toDouble());
         bareFile.push_back(f.value(2).toDouble());
+        f = runChild({QStringLiteral("--child"), QStringLiteral("memory-bare"), QString::number(w),
+                      QString::number(hgt), QStringLiteral("VORANTIX")})
+                .split(' ');
+        label.push_back(f.value(0).toDouble());
     }
     const double kibFile = double(fileBytes) / 1024;
     const double oursKiB = qMax(median(withIndex), median(rebuild));
@@ -515,7 +523,9 @@ Row memoryCase(const Options& o, const QString& root, const Household& h) {
                             "- bare window) / claim file size; resident at the end of the "
                             "start-up with index files, ours / bare window: private (heap, "
                             "the claims) %7 / %8 MiB, mapped files (program and library code, "
-                            "fonts) %9 / %10 MiB")
+                            "fonts) %9 / %10 MiB; the bare window with one label, the floor of "
+                            "a window that shows any text: %11 MiB, %12 x the claim file above "
+                            "the bare window")
                  .arg(median(withIndex) / 1024, 0, 'f', 1)
                  .arg(median(rebuild) / 1024, 0, 'f', 1)
                  .arg(w)
@@ -525,7 +535,9 @@ Row memoryCase(const Options& o, const QString& root, const Household& h) {
                  .arg(median(oursAnon) / 1024, 0, 'f', 1)
                  .arg(median(bareAnon) / 1024, 0, 'f', 1)
                  .arg(median(oursFile) / 1024, 0, 'f', 1)
-                 .arg(median(bareFile) / 1024, 0, 'f', 1);
+                 .arg(median(bareFile) / 1024, 0, 'f', 1)
+                 .arg(median(label) / 1024, 0, 'f', 1)
+                 .arg((median(label) - bareKiB) / kibFile, 0, 'f', 2);
     return r;
 }
 
@@ -556,8 +568,8 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && args[1] == QLatin1String("--child")) {
         if (args[2] == QLatin1String("memory-ours") && args.size() == 4)
             return childMemoryOurs(args[3]);
-        if (args[2] == QLatin1String("memory-bare") && args.size() == 5)
-            return childMemoryBare(args[3].toInt(), args[4].toInt());
+        if (args[2] == QLatin1String("memory-bare") && (args.size() == 5 || args.size() == 6))
+            return childMemoryBare(args[3].toInt(), args[4].toInt(), args.value(5));
         if (args[2] == QLatin1String("make-data") && args.size() == 4) {
             // The benchmark's household in a folder, for profiling by hand.
             QDir().mkpath(args[3]);

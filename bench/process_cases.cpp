@@ -156,6 +156,7 @@ Row processStartupCase(ProcessStart kind, int runs, const QString& root, const H
     const QByteArray bare = QByteArrayLiteral(VORANTIX_BARE_WINDOW_PATH);
     const QList<QByteArray> bareArgs{QByteArray::number(size.width()),
                                      QByteArray::number(size.height())};
+    const QList<QByteArray> labelArgs = bareArgs + QList<QByteArray>{QByteArrayLiteral("VORANTIX")};
 
     // The first start of each loads the binaries and fonts into the page
     // cache; it is not timed.  It also shows that the program did its work:
@@ -168,13 +169,18 @@ Row processStartupCase(ProcessStart kind, int runs, const QString& root, const H
     if (vx::fileops::exists(at(dir, vx::files::Backup)))
         fatal(QStringLiteral("the start-up copy is left after closing in ") + dir);
     timeStart(bare, bareArgs, dir);
+    timeStart(bare, labelArgs, dir);
 
-    std::vector<double> a, b;
+    // c: the bare window with one label, shown in the note as the floor of
+    // any window with text.
+    std::vector<double> a, b, c;
     for (int i = 0; i < runs; ++i) {
         prepare();
         a.push_back(timeStart(ours, {}, dir));
         prepare();
         b.push_back(timeStart(bare, bareArgs, dir));
+        prepare();
+        c.push_back(timeStart(bare, labelArgs, dir));
     }
     static const char* const names[] = {"whole-process start-up, household",
                                         "whole-process start-up, household, no index files",
@@ -194,14 +200,18 @@ Row processStartupCase(ProcessStart kind, int runs, const QString& root, const H
     r.note = QStringLiteral("fresh vorantix process on %1 until its main window has been shown "
                             "and its first paint flushed (the child writes one byte on a pipe), "
                             "vs a bare %2x%3 Qt window program started the same way; %7 "
-                            "platform, %4 alternating runs each, medians (min %5 / %6 ms)")
+                            "platform, %4 alternating runs each, medians (min %5 / %6 ms); "
+                            "the bare window with one label (\"VORANTIX\"), the floor of a "
+                            "window that shows any text: %8 ms, %9 x the bare window")
                  .arg(QString::fromLatin1(what[int(kind)]))
                  .arg(size.width())
                  .arg(size.height())
                  .arg(runs)
                  .arg(*std::min_element(a.begin(), a.end()), 0, 'f', 1)
                  .arg(*std::min_element(b.begin(), b.end()), 0, 'f', 1)
-                 .arg(QGuiApplication::platformName());
+                 .arg(QGuiApplication::platformName())
+                 .arg(median(c), 0, 'f', 2)
+                 .arg(median(c) / *r.baseline, 0, 'f', 2);
     return r;
 }
 

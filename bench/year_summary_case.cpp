@@ -10,8 +10,6 @@
 #include "ui_util/filtered_edit.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QWindow>
@@ -65,7 +63,7 @@ Row yearSummaryCase(bool quick, const QString& root, const Household& h) {
         paintNow(p.list);
     };
 
-    // The first showing of each loads fonts and the chart classes; not timed.
+    // The first showing of each loads fonts and the window's classes; not timed.
     showSummary();
     const vx::YearSummary s = p.yearSummary->summary();
     int trendYearsWithClaims = 0;

@@ -72,9 +72,6 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
 FrmMain::FrmMain(Program& program, QWidget* parent) : QMainWindow(parent), program_(program) {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("VORANTIX"));
-    // Every window of the program carries the program's icon.
-    QApplication::setWindowIcon(programIcon());
-    setWindowIcon(programIcon());
     surface_ = new QWidget(this);
     surface_->setObjectName(QStringLiteral("MainSurface"));
     surface_->setMouseTracking(true);
@@ -90,6 +87,13 @@ FrmMain::FrmMain(Program& program, QWidget* parent) : QMainWindow(parent), progr
     connect(&program_, &Program::sortOrderChanged, this,
             [this](SortOrder order) { LblSort->setText(sortOrderLabel(order)); });
     connect(&program_, &Program::cuesOffChanged, this, [this] { updateCueMarks(); });
+}
+
+void FrmMain::showProgramIcon() {
+    // Every window of the program carries the program's icon.
+    const QIcon icon = programIcon();
+    QApplication::setWindowIcon(icon);
+    setWindowIcon(icon);
 }
 
 void FrmMain::buildControls() {

@@ -28,6 +28,9 @@ class FrmMain : public QMainWindow {
 
     // Ticks "&Cues On" or "Cues &Off" after CuesOff.
     void updateCueMarks();
+    // The program's icon on this window and every other: set once the
+    // window has been painted, since reading it is not needed for that.
+    void showProgramIcon();
 
     // Text written on the window's surface at a twips position ("RESTORING
     // DATABASE"); an empty text clears it.

@@ -53,9 +53,7 @@ bool Program::startUp() {
     check(removeStaleScratchFiles(dir()));
     main = new FrmMain(*this);
     setMainWindow(main);
-    createClaimWindows();
-    createUpdateWindows();
-    createReportWindows();
+    connectReportLists();
 
     // 1. The help file.
     HelpViewer::instance().setHelpLookup([this] { return documentPath(files::Help); });
@@ -111,6 +109,7 @@ void Program::finishStartUp() {
         return;
     startUpFinished_ = true;
     setBeforeFirstStoreUse(nullptr);
+    main->showProgramIcon();
     // 2. The start-up copy of the claim file.
     bool made = false;
     if (check(MakeStartupBackup(dir(), &made)) && made)

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -57,13 +58,18 @@ class Program : public AppContext {
     // Closing the main window: help quits, the backup is deleted.
     void shutDown();
 
-    // ---- windows (created by startUp) ----
+    // ---- windows ----
+    // The main window is made by startUp.  The others are made when first
+    // asked for (the user opens one, or a window needs another), so that
+    // start-up builds only what the first screen shows.  The new-claim
+    // window and the two lists windows are made together: they share the
+    // lists read at start-up.
     FrmMain* main = nullptr;
-    FrmNewRec* newRec = nullptr;
-    Names* names = nullptr;
-    Names* providers = nullptr;
-    FrmUpdate* update = nullptr;
-    FrmMemDates* memDates = nullptr;
+    FrmNewRec* newRecWindow();
+    Names* namesWindow();
+    Names* providersWindow();
+    FrmUpdate* updateWindow();
+    FrmMemDates* memDatesWindow();
     QPointer<FrmList> list;
     QPointer<FrmChData> chData;
     QPointer<FrmReadMe> readMe;
@@ -74,18 +80,12 @@ class Program : public AppContext {
 
     // ---- actions of the main window's buttons and menus ----
     // program_claims.cpp
-    void createClaimWindows();
-    void loadNameLists();
-    void loadProviderLists();
     void openNewClaim();
     void openNamesMaintenance();
     void openProvidersMaintenance();
     // program_update.cpp
-    void createUpdateWindows();
     void openUpdate();
     // program_reports.cpp
-    void createReportWindows();
-    void loadDateRangeLists();
     void openRecordsList();              // "&List": kind 1, no date check
     void requestReport(ReportKind kind); // report buttons and menu items
     void onMemorizedRangeClicked(int row);
@@ -116,11 +116,35 @@ class Program : public AppContext {
     void onMainResized();
 
   private:
+    // program_claims.cpp: the lists files read for the main window, kept
+    // for the windows made later; createClaimWindows makes the new-claim
+    // window and the lists windows and fills their lists from them.
+    void loadNameLists();
+    void loadProviderLists();
+    void createClaimWindows();
+    // program_reports.cpp
+    void connectReportLists();
+    void loadDateRangeLists();
+
     // The end of both restores: the indexes rebuilt from the restored claim
     // file under "RESTORING DATABASE" (false, with the box shown, when that
     // fails), then "Database restored".
     bool rebuildAfterRestore(QWidget* owner);
     void restoredMessage();
+
+    // Windows made on first use (see above); null until then.
+    FrmNewRec* newRec_ = nullptr;
+    Names* names_ = nullptr;
+    Names* providers_ = nullptr;
+    FrmUpdate* update_ = nullptr;
+    FrmMemDates* memDates_ = nullptr;
+    // The lists as read at start-up, in file order and (family members
+    // only) sorted, until the windows that show them are made.
+    struct ListTexts {
+        QStringList records, sorted;
+    };
+    ListTexts nameTexts_, providerTexts_;
+    QStringList rangeNames_;
 
     std::unique_ptr<DataDirLock> lock_;
     bool startUpFinished_ = false;

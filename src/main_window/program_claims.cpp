@@ -14,68 +14,85 @@ namespace vx {
 
 namespace {
 
-// Fills the window's own list (sorted), the main window's list (sorted or
-// not) and the new-claim window's list (file order) from the file's
-// records, and selects entry 0 of each when there is one, as a click would.
-// The order is worked out once for both sorted lists, and each list takes
-// its entries in one step.
-void fillLists(const QStringList& records, QListWidget* own, QListWidget* mainList, bool mainSorted,
-               QListWidget* newRecList) {
-    const QStringList sorted = sortedListTexts(records);
-    own->clear();
-    mainList->clear();
-    newRecList->clear();
-    own->addItems(sorted);
-    mainList->addItems(mainSorted ? sorted : records);
-    newRecList->addItems(records);
-    if (own->count() > 0)
-        for (QListWidget* list : {own, mainList, newRecList})
-            list->setCurrentRow(0);
+// Fills a list with texts and selects entry 0 when there is one, as a click
+// would.  The list takes its entries in one step.
+void fillList(QListWidget* list, const QStringList& texts) {
+    list->clear();
+    list->addItems(texts);
+    if (list->count() > 0)
+        list->setCurrentRow(0);
 }
 
 } // namespace
 
-void Program::createClaimWindows() {
-    if (!newRec)
-        newRec = new FrmNewRec(*this, main);
-    if (!names)
-        names = new Names(*this, Names::Kind::FamilyMembers, main);
-    if (!providers)
-        providers = new Names(*this, Names::Kind::Providers, main);
-    // The main window's and the new-claim window's lists follow the lists
-    // window of their kind: the family members sorted, the providers in
-    // file order.
-    connect(names, &Names::nameAdded, this, [this](const QString& shown) {
-        insertSorted(main->ListNames, shown);
-        newRec->ListNames->addItem(shown);
-    });
-    connect(providers, &Names::nameAdded, this, [this](const QString& shown) {
-        main->ListProv->addItem(shown);
-        newRec->ListProv->addItem(shown);
-    });
-    connect(names, &Names::nameRemoved, this, [this](const QString& text) {
-        removeMatching(main->ListNames, text);
-        removeMatching(newRec->ListNames, text);
-    });
-    connect(providers, &Names::nameRemoved, this, [this](const QString& text) {
-        removeMatching(main->ListProv, text);
-        removeMatching(newRec->ListProv, text);
-    });
-}
-
+// The main window's lists at start-up: the family members sorted, the
+// providers in file order.  The texts are kept for the lists windows
+// (sorted) and the new-claim window (file order), made later.
 void Program::loadNameLists() {
-    QStringList records;
-    check(readNames(dir(), records));
-    fillLists(records, names->list(), main->ListNames, true, newRec->ListNames);
+    check(readNames(dir(), nameTexts_.records));
+    nameTexts_.sorted = sortedListTexts(nameTexts_.records);
+    fillList(main->ListNames, nameTexts_.sorted);
 }
 
 void Program::loadProviderLists() {
-    QStringList records;
-    check(readProviders(dir(), records));
-    fillLists(records, providers->list(), main->ListProv, false, newRec->ListProv);
+    // Only the lists window shows them sorted: they are sorted when it is
+    // made.
+    check(readProviders(dir(), providerTexts_.records));
+    fillList(main->ListProv, providerTexts_.records);
+}
+
+void Program::createClaimWindows() {
+    if (newRec_)
+        return;
+    newRec_ = new FrmNewRec(*this, main);
+    names_ = new Names(*this, Names::Kind::FamilyMembers, main);
+    providers_ = new Names(*this, Names::Kind::Providers, main);
+    // Nothing can have changed the lists since start-up: they change only
+    // through these windows.
+    fillList(names_->list(), nameTexts_.sorted);
+    fillList(newRec_->ListNames, nameTexts_.records);
+    fillList(providers_->list(), sortedListTexts(providerTexts_.records));
+    fillList(newRec_->ListProv, providerTexts_.records);
+    nameTexts_ = {};
+    providerTexts_ = {};
+    // The main window's and the new-claim window's lists follow the lists
+    // window of their kind: the family members sorted, the providers in
+    // file order.
+    connect(names_, &Names::nameAdded, this, [this](const QString& shown) {
+        insertSorted(main->ListNames, shown);
+        newRec_->ListNames->addItem(shown);
+    });
+    connect(providers_, &Names::nameAdded, this, [this](const QString& shown) {
+        main->ListProv->addItem(shown);
+        newRec_->ListProv->addItem(shown);
+    });
+    connect(names_, &Names::nameRemoved, this, [this](const QString& text) {
+        removeMatching(main->ListNames, text);
+        removeMatching(newRec_->ListNames, text);
+    });
+    connect(providers_, &Names::nameRemoved, this, [this](const QString& text) {
+        removeMatching(main->ListProv, text);
+        removeMatching(newRec_->ListProv, text);
+    });
+}
+
+FrmNewRec* Program::newRecWindow() {
+    createClaimWindows();
+    return newRec_;
+}
+
+Names* Program::namesWindow() {
+    createClaimWindows();
+    return names_;
+}
+
+Names* Program::providersWindow() {
+    createClaimWindows();
+    return providers_;
 }
 
 void Program::openNewClaim() {
+    FrmNewRec* newRec = newRecWindow();
     if (!newRec->isVisible())
         placeOnScreen(newRec, *this, std::nullopt, true);
     newRec->show();
@@ -84,11 +101,11 @@ void Program::openNewClaim() {
 }
 
 void Program::openNamesMaintenance() {
-    names->showMaintenanceMode();
+    namesWindow()->showMaintenanceMode();
 }
 
 void Program::openProvidersMaintenance() {
-    providers->showMaintenanceMode();
+    providersWindow()->showMaintenanceMode();
 }
 
 } // namespace vx

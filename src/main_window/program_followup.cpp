@@ -15,11 +15,12 @@ void Program::openFollowUp() {
         // A claim chosen in the window is shown in the update window; when
         // that window is done the claim file may have changed.
         connect(followUp, &FrmFollowUp::openClaimRequested, this, [this](int recordNumber) {
-            if (update && store().claimCount() > 0)
-                update->openWindowAt(recordNumber);
+            if (store().claimCount() > 0)
+                updateWindow()->openWindowAt(recordNumber);
         });
-        if (update)
-            connect(update, &FrmUpdate::finished, followUp, &FrmFollowUp::refresh);
+        // An update window made later is connected when it is made.
+        if (update_)
+            connect(update_, &FrmUpdate::finished, followUp, &FrmFollowUp::refresh);
     }
     if (!followUp->isVisible())
         placeOnScreen(followUp, *this, std::nullopt, true);

@@ -26,9 +26,7 @@ void showList(Program& p) {
 }
 } // namespace
 
-void Program::createReportWindows() {
-    if (memDates)
-        return;
+void Program::connectReportLists() {
     // The family member and provider a report of one of them is for: the
     // entries current in the main window's lists.
     connect(main->ListNames, &QListWidget::currentItemChanged, this,
@@ -36,21 +34,40 @@ void Program::createReportWindows() {
     connect(
         main->ListProv, &QListWidget::currentItemChanged, this,
         [this](const QListWidgetItem* item) { report.provider = item ? item->text() : QString(); });
-    memDates = new FrmMemDates(*this, main);
+}
+
+// The main window's list of memorized ranges at start-up; the names are
+// kept for the memorized-dates window, made later.
+void Program::loadDateRangeLists() {
+    QList<DateRange> ranges;
+    const FileStatus st = readDateRanges(dir(), ranges);
+    rangeNames_.clear();
+    if (st)
+        for (const DateRange& r : ranges)
+            rangeNames_.append(r.text(DateRange::Name));
+    main->LstRep->clear();
+    main->LstRep->addItems(rangeNames_);
+    check(st);
+}
+
+FrmMemDates* Program::memDatesWindow() {
+    if (memDates_)
+        return memDates_;
+    memDates_ = new FrmMemDates(*this, main);
+    // Nothing can have changed the ranges since start-up: they change only
+    // through this window.
+    memDates_->showNames(rangeNames_);
+    rangeNames_.clear();
     // The main window's list of memorized ranges follows the window's.
-    connect(memDates, &FrmMemDates::rangesLoaded, this, [this](const QStringList& rangeNames) {
+    connect(memDates_, &FrmMemDates::rangesLoaded, this, [this](const QStringList& rangeNames) {
         main->LstRep->clear();
         main->LstRep->addItems(rangeNames);
     });
-    connect(memDates, &FrmMemDates::rangeAdded, this,
+    connect(memDates_, &FrmMemDates::rangeAdded, this,
             [this](const QString& name) { main->LstRep->addItem(name); });
-    connect(memDates, &FrmMemDates::rangeRemoved, this,
+    connect(memDates_, &FrmMemDates::rangeRemoved, this,
             [this](int row) { delete main->LstRep->takeItem(row); });
-}
-
-void Program::loadDateRangeLists() {
-    if (memDates)
-        memDates->loadLists();
+    return memDates_;
 }
 
 void Program::openRecordsList() {
@@ -90,8 +107,7 @@ void Program::onReportDatesEdited() {
 }
 
 void Program::openMemorizedDates() {
-    createReportWindows();
-    memDates->showWindow();
+    memDatesWindow()->showWindow();
 }
 
 } // namespace vx

@@ -130,8 +130,8 @@ void Program::helpUsingHelp() {
 void Program::onMainResized() {
     // The pickers and the memorized-dates window close; each fills its list
     // from its file again when it is next shown.
-    for (QWidget* w : {static_cast<QWidget*>(names), static_cast<QWidget*>(providers),
-                       static_cast<QWidget*>(memDates)})
+    for (QWidget* w : {static_cast<QWidget*>(names_), static_cast<QWidget*>(providers_),
+                       static_cast<QWidget*>(memDates_)})
         if (w && w->isVisible())
             w->close();
 }

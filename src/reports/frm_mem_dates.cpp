@@ -129,11 +129,15 @@ bool FrmMemDates::loadLists() {
     if (st)
         for (const DateRange& r : ranges)
             names.append(r.text(DateRange::Name));
+    showNames(names);
+    Q_EMIT rangesLoaded(names);
+    return context_.check(st, this);
+}
+
+void FrmMemDates::showNames(const QStringList& names) {
     LstRep->clear();
     LstRep->addItems(names);
     CmndDel->setEnabled(false);
-    Q_EMIT rangesLoaded(names);
-    return context_.check(st, this);
 }
 
 void FrmMemDates::showWindow() {

@@ -28,6 +28,9 @@ class FrmMemDates : public QWidget {
     // Fills this window's list from "report.lst", record for record, and
     // announces the names (none when the file cannot be read).  False after a file error (shown).
     bool loadLists();
+    // Fills this window's list with names read by someone else (the
+    // program's start-up), announcing nothing.
+    void showNames(const QStringList& names);
     // The menu item: shows the window as it was left, refilled from the file
     // when it was closed (not hidden) since it was last shown.
     void showWindow();

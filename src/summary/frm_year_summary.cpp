@@ -7,21 +7,16 @@
 #include "platform/gui_message_box.h"
 #include "platform/qt_print_preview.h"
 #include "store/money.h"
+#include "summary/gui_bar_chart.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/key_filters.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QButtonGroup>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGraphicsLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,11 +30,9 @@
 #include <QRandomGenerator>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
-#include <QStackedBarSeries>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -100,52 +93,17 @@ QString groupingSuffix(SummaryGrouping g) {
     return QStringLiteral("months");
 }
 
-void clearChart(QChart* chart) {
-    chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes()) {
-        chart->removeAxis(a);
-        delete a;
-    }
-}
-
 double dollars(Money m) {
     return double(m) / double(MoneyScale);
 }
 
-void attachAxes(QChart* chart, QAbstractBarSeries* series, const QStringList& categories,
-                double low, double high) {
-    auto* x = new QBarCategoryAxis;
-    x->append(categories);
-    // Short labels ("Jan", "2024") fit their category; cut to "J..." they
-    // would say nothing.
-    x->setTruncateLabels(false);
-    auto* y = new QValueAxis;
-    y->setRange(std::min(0.0, low), std::max(high, 1.0));
-    y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
-}
-
-QChartView* chartView(QWidget* parent, const char* name, const QString& accessibleName) {
-    auto* chart = new QChart;
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    // The frame of the view is the chart's frame: no second margin inside.
-    chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    auto* view = new QChartView(chart, parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setAccessibleName(accessibleName);
-    // The bars are upright rectangles: they need no antialiasing, and
-    // painting is faster without it.
-    view->setRenderHint(QPainter::Antialiasing, false);
-    view->setFocusPolicy(Qt::StrongFocus);
-    view->setMinimumSize(420, 280);
-    return view;
+BarChart* makeChart(QWidget* parent, const char* name, const QString& accessibleName) {
+    auto* chart = new BarChart(parent);
+    chart->setObjectName(QString::fromLatin1(name));
+    chart->setAccessibleName(accessibleName);
+    chart->setFocusPolicy(Qt::StrongFocus);
+    chart->setMinimumSize(420, 280);
+    return chart;
 }
 
 // The print dialog on a printer set up as every printout of the program is:
@@ -267,10 +225,10 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
 
     auto* charts = new QHBoxLayout;
     ChartMonths =
-        chartView(this, "ChartMonths", QStringLiteral("Net cost per month by family member"));
-    ChartTrend = chartView(this, "ChartTrend", QStringLiteral("Totals of ten years"));
+        makeChart(this, "ChartMonths", QStringLiteral("Net cost per month by family member"));
+    ChartTrend = makeChart(this, "ChartTrend", QStringLiteral("Totals of ten years"));
     // Up to seven names: beside the bars they keep their whole text.
-    ChartMonths->chart()->legend()->setAlignment(Qt::AlignRight);
+    ChartMonths->setLegendAlignment(Qt::AlignRight);
     charts->addWidget(ChartMonths, 1);
     charts->addWidget(ChartTrend, 1);
     top->addLayout(charts, 2);
@@ -429,92 +387,55 @@ void FrmYearSummary::fillTable() {
 }
 
 void FrmYearSummary::fillCharts() {
-    QChart* months = ChartMonths->chart();
-    clearChart(months);
-    months->setTitle(QStringLiteral("Net cost per month in %1").arg(summary_.year));
-    auto* stacked = new QStackedBarSeries;
-    double low = 0, high = 0;
-    std::array<double, 12> pos{}, neg{};
-    for (const MonthChartSet& m : monthChartSets(summary_)) {
-        auto* set = new QBarSet(m.label);
-        for (int i = 0; i < 12; ++i) {
-            const double v = dollars(m.net[size_t(i)]);
-            *set << v;
-            (v >= 0 ? pos : neg)[size_t(i)] += v;
-        }
-        stacked->append(set);
-    }
-    for (int i = 0; i < 12; ++i) {
-        high = std::max(high, pos[size_t(i)]);
-        low = std::min(low, neg[size_t(i)]);
-    }
-    months->addSeries(stacked);
     QStringList monthNames;
     for (int i = 0; i < 12; ++i)
         monthNames << QLocale::c().monthName(i + 1, QLocale::ShortFormat);
-    attachAxes(months, stacked, monthNames, low, high);
-    months->legend()->setVisible(!summary_.monthsByMember.empty());
+    std::vector<ChartSet> months;
+    for (const MonthChartSet& m : monthChartSets(summary_)) {
+        ChartSet set{m.label, {}};
+        set.values.reserve(12);
+        for (Money v : m.net)
+            set.values.push_back(dollars(v));
+        months.push_back(std::move(set));
+    }
+    ChartMonths->setTitle(QStringLiteral("Net cost per month in %1").arg(summary_.year));
+    ChartMonths->setData(BarChart::Mode::Stacked, monthNames, std::move(months));
+    ChartMonths->setLegendVisible(!summary_.monthsByMember.empty());
     ChartMonths->setAccessibleDescription(monthChartDescription(summary_));
 
-    QChart* trend = ChartTrend->chart();
-    clearChart(trend);
-    trend->setTitle(QStringLiteral("Totals %1 to %2")
-                        .arg(summary_.trend.front().year)
-                        .arg(summary_.trend.back().year));
-    auto* bars = new QBarSeries;
-    auto* billed = new QBarSet(QStringLiteral("Billed"));
-    auto* back = new QBarSet(QStringLiteral("Paid back"));
-    auto* net = new QBarSet(QStringLiteral("Net cost"));
     QStringList years;
-    low = high = 0;
+    ChartSet billed{QStringLiteral("Billed"), {}};
+    ChartSet back{QStringLiteral("Paid back"), {}};
+    ChartSet net{QStringLiteral("Net cost"), {}};
     for (const TrendPoint& p : summary_.trend) {
         years << QString::number(p.year);
-        *billed << dollars(p.billed);
-        *back << dollars(p.paidBack);
-        *net << dollars(p.net);
-        for (Money m : {p.billed, p.paidBack, p.net}) {
-            high = std::max(high, dollars(m));
-            low = std::min(low, dollars(m));
-        }
+        billed.values.push_back(dollars(p.billed));
+        back.values.push_back(dollars(p.paidBack));
+        net.values.push_back(dollars(p.net));
     }
-    bars->append({billed, back, net});
-    trend->addSeries(bars);
-    attachAxes(trend, bars, years, low, high);
+    ChartTrend->setTitle(QStringLiteral("Totals %1 to %2")
+                             .arg(summary_.trend.front().year)
+                             .arg(summary_.trend.back().year));
+    ChartTrend->setData(BarChart::Mode::SideBySide, years,
+                        {std::move(billed), std::move(back), std::move(net)});
     ChartTrend->setAccessibleDescription(trendChartDescription(summary_));
     styleCharts(palette());
 }
 
 void FrmYearSummary::styleCharts(const QPalette& pal) {
-    const QColor background = pal.color(QPalette::Base);
-    const QColor text = pal.color(QPalette::Text);
-    const bool dark = background.lightnessF() < 0.5;
-    QColor grid = pal.color(QPalette::Mid);
-    for (QChartView* view : {ChartMonths, ChartTrend}) {
-        QChart* chart = view->chart();
-        chart->setBackgroundBrush(background);
-        chart->setBackgroundPen(QPen(grid));
-        chart->setPlotAreaBackgroundVisible(false);
-        chart->setTitleBrush(text);
-        chart->legend()->setLabelColor(text);
-        for (QAbstractAxis* a : chart->axes()) {
-            a->setLabelsColor(text);
-            a->setLinePenColor(grid);
-            a->setGridLineColor(grid);
-        }
-        int i = 0;
-        for (QAbstractSeries* s : chart->series()) {
-            auto* bars = static_cast<QAbstractBarSeries*>(s);
-            for (QBarSet* set : bars->barSets()) {
-                QColor c = SeriesHues[size_t(i++) % std::size(SeriesHues)];
-                for (int step = 0; step < 12 && contrastRatio(c, background) < 3.0; ++step)
-                    c = dark ? c.lighter(115) : c.darker(115);
-                set->setColor(c);
-                set->setBorderColor(background);
-                set->setLabelColor(text);
-            }
-        }
-        view->setBackgroundBrush(background);
+    ChartColours colours;
+    colours.background = pal.color(QPalette::Base);
+    colours.text = pal.color(QPalette::Text);
+    colours.grid = pal.color(QPalette::Mid);
+    const bool dark = colours.background.lightnessF() < 0.5;
+    colours.sets.clear();
+    for (QColor c : SeriesHues) {
+        for (int step = 0; step < 12 && contrastRatio(c, colours.background) < 3.0; ++step)
+            c = dark ? c.lighter(115) : c.darker(115);
+        colours.sets.push_back(c);
     }
+    ChartMonths->setColours(colours);
+    ChartTrend->setColours(std::move(colours));
 }
 
 void FrmYearSummary::updateDeduction() {
@@ -658,8 +579,19 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
     paper.setColor(QPalette::Mid, QColor(160, 160, 160));
     styleCharts(paper);
     const double half = (page.height() - lh) / 2;
-    ChartMonths->render(&p, QRectF(0, 0, page.width(), half));
-    ChartTrend->render(&p, QRectF(0, half + lh, page.width(), half));
+    // Each chart as it is on the screen, drawn at its width on the screen
+    // and as high as its half page needs, scaled to the page's width.
+    auto drawChart = [&](const BarChart* chart, double top) {
+        const double width = std::max(chart->width(), chart->minimumWidth());
+        const double scale = page.width() / width;
+        p.save();
+        p.translate(0, top);
+        p.scale(scale, scale);
+        chart->paintChart(p, QSizeF(width, half / scale));
+        p.restore();
+    };
+    drawChart(ChartMonths, 0);
+    drawChart(ChartTrend, half + lh);
     styleCharts(palette());
     const bool ok = p.end();
     return ok && printer.printerState() != QPrinter::Error;

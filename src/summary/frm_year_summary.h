@@ -23,10 +23,9 @@ class QRadioButton;
 class QStandardItemModel;
 class QTableView;
 
-class QChartView;
-
 namespace vx {
 
+class BarChart;
 class FilteredLineEdit;
 
 class FrmYearSummary : public QWidget {
@@ -63,8 +62,8 @@ class FrmYearSummary : public QWidget {
     QRadioButton* OptMonth = nullptr;
     QTableView* TblSummary = nullptr;
     QLabel* LblUndated = nullptr;
-    QChartView* ChartMonths = nullptr;
-    QChartView* ChartTrend = nullptr;
+    BarChart* ChartMonths = nullptr;
+    BarChart* ChartTrend = nullptr;
     FilteredLineEdit* TxtIncome = nullptr;
     QLabel* LblDeduction = nullptr;
     QLabel* LblTaxNote = nullptr;

@@ -7,8 +7,10 @@
 #include "ui_util/window_keys.h"
 
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 
@@ -21,10 +23,13 @@ static void initResources() {
 namespace vx {
 
 // A PNG: Qt reads it without its SVG plugin, which Debian ships separately.
+// Naming the format spares the reader from loading every image plugin to
+// find the one that reads the file.
 QIcon programIcon() {
     static const bool ready = (initResources(), true);
     Q_UNUSED(ready);
-    return QIcon(QStringLiteral(":/vorantix/vorantix.png"));
+    QImageReader reader(QStringLiteral(":/vorantix/vorantix.png"), "png");
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 FrmAbout::FrmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {

@@ -110,7 +110,7 @@ void TestFrmDateSel::start(const QList<ClaimRecord>& claims) {
     writeFile(path(files::Claims), claimFile(claims));
     p = std::make_unique<Program>(dir->path());
     QVERIFY(p->startUp());
-    u = p->update;
+    u = p->updateWindow();
     p->main->CmndUpdate->click();
     QVERIFY(u->isVisible());
 }
@@ -182,7 +182,7 @@ void TestFrmDateSel::opensAsDocumented() {
     // Go To Date showed the latest claim in date order first.
     QCOMPARE(u->LblSort->text(), QStringLiteral("DATE"));
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
-    QCOMPARE(p->update->currentPosition(), 3);
+    QCOMPARE(p->updateWindow()->currentPosition(), 3);
 }
 
 void TestFrmDateSel::yearKeptInRange_data() {
@@ -225,7 +225,7 @@ void TestFrmDateSel::chooseMonth() {
     goToDate();
     choose(monthRow, year);
     pressOk();
-    QCOMPARE(p->update->currentPosition(), position);
+    QCOMPARE(p->updateWindow()->currentPosition(), position);
     QCOMPARE(u->TxtField[1]->text(), shownDate);
     QCOMPARE(u->LblNum->text(), QString::number(u->shownClaim().recordNumber()));
     QCOMPARE(u->shownClaim().text(ClaimRecord::ClaimDate), shownDate);
@@ -238,7 +238,7 @@ void TestFrmDateSel::chooseMonth() {
     // The steps go on in date order from there.
     if (position < 3) {
         QTest::mouseClick(u->CmndNxt, Qt::LeftButton);
-        QCOMPARE(p->update->currentPosition(), position + 1);
+        QCOMPARE(p->updateWindow()->currentPosition(), position + 1);
     }
 }
 
@@ -293,7 +293,7 @@ void TestFrmDateSel::cancelLeavesTheLatestClaim() {
     QTest::mouseClick(sel->CmndCancel, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!sel);
-    QCOMPARE(p->update->currentPosition(), 3);
+    QCOMPARE(p->updateWindow()->currentPosition(), 3);
     QCOMPARE(u->TxtField[1]->text(), QStringLiteral("03-20-1996"));
     QVERIFY(u->CmndFirst->isEnabled() && !u->CmndNxt->isEnabled());
     QCOMPARE(msgtest::calls().size(), 0);
@@ -304,7 +304,7 @@ void TestFrmDateSel::cancelLeavesTheLatestClaim() {
     QTest::keyClick(sel->LstMonth, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!sel);
-    QCOMPARE(p->update->currentPosition(), 3);
+    QCOMPARE(p->updateWindow()->currentPosition(), 3);
 }
 
 void TestFrmDateSel::searchFollowsTheIndexAfterADelete() {
@@ -323,7 +323,7 @@ void TestFrmDateSel::searchFollowsTheIndexAfterADelete() {
     goToDate();
     choose(2, 1996);
     pressOk();
-    QCOMPARE(p->update->currentPosition(), 2);
+    QCOMPARE(p->updateWindow()->currentPosition(), 2);
     QCOMPARE(u->TxtField[1]->text(), QStringLiteral("03-01-1996"));
     QCOMPARE(u->LblNum->text(), QStringLiteral("2"));
 }
@@ -336,7 +336,7 @@ void TestFrmDateSel::claimsWithoutADateArePassedOver() {
     pressOk();
     QCOMPARE(u->TxtField[1]->text(), QStringLiteral("01-15-1996"));
     QCOMPARE(u->LblNum->text(), QStringLiteral("2"));
-    QCOMPARE(p->update->currentPosition(), 3);
+    QCOMPARE(p->updateWindow()->currentPosition(), 3);
 }
 
 void TestFrmDateSel::goToDateAgainReplacesTheSelector() {

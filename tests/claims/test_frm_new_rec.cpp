@@ -73,7 +73,7 @@ struct App {
         // finished before the first click.
         QVERIFY(QTest::qWaitFor([this] { return p->startUpFinished(); }));
         QTest::mouseClick(p->main->CmndNew, Qt::LeftButton);
-        w = p->newRec;
+        w = p->newRecWindow();
     }
     QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QByteArray claimFile() const { return vxtest::readFile(file("vorantix.dat")); }

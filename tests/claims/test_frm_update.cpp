@@ -179,7 +179,7 @@ void TestFrmUpdate::start(const QList<ClaimRecord>& claims) {
     writeFile(path(files::Claims), claimFile(claims));
     p = std::make_unique<Program>(dir->path());
     QVERIFY(p->startUp());
-    u = p->update;
+    u = p->updateWindow();
     QVERIFY(u);
     msgtest::clearCalls();
 }
@@ -375,7 +375,7 @@ void TestFrmUpdate::opensOnLastClaimOfTheOrder() {
         p->main->CmndSort->click();
     open();
     QCOMPARE(u->LblSort->text(), label);
-    QCOMPARE(p->update->currentPosition(), 3);
+    QCOMPARE(p->updateWindow()->currentPosition(), 3);
     QCOMPARE(u->LblNum->text(), QString::number(lastRecord));
     QCOMPARE(u->shownClaim().recordNumber(), lastRecord);
     clickButton(u->CmndFirst);
@@ -399,7 +399,7 @@ void TestFrmUpdate::stepsAndTheirEnabledStates() {
     QCOMPARE(states(), (QList<bool>{true, true, true, true}));
     clickButton(u->CmndNxt);
     QCOMPARE(text(1), QStringLiteral("03-20-1996"));
-    QCOMPARE(p->update->currentPosition(), 3);
+    QCOMPARE(p->updateWindow()->currentPosition(), 3);
     QCOMPARE(states(), (QList<bool>{true, true, false, false}));
     clickButton(u->CmndPrev);
     clickButton(u->CmndPrev);
@@ -450,9 +450,9 @@ void TestFrmUpdate::stepButtonsFollowTheClaimCount() {
 
     p->main->activateWindow();
     QTest::mouseClick(p->main->CmndNew, Qt::LeftButton);
-    QVERIFY(p->newRec->isVisible());
-    QTest::mouseClick(p->newRec->CmndOK, Qt::LeftButton);
-    QVERIFY(!p->newRec->isVisible());
+    QVERIFY(p->newRecWindow()->isVisible());
+    QTest::mouseClick(p->newRecWindow()->CmndOK, Qt::LeftButton);
+    QVERIFY(!p->newRecWindow()->isVisible());
     QCOMPARE(p->store().claimCount(), 4);
 
     QVERIFY(u->CmndNxt->isEnabled() && u->CmndLast->isEnabled());
@@ -493,7 +493,7 @@ void TestFrmUpdate::goToNumber() {
     QCOMPARE(u->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(p->main->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(u->LblNum->text(), QString::number(record));
-    QCOMPARE(p->update->currentPosition(), record);
+    QCOMPARE(p->updateWindow()->currentPosition(), record);
     ClaimRecord expected = threeClaims()[record - 1];
     expected.setRecordNumber(record);
     QCOMPARE(u->shownClaim().view(), expected.view());
@@ -937,7 +937,7 @@ void TestFrmUpdate::promptedSaveThatFailsStopsTheMove() {
     QVERIFY(u->isVisible());
     QVERIFY(!u->dateSelector());
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
-    QCOMPARE(p->update->currentPosition(), 3);
+    QCOMPARE(p->updateWindow()->currentPosition(), 3);
     QCOMPARE(text(3), QStringLiteral("checkup typed"));
     QCOMPARE(text(6), QStringLiteral("03-10-2026"));
     QCOMPARE(text(4), QString());
@@ -1176,7 +1176,7 @@ void TestFrmUpdate::editDateSaveAndDoneRebuild() {
         QVERIFY2(!fileops::exists(path(f)), f);
     QCOMPARE(u->LblSort->text(), QStringLiteral("#"));
     QCOMPARE(p->main->LblSort->text(), QStringLiteral("#"));
-    QCOMPARE(p->update->currentPosition(), 2);
+    QCOMPARE(p->updateWindow()->currentPosition(), 2);
     QCOMPARE(u->LblNum->text(), QStringLiteral("2"));
 
     // Done writes "REWRITING INDEX" between Edit and Done while it rebuilds.
@@ -1209,12 +1209,12 @@ void TestFrmUpdate::saveSwitchKeepsTheShownClaim() {
     open();
     clickButton(u->CmndPrev);
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
-    QCOMPARE(p->update->currentPosition(), 2);
+    QCOMPARE(p->updateWindow()->currentPosition(), 2);
     clickButton(u->CmndEdit);
     click(1);
     clickButton(u->CmndSave);
     QCOMPARE(p->sortOrder(), SortOrder::Record);
-    QCOMPARE(p->update->currentPosition(), 1);
+    QCOMPARE(p->updateWindow()->currentPosition(), 1);
     QVERIFY(!u->CmndFirst->isEnabled() && u->CmndNxt->isEnabled());
     // Clear reads the same claim again; Next goes on in record order.
     clickButton(u->CmndClear);
@@ -1243,7 +1243,7 @@ void TestFrmUpdate::pickersFillNameAndProvider() {
     QList<ClaimRecord> claims = threeClaims();
     start(claims);
     open();
-    Names* picker = field == 0 ? p->names : p->providers;
+    Names* picker = field == 0 ? p->namesWindow() : p->providersWindow();
     QVERIFY(picker);
     QVERIFY(!picker->isVisible());
     // Without Edit the box only sends the focus to Done.
@@ -1290,9 +1290,9 @@ void TestFrmUpdate::clearRestoresStoredValues() {
     QTest::keyClicks(u->TxtNotes, QStringLiteral(" changed"));
     click(0); // a sort key taken up: the Names picker opens
     QVERIFY(u->sortKeysChanged());
-    QVERIFY(p->names->isVisible());
+    QVERIFY(p->namesWindow()->isVisible());
     clickButton(u->CmndClear);
-    QVERIFY(!p->names->isVisible());
+    QVERIFY(!p->namesWindow()->isVisible());
     QCOMPARE(text(3), QStringLiteral("checkup"));
     QVERIFY(!u->editMode() && !u->recordChanged() && !u->sortKeysChanged());
     QCOMPARE(u->LblSort->text(), QStringLiteral("DATE"));
@@ -1361,7 +1361,7 @@ void TestFrmUpdate::deleteClaims() {
     QCOMPARE(u->shownClaim().recordNumber(), shownAfter);
     QCOMPARE(u->CmndNxt->isEnabled(), nextEnabled);
     QCOMPARE(u->CmndLast->isEnabled(), nextEnabled);
-    QCOMPARE(u->CmndFirst->isEnabled(), p->update->currentPosition() > 1);
+    QCOMPARE(u->CmndFirst->isEnabled(), p->updateWindow()->currentPosition() > 1);
     QVERIFY(!u->recordChanged());
     // Done then loads the tables from the indexes as the delete left them.
     msgtest::clearCalls();
@@ -1436,7 +1436,7 @@ void TestFrmUpdate::doneRebuildsMissingIndexes() {
     QVERIFY(!p->store().indexFilesExist());
     clickButton(u->CmndEdit);
     click(0); // sort key taken up again
-    QVERIFY(p->names->isVisible());
+    QVERIFY(p->namesWindow()->isVisible());
     if (giveUp == QLatin1String("clear"))
         clickButton(u->CmndClear);
     QVERIFY(giveUp != QLatin1String("clear") || !u->sortKeysChanged());
@@ -1445,7 +1445,7 @@ void TestFrmUpdate::doneRebuildsMissingIndexes() {
         msgtest::queueAnswer(Answer::No);
     clickButton(u->CmndDone);
     QVERIFY(!u->isVisible());
-    QVERIFY(!p->names->isVisible()); // the picker the name click opened
+    QVERIFY(!p->namesWindow()->isVisible()); // the picker the name click opened
     for (const msgtest::Call& c : msgtest::calls())
         QVERIFY2(c.title != QLatin1String("FILE ERROR"), qPrintable(c.text));
     claims[0].setText(ClaimRecord::ClaimDate, QStringLiteral("03-10-2026"));
@@ -1473,7 +1473,7 @@ void TestFrmUpdate::goToDateWithPendingChange() {
     QCOMPARE(readFile(path(files::Claims)), claimFile(claims));
     QCOMPARE(u->LblSort->text(), QStringLiteral("DATE"));
     QCOMPARE(p->main->LblSort->text(), QStringLiteral("DATE"));
-    QCOMPARE(p->update->currentPosition(), 3);
+    QCOMPARE(p->updateWindow()->currentPosition(), 3);
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));
     QVERIFY(!u->recordChanged());
     QVERIFY(u->dateSelector());
@@ -1505,13 +1505,13 @@ void TestFrmUpdate::reopeningStartsInViewingMode() {
     clickButton(u->CmndEdit);
     // Update while the window is open only brings it to the front.
     p->main->CmndUpdate->click();
-    QCOMPARE(p->update->currentPosition(), 1);
+    QCOMPARE(p->updateWindow()->currentPosition(), 1);
     QVERIFY(u->editMode());
     clickButton(u->CmndDone);
     QVERIFY(!u->isVisible());
     open();
     QVERIFY(!u->editMode());
-    QCOMPARE(p->update->currentPosition(), 3);
+    QCOMPARE(p->updateWindow()->currentPosition(), 3);
     QVERIFY(u->CmndFirst->isEnabled() && !u->CmndNxt->isEnabled());
     click(4);
     QCOMPARE(msgtest::calls().size(), 0);

@@ -65,6 +65,7 @@ class TestFollowUpWiring : public QObject {
     void cleanup();
 
     void menuOpensTheWindowOnce();
+    void claimOpensInUpdateWindowAndDoneRefreshes_data();
     void claimOpensInUpdateWindowAndDoneRefreshes();
     void startUpNotice_data();
     void startUpNotice();
@@ -119,8 +120,19 @@ void TestFollowUpWiring::menuOpensTheWindowOnce() {
     QVERIFY(msgtest::calls().isEmpty());
 }
 
+void TestFollowUpWiring::claimOpensInUpdateWindowAndDoneRefreshes_data() {
+    // The update window is made when first needed: before the follow-up
+    // window or by its first claim.
+    QTest::addColumn<bool>("updateWindowFirst");
+    QTest::newRow("update window made by the follow-up window") << false;
+    QTest::newRow("update window made before") << true;
+}
+
 void TestFollowUpWiring::claimOpensInUpdateWindowAndDoneRefreshes() {
+    QFETCH(bool, updateWindowFirst);
     start(vxtest::followUpClaims());
+    if (updateWindowFirst)
+        QVERIFY(p_->updateWindow());
     const QByteArray claimsBefore = readFile(path(files::Claims));
     p_->setSortOrder(SortOrder::Name);
     p_->main->mnuFollowUp->trigger();
@@ -131,7 +143,7 @@ void TestFollowUpWiring::claimOpensInUpdateWindowAndDoneRefreshes() {
     QTableView* primary = w->view(FollowUpKind::WaitingPrimary);
     QCOMPARE(w->recordNumberAt(FollowUpKind::WaitingPrimary, 1), 1);
     pressEnterOn(primary, 1);
-    FrmUpdate* u = p_->update;
+    FrmUpdate* u = p_->updateWindow();
     QVERIFY(u->isVisible());
     QVERIFY(!u->editMode());
     QCOMPARE(u->LblNum->text(), QStringLiteral("1"));

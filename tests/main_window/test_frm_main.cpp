@@ -184,7 +184,11 @@ void TestFrmMain::menus() {
     QVERIFY(!w.mnuRestore->isEnabled());
     QVERIFY(w.mnuCuesOn->isCheckable() && w.mnuCuesOff->isCheckable());
     QCOMPARE(w.windowTitle(), QStringLiteral("VORANTIX"));
+    // The icon comes once the window has been painted, and with it every
+    // window of the program carries it.
+    QTRY_VERIFY(program->startUpFinished());
     QVERIFY(!w.windowIcon().isNull());
+    QVERIFY(!QApplication::windowIcon().isNull());
     // Caption labels name the boxes they caption; the rest have names of
     // their own.
     QCOMPARE(w.LblCaption[1]->buddy(), w.TxtDate[1]);
@@ -293,7 +297,7 @@ void TestFrmMain::sortPanelsReadableOnADarkPalette() {
     dark.setColor(QPalette::Window, QColor(40, 40, 40));
     dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
     QApplication::setPalette(dark);
-    for (QLabel* lb : {program->main->LblSort, program->update->LblSort}) {
+    for (QLabel* lb : {program->main->LblSort, program->updateWindow()->LblSort}) {
         QVERIFY(lb->autoFillBackground());
         QCOMPARE(lb->palette().color(QPalette::Window), QColor(192, 192, 192));
         QCOMPARE(lb->palette().color(QPalette::WindowText), QColor(Qt::black));

@@ -62,23 +62,23 @@ QWidget* openWindow(Program& p, const QString& which) {
     }
     if (which == QLatin1String("update")) {
         p.openUpdate();
-        return p.update;
+        return p.updateWindow();
     }
     if (which == QLatin1String("new claim")) {
         p.openNewClaim();
-        return p.newRec;
+        return p.newRecWindow();
     }
     if (which == QLatin1String("family members")) {
         p.openNamesMaintenance();
-        return p.names;
+        return p.namesWindow();
     }
     if (which == QLatin1String("providers")) {
         p.openProvidersMaintenance();
-        return p.providers;
+        return p.providersWindow();
     }
     if (which == QLatin1String("memorized dates")) {
         p.openMemorizedDates();
-        return p.memDates;
+        return p.memDatesWindow();
     }
     if (which == QLatin1String("champus")) {
         p.openChampus();
@@ -94,8 +94,8 @@ QWidget* openWindow(Program& p, const QString& which) {
     }
     if (which == QLatin1String("go to date")) {
         p.openUpdate();
-        p.update->CmndGoDate->click();
-        return p.update->dateSelector();
+        p.updateWindow()->CmndGoDate->click();
+        return p.updateWindow()->dateSelector();
     }
     if (which == QLatin1String("follow up")) {
         p.openFollowUp();
@@ -115,9 +115,9 @@ QWidget* openWindow(Program& p, const QString& which) {
     }
     if (which == QLatin1String("cue 1") || which == QLatin1String("cue 2")) {
         p.openUpdate();
-        return p.update->findChild<FrmCue*>(which == QLatin1String("cue 1")
-                                                ? QStringLiteral("FrmCue1")
-                                                : QStringLiteral("FrmCue2"));
+        return p.updateWindow()->findChild<FrmCue*>(which == QLatin1String("cue 1")
+                                                        ? QStringLiteral("FrmCue1")
+                                                        : QStringLiteral("FrmCue2"));
     }
     return nullptr;
 }
@@ -472,7 +472,7 @@ void TestWindowAccess::oneControlPerAltLetter() {
     QVERIFY(w);
     // Edit mode shows the update window's Save and Clear.
     if (which == QLatin1String("update"))
-        p->update->CmndEdit->click();
+        p->updateWindow()->CmndEdit->click();
     const auto letters = mnemonics(w);
     QStringList clashes;
     for (auto it = letters.begin(); it != letters.end();) {
@@ -570,32 +570,35 @@ const std::vector<EnterCase>& enterCases() {
         // A box of several lines keeps Enter for its line breaks.
         {"new claim: notes keep Enter", "new claim", "TxtNotes", "x",
          [](Program& p) {
-             return msgtest::calls().isEmpty() && p.newRec->isVisible() &&
-                    p.newRec->TxtNotes->toPlainText().contains(QLatin1Char('\n'));
+             return msgtest::calls().isEmpty() && p.newRecWindow()->isVisible() &&
+                    p.newRecWindow()->TxtNotes->toPlainText().contains(QLatin1Char('\n'));
          }},
         {"update: Go To # from its box", "update", "TxtGoNum", "1",
-         [](Program& p) { return p.update->LblNum->text() == QLatin1String("1"); }},
+         [](Program& p) { return p.updateWindow()->LblNum->text() == QLatin1String("1"); }},
         {"family members: Add from the name box", "family members", "Text1", "Carl",
          [](Program& p) {
-             return !p.names->list()
+             return !p.namesWindow()
+                         ->list()
                          ->findItems(QStringLiteral("Carl"), Qt::MatchStartsWith)
                          .isEmpty() &&
-                    p.names->isVisible();
+                    p.namesWindow()->isVisible();
          }},
         {"providers: Add from the name box", "providers", "Text1", "Lab",
          [](Program& p) {
-             return !p.providers->list()
+             return !p.providersWindow()
+                         ->list()
                          ->findItems(QStringLiteral("Lab"), Qt::MatchStartsWith)
                          .isEmpty();
          }},
         // OK: the update window goes to the month and closes the selector.
         {"go to date: OK from the month list", "go to date", "LstMonth", "",
          [](Program& p) {
-             return !p.update->dateSelector() || !p.update->dateSelector()->isVisible();
+             return !p.updateWindow()->dateSelector() ||
+                    !p.updateWindow()->dateSelector()->isVisible();
          }},
         // A button with the focus is the one Enter presses.
         {"family members: the focused Done", "family members", "CmndDone", "",
-         [](Program& p) { return !p.names->isVisible(); }},
+         [](Program& p) { return !p.namesWindow()->isVisible(); }},
     };
     return cases;
 }
@@ -648,7 +651,7 @@ void TestWindowAccess::everyControlWorksFromTheKeyboard() {
     sel->CmndCancel->click();
 
     // The help marks: the focus on one shows its help window.
-    FrmUpdate* u = p->update;
+    FrmUpdate* u = p->updateWindow();
     QVERIFY(activate(u));
     auto* cue1 = u->findChild<FrmCue*>(QStringLiteral("FrmCue1"));
     QVERIFY(u->ImgHelp[0]->isVisible());
@@ -666,19 +669,19 @@ void TestWindowAccess::everyControlWorksFromTheKeyboard() {
     msgtest::clearCalls();
     QTest::keyClick(u->TxtField[0], Qt::Key_Return);
     QVERIFY(boxTitled("EDITING"));
-    QVERIFY(p->names->isVisible());
-    QVERIFY(p->names->CmndSelect->isVisible());
-    QVERIFY(activate(p->names));
-    QCOMPARE(QApplication::focusWidget(), p->names->list());
-    QTest::keyClick(p->names->list(), Qt::Key_Down);
-    QTest::keyClick(p->names->list(), Qt::Key_Down);
-    QTest::keyClick(p->names->list(), Qt::Key_Return);
-    QVERIFY(!p->names->isVisible());
+    QVERIFY(p->namesWindow()->isVisible());
+    QVERIFY(p->namesWindow()->CmndSelect->isVisible());
+    QVERIFY(activate(p->namesWindow()));
+    QCOMPARE(QApplication::focusWidget(), p->namesWindow()->list());
+    QTest::keyClick(p->namesWindow()->list(), Qt::Key_Down);
+    QTest::keyClick(p->namesWindow()->list(), Qt::Key_Down);
+    QTest::keyClick(p->namesWindow()->list(), Qt::Key_Return);
+    QVERIFY(!p->namesWindow()->isVisible());
     QCOMPARE(u->TxtField[0]->text().trimmed(), QStringLiteral("Bob"));
     // F4 in the provider box does the same.
     u->TxtField[2]->setFocus(Qt::TabFocusReason);
     QTest::keyClick(u->TxtField[2], Qt::Key_F4);
-    QVERIFY(p->providers->isVisible());
+    QVERIFY(p->providersWindow()->isVisible());
 
     // The list window opens in its text, not on Exit.
     QWidget* list = openWindow(*p, QStringLiteral("list"));

@@ -199,16 +199,16 @@ void TestWindowPalette::textsReadableOnEveryPalette() {
         w = p->list;
     } else if (which == QLatin1String("update")) {
         p->openUpdate();
-        w = p->update;
+        w = p->updateWindow();
     } else if (which == QLatin1String("champus")) {
         p->openChampus();
         w = p->chData;
     } else if (which == QLatin1String("new claim")) {
         p->openNewClaim();
-        w = p->newRec;
+        w = p->newRecWindow();
     } else if (which == QLatin1String("family members")) {
         p->openNamesMaintenance();
-        w = p->names;
+        w = p->namesWindow();
     } else if (which == QLatin1String("follow up")) {
         p->openFollowUp();
         w = p->followUp;
@@ -220,7 +220,7 @@ void TestWindowPalette::textsReadableOnEveryPalette() {
         w = p->savedCopies;
     } else {
         p->openMemorizedDates();
-        w = p->memDates;
+        w = p->memDatesWindow();
     }
     QVERIFY(w);
     const QStringList poor = poorTexts(w);
@@ -265,13 +265,13 @@ void TestWindowPalette::forcedColoursKeptOnADarkPalette() {
     QWidget* w = p->main;
     if (which == QLatin1String("update")) {
         p->openUpdate();
-        w = p->update;
+        w = p->updateWindow();
     } else if (which == QLatin1String("list")) {
         p->openRecordsList();
         w = p->list;
     } else if (which == QLatin1String("memorized dates")) {
         p->openMemorizedDates();
-        w = p->memDates;
+        w = p->memDatesWindow();
     }
     QWidget* c = w->objectName() == control ? w : w->findChild<QWidget*>(control);
     QVERIFY(c);

@@ -49,13 +49,14 @@ struct App {
         p->startUp();
     }
     Names* window(Names::Kind kind) const {
-        return kind == Names::Kind::FamilyMembers ? p->names : p->providers;
+        return kind == Names::Kind::FamilyMembers ? p->namesWindow() : p->providersWindow();
     }
     QListWidget* mainList(Names::Kind kind) const {
         return kind == Names::Kind::FamilyMembers ? p->main->ListNames : p->main->ListProv;
     }
     QListWidget* newRecList(Names::Kind kind) const {
-        return kind == Names::Kind::FamilyMembers ? p->newRec->ListNames : p->newRec->ListProv;
+        return kind == Names::Kind::FamilyMembers ? p->newRecWindow()->ListNames
+                                                  : p->newRecWindow()->ListProv;
     }
     QByteArray file(Names::Kind kind) const {
         return vxtest::readFile(dir.filePath(kind == Names::Kind::FamilyMembers
@@ -116,27 +117,28 @@ void TestNames::startUpFillsListsSortedAndInFileOrder() {
              QStringLiteral("Ann")});
     const QStringList sorted{padded(QStringLiteral("Al"), 10), padded(QStringLiteral("Ann"), 10),
                              padded(QStringLiteral("ann"), 10), padded(QStringLiteral("Bob"), 10)};
-    QCOMPARE(listTexts(app.p->names->list()), sorted);
+    QCOMPARE(listTexts(app.p->namesWindow()->list()), sorted);
     QCOMPARE(listTexts(app.p->main->ListNames), sorted);
-    QCOMPARE(listTexts(app.p->newRec->ListNames),
+    QCOMPARE(listTexts(app.p->newRecWindow()->ListNames),
              (QStringList{padded(QStringLiteral("Bob"), 10), padded(QStringLiteral("ann"), 10),
                           padded(QStringLiteral("Al"), 10), padded(QStringLiteral("Ann"), 10)}));
     // Entry 0 of each list is selected, as a click would; that enables Delete.
-    for (QListWidget* l : {app.p->names->list(), app.p->main->ListNames, app.p->newRec->ListNames})
+    for (QListWidget* l :
+         {app.p->namesWindow()->list(), app.p->main->ListNames, app.p->newRecWindow()->ListNames})
         QCOMPARE(selectedRow(l), 0);
-    QVERIFY(app.p->names->CmndDel->isEnabled());
+    QVERIFY(app.p->namesWindow()->CmndDel->isEnabled());
 
     // No provider: nothing selected anywhere, Delete as it starts.
-    for (QListWidget* l :
-         {app.p->providers->list(), app.p->main->ListProv, app.p->newRec->ListProv}) {
+    for (QListWidget* l : {app.p->providersWindow()->list(), app.p->main->ListProv,
+                           app.p->newRecWindow()->ListProv}) {
         QCOMPARE(l->count(), 0);
         QCOMPARE(selectedRow(l), -1);
     }
-    QVERIFY(app.p->providers->CmndDel->isEnabled());
+    QVERIFY(app.p->providersWindow()->CmndDel->isEnabled());
 
     App empty;
-    QVERIFY(!empty.p->names->CmndDel->isEnabled());
-    QCOMPARE(selectedRow(empty.p->names->list()), -1);
+    QVERIFY(!empty.p->namesWindow()->CmndDel->isEnabled());
+    QCOMPARE(selectedRow(empty.p->namesWindow()->list()), -1);
 }
 
 void TestNames::addAndDeleteKeepListsAndFileInStep_data() {
@@ -203,7 +205,7 @@ void TestNames::addAndDeleteKeepListsAndFileInStep() {
 void TestNames::deleteRemovesOneMatchingEntryEach() {
     // The same name twice, and a typed "Ann" beside the loaded "Ann       ".
     App app({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Ann")});
-    Names* w = app.p->names;
+    Names* w = app.p->namesWindow();
     app.p->openNamesMaintenance();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     add(w, QStringLiteral("Ann"));
@@ -219,7 +221,7 @@ void TestNames::deleteRemovesOneMatchingEntryEach() {
     QCOMPARE(listTexts(app.p->main->ListNames), rest);
     // One entry of the same text, trailing blanks ignored: the first one in
     // file order.
-    QCOMPARE(listTexts(app.p->newRec->ListNames),
+    QCOMPARE(listTexts(app.p->newRecWindow()->ListNames),
              (QStringList{padded(QStringLiteral("Bob"), 10), padded(QStringLiteral("Ann"), 10),
                           QStringLiteral("Ann")}));
     QCOMPARE(app.file(Names::Kind::FamilyMembers),
@@ -228,7 +230,7 @@ void TestNames::deleteRemovesOneMatchingEntryEach() {
 
 void TestNames::deleteOnEmptyProviderListOnlyDisables() {
     App app;
-    Names* w = app.p->providers;
+    Names* w = app.p->providersWindow();
     app.p->openProvidersMaintenance();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QVERIFY(w->CmndDel->isEnabled());
@@ -278,7 +280,7 @@ void TestNames::emptyOrBlankNameIsRefused() {
 
 void TestNames::fileErrorsLeaveListsAsTheFileHoldsThem() {
     App app({QStringLiteral("Ann"), QStringLiteral("Bob")});
-    Names* w = app.p->names;
+    Names* w = app.p->namesWindow();
     app.p->openNamesMaintenance();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     const QStringList lists = listTexts(w->list());
@@ -294,7 +296,7 @@ void TestNames::fileErrorsLeaveListsAsTheFileHoldsThem() {
     QCOMPARE(app.file(Names::Kind::FamilyMembers), before);
     QCOMPARE(listTexts(w->list()), lists);
     QCOMPARE(listTexts(app.p->main->ListNames), lists);
-    QCOMPARE(listTexts(app.p->newRec->ListNames), lists);
+    QCOMPARE(listTexts(app.p->newRecWindow()->ListNames), lists);
     // The typed name is kept for another try.
     QCOMPARE(w->Text1->text(), QStringLiteral("Cy"));
 
@@ -310,7 +312,7 @@ void TestNames::fileErrorsLeaveListsAsTheFileHoldsThem() {
     QVERIFY(!QFile::exists(app.dir.filePath(QStringLiteral("temp.lst"))));
     QCOMPARE(listTexts(w->list()), lists);
     QCOMPARE(listTexts(app.p->main->ListNames), lists);
-    QCOMPARE(listTexts(app.p->newRec->ListNames), lists);
+    QCOMPARE(listTexts(app.p->newRecWindow()->ListNames), lists);
 
     // Once the file works again, so do Add and Delete.
     msgtest::clearCalls();
@@ -322,7 +324,7 @@ void TestNames::fileErrorsLeaveListsAsTheFileHoldsThem() {
 
 void TestNames::longProviderIsStoredInThirtyBytes() {
     App app;
-    Names* w = app.p->providers;
+    Names* w = app.p->providersWindow();
     app.p->openProvidersMaintenance();
     QTest::keyClicks(w->Text1, QStringLiteral("Northside Family Clinic ABCDEF"));
     const QString cut = QStringLiteral("Northside Family Clinic AB");
@@ -331,11 +333,11 @@ void TestNames::longProviderIsStoredInThirtyBytes() {
     QCOMPARE(app.file(Names::Kind::Providers), cut.toLatin1() + "    ");
     QCOMPARE(listTexts(w->list()), QStringList{cut});
     QCOMPARE(listTexts(app.p->main->ListProv), QStringList{padded(cut, 30)});
-    QCOMPARE(listTexts(app.p->newRec->ListProv), QStringList{padded(cut, 30)});
+    QCOMPARE(listTexts(app.p->newRecWindow()->ListProv), QStringList{padded(cut, 30)});
 
     // The family members box takes 10 characters.
-    QTest::keyClicks(app.p->names->Text1, QStringLiteral("Christopher"));
-    QCOMPARE(app.p->names->Text1->text(), QStringLiteral("Christophe"));
+    QTest::keyClicks(app.p->namesWindow()->Text1, QStringLiteral("Christopher"));
+    QCOMPARE(app.p->namesWindow()->Text1->text(), QStringLiteral("Christophe"));
 }
 
 void TestNames::modesSetSelectAndHeight() {
@@ -345,8 +347,8 @@ void TestNames::modesSetSelectAndHeight() {
         QAction* menu;
         int maintenance, selection;
     };
-    for (const Case& c : {Case{app.p->names, app.p->main->mnuFamily, 3000, 1850},
-                          Case{app.p->providers, app.p->main->mnuProviders, 3800, 2000}}) {
+    for (const Case& c : {Case{app.p->namesWindow(), app.p->main->mnuFamily, 3000, 1850},
+                          Case{app.p->providersWindow(), app.p->main->mnuProviders, 3800, 2000}}) {
         QLineEdit target;
         c.w->showSelectionMode(&target);
         QVERIFY(c.w->isVisible());
@@ -373,7 +375,7 @@ void TestNames::modesSetSelectAndHeight() {
 void TestNames::selectHandsTheEntryToTheCaller() {
     const QString clinic = QStringLiteral("Northside Family Clinic AB");
     App app({}, {QStringLiteral("Dr Who"), clinic});
-    Names* w = app.p->providers;
+    Names* w = app.p->providersWindow();
     QLineEdit target;
     target.setText(QStringLiteral("old"));
     w->showSelectionMode(&target);
@@ -408,7 +410,7 @@ void TestNames::selectHandsTheEntryToTheCaller() {
 
 void TestNames::closedWindowRefillsFromFileWhenShownAgain() {
     App app({QStringLiteral("Ann")});
-    Names* w = app.p->names;
+    Names* w = app.p->namesWindow();
     app.p->openNamesMaintenance();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     const QString nameLst = app.dir.filePath(QStringLiteral("name.lst"));
@@ -440,8 +442,9 @@ void TestNames::windowsLookRight() {
         const char* del;
         int width;
     };
-    for (const Case& c : {Case{app.p->names, "FAMILY MEMBERS", "ListNames", "D&el", 2475},
-                          Case{app.p->providers, "PROVIDER NAMES", "ListProv", "D&elete", 3870}}) {
+    for (const Case& c :
+         {Case{app.p->namesWindow(), "FAMILY MEMBERS", "ListNames", "D&el", 2475},
+          Case{app.p->providersWindow(), "PROVIDER NAMES", "ListProv", "D&elete", 3870}}) {
         c.w->showMaintenanceMode();
         QVERIFY(QTest::qWaitForWindowExposed(c.w));
         QCOMPARE(c.w->windowTitle(), QString::fromLatin1(c.title));

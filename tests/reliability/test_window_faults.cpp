@@ -62,14 +62,15 @@ QString listsMatchFiles(Program& p, const QStringList& unread = {}) {
         const QStringList s = shown(list);
         return s != file && !(s.isEmpty() && unread.contains(QString::fromLatin1(name)));
     };
-    if (differs(p.names->list(), n, files::Names) || differs(p.main->ListNames, n, files::Names) ||
-        differs(p.newRec->ListNames, n, files::Names))
+    if (differs(p.namesWindow()->list(), n, files::Names) ||
+        differs(p.main->ListNames, n, files::Names) ||
+        differs(p.newRecWindow()->ListNames, n, files::Names))
         return QStringLiteral("a name list differs from name.lst");
-    if (differs(p.providers->list(), pr, files::Providers) ||
+    if (differs(p.providersWindow()->list(), pr, files::Providers) ||
         differs(p.main->ListProv, pr, files::Providers) ||
-        differs(p.newRec->ListProv, pr, files::Providers))
+        differs(p.newRecWindow()->ListProv, pr, files::Providers))
         return QStringLiteral("a provider list differs from provider.lst");
-    if (differs(p.memDates->LstRep, rn, files::Ranges) ||
+    if (differs(p.memDatesWindow()->LstRep, rn, files::Ranges) ||
         differs(p.main->LstRep, rn, files::Ranges))
         return QStringLiteral("a date range list differs from report.lst");
     return {};
@@ -106,7 +107,7 @@ const QStringList Indexes = {QString::fromLatin1(files::DateIndex),
 
 void openUpdateForEdit(Program& p) {
     p.main->CmndUpdate->click();
-    p.update->CmndEdit->click();
+    p.updateWindow()->CmndEdit->click();
 }
 
 const std::vector<WindowAction>& actions() {
@@ -124,10 +125,10 @@ const std::vector<WindowAction>& actions() {
         {"new claim",
          [](Program& p) {
              p.main->CmndNew->click();
-             QTest::keyClicks(p.newRec->TxtNotes, QStringLiteral("new"));
-             QTest::keyClicks(p.newRec->TxtCost, QStringLiteral("12.50"));
+             QTest::keyClicks(p.newRecWindow()->TxtNotes, QStringLiteral("new"));
+             QTest::keyClicks(p.newRecWindow()->TxtCost, QStringLiteral("12.50"));
          },
-         [](Program& p) { p.newRec->CmndOK->click(); },
+         [](Program& p) { p.newRecWindow()->CmndOK->click(); },
          {},
          nullptr,
          false,
@@ -136,64 +137,64 @@ const std::vector<WindowAction>& actions() {
         {"update: save a claim",
          [](Program& p) {
              openUpdateForEdit(p);
-             QTest::keyClicks(p.update->TxtNotes, QStringLiteral(" more"));
+             QTest::keyClicks(p.updateWindow()->TxtNotes, QStringLiteral(" more"));
          },
          [](Program& p) {
-             p.update->CmndSave->click();
-             p.update->CmndDone->click();
+             p.updateWindow()->CmndSave->click();
+             p.updateWindow()->CmndDone->click();
          }},
         {"update: save a changed date and close",
          [](Program& p) {
              openUpdateForEdit(p);
              // A click on the date box in edit mode puts today's date there.
-             QTest::mouseClick(p.update->TxtField[1], Qt::LeftButton);
+             QTest::mouseClick(p.updateWindow()->TxtField[1], Qt::LeftButton);
          },
          [](Program& p) {
-             p.update->CmndSave->click();
-             p.update->CmndDone->click();
+             p.updateWindow()->CmndSave->click();
+             p.updateWindow()->CmndDone->click();
          },
          Indexes},
         {"update: delete a claim and close", [](Program& p) { p.main->CmndUpdate->click(); },
          [](Program& p) {
-             p.update->CmndDel->click();
-             p.update->CmndDone->click();
+             p.updateWindow()->CmndDel->click();
+             p.updateWindow()->CmndDone->click();
          }},
         {"family members: add",
          [](Program& p) {
              p.main->mnuFamily->trigger();
-             p.names->Text1->setText(QStringLiteral("Dora"));
+             p.namesWindow()->Text1->setText(QStringLiteral("Dora"));
          },
-         [](Program& p) { p.names->CmndAdd->click(); }},
+         [](Program& p) { p.namesWindow()->CmndAdd->click(); }},
         {"family members: delete",
          [](Program& p) {
              p.main->mnuFamily->trigger();
-             selectRow(p.names->list(), 1);
+             selectRow(p.namesWindow()->list(), 1);
          },
-         [](Program& p) { p.names->CmndDel->click(); }},
+         [](Program& p) { p.namesWindow()->CmndDel->click(); }},
         {"providers: add",
          [](Program& p) {
              p.main->mnuProviders->trigger();
-             p.providers->Text1->setText(QStringLiteral("Eye Care"));
+             p.providersWindow()->Text1->setText(QStringLiteral("Eye Care"));
          },
-         [](Program& p) { p.providers->CmndAdd->click(); }},
+         [](Program& p) { p.providersWindow()->CmndAdd->click(); }},
         {"providers: delete",
          [](Program& p) {
              p.main->mnuProviders->trigger();
-             selectRow(p.providers->list(), 0);
+             selectRow(p.providersWindow()->list(), 0);
          },
-         [](Program& p) { p.providers->CmndDel->click(); }},
+         [](Program& p) { p.providersWindow()->CmndDel->click(); }},
         {"memorized dates: add",
          [](Program& p) {
              p.main->mnuMemDates->trigger();
-             p.memDates->Text1->setText(QStringLiteral("2026"));
+             p.memDatesWindow()->Text1->setText(QStringLiteral("2026"));
          },
-         [](Program& p) { p.memDates->CmndAdd->click(); }},
+         [](Program& p) { p.memDatesWindow()->CmndAdd->click(); }},
         {"memorized dates: delete",
          [](Program& p) {
              p.main->mnuMemDates->trigger();
-             selectRow(p.memDates->LstRep, 0);
+             selectRow(p.memDatesWindow()->LstRep, 0);
          },
-         [](Program& p) { p.memDates->CmndDel->click(); }},
+         [](Program& p) { p.memDatesWindow()->CmndDel->click(); }},
         {"cues on", {}, [](Program& p) { p.main->mnuCuesOn->trigger(); }},
         {"CHAMPUS: save sponsor data",
          [](Program& p) {

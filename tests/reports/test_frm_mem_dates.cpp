@@ -102,7 +102,7 @@ void TestFrmMemDates::start(const QByteArray& ranges) {
         writeFile(reportLst(), ranges);
     program_ = std::make_unique<Program>(dir_->path());
     QVERIFY(program_->startUp());
-    w_ = program_->memDates;
+    w_ = program_->memDatesWindow();
     QVERIFY(w_);
     QVERIFY(!w_->isVisible()); // created hidden
     program_->main->mnuMemDates->trigger();
@@ -253,7 +253,7 @@ void TestFrmMemDates::doneKeepsTheWindowAsLeft() {
     QVERIFY(!w_->isVisible());
     program_->openMemorizedDates();
     QVERIFY(w_->isVisible());
-    QCOMPARE(program_->memDates, w_);
+    QCOMPARE(program_->memDatesWindow(), w_);
     QCOMPARE(w_->LstRep->currentRow(), 1);
     QCOMPARE(w_->Text2->text(), QStringLiteral("7/1/95    "));
     QVERIFY(w_->CmndDel->isEnabled());

@@ -8,12 +8,10 @@
 #include "platform/qt_print_preview.h"
 #include "store/money.h"
 #include "summary/frm_year_summary.h"
+#include "summary/gui_bar_chart.h"
 #include "ui_util/filtered_edit.h"
 
 #include <QApplication>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -26,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QStackedBarSeries>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,11 +87,11 @@ QPalette darkPalette() {
     return p;
 }
 
-QList<QBarSet*> barSets(QChartView* v) {
-    QList<QBarSet*> out;
-    for (QAbstractSeries* s : v->chart()->series())
-        out += static_cast<QAbstractBarSeries*>(s)->barSets();
-    return out;
+double sum(const ChartSet& s) {
+    double total = 0;
+    for (double v : s.values)
+        total += v;
+    return total;
 }
 
 } // namespace
@@ -218,12 +215,13 @@ void TestFrmYearSummary::noClaims() {
     QCOMPARE(column(w.TblSummary, 1), QStringList{"0"});
     QCOMPARE(column(w.TblSummary, 6), QStringList{".00"});
     QVERIFY(w.LblUndated->isHidden());
-    QVERIFY(barSets(w.ChartMonths).isEmpty());
-    const QList<QBarSet*> trend = barSets(w.ChartTrend);
-    QCOMPARE(trend.size(), 3);
-    for (QBarSet* set : trend) {
-        QCOMPARE(set->count(), 10);
-        QCOMPARE(set->sum(), 0.0);
+    QVERIFY(w.ChartMonths->series().empty());
+    QVERIFY(!w.ChartMonths->legendVisible());
+    const std::vector<ChartSet>& trend = w.ChartTrend->series();
+    QCOMPARE(trend.size(), size_t(3));
+    for (const ChartSet& set : trend) {
+        QCOMPARE(set.values.size(), size_t(10));
+        QCOMPARE(sum(set), 0.0);
     }
     QVERIFY(w.ChartMonths->accessibleDescription().endsWith(QStringLiteral("No claims.")));
     // Painted once: charts without bars draw as well.
@@ -252,35 +250,41 @@ void TestFrmYearSummary::sorting() {
 
 void TestFrmYearSummary::chartSeries() {
     // Months: one stacked set per family member, twelve net values each.
-    const QList<QBarSet*> months = barSets(w_->ChartMonths);
-    QCOMPARE(months.size(), 3);
-    QCOMPARE(months[0]->label(), QStringLiteral("Ann"));
-    QCOMPARE(months[0]->at(2), -35.0); // March: -75 + 40
-    QCOMPARE(months[1]->label(), QStringLiteral("Bob"));
-    QCOMPARE(months[1]->at(5), 50.0); // June
-    QCOMPARE(months[2]->at(5), 8.0);
-    double sum = 0;
-    for (QBarSet* s : months) {
-        QCOMPARE(s->count(), 12);
-        for (int i = 0; i < 12; ++i)
-            sum += s->at(i);
+    const std::vector<ChartSet>& months = w_->ChartMonths->series();
+    QCOMPARE(months.size(), size_t(3));
+    QCOMPARE(months[0].label, QStringLiteral("Ann"));
+    QCOMPARE(months[0].values[2], -35.0); // March: -75 + 40
+    QCOMPARE(months[1].label, QStringLiteral("Bob"));
+    QCOMPARE(months[1].values[5], 50.0); // June
+    QCOMPARE(months[2].values[5], 8.0);
+    double total = 0;
+    for (const ChartSet& s : months) {
+        QCOMPARE(s.values.size(), size_t(12));
+        total += sum(s);
     }
-    QCOMPARE(sum, 23.0); // the year's net
-    QVERIFY(qobject_cast<QStackedBarSeries*>(w_->ChartMonths->chart()->series().first()));
+    QCOMPARE(total, 23.0); // the year's net
+    QVERIFY(w_->ChartMonths->stacked());
+    QCOMPARE(w_->ChartMonths->categories().first(), QStringLiteral("Jan"));
+    QCOMPARE(w_->ChartMonths->categories().size(), 12);
+    QVERIFY(w_->ChartMonths->legendVisible());
+    QCOMPARE(w_->ChartMonths->title(), QStringLiteral("Net cost per month in 2026"));
 
     // Trend 2017..2026: billed, paid back, net side by side.
-    const QList<QBarSet*> trend = barSets(w_->ChartTrend);
-    QCOMPARE(trend.size(), 3);
-    QCOMPARE(trend[0]->label(), QStringLiteral("Billed"));
-    QCOMPARE(trend[1]->label(), QStringLiteral("Paid back"));
-    QCOMPARE(trend[2]->label(), QStringLiteral("Net cost"));
-    for (QBarSet* s : trend)
-        QCOMPARE(s->count(), 10);
-    QCOMPARE(trend[0]->at(9), 375.0);
-    QCOMPARE(trend[1]->at(9), 102.0);
-    QCOMPARE(trend[2]->at(9), 23.0);
-    QCOMPARE(trend[0]->at(7), 30.0); // 2024
-    QCOMPARE(trend[0]->at(8), 0.0);
+    const std::vector<ChartSet>& trend = w_->ChartTrend->series();
+    QVERIFY(!w_->ChartTrend->stacked());
+    QCOMPARE(trend.size(), size_t(3));
+    QCOMPARE(trend[0].label, QStringLiteral("Billed"));
+    QCOMPARE(trend[1].label, QStringLiteral("Paid back"));
+    QCOMPARE(trend[2].label, QStringLiteral("Net cost"));
+    for (const ChartSet& s : trend)
+        QCOMPARE(s.values.size(), size_t(10));
+    QCOMPARE(trend[0].values[9], 375.0);
+    QCOMPARE(trend[1].values[9], 102.0);
+    QCOMPARE(trend[2].values[9], 23.0);
+    QCOMPARE(trend[0].values[7], 30.0); // 2024
+    QCOMPARE(trend[0].values[8], 0.0);
+    QCOMPARE(w_->ChartTrend->categories().first(), QStringLiteral("2017"));
+    QCOMPARE(w_->ChartTrend->categories().last(), QStringLiteral("2026"));
 
     QCOMPARE(w_->ChartMonths->accessibleDescription(), monthChartDescription(w_->summary()));
     QVERIFY(
@@ -289,17 +293,18 @@ void TestFrmYearSummary::chartSeries() {
 
     // Another table of the same year keeps the charts; another year fills
     // them anew: 2024 has Bob's 30.00 in May.
-    QAbstractSeries* before = w_->ChartMonths->chart()->series().first();
+    const quint64 before = w_->ChartMonths->dataVersion();
     QTest::mouseClick(w_->OptProvider, Qt::LeftButton);
-    QCOMPARE(w_->ChartMonths->chart()->series().first(), before);
+    QCOMPARE(w_->ChartMonths->dataVersion(), before);
     w_->CmbYear->setFocus();
     QTest::keyClick(w_->CmbYear, Qt::Key_Down);
     QCOMPARE(w_->summary().year, 2024);
-    const QList<QBarSet*> y2024 = barSets(w_->ChartMonths);
-    QCOMPARE(y2024.size(), 1);
-    QCOMPARE(y2024[0]->label(), QStringLiteral("Bob"));
-    QCOMPARE(y2024[0]->at(4), 30.0);
-    QCOMPARE(barSets(w_->ChartTrend)[0]->at(9), 30.0); // 2015..2024
+    QVERIFY(w_->ChartMonths->dataVersion() != before);
+    const std::vector<ChartSet>& y2024 = w_->ChartMonths->series();
+    QCOMPARE(y2024.size(), size_t(1));
+    QCOMPARE(y2024[0].label, QStringLiteral("Bob"));
+    QCOMPARE(y2024[0].values[4], 30.0);
+    QCOMPARE(w_->ChartTrend->series()[0].values[9], 30.0); // 2015..2024
     QVERIFY(w_->ChartMonths->accessibleDescription().contains(QStringLiteral("Bob: May 30.00.")));
 }
 
@@ -312,13 +317,24 @@ void TestFrmYearSummary::coloursOnBothPalettes_data() {
 void TestFrmYearSummary::coloursOnBothPalettes() {
     QFETCH(bool, dark);
     w_->setPalette(dark ? darkPalette() : QPalette(QColor(240, 240, 240)));
-    for (QChartView* v : {w_->ChartMonths, w_->ChartTrend}) {
-        const QColor background = v->chart()->backgroundBrush().color();
+    for (BarChart* v : {w_->ChartMonths, w_->ChartTrend}) {
+        const QColor background = v->colours().background;
         QCOMPARE(background.lightnessF() < 0.5, dark);
+        QCOMPARE(background, w_->palette().color(QPalette::Base));
         // Text on the chart follows the palette's text colour.
-        QCOMPARE(v->chart()->titleBrush().color(), w_->palette().color(QPalette::Text));
-        for (QBarSet* s : barSets(v))
-            QVERIFY2(contrastRatio(s->color(), background) >= 3.0, qPrintable(s->label()));
+        QCOMPARE(v->colours().text, w_->palette().color(QPalette::Text));
+        QCOMPARE(v->colours().grid, w_->palette().color(QPalette::Mid));
+        for (size_t i = 0; i < v->series().size(); ++i)
+            QVERIFY2(contrastRatio(v->setColour(i), background) >= 3.0,
+                     qPrintable(v->series()[i].label));
+        // The chart on the screen is repainted in the new colours: inside
+        // its frame, and a bar of the first set (Ann's March, the billed
+        // amount of 2026).
+        const QImage shown = v->grab().toImage();
+        QCOMPARE(shown.pixelColor(6, 6), background);
+        const QRectF bar = v->barRect(v->size(), 0, v == w_->ChartMonths ? 2 : 9);
+        QVERIFY(!bar.isEmpty());
+        QCOMPARE(shown.pixelColor(bar.center().toPoint()), v->setColour(0));
     }
     const QString name = QStringLiteral("year-summary-%1.png")
                              .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
@@ -469,7 +485,7 @@ void TestFrmYearSummary::print() {
                     ann = table.indexOf(QStringLiteral("\nAnn "));
     QVERIFY2(bob >= 0 && bob < cy && cy < ann, qPrintable(table));
     // The screen keeps its dark colours after printing on white.
-    QVERIFY(w_->ChartMonths->chart()->backgroundBrush().color().lightnessF() < 0.5);
+    QVERIFY(w_->ChartMonths->colours().background.lightnessF() < 0.5);
     if (qEnvironmentVariableIsSet("VORANTIX_SHOTS"))
         QFile::copy(pdf, qEnvironmentVariable("VORANTIX_SHOTS") + QStringLiteral("/summary.pdf"));
 }
