@@ -138,6 +138,10 @@ struct Key {
     qint64 key;
     int recordNumber;
     int index; // of the claim
+    // Read with the dates, so that making the rows in their order reads
+    // no claim but for its texts, when a row is shown.
+    Money cost;
+    Money paid;
 };
 
 struct Pending {
@@ -145,9 +149,12 @@ struct Pending {
     Money cost = 0;
     Money paid = 0;
     void add(qint64 group, qint64 day, const ClaimRecord& c, int index) {
-        keys.push_back({(group << GroupShift) | day, c.recordNumber(), index});
-        cost = addMoney(cost, c.money(ClaimRecord::Cost));
-        paid = addMoney(paid, c.money(ClaimRecord::Paid));
+        const Money claimCost = c.money(ClaimRecord::Cost);
+        const Money claimPaid = c.money(ClaimRecord::Paid);
+        keys.push_back(
+            {(group << GroupShift) | day, c.recordNumber(), index, claimCost, claimPaid});
+        cost = addMoney(cost, claimCost);
+        paid = addMoney(paid, claimPaid);
     }
 };
 
@@ -203,8 +210,8 @@ void FollowUpRows::Source::make() {
         FollowUpRow row;
         row.claim = &c;
         row.recordNumber = k.recordNumber;
-        row.cost = c.money(ClaimRecord::Cost);
-        row.paid = c.money(ClaimRecord::Paid);
+        row.cost = k.cost;
+        row.paid = k.paid;
         const qint64 group = k.key >> GroupShift;
         const qint64 day = k.key & ((qint64(1) << GroupShift) - 1);
         if (kind == FollowUpKind::NotFiled) {
