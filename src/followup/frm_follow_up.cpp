@@ -12,6 +12,7 @@
 #include "store/dates.h"
 #include "store/preferences.h"
 #include "ui_util/accessibility.h"
+#include "ui_util/plain_label.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -249,7 +250,7 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
 
     auto* layout = new QVBoxLayout(this);
-    LblTitle = new QLabel(this);
+    LblTitle = new PlainLabel(this);
     LblTitle->setObjectName(QStringLiteral("LblTitle"));
     QFont titleFont = LblTitle->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
@@ -257,7 +258,7 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     LblTitle->setFont(titleFont);
     LblTitle->setAlignment(Qt::AlignCenter);
     layout->addWidget(LblTitle);
-    LblSummary = new QLabel(this);
+    LblSummary = new PlainLabel(this);
     LblSummary->setObjectName(QStringLiteral("LblSummary"));
     // Lines of their own, not wrapped: a wrapped label lays its text out
     // again for every width its layout tries.
@@ -300,7 +301,7 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     CmndSave = new QPushButton(QStringLiteral("&Save Settings"), settings);
     CmndSave->setObjectName(QStringLiteral("CmndSave"));
     row->addWidget(CmndSave);
-    LblSettingsFile = new QLabel(settings);
+    LblSettingsFile = new PlainLabel(settings);
     LblSettingsFile->setObjectName(QStringLiteral("LblSettingsFile"));
     row->addWidget(LblSettingsFile, 1);
     layout->addWidget(settings);
@@ -393,7 +394,7 @@ void FrmFollowUp::rebuildTabs() {
             sec->kind = s.kind;
             sec->page = new QWidget;
             auto* v = new QVBoxLayout(sec->page);
-            sec->totals = new QLabel(sec->page);
+            sec->totals = new PlainLabel(sec->page);
             v->addWidget(sec->totals);
         } else if (sec->model) {
             sec->model->reset(&s);
