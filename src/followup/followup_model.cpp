@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <latch>
 #include <limits>
 #include <span>
@@ -115,10 +116,29 @@ Money addMoney(Money a, Money b) {
     return Money(quint64(a) + quint64(b));
 }
 
-// Twice the median, so that a half day stays exact.  nth_element: the
-// turnarounds need no full sort.
+// Twice the median, so that a half day stays exact.  Turnarounds are
+// counted by their number of days when they span less than a few years
+// (no sort at all), else put in place by nth_element.
 int twiceMedianOf(std::vector<int>& v) {
     const size_t n = v.size();
+    const auto [low, high] = std::minmax_element(v.begin(), v.end());
+    if (*high - *low < 4096) {
+        const int first = *low;
+        std::vector<int> count(size_t(*high - first) + 1);
+        for (int d : v)
+            ++count[size_t(d - first)];
+        // The days of the sorted values at positions (n - 1) / 2 and n / 2.
+        int lower = -1, upper = -1;
+        size_t seen = 0;
+        for (size_t d = 0; d < count.size() && upper < 0; ++d) {
+            seen += size_t(count[d]);
+            if (lower < 0 && seen > (n - 1) / 2)
+                lower = first + int(d);
+            if (seen > n / 2)
+                upper = first + int(d);
+        }
+        return lower + upper;
+    }
     const auto mid = v.begin() + qsizetype(n / 2);
     std::nth_element(v.begin(), mid, v.end());
     if (n % 2 == 1)
@@ -286,7 +306,7 @@ void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
                                 ClaimRecord::PrimaryReturned, ClaimRecord::SecondarySent,
                                 ClaimRecord::SecondaryReturned};
     for (Pending& p : out.pending)
-        p.keys.reserve((end - begin) / 4);
+        p.keys.reserve(end - begin);
     for (size_t i = begin; i < end; ++i) {
         const ClaimRecord& c = in.claims[i];
         FieldDate d[5];
@@ -398,11 +418,7 @@ std::vector<Partial> scanRuns(const ScanInput& in, int threads) {
 }
 
 template <typename T> void append(std::vector<T>& to, std::vector<T>&& from) {
-    if (to.empty())
-        to = std::move(from);
-    else
-        to.insert(to.end(), std::make_move_iterator(from.begin()),
-                  std::make_move_iterator(from.end()));
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
 } // namespace
@@ -436,7 +452,25 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
     r.sections[size_t(FollowUpKind::ReadySecondary)].shown = scan.usesSecondary;
 
     std::vector<Partial> parts = scanRuns(scan, in.threads);
+    // Each list grows once, to its whole length.
+    auto total = [&parts](auto member) {
+        size_t n = 0;
+        for (Partial& p : parts)
+            n += std::invoke(member, p).size();
+        return n;
+    };
+    size_t keys[4];
+    for (int s = 0; s < 4; ++s)
+        keys[s] = total([s](Partial& p) -> std::vector<Key>& { return p.pending[s].keys; });
+    const size_t primaryCount = total(&Partial::primaryDays);
+    const size_t secondaryCount = total(&Partial::secondaryDays);
+    const size_t dateCount = total(&Partial::dates);
     Partial all = std::move(parts[0]);
+    for (int s = 0; s < 4; ++s)
+        all.pending[s].keys.reserve(keys[s]);
+    all.primaryDays.reserve(primaryCount);
+    all.secondaryDays.reserve(secondaryCount);
+    all.dates.reserve(dateCount);
     for (size_t i = 1; i < parts.size(); ++i) {
         Partial& p = parts[i];
         for (int s = 0; s < 4; ++s) {

@@ -238,6 +238,22 @@ void TestFollowUpModel::medianAndMark_data() {
     QTest::newRow("half a day") << QStringList{"01-01-2026 01-11-2026", "01-01-2026 01-22-2026"}
                                 << QStringList{"01-29-2026", "01-28-2026"} << 31 << "15.5"
                                 << QList<int>{102};
+    // 10, 20, 20, 40: the two middle values are equal, median 20.
+    QTest::newRow("equal middle values")
+        << QStringList{"01-01-2026 01-11-2026", "01-01-2026 01-21-2026", "01-01-2026 01-21-2026",
+                       "01-01-2026 02-10-2026"}
+        << QStringList{"01-19-2026", "01-20-2026"} << 40 << "20" << QList<int>{101};
+    // One claim back in 7 days: marked over 14; 02-14 is 15 days old.
+    QTest::newRow("one claim") << QStringList{"02-01-2026 02-08-2026"}
+                               << QStringList{"02-15-2026", "02-14-2026"} << 14 << "7"
+                               << QList<int>{102};
+    // Turnarounds years apart: 10, 20, 5479 (01-01-2000 to 01-01-2015) and
+    // 7305 days (to 01-01-2020): median (20 + 5479) / 2 = 2749.5, marked
+    // over 5499 days; 02-08-2011 is 5500 days old, 02-09-2011 is 5499.
+    QTest::newRow("years apart") << QStringList{"01-01-2026 01-11-2026", "01-01-2000 01-01-2015",
+                                                "01-01-2026 01-21-2026", "01-01-2000 01-01-2020"}
+                                 << QStringList{"02-09-2011", "02-08-2011"} << 5499 << "2749.5"
+                                 << QList<int>{102};
     QTest::newRow("nothing returned: no mark")
         << QStringList{} << QStringList{"01-01-2020"} << 0 << "" << QList<int>{};
     // Returned before sent, after today or unreadable: not counted, so the
