@@ -374,47 +374,41 @@ void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
 // Claims per run of a large file.
 constexpr size_t RunLength = 2048;
 
-// The runs of claims scanned by the calling thread and, for a large file,
-// by threads of the pool beside it.  Each thread takes the next run not yet
-// taken, so a pool thread that starts late (or never) only leaves more runs
-// to the caller; the caller waits only for runs already being scanned.  The
-// runs are joined in the order of the claims, so the report is the same
-// whichever thread scanned which run.
-std::vector<Partial> scanRuns(const ScanInput& in, int threads) {
-    const size_t n = in.claims.size();
-    const size_t runs = n == 0 ? 1 : (n + RunLength - 1) / RunLength;
+// The runs of claims of a large file, scanned by threads of the pool from
+// the moment they are started and by the thread that waits for them.  Each
+// thread takes the next run not yet taken, so a pool thread that starts
+// late (or never) only leaves more runs to the waiting thread, which waits
+// only for runs already being scanned.  The runs are joined in the order of
+// the claims, so the report is the same whichever thread scanned which run.
+// The runs keep the claims they read, so a pool thread still scanning when
+// the report is given up reads claims that are still there.
+struct Runs {
+    const QByteArray records;
+    const ScanInput in;
+    const size_t runs;
+    std::vector<Partial> parts; // taken by the waiting thread once done
+    std::atomic<size_t> next{0};
+    std::latch done;
+    Runs(const QByteArray& r, const ScanInput& i, size_t n)
+        : records(r), in(i), runs(n), parts(n), done(qsizetype(n)) {}
+    void work() {
+        // A thread that comes after the last run was taken reads only
+        // `next` and `runs`.
+        for (size_t r; (r = next.fetch_add(1)) < runs;) {
+            const size_t begin = r * RunLength;
+            scanClaims(in, begin, qMin(begin + RunLength, in.claims.size()), parts[r]);
+            done.count_down();
+        }
+    }
+};
+
+// The threads that read the claims: `threads` (0: one per core), at most
+// one per run and four in all.
+int threadsFor(size_t claims, int threads) {
+    const size_t runs = claims == 0 ? 1 : (claims + RunLength - 1) / RunLength;
     if (threads <= 0)
         threads = QThread::idealThreadCount();
-    threads = int(qBound<size_t>(1, size_t(threads), qMin<size_t>(runs, 4)));
-    struct Shared {
-        const ScanInput in;
-        const size_t runs;
-        std::vector<Partial> parts; // taken by the caller once done
-        std::atomic<size_t> next{0};
-        std::latch done;
-        Shared(const ScanInput& i, size_t n) : in(i), runs(n), parts(n), done(qsizetype(n)) {}
-        void work() {
-            // A thread that comes after the last run was taken reads only
-            // `next` and `runs`.
-            for (size_t r; (r = next.fetch_add(1)) < runs;) {
-                const size_t begin = r * RunLength;
-                scanClaims(in, begin, qMin(begin + RunLength, in.claims.size()), parts[r]);
-                done.count_down();
-            }
-        }
-    };
-    if (threads == 1) {
-        std::vector<Partial> parts(1);
-        scanClaims(in, 0, n, parts[0]);
-        return parts;
-    }
-    auto shared = std::make_shared<Shared>(in, runs);
-    for (int t = 1; t < threads; ++t)
-        if (!QThreadPool::globalInstance()->tryStart([shared] { shared->work(); }))
-            break; // no thread free now: the caller scans the runs itself
-    shared->work();
-    shared->done.wait();
-    return std::move(shared->parts);
+    return int(qBound<size_t>(1, size_t(threads), qMin<size_t>(runs, 4)));
 }
 
 template <typename T> void append(std::vector<T>& to, std::vector<T>&& from) {
@@ -423,8 +417,16 @@ template <typename T> void append(std::vector<T>& to, std::vector<T>&& from) {
 
 } // namespace
 
-FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in) {
-    FollowUpReport r;
+struct FollowUpBuild::State {
+    FollowUpReport report;
+    ScanInput scan;
+    std::shared_ptr<Runs> runs; // a large file read by more than one thread
+    bool finished = false;
+};
+
+FollowUpBuild::FollowUpBuild(const QByteArray& records, const FollowUpInput& in)
+    : state_(std::make_unique<State>()) {
+    FollowUpReport& r = state_->report;
     r.claims = records;
     r.claims.truncate(records.size() - records.size() % ClaimRecord::Size);
     // The report's own copy is never changed, so the records stay where
@@ -438,7 +440,7 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
     for (int i = 0; i < FollowUpSectionCount; ++i)
         r.sections[size_t(i)].kind = FollowUpKind(i);
 
-    ScanInput scan;
+    ScanInput& scan = state_->scan;
     scan.claims = claims;
     scan.asOfDate = r.asOf;
     scan.asOf = r.asOf.toJulianDay();
@@ -451,7 +453,32 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
         }
     r.sections[size_t(FollowUpKind::ReadySecondary)].shown = scan.usesSecondary;
 
-    std::vector<Partial> parts = scanRuns(scan, in.threads);
+    const int threads = threadsFor(claims.size(), in.threads);
+    if (threads > 1) {
+        const size_t n = (claims.size() + RunLength - 1) / RunLength;
+        state_->runs = std::make_shared<Runs>(r.claims, scan, n);
+        for (int t = 1; t < threads; ++t)
+            if (!QThreadPool::globalInstance()->tryStart([runs = state_->runs] { runs->work(); }))
+                break; // no thread free now: finish() scans the runs itself
+    }
+}
+
+FollowUpBuild::~FollowUpBuild() = default;
+
+FollowUpReport FollowUpBuild::finish() {
+    Q_ASSERT(!state_->finished);
+    state_->finished = true;
+    FollowUpReport& r = state_->report;
+    std::vector<Partial> parts;
+    if (state_->runs) {
+        state_->runs->work();
+        state_->runs->done.wait();
+        parts = std::move(state_->runs->parts);
+        state_->runs.reset();
+    } else {
+        parts.resize(1);
+        scanClaims(state_->scan, 0, state_->scan.claims.size(), parts[0]);
+    }
     // Each list grows once, to its whole length.
     auto total = [&parts](auto member) {
         size_t n = 0;
@@ -502,7 +529,7 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
         source->keys = std::move(all.pending[s].keys);
         source->kind = section.kind;
         source->asOf = r.asOf;
-        source->thresholdDays = in.thresholdDays;
+        source->thresholdDays = state_->scan.thresholdDays;
         if (s < 2)
             source->median = s == 0 ? r.primary : r.secondary;
         section.rows.source = std::move(source);
@@ -512,7 +539,11 @@ FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in)
     std::stable_sort(dates.begin(), dates.end(), [](const DateToCheck& a, const DateToCheck& b) {
         return a.recordNumber < b.recordNumber;
     });
-    return r;
+    return std::move(r);
+}
+
+FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in) {
+    return FollowUpBuild(records, in).finish();
 }
 
 // ---- text ----

@@ -180,6 +180,24 @@ struct FollowUpReport {
 FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in);
 FollowUpReport buildFollowUp(const std::vector<ClaimRecord>& claims, const FollowUpInput& in);
 
+// buildFollowUp in two steps, for a caller that has other work meanwhile:
+// pool threads start reading a large claim file at once; finish(), called
+// once, reads what is left on the calling thread and gives the report
+// buildFollowUp gives.  Given up without finish(), the threads still
+// reading stop by themselves.
+class FollowUpBuild {
+  public:
+    FollowUpBuild(const QByteArray& records, const FollowUpInput& in);
+    ~FollowUpBuild();
+    FollowUpBuild(const FollowUpBuild&) = delete;
+    FollowUpBuild& operator=(const FollowUpBuild&) = delete;
+    FollowUpReport finish();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // ---- the text of the window's print-out and of the tool ----
 
 // "WAITING FOR THE PRIMARY INSURER", ...

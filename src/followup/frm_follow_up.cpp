@@ -243,6 +243,11 @@ struct FrmFollowUp::Section {
 
 FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context) {
+    // The claims are read by threads of the pool while the window is made.
+    const LoadedPreferences prefs = loadPreferences(context_.dir());
+    const FollowUpInput in = followUpInput(prefs.preferences);
+    FollowUpBuild build(context_.store().claimBytes(), in);
+
     setObjectName(QStringLiteral("FrmFollowUp"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("CLAIMS TO FOLLOW UP"));
@@ -316,7 +321,6 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     buttons->addWidget(CmndClose);
     layout->addLayout(buttons);
 
-    const LoadedPreferences prefs = loadPreferences(context_.dir());
     SpinFiling->setValue(prefs.preferences.value(Preferences::FilingDays));
     SpinThreshold->setValue(prefs.preferences.value(Preferences::FollowUpDays));
     ChkRemind->setChecked(prefs.preferences.flag(Preferences::RemindKey, false));
@@ -345,7 +349,16 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     const int ch = fm.horizontalAdvance(QLatin1Char('0'));
     resize(109 * ch + 10 * 8 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 80,
            fm.height() * 38);
-    refresh();
+    {
+        BusyCursor busy;
+        report_ = build.finish();
+        // The boxes hold the periods of the file (their ranges are the
+        // file's); should they not, the boxes' periods are the ones shown.
+        if (SpinFiling->value() != in.filingDays || SpinThreshold->value() != in.thresholdDays)
+            refresh();
+        else
+            rebuildTabs();
+    }
     if (!prefs.message.isEmpty())
         messageBox(this, prefs.message, QStringLiteral("SETTINGS FILE"), Buttons::Ok,
                    Icon::Exclamation);

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 using namespace vx;
 using vxtest::followUpClaims;
 using vxtest::followUpToday;
@@ -539,6 +541,17 @@ void TestFollowUpModel::aLargeFileReadsTheSameOnAnyNumberOfThreads() {
         QCOMPARE(followUpText(r), text);
         QCOMPARE(followUpCsv(r), csv);
         QCOMPARE(r.due, serial.due);
+    }
+    // In two steps, with other work between them; and given up halfway,
+    // the records gone before the threads are done with them.
+    FollowUpBuild build(records, at(followUpToday()));
+    QCOMPARE(followUpText(build.finish()), text);
+    for (int i = 0; i < 10; ++i) {
+        QByteArray copy = records;
+        copy.detach();
+        auto givenUp = std::make_unique<FollowUpBuild>(copy, at(followUpToday()));
+        copy.clear();
+        givenUp.reset();
     }
 }
 
