@@ -1,7 +1,5 @@
 #include "platform/page_settings.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace vx {
@@ -22,9 +20,9 @@ QString defaultPaperKey(QLocale::Territory territory) {
 QString paperLocaleName(const QString& lcAll, const QString& lcPaper, const QString& lang) {
     QString name = !lcAll.isEmpty() ? lcAll : !lcPaper.isEmpty() ? lcPaper : lang;
     // "en_US.UTF-8@euro" -> "en_US"
-    const qsizetype cut = name.indexOf(QRegularExpression(QStringLiteral("[.@]")));
-    if (cut >= 0)
-        name.truncate(cut);
+    const auto cut =
+        std::find_if(name.cbegin(), name.cend(), [](QChar c) { return c == u'.' || c == u'@'; });
+    name.truncate(cut - name.cbegin());
     if (name == QLatin1String("C") || name == QLatin1String("POSIX"))
         return {};
     return name;

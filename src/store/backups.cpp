@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -19,22 +18,54 @@ struct ParsedName {
     int sequence = 1; // 1 without a suffix, k for "-k"
 };
 
+// The number written by the n digits of text from `from`; -1 when the text
+// is shorter or any of them is not a digit 0-9.
+int digitsAt(QStringView text, qsizetype from, qsizetype n) {
+    if (from < 0 || n <= 0 || from + n > text.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// "vorantix-YYYY-MM-DD-HHMMSS.dat", or with "-k" before ".dat" for the k-th
+// copy of the same second (k from 2, no leading zero, at most six digits).
 std::optional<ParsedName> parseName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^vorantix-(\\d{4})-(\\d{2})-(\\d{2})-(\\d{2})(\\d{2})(\\d{2})(?:-([2-9]|[1-9]\\d{1,5}))?"
-        "\\.dat$"));
-    const QRegularExpressionMatch m = pattern.match(name);
-    if (!m.hasMatch())
+    const QStringView text(name);
+    const QLatin1StringView prefix("vorantix-");
+    const QLatin1StringView suffix(".dat");
+    // prefix, "YYYY-MM-DD-HHMMSS", suffix
+    const qsizetype p = prefix.size();
+    const qsizetype stampEnd = p + 17;
+    if (!text.startsWith(prefix) || !text.endsWith(suffix) ||
+        text.size() < stampEnd + suffix.size() || text[p + 4] != u'-' || text[p + 7] != u'-' ||
+        text[p + 10] != u'-')
         return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    const int year = digitsAt(text, p, 4), month = digitsAt(text, p + 5, 2),
+              day = digitsAt(text, p + 8, 2), hour = digitsAt(text, p + 11, 2),
+              minute = digitsAt(text, p + 13, 2), second = digitsAt(text, p + 15, 2);
+    if (std::min({year, month, day, hour, minute, second}) < 0)
+        return std::nullopt;
+    ParsedName parsed;
+    const QStringView rest = text.sliced(stampEnd, text.size() - stampEnd - suffix.size());
+    if (!rest.isEmpty()) {
+        if (rest.size() < 2 || rest.size() > 7 || rest[0] != u'-' || rest[1] == u'0')
+            return std::nullopt;
+        parsed.sequence = digitsAt(rest, 1, rest.size() - 1);
+        if (parsed.sequence < 2)
+            return std::nullopt;
+    }
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    ParsedName p;
-    p.when = QDateTime(date, time);
-    if (m.hasCaptured(7))
-        p.sequence = m.captured(7).toInt();
-    return p;
+    parsed.when = QDateTime(date, time);
+    return parsed;
 }
 
 int sequenceOf(const QString& name) {

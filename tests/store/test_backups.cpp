@@ -61,7 +61,20 @@ void TestBackups::namesAndTimes_data() {
         << QStringLiteral("vorantix-2026-12-22-120005-2.dat") << true;
     QTest::newRow("no such day") << QStringLiteral("vorantix-2026-02-30-120005.dat") << false;
     QTest::newRow("no such hour") << QStringLiteral("vorantix-2026-12-22-250005.dat") << false;
+    QTest::newRow("tenth of the same second")
+        << QStringLiteral("vorantix-2026-12-22-120005-10.dat") << true;
     QTest::newRow("suffix 1") << QStringLiteral("vorantix-2026-12-22-120005-1.dat") << false;
+    QTest::newRow("suffix with a leading zero")
+        << QStringLiteral("vorantix-2026-12-22-120005-02.dat") << false;
+    QTest::newRow("suffix of seven digits")
+        << QStringLiteral("vorantix-2026-12-22-120005-1000000.dat") << false;
+    QTest::newRow("empty suffix") << QStringLiteral("vorantix-2026-12-22-120005-.dat") << false;
+    QTest::newRow("digits that are not 0-9")
+        << (QStringLiteral("vorantix-2026-12-22-12000") + QChar(0x0665) + QStringLiteral(".dat"))
+        << false;
+    QTest::newRow("one digit short") << QStringLiteral("vorantix-2026-12-22-12000.dat") << false;
+    QTest::newRow("other text after the time")
+        << QStringLiteral("vorantix-2026-12-22-120005x.dat") << false;
     QTest::newRow("other file") << QStringLiteral("notes.dat") << false;
     QTest::newRow("scratch") << ScratchName << false;
 }

@@ -126,6 +126,14 @@ void TestPagePreferences::localePaper_data() {
                                     << "en_US.UTF-8"
                                     << "en_US.UTF-8"
                                     << "A4";
+    QTest::newRow("modifier cut off") << "en_US@euro"
+                                      << ""
+                                      << ""
+                                      << "Letter";
+    QTest::newRow("C locale with a code set") << "C.UTF-8"
+                                              << ""
+                                              << ""
+                                              << "";
     QTest::newRow("C locale") << "C"
                               << ""
                               << ""
