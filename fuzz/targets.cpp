@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "platform/window_place.h"
+#include "store/backups.h"
 #include "store/claim_store.h"
 #include "store/dates.h"
 #include "store/list_files.h"
@@ -356,6 +357,22 @@ QString amountInput(QByteArrayView data) {
     return {};
 }
 
+// The name of a file of the "backups" folder.
+QString copyNameInput(QByteArrayView data) {
+    const QString name = QString::fromUtf8(data);
+    const std::optional<QDateTime> when = backups::copyTime(name);
+    if (!when)
+        return {};
+    if (!when->isValid())
+        return QStringLiteral("%1 gave an invalid time").arg(name);
+    // A copy's name is the one its time gives, or that with "-k" for the
+    // k-th copy of the same second.
+    const QString first = backups::copyName(*when);
+    if (name != first && !(name.startsWith(first.chopped(4) + QLatin1Char('-'))))
+        return QStringLiteral("%1 is not a name of the time %2").arg(name, first);
+    return {};
+}
+
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
         {"claim_store", claimStoreInput},
@@ -367,6 +384,7 @@ const std::vector<Target>& targets() {
         {"preferences", preferencesInput},
         {"dates", [](const QString&, QByteArrayView d) { return dateInput(d); }},
         {"amounts", [](const QString&, QByteArrayView d) { return amountInput(d); }},
+        {"copy_names", [](const QString&, QByteArrayView d) { return copyNameInput(d); }},
     };
     return all;
 }
