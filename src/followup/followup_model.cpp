@@ -291,6 +291,9 @@ struct Partial {
     int due = 0;
 };
 
+// Claims per run of a large file.
+constexpr size_t RunLength = 2048;
+
 struct ScanInput {
     std::span<const ClaimRecord> claims;
     QDate asOfDate;
@@ -305,8 +308,9 @@ void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
     const TextField fields[] = {ClaimRecord::ClaimDate, ClaimRecord::PrimarySent,
                                 ClaimRecord::PrimaryReturned, ClaimRecord::SecondarySent,
                                 ClaimRecord::SecondaryReturned};
+    // A run's keys grow once at most; a whole file's keys as they come.
     for (Pending& p : out.pending)
-        p.keys.reserve(end - begin);
+        p.keys.reserve(qMin<size_t>(end - begin, RunLength));
     for (size_t i = begin; i < end; ++i) {
         const ClaimRecord& c = in.claims[i];
         FieldDate d[5];
@@ -370,9 +374,6 @@ void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
         out.due += waitingLong || nearDeadline ? 1 : 0;
     }
 }
-
-// Claims per run of a large file.
-constexpr size_t RunLength = 2048;
 
 // The runs of claims of a large file, scanned by threads of the pool from
 // the moment they are started and by the thread that waits for them.  Each
