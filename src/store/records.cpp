@@ -60,10 +60,23 @@ QString trimRight(const QString& text) {
     return text.left(n);
 }
 
+qint16 readInt16(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return qint16(quint16(u[0] | (u[1] << 8)));
+}
+
 void writeInt16(char* p, qint16 value) {
     const auto v = quint16(value);
     p[0] = char(v & 0xFF);
     p[1] = char(v >> 8);
+}
+
+qint64 readInt64(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    quint64 v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | u[i];
+    return qint64(v);
 }
 
 void writeInt64(char* p, qint64 value) {

@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QtEndian>
 #include <QtGlobal>
 
 #include <array>
@@ -36,16 +35,10 @@ struct MoneyField {
     int offset;
 };
 
-// Raw little-endian helpers shared by all record types.  The readers are
-// inline: the follow-up list and the reports read two amounts of every
-// claim.
-inline qint16 readInt16(const char* p) {
-    return qFromLittleEndian<qint16>(p);
-}
+// Raw little-endian helpers shared by all record types.
+qint16 readInt16(const char* p);
 void writeInt16(char* p, qint16 value);
-inline qint64 readInt64(const char* p) {
-    return qFromLittleEndian<qint64>(p);
-}
+qint64 readInt64(const char* p);
 void writeInt64(char* p, qint64 value);
 
 template <int N> struct FixedRecord {
