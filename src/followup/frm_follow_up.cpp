@@ -252,7 +252,6 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("CLAIMS TO FOLLOW UP"));
     accessibility::setWindowRole(this, QAccessible::Window);
-    setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
 
     auto* layout = new QVBoxLayout(this);
     LblTitle = new PlainLabel(this);

@@ -73,7 +73,6 @@ FrmList::FrmList(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("FrmList"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("VORANTIX"));
-    setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
     accessibility::setWindowRole(this, QAccessible::Window);
     setSurfaceColours(this, QColor(192, 255, 255), Qt::black);
     setFixedSize(twipsX(9600), twipsY(6915));

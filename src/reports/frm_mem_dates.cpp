@@ -56,7 +56,6 @@ FrmMemDates::FrmMemDates(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context) {
     setObjectName(QStringLiteral("FrmMemDates"));
     setWindowTitle(QStringLiteral("SET UP MEMORIZED DATES"));
-    setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
     accessibility::setWindowRole(this, QAccessible::Window);
     setSurfaceColours(this, QColor(192, 192, 192), Qt::black);
     setFixedSize(twipsX(6465), twipsY(2775));

@@ -153,7 +153,6 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("YEAR SUMMARY"));
     accessibility::setWindowRole(this, QAccessible::Window);
-    setWindowIcon(QIcon(QStringLiteral(":/vorantix/vorantix.svg")));
 
     chooseExportFile = [](QWidget* p, const QString& suggested) {
         QFileDialog dialog(p, QStringLiteral("Export CSV"));

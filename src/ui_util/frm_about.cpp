@@ -23,12 +23,13 @@ static void initResources() {
 namespace vx {
 
 // A PNG: Qt reads it without its SVG plugin, which Debian ships separately.
-// Naming the format spares the reader from loading every image plugin to
-// find the one that reads the file.
+// With the format named and no guessing, the reader takes Qt's own PNG
+// reader at once instead of loading every image plugin to ask it first.
 QIcon programIcon() {
     static const bool ready = (initResources(), true);
     Q_UNUSED(ready);
     QImageReader reader(QStringLiteral(":/vorantix/vorantix.png"), "png");
+    reader.setAutoDetectImageFormat(false);
     return QIcon(QPixmap::fromImage(reader.read()));
 }
 

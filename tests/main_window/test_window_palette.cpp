@@ -119,12 +119,15 @@ class TestWindowPalette : public QObject {
 
     void textsReadableOnEveryPalette_data();
     void textsReadableOnEveryPalette();
+    void everyWindowCarriesTheProgramIcon();
     void forcedColoursKeptOnADarkPalette_data();
     void forcedColoursKeptOnADarkPalette();
     void twoRowListsShowTwoRowsInALargeFont();
 
   private:
     void start();
+    // Opens the window of that name, as its menu item does.
+    QWidget* openWindow(const QString& which);
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Program> p;
@@ -186,11 +189,7 @@ void TestWindowPalette::textsReadableOnEveryPalette_data() {
                 << dark << QString::fromLatin1(which);
 }
 
-void TestWindowPalette::textsReadableOnEveryPalette() {
-    QFETCH(bool, dark);
-    QFETCH(QString, which);
-    QApplication::setPalette(dark ? darkPalette() : lightPalette);
-    start();
+QWidget* TestWindowPalette::openWindow(const QString& which) {
     QWidget* w = nullptr;
     if (which == QLatin1String("main")) {
         w = p->main;
@@ -222,9 +221,31 @@ void TestWindowPalette::textsReadableOnEveryPalette() {
         p->openMemorizedDates();
         w = p->memDatesWindow();
     }
+    return w;
+}
+
+void TestWindowPalette::textsReadableOnEveryPalette() {
+    QFETCH(bool, dark);
+    QFETCH(QString, which);
+    QApplication::setPalette(dark ? darkPalette() : lightPalette);
+    start();
+    QWidget* w = openWindow(which);
     QVERIFY(w);
     const QStringList poor = poorTexts(w);
     QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u", ")));
+}
+
+void TestWindowPalette::everyWindowCarriesTheProgramIcon() {
+    start();
+    // The icon comes once the main window has been painted.
+    QTRY_VERIFY(p->startUpFinished());
+    for (const char* which : {"main", "list", "update", "champus", "new claim", "family members",
+                              "memorized dates", "follow up", "year summary", "saved copies"}) {
+        QWidget* w = openWindow(QString::fromLatin1(which));
+        QVERIFY2(w, which);
+        QVERIFY2(!w->windowIcon().pixmap(16, 16).isNull(), which);
+        w->close();
+    }
 }
 
 void TestWindowPalette::forcedColoursKeptOnADarkPalette_data() {
