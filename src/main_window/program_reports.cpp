@@ -39,12 +39,7 @@ void Program::connectReportLists() {
 // The main window's list of memorized ranges at start-up; the names are
 // kept for the memorized-dates window, made later.
 void Program::loadDateRangeLists() {
-    QList<DateRange> ranges;
-    const FileStatus st = readDateRanges(dir(), ranges);
-    rangeNames_.clear();
-    if (st)
-        for (const DateRange& r : ranges)
-            rangeNames_.append(r.text(DateRange::Name));
+    const FileStatus st = readDateRangeNames(dir(), rangeNames_);
     main->LstRep->clear();
     main->LstRep->addItems(rangeNames_);
     check(st);

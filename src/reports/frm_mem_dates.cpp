@@ -122,12 +122,8 @@ FrmMemDates::FrmMemDates(AppContext& context, QWidget* parent)
 }
 
 bool FrmMemDates::loadLists() {
-    QList<DateRange> ranges;
-    const FileStatus st = readDateRanges(context_.dir(), ranges);
     QStringList names;
-    if (st)
-        for (const DateRange& r : ranges)
-            names.append(r.text(DateRange::Name));
+    const FileStatus st = readDateRangeNames(context_.dir(), names);
     showNames(names);
     Q_EMIT rangesLoaded(names);
     return context_.check(st, this);

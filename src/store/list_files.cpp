@@ -115,6 +115,16 @@ FileStatus readDateRanges(const QString& dir, QList<DateRange>& out) {
     return readRecords(rangesFile(dir), out);
 }
 
+FileStatus readDateRangeNames(const QString& dir, QStringList& out) {
+    QList<DateRange> ranges;
+    const FileStatus st = readDateRanges(dir, ranges);
+    out.clear();
+    if (st)
+        for (const DateRange& r : ranges)
+            out.append(r.text(DateRange::Name));
+    return st;
+}
+
 FileStatus readPatients(const QString& dir, QList<PatientRecord>& out) {
     return readRecords(patientsFile(dir), out);
 }

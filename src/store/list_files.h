@@ -25,6 +25,9 @@ FileStatus AppendPatient(const QString& dir, const PatientRecord& patient);
 FileStatus readNames(const QString& dir, QStringList& out);
 FileStatus readProviders(const QString& dir, QStringList& out);
 FileStatus readDateRanges(const QString& dir, QList<DateRange>& out);
+// The names of the memorized ranges, in file order; none when the file
+// cannot be read.
+FileStatus readDateRangeNames(const QString& dir, QStringList& out);
 FileStatus readPatients(const QString& dir, QList<PatientRecord>& out);
 
 // Replace the whole file by these records, in one step (through "temp.lst"
