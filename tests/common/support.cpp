@@ -55,6 +55,20 @@ QByteArray claimFile(QList<vx::ClaimRecord> claims) {
     }
     return b;
 }
+
+QByteArray twoClaimFile() {
+    return claimFile({makeClaim({.name = "Ann",
+                                 .date = "01-15-2026",
+                                 .provider = "Clinic",
+                                 .notes = "x-ray",
+                                 .cost = 1000000}),
+                      makeClaim({.name = "Bob",
+                                 .date = "02-20-2026",
+                                 .provider = "Dr. Smith",
+                                 .notes = "checkup",
+                                 .cost = 1250000,
+                                 .paid = 500000})});
+}
 } // namespace vxtest
 
 #include <QScreen>

@@ -42,6 +42,10 @@ vx::ClaimRecord makeClaim(const char* name, const char* date, const char* provid
 // Claim file bytes of the claims in order; the record numbers become the
 // positions.
 QByteArray claimFile(QList<vx::ClaimRecord> claims);
+// The claim file the whole-program window tests start from: Ann at the
+// Clinic on 01-15-2026 (x-ray), Bob at Dr. Smith on 02-20-2026 (checkup,
+// part paid).
+QByteArray twoClaimFile();
 } // namespace vxtest
 
 class QWidget;

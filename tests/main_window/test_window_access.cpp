@@ -212,18 +212,7 @@ void TestWindowAccess::init() {
     msgtest::install();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    const QByteArray claims = vxtest::claimFile({vxtest::makeClaim({.name = "Ann",
-                                                                    .date = "01-15-2026",
-                                                                    .provider = "Clinic",
-                                                                    .notes = "x-ray",
-                                                                    .cost = 1000000}),
-                                                 vxtest::makeClaim({.name = "Bob",
-                                                                    .date = "02-20-2026",
-                                                                    .provider = "Dr. Smith",
-                                                                    .notes = "checkup",
-                                                                    .cost = 1250000,
-                                                                    .paid = 500000})});
-    vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)), claims);
+    vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)), vxtest::twoClaimFile());
     vxtest::writeFile(dir->filePath(QStringLiteral("vorantix.txt")), "Read me.\r\n");
     for (const char* name : {"Ann", "Bob"})
         QVERIFY(AppendName(dir->path(), QString::fromLatin1(name)));

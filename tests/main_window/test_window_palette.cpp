@@ -146,18 +146,7 @@ void TestWindowPalette::init() {
     msgtest::install();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    const QByteArray claims = vxtest::claimFile({vxtest::makeClaim({.name = "Ann",
-                                                                    .date = "01-15-2026",
-                                                                    .provider = "Clinic",
-                                                                    .notes = "x-ray",
-                                                                    .cost = 1000000}),
-                                                 vxtest::makeClaim({.name = "Bob",
-                                                                    .date = "02-20-2026",
-                                                                    .provider = "Dr. Smith",
-                                                                    .notes = "checkup",
-                                                                    .cost = 1250000,
-                                                                    .paid = 500000})});
-    vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)), claims);
+    vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)), vxtest::twoClaimFile());
     for (const char* name : {"Ann", "Bob", "Carl"})
         QVERIFY(AppendName(dir->path(), QString::fromLatin1(name)));
     for (const char* name : {"Clinic", "Dr. Smith", "Lab"})
