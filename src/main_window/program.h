@@ -138,12 +138,10 @@ class Program : public AppContext {
     Names* providers_ = nullptr;
     FrmUpdate* update_ = nullptr;
     FrmMemDates* memDates_ = nullptr;
-    // The lists as read at start-up, in file order and (family members
-    // only) sorted, until the windows that show them are made.
-    struct ListTexts {
-        QStringList records, sorted;
-    };
-    ListTexts nameTexts_, providerTexts_;
+    // The lists as read at start-up, until the windows that show them are
+    // made: the records in file order, and the family members sorted as
+    // the main window shows them.
+    QStringList nameRecords_, sortedNames_, providerRecords_;
     QStringList rangeNames_;
 
     std::unique_ptr<DataDirLock> lock_;

@@ -29,16 +29,16 @@ void fillList(QListWidget* list, const QStringList& texts) {
 // providers in file order.  The texts are kept for the lists windows
 // (sorted) and the new-claim window (file order), made later.
 void Program::loadNameLists() {
-    check(readNames(dir(), nameTexts_.records));
-    nameTexts_.sorted = sortedListTexts(nameTexts_.records);
-    fillList(main->ListNames, nameTexts_.sorted);
+    check(readNames(dir(), nameRecords_));
+    sortedNames_ = sortedListTexts(nameRecords_);
+    fillList(main->ListNames, sortedNames_);
 }
 
 void Program::loadProviderLists() {
     // Only the lists window shows them sorted: they are sorted when it is
     // made.
-    check(readProviders(dir(), providerTexts_.records));
-    fillList(main->ListProv, providerTexts_.records);
+    check(readProviders(dir(), providerRecords_));
+    fillList(main->ListProv, providerRecords_);
 }
 
 void Program::createClaimWindows() {
@@ -49,12 +49,13 @@ void Program::createClaimWindows() {
     providers_ = new Names(*this, Names::Kind::Providers, main);
     // Nothing can have changed the lists since start-up: they change only
     // through these windows.
-    fillList(names_->list(), nameTexts_.sorted);
-    fillList(newRec_->ListNames, nameTexts_.records);
-    fillList(providers_->list(), sortedListTexts(providerTexts_.records));
-    fillList(newRec_->ListProv, providerTexts_.records);
-    nameTexts_ = {};
-    providerTexts_ = {};
+    fillList(names_->list(), sortedNames_);
+    fillList(newRec_->ListNames, nameRecords_);
+    fillList(providers_->list(), sortedListTexts(providerRecords_));
+    fillList(newRec_->ListProv, providerRecords_);
+    nameRecords_.clear();
+    sortedNames_.clear();
+    providerRecords_.clear();
     // The main window's and the new-claim window's lists follow the lists
     // window of their kind: the family members sorted, the providers in
     // file order.
