@@ -137,7 +137,7 @@ void TestFrmFollowUp::tabsShowTheSections() {
     // #5 86 days and #1 50 days are past twice the median (40); #10 has no
     // days (sent after today).
     const QStringList first = {"005",   "12-01-2025", "Bob", "City Lab", "30.00",
-                               "30.00", "12-05-2025", "86",  "61-90",    "*"};
+                               "30.00", "12-05-2025", "86",  "61-90",    "*!"};
     for (int c = 0; c < first.size(); ++c)
         QCOMPARE(cell(primary, 0, c), first[c]);
     QCOMPARE(cell(primary, 1, 9), QStringLiteral("*"));
@@ -147,8 +147,18 @@ void TestFrmFollowUp::tabsShowTheSections() {
     QVERIFY(primary->model()->index(0, 3).data(Qt::FontRole).value<QFont>().bold());
     QVERIFY(primary->model()->index(2, 3).data(Qt::FontRole).isNull());
 
+    // Ready for the secondary: what the primary paid, what is left, the
+    // deadline a filing period after the primary's return.
     QTableView* ready = w->view(FollowUpKind::ReadySecondary);
-    QCOMPARE(ready->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Returned"));
+    QStringList readyHeadings;
+    for (int c = 0; c < ready->model()->columnCount(); ++c)
+        readyHeadings << ready->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(readyHeadings, (QStringList{"#", "Claim date", "Name", "Provider", "Primary paid",
+                                         "Left", "Deadline", "Days left", "Status"}));
+    QCOMPARE(cell(ready, 0, 4), QStringLiteral("40.00"));
+    QCOMPARE(cell(ready, 0, 5), QStringLiteral("10.00"));
+    QCOMPARE(cell(ready, 0, 6), QStringLiteral("12-12-2026"));
+    QCOMPARE(cell(ready, 0, 7), QStringLiteral("286"));
     QTableView* unfiled = w->view(FollowUpKind::NotFiled);
     QCOMPARE(unfiled->model()->headerData(6, Qt::Horizontal).toString(),
              QStringLiteral("Deadline"));
@@ -156,10 +166,17 @@ void TestFrmFollowUp::tabsShowTheSections() {
     QCOMPARE(cell(unfiled, 0, 7), QStringLiteral("-9"));
     QCOMPARE(cell(unfiled, 0, 8), QStringLiteral("PAST DEADLINE"));
     QCOMPARE(cell(unfiled, 1, 8), QStringLiteral("DUE SOON"));
+    // Dates to check name the claim as the other lists do.
     QTableView* dates = w->view(FollowUpKind::DatesToCheck);
-    QCOMPARE(cell(dates, 1, 1), QStringLiteral("primary returned"));
-    QCOMPARE(cell(dates, 1, 2), QStringLiteral("\"01-24-2026\""));
-    QCOMPARE(cell(dates, 1, 3), QStringLiteral("before the sent date"));
+    const QStringList date = {"009",
+                              "01-20-2026",
+                              "Ann",
+                              "Dr. Adams",
+                              "primary returned",
+                              "\"01-24-2026\"",
+                              "before the sent date"};
+    for (int c = 0; c < date.size(); ++c)
+        QCOMPARE(cell(dates, 1, c), date[c]);
 
     // The counts and sums stand above each view, as its caption.
     auto* totals = qobject_cast<QLabel*>(w->Tabs->widget(0)->findChild<QLabel*>());
@@ -216,7 +233,7 @@ void TestFrmFollowUp::refreshShowsTheClaimsAsLoadedNow() {
     QCOMPARE(w->view(FollowUpKind::WaitingPrimary)->model()->rowCount(), 2);
     // Turnarounds now 10 20 36 40: median 28, so #5 (86) is still marked.
     QCOMPARE(w->report().primary.twiceMedian, 56);
-    QCOMPARE(cell(w->view(FollowUpKind::WaitingPrimary), 0, 9), QStringLiteral("*"));
+    QCOMPARE(cell(w->view(FollowUpKind::WaitingPrimary), 0, 9), QStringLiteral("*!"));
 
     // No claim left that went to a secondary insurer (#2 and #3 deleted):
     // the ready tab goes while it is the one shown, the others stay.
@@ -267,13 +284,18 @@ void TestFrmFollowUp::settingsAreSavedAndKept() {
 }
 
 void TestFrmFollowUp::damagedOrUnwritableSettingsFile() {
-    writeFile(path("vorantix.cfg"), "followup.filing_days=soon\n");
+    // The file's filing period is used; the window says so, and that the
+    // threshold and the reminder are defaults.
+    writeFile(path("vorantix.cfg"), "followup.filing_days=400\nfollowup.threshold_days=soon\n");
     FrmFollowUp* w = open();
     QCOMPARE(msgtest::calls().size(), 1);
     QVERIFY(msgtest::calls()[0].text.contains(QStringLiteral("vorantix.cfg")));
-    QCOMPARE(w->SpinFiling->value(), 365);
+    QCOMPARE(w->SpinFiling->value(), 400);
+    QCOMPARE(w->report().filingDays, 400);
+    QCOMPARE(w->SpinThreshold->value(), 60);
     QCOMPARE(w->LblSettingsFile->text(),
-             QStringLiteral("vorantix.cfg is damaged: defaults are shown."));
+             QStringLiteral("vorantix.cfg is damaged. From the file: filing period. Defaults: "
+                            "threshold, reminder."));
     QCOMPARE(w->report().section(FollowUpKind::WaitingPrimary).count(), 3);
     msgtest::clearCalls();
 
@@ -288,7 +310,8 @@ void TestFrmFollowUp::damagedOrUnwritableSettingsFile() {
     QCOMPARE(msgtest::calls().size(), 1);
     QCOMPARE(msgtest::calls()[0].title, QStringLiteral("FILE ERROR"));
     QVERIFY(msgtest::calls()[0].text.contains(QStringLiteral("vorantix.cfg")));
-    QCOMPARE(readFile(path("vorantix.cfg")), QByteArray("followup.filing_days=soon\n"));
+    QCOMPARE(readFile(path("vorantix.cfg")),
+             QByteArray("followup.filing_days=400\nfollowup.threshold_days=soon\n"));
     QCOMPARE(w->LblSettingsFile->text(),
              QStringLiteral("Not saved: vorantix.cfg could not be written."));
     // The window goes on with what is typed.
@@ -305,7 +328,7 @@ void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
     QCOMPARE(lines.value(1).trimmed(), QStringLiteral("Page 1"));
     QVERIFY(lines.contains(
         QStringLiteral("  005  12-01-2025  Bob         City Lab                       30.00     "
-                       "30.00  12-05-2025    86  61-90    *")));
+                       "30.00  12-05-2025    86  61-90    *!")));
     QCOMPARE(lines.last(), QStringLiteral("3 dates"));
     // The medians line is longer than a row: it goes on, indented, on a
     // line of its own, and nothing below the title and page number runs past
@@ -314,10 +337,10 @@ void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
     for (const QString& l : lines.mid(2))
         QVERIFY2(l.size() <= FollowUpPrintWidth, qPrintable(l));
 
-    // 100 claims waiting at the primary insurer, none returned: the 3
-    // preamble lines (no median, so no line on the mark), an empty line, the
-    // title and the heading leave 64 - 6 = 58 rows on page 1; page 2 goes
-    // on with the title marked "(continued)" and the heading.
+    // 100 claims waiting at the primary insurer, none returned: the 4
+    // preamble lines (no median, so no line on the "*" mark), an empty line,
+    // the title and the heading leave 64 - 7 = 57 rows on page 1; page 2
+    // goes on with the title marked "(continued)" and the heading.
     std::vector<ClaimRecord> claims;
     for (int n = 1; n <= 100; ++n)
         claims.push_back(vxtest::makeClaim(
@@ -328,15 +351,15 @@ void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
     QTest::mouseClick(w->CmndPrint, Qt::LeftButton);
     QCOMPARE(printer_->pages(), 2);
     const QStringList one = printer_->pageLines(1);
-    // Empty lines leave no line here: title, page number, 3 preamble lines,
-    // section title, heading, 58 rows.
-    QCOMPARE(one.size(), 2 + 3 + 2 + 58);
-    QVERIFY(one.last().startsWith(QStringLiteral("  058  ")));
+    // Empty lines leave no line here: title, page number, 4 preamble lines,
+    // section title, heading, 57 rows.
+    QCOMPARE(one.size(), 2 + 4 + 2 + 57);
+    QVERIFY(one.last().startsWith(QStringLiteral("  057  ")));
     const QStringList two = printer_->pageLines(2);
     QCOMPARE(two.value(1).trimmed(), QStringLiteral("Page 2"));
     QCOMPARE(two.value(2), QStringLiteral("WAITING FOR THE PRIMARY INSURER (continued)"));
     QCOMPARE(two.value(3), followUpHeading(FollowUpKind::WaitingPrimary));
-    QVERIFY(two.value(4).startsWith(QStringLiteral("  059  ")));
+    QVERIFY(two.value(4).startsWith(QStringLiteral("  058  ")));
 
     // A failing printer is told.
     printing::setFactory([this](QObject*) -> std::shared_ptr<Printer> {
@@ -392,7 +415,7 @@ void TestFrmFollowUp::keysNamesAndMnemonics() {
     // Settings, Print, Close, Remind, Filing, tHreshold and the five tabs,
     // each once.
     std::sort(keys.begin(), keys.end());
-    QCOMPARE(QString(keys.constData(), keys.size()), QStringLiteral("12345cfhprs"));
+    QCOMPARE(QString(keys.constData(), keys.size()), QStringLiteral("12345cefhprs"));
     // Ctrl+P prints.
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
@@ -410,7 +433,7 @@ void TestFrmFollowUp::keysNamesAndMnemonics() {
                  ->index(0, 9)
                  .data(Qt::AccessibleTextRole)
                  .toString(),
-             QStringLiteral("Waiting longer than twice the median"));
+             QStringLiteral("Waiting longer than twice the median; Waiting longer than 60 days"));
     QCOMPARE(w->SpinFiling->accessibleName(), QStringLiteral("Filing period"));
 
     QTest::keyClick(w->view(FollowUpKind::WaitingPrimary), Qt::Key_Escape);
@@ -475,8 +498,9 @@ void TestFrmFollowUp::reminderOnlyWhenSomethingIsDue() {
     QVERIFY(!notice->isModal());
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("LblReminder"))->text(),
-             QStringLiteral("3 claims need following up: 2 waiting longer than 60 days for an "
-                            "insurer, 1 within 30 days of the filing deadline."));
+             QStringLiteral("6 claims need following up: 2 waiting longer than 60 days for an "
+                            "insurer, 1 within 30 days of the filing deadline, 1 past the filing "
+                            "deadline, 2 ready for the secondary insurer."));
     QTest::keyClick(notice, Qt::Key_Return);
     settle();
     QCOMPARE(opened, 1);
