@@ -613,6 +613,7 @@ void FrmFollowUp::onCmndSaveClicked() {
         savedThreshold_ = SpinThreshold->value();
         savedRemind_ = ChkRemind->isChecked();
     }
+    markSettings();
     context_.check(st, this);
 }
 

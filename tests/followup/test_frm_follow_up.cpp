@@ -18,7 +18,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -67,6 +69,10 @@ class TestFrmFollowUp : public QObject {
     void refreshShowsTheClaimsAsLoadedNow();
     void settingsAreSavedAndKept();
     void damagedOrUnwritableSettingsFile();
+    void settingsActAtOnceAndClosingAsks_data();
+    void settingsActAtOnceAndClosingAsks();
+    void headingOrdersTheListAndEnterOpensTheRowShown();
+    void exportsTheShownSectionOrAll();
     void printsTitlePageNumbersAndContinuedSections();
     void printJobNamedAfterTheList();
     void keysNamesAndMnemonics();
@@ -316,6 +322,114 @@ void TestFrmFollowUp::damagedOrUnwritableSettingsFile() {
              QStringLiteral("Not saved: vorantix.cfg could not be written."));
     // The window goes on with what is typed.
     QCOMPARE(w->report().thresholdDays, 30);
+}
+
+void TestFrmFollowUp::settingsActAtOnceAndClosingAsks_data() {
+    QTest::addColumn<bool>("save");      // Save Settings before closing
+    QTest::addColumn<int>("answer");     // to the question on closing; -1: none asked
+    QTest::addColumn<int>("keptFiling"); // in vorantix.cfg afterwards; 0: no file
+    QTest::newRow("saved: no question") << true << -1 << 90;
+    QTest::newRow("unsaved, kept on closing") << false << int(Answer::Yes) << 90;
+    QTest::newRow("unsaved, dropped on closing") << false << int(Answer::No) << 0;
+}
+
+void TestFrmFollowUp::settingsActAtOnceAndClosingAsks() {
+    QFETCH(bool, save);
+    QFETCH(int, answer);
+    QFETCH(int, keptFiling);
+    FrmFollowUp* w = open();
+    // A filing period of 90 days puts #7 (claim 03-15-2025) past its
+    // deadline at once, before anything is saved.
+    QCOMPARE(cell(w->view(FollowUpKind::NotFiled), 1, 8), QStringLiteral("DUE SOON"));
+    w->SpinFiling->setValue(90);
+    QCOMPARE(w->report().filingDays, 90);
+    QCOMPARE(cell(w->view(FollowUpKind::NotFiled), 1, 8), QStringLiteral("PAST DEADLINE"));
+    QVERIFY(!QFile::exists(path("vorantix.cfg")));
+    QVERIFY(w->settingsChanged());
+    QVERIFY(w->CmndSave->text().endsWith(QLatin1Char('*')));
+    if (save) {
+        QTest::mouseClick(w->CmndSave, Qt::LeftButton);
+        QVERIFY(!w->settingsChanged());
+        QCOMPARE(w->CmndSave->text(), QStringLiteral("&Save Settings"));
+    }
+    if (answer >= 0)
+        msgtest::queueAnswer(Answer(answer));
+    QTest::keyClick(w, Qt::Key_Escape);
+    settle();
+    QVERIFY(window_.isNull());
+    QCOMPARE(msgtest::calls().size(), answer >= 0 ? 1 : 0);
+    if (answer >= 0)
+        QCOMPARE(msgtest::calls()[0].buttons, Buttons::YesNo);
+    QCOMPARE(QFile::exists(path("vorantix.cfg")), keptFiling > 0);
+    if (keptFiling > 0)
+        QCOMPARE(loadPreferences(dir_->path()).preferences.value(Preferences::FilingDays),
+                 keptFiling);
+}
+
+void TestFrmFollowUp::headingOrdersTheListAndEnterOpensTheRowShown() {
+    FrmFollowUp* w = open();
+    QSignalSpy spy(w, &FrmFollowUp::openClaimRequested);
+    QTableView* primary = w->view(FollowUpKind::WaitingPrimary);
+    auto numbers = [primary] {
+        QStringList out;
+        for (int r = 0; r < primary->model()->rowCount(); ++r)
+            out << cell(primary, r, 0);
+        return out;
+    };
+    QCOMPARE(numbers(), (QStringList{"005", "001", "010"}));
+    // A click on "Cost" orders by it, a second click the other way round.
+    QHeaderView* header = primary->horizontalHeader();
+    const QPoint cost(header->sectionViewportPosition(4) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, cost);
+    QCOMPARE(numbers(), (QStringList{"010", "005", "001"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, cost);
+    QCOMPARE(numbers(), (QStringList{"001", "005", "010"}));
+    // Enter opens the claim of the row as shown.
+    primary->setFocus();
+    primary->setCurrentIndex(primary->model()->index(0, 0));
+    QTest::keyClick(primary, Qt::Key_Return);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).toInt(), 1);
+    QCOMPARE(w->recordNumberAt(FollowUpKind::WaitingPrimary, 2), 10);
+    // The order stays when the lists are made anew.
+    w->refresh();
+    QCOMPARE(numbers(), (QStringList{"001", "005", "010"}));
+}
+
+void TestFrmFollowUp::exportsTheShownSectionOrAll() {
+    FrmFollowUp* w = open();
+    QString suggested;
+    w->chooseExportFile = [&](QWidget*, const QString& s) {
+        suggested = s;
+        return path("out.csv");
+    };
+    w->Tabs->setCurrentIndex(3); // not yet filed
+    auto* menu = w->CmndExport->menu();
+    QVERIFY(menu);
+    menu->findChild<QAction*>(QStringLiteral("MnuExportShown"))->trigger();
+    QVERIFY(suggested.endsWith(QStringLiteral("follow-up-2026-03-01-not-filed.csv")));
+    const QByteArray shown = readFile(path("out.csv"));
+    QVERIFY(shown.startsWith("section,record,"));
+    QCOMPARE(shown.count("\r\n"), 1 + 3);
+    QCOMPARE(shown.count("not filed,"), 3);
+    // The provider "=Lab" goes through the formula guard.
+    QVERIFY(shown.contains(",'=Lab,"));
+    // Readable by its owner only.
+    QCOMPARE(QFile::permissions(path("out.csv")) &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                  QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+
+    menu->findChild<QAction*>(QStringLiteral("MnuExportAll"))->trigger();
+    QCOMPARE(readFile(path("out.csv")), followUpCsv(w->report()));
+    QVERIFY(msgtest::calls().isEmpty());
+
+    // A folder that cannot be written: the FILE ERROR box names the file.
+    w->chooseExportFile = [&](QWidget*, const QString&) { return path("none/out.csv"); };
+    menu->findChild<QAction*>(QStringLiteral("MnuExportAll"))->trigger();
+    QCOMPARE(msgtest::calls().size(), 1);
+    QCOMPARE(msgtest::calls()[0].title, QStringLiteral("FILE ERROR"));
+    QVERIFY(msgtest::calls()[0].text.contains(QStringLiteral("out.csv")));
 }
 
 void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
