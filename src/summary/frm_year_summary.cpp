@@ -7,6 +7,7 @@
 #include "platform/gui_message_box.h"
 #include "platform/qt_print_preview.h"
 #include "store/money.h"
+#include "summary/frm_summary_claims.h"
 #include "summary/gui_bar_chart.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/filtered_edit.h"
@@ -217,6 +218,30 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     TblSummary->horizontalHeader()->setStretchLastSection(false);
     TblSummary->setMinimumHeight(180);
     top->addWidget(TblSummary, 1);
+    // The totals under the table, in sight however long the table is and
+    // however it is ordered; its columns follow the table's.
+    totalsModel_ = new QStandardItemModel(this);
+    TblTotals = new QTableView(this);
+    TblTotals->setObjectName(QStringLiteral("TblTotals"));
+    TblTotals->setAccessibleName(QStringLiteral("Totals"));
+    TblTotals->setModel(totalsModel_);
+    TblTotals->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TblTotals->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TblTotals->setTabKeyNavigation(false);
+    TblTotals->verticalHeader()->hide();
+    TblTotals->horizontalHeader()->hide();
+    TblTotals->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TblTotals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TblTotals->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    top->addWidget(TblTotals);
+    connect(TblSummary->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { matchTotalsColumns(); });
+    // The table's own totals row stays in its model (last in either order)
+    // for the export and the print-out, hidden from the table.
+    connect(proxy, &QAbstractItemModel::layoutChanged, this, [this] { hideTotalsRow(); });
+    connect(TblSummary, &QTableView::activated, this,
+            [this](const QModelIndex& i) { openRowClaims(i.row()); });
+    connect(TblTotals, &QTableView::activated, this, [this] { openRowClaims(-1, true); });
 
     LblUndated = new QLabel(this);
     LblUndated->setObjectName(QStringLiteral("LblUndated"));
@@ -240,7 +265,9 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     lblIncome->setObjectName(QStringLiteral("LblIncome"));
     TxtIncome = new FilteredLineEdit(deduction);
     TxtIncome->setObjectName(QStringLiteral("TxtIncome"));
-    TxtIncome->setKeyFilter(FilterAmountKey);
+    // Digits, the point, and Backspace (8, with Ctrl 127) to take them back.
+    TxtIncome->setKeyFilter(
+        [](int code) { return code == 8 || code == 127 ? code : FilterAmountKey(code); });
     TxtIncome->setMaxLength(13);
     TxtIncome->setMaximumWidth(160);
     lblIncome->setBuddy(TxtIncome);
@@ -265,7 +292,6 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     CmndPrint->setObjectName(QStringLiteral("CmndPrint"));
     CmndClose = new QPushButton(QStringLiteral("&Close"), this);
     CmndClose->setObjectName(QStringLiteral("CmndClose"));
-    CmndClose->setDefault(true);
     CmndPrint->setToolTip(QStringLiteral("Print the table and the charts (Ctrl+P)"));
     buttons->addStretch(1);
     for (QPushButton* b : {CmndExport, CmndPrint, CmndClose})
@@ -377,12 +403,68 @@ void FrmYearSummary::fillTable() {
                r.figures, false);
     }
     addRow(QStringLiteral("Totals"), QVariant(), summary_.totals, true);
+    // The totals row of its own: the same items.
+    totalsModel_->clear();
+    totalsModel_->setColumnCount(model_->columnCount());
+    QList<QStandardItem*> totals;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        totals << model_->item(model_->rowCount() - 1, c)->clone();
+    totalsModel_->appendRow(totals);
     TblSummary->resizeColumnsToContents();
     TblSummary->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    TblSummary->setAccessibleDescription(QStringLiteral("Year %1: %2 %3 and the totals")
-                                             .arg(summary_.year)
-                                             .arg(summary_.rows.size())
-                                             .arg(groupingSuffix(g)));
+    TblSummary->setAccessibleDescription(summaryTableDescription(summary_));
+    TblTotals->setAccessibleDescription(QStringLiteral("Totals of %1: %2 claims, net cost %3")
+                                            .arg(summary_.year)
+                                            .arg(summary_.totals.claims)
+                                            .arg(FormatAmount(summary_.totals.net)));
+    hideTotalsRow();
+    TblTotals->setFixedHeight(TblTotals->rowHeight(0) + 2 * TblTotals->frameWidth());
+    matchTotalsColumns();
+}
+
+void FrmYearSummary::hideTotalsRow() {
+    const QAbstractItemModel* view = TblSummary->model();
+    for (int r = 0; r < view->rowCount(); ++r)
+        TblSummary->setRowHidden(r, view->index(r, 0).data(TotalsRole).toBool());
+}
+
+void FrmYearSummary::matchTotalsColumns() {
+    const QHeaderView* header = TblSummary->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        TblTotals->setColumnWidth(c, header->sectionSize(c));
+}
+
+QWidget* FrmYearSummary::openRowClaims(int shownRow, bool totals) {
+    const QAbstractItemModel* view = TblSummary->model();
+    const SummaryRow* row = nullptr;
+    if (!totals) {
+        if (shownRow < 0 || shownRow >= view->rowCount())
+            return nullptr;
+        const QModelIndex i = view->index(shownRow, 0);
+        const int source = i.data(RowRole).toInt();
+        if (!i.data(TotalsRole).toBool()) {
+            if (source < 0 || size_t(source) >= summary_.rows.size())
+                return nullptr;
+            row = &summary_.rows[size_t(source)];
+        }
+    }
+    SummaryInput in;
+    in.claims = claims_;
+    in.grouping = summary_.grouping;
+    in.today = today_;
+    std::vector<ClaimRecord> claims;
+    for (size_t i : summaryRowClaims(in, summary_.year, row))
+        claims.push_back(claims_[i]);
+    const QString what =
+        row ? summaryRowLabel(summary_.grouping, *row) : QStringLiteral("all claims");
+    const QString title = row ? QStringLiteral("CLAIMS OF %1 IN %2").arg(what).arg(summary_.year)
+                              : QStringLiteral("ALL CLAIMS OF %1").arg(summary_.year);
+    auto* list = new FrmSummaryClaims(title, claims, this);
+    connect(list, &FrmSummaryClaims::openClaimRequested, this, &FrmYearSummary::openClaimRequested);
+    list->show();
+    list->raise();
+    list->activateWindow();
+    return list;
 }
 
 void FrmYearSummary::fillCharts() {
@@ -390,7 +472,9 @@ void FrmYearSummary::fillCharts() {
     for (int i = 0; i < 12; ++i)
         monthNames << QLocale::c().monthName(i + 1, QLocale::ShortFormat);
     std::vector<ChartSet> months;
+    monthColours_.clear();
     for (const MonthChartSet& m : monthChartSets(summary_)) {
+        monthColours_.push_back(m.colour);
         ChartSet set{m.label, {}};
         set.values.reserve(12);
         for (Money v : m.net)
@@ -428,22 +512,36 @@ void FrmYearSummary::styleCharts(const QPalette& pal) {
     colours.grid = pal.color(QPalette::Mid);
     const bool dark = colours.background.lightnessF() < 0.5;
     colours.sets.clear();
+    std::vector<QColor> hues;
     for (QColor c : SeriesHues) {
         for (int step = 0; step < 12 && contrastRatio(c, colours.background) < 3.0; ++step)
             c = dark ? c.lighter(115) : c.darker(115);
-        colours.sets.push_back(c);
+        hues.push_back(c);
     }
-    ChartMonths->setColours(colours);
-    ChartTrend->setColours(std::move(colours));
+    ChartColours trend = colours;
+    trend.sets = hues;
+    // Each member in the colour it has in every year.
+    for (int c : monthColours_)
+        colours.sets.push_back(hues[size_t(c) % hues.size()]);
+    if (colours.sets.empty())
+        colours.sets = hues;
+    ChartMonths->setColours(std::move(colours));
+    ChartTrend->setColours(std::move(trend));
 }
 
 void FrmYearSummary::updateDeduction() {
     const QString typed = TxtIncome->text().trimmed();
+    const std::optional<Money> income = incomeAmount(typed);
     if (typed.isEmpty()) {
         LblDeduction->clear();
         LblTaxNote->hide();
+    } else if (!income) {
+        // "1.2.3" or "12.345" is no amount: it is said, not read as another.
+        LblDeduction->setText(QStringLiteral("Type the income in dollars and cents, such as "
+                                             "40000 or 40000.50."));
+        LblTaxNote->hide();
     } else {
-        const auto line = deductionLine(AmountValue(typed), summary_.totals.net);
+        const auto line = deductionLine(*income, summary_.totals.net);
         LblDeduction->setText(line ? deductionText(*line)
                                    : QStringLiteral("The adjusted gross income is too large."));
         LblTaxNote->setVisible(bool(line));
@@ -620,13 +718,11 @@ void FrmYearSummary::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter presses the button that has the focus, elsewhere the
-        // default button (Close); in the income box, which updates as it is
-        // typed, it only ends the typing.
+        // Enter presses the button that has the focus; on a row of the
+        // table the list opens it (activated); elsewhere (the income box,
+        // which updates as it is typed) it does nothing.
         if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
             b->click();
-        else if (focusWidget() != TxtIncome)
-            CmndClose->click();
         return;
     default:
         break;
