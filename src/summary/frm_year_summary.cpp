@@ -601,8 +601,18 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
     QPainter p;
     if (!p.begin(&printer))
         return false;
-    const QRect page(QPoint(0, 0),
-                     printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    // Half an inch from every edge of the paper, whatever the printer's own
+    // margins are: the drawing moves in by what they lack.
+    const QRectF sheet = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+    const double half = 0.5 * printer.resolution();
+    const double insetLeft = std::max(0.0, half - (printable.left() - sheet.left()));
+    const double insetTop = std::max(0.0, half - (printable.top() - sheet.top()));
+    const double insetRight = std::max(0.0, half - (sheet.right() - printable.right()));
+    const double insetBottom = std::max(0.0, half - (sheet.bottom() - printable.bottom()));
+    p.translate(insetLeft, insetTop);
+    const QRect page(0, 0, int(printable.width() - insetLeft - insetRight),
+                     int(printable.height() - insetTop - insetBottom));
     QFont titleFont;
     titleFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     titleFont.setPointSizeF(12);
@@ -628,9 +638,28 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
     }
 
     p.setPen(Qt::black);
-    p.setFont(titleFont);
     double y = 0;
     const double titleHeight = QFontMetricsF(titleFont, &printer).height();
+    // Every page carries its number at the top right.
+    int pageNumber = 0;
+    QFont numberFont = titleFont;
+    numberFont.setBold(false);
+    numberFont.setPointSizeF(9);
+    auto numberPage = [&] {
+        ++pageNumber;
+        const QFont kept = p.font();
+        p.setFont(numberFont);
+        p.drawText(QRectF(0, 0, page.width(), titleHeight), Qt::AlignRight,
+                   QStringLiteral("Page %1").arg(pageNumber));
+        p.setFont(kept);
+    };
+    auto nextPage = [&] {
+        printer.newPage();
+        numberPage();
+        y = titleHeight * 1.5;
+    };
+    numberPage();
+    p.setFont(titleFont);
     p.drawText(QRectF(0, y, page.width(), titleHeight), Qt::AlignHCenter, title);
     y += titleHeight * 2;
     p.setFont(body);
@@ -640,11 +669,19 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
         p.drawText(QPointF(0, y + bodyMetrics.ascent()), QString::fromUtf8(l));
         y += lh;
     };
-    // Every further page of the table starts with the column heading again.
+    // The totals line: a page never starts with it alone under the heading.
+    qsizetype totalsLine = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith("TOTALS "))
+            totalsLine = i;
+    // Every further page of the table starts with the column heading again;
+    // the last row goes over with the totals when they would stand alone.
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (y + lh > page.height()) {
-            printer.newPage();
-            y = 0;
+        const bool lastRow = i + 1 == totalsLine && i > 1;
+        const bool full = y + lh > page.height() || (lastRow && y + 2 * lh > page.height());
+        if (full) {
+            nextPage();
+            p.setFont(body);
             if (i > 0)
                 line(lines.first());
         }
@@ -662,20 +699,21 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
             p.boundingRect(QRectF(0, 0, page.width(), page.height()), Qt::TextWordWrap, ded);
         y += lh;
         if (y + r.height() > page.height()) {
-            printer.newPage();
-            y = 0;
+            nextPage();
+            p.setFont(f);
         }
         p.drawText(QRectF(0, y, page.width(), r.height()), Qt::TextWordWrap, ded);
     }
 
     // The charts on a page of their own, in the colours of paper.
-    printer.newPage();
+    nextPage();
     QPalette paper = palette();
     paper.setColor(QPalette::Base, Qt::white);
     paper.setColor(QPalette::Text, Qt::black);
     paper.setColor(QPalette::Mid, QColor(160, 160, 160));
     styleCharts(paper);
-    const double half = (page.height() - lh) / 2;
+    const double chartTop = titleHeight * 1.5;
+    const double halfPage = (page.height() - chartTop - lh) / 2;
     // Each chart as it is on the screen, drawn at its width on the screen
     // and as high as its half page needs, scaled to the page's width.
     auto drawChart = [&](const BarChart* chart, double top) {
@@ -684,11 +722,11 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
         p.save();
         p.translate(0, top);
         p.scale(scale, scale);
-        chart->paintChart(p, QSizeF(width, half / scale));
+        chart->paintChart(p, QSizeF(width, halfPage / scale));
         p.restore();
     };
-    drawChart(ChartMonths, 0);
-    drawChart(ChartTrend, half + lh);
+    drawChart(ChartMonths, chartTop);
+    drawChart(ChartTrend, chartTop + halfPage + lh);
     styleCharts(palette());
     const bool ok = p.end();
     return ok && printer.printerState() != QPrinter::Error;

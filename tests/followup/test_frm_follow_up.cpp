@@ -75,6 +75,9 @@ class TestFrmFollowUp : public QObject {
     void exportsTheShownSectionOrAll();
     void printsTitlePageNumbersAndContinuedSections();
     void printJobNamedAfterTheList();
+    void printKeepsTotalsWithARow_data();
+    void printKeepsTotalsWithARow();
+    void printKeepsHalfAnInchFromTheEdges();
     void keysNamesAndMnemonics();
     void emptyClaimFile();
     void fullFileInOneSection();
@@ -485,6 +488,72 @@ void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
     QCOMPARE(msgtest::calls().size(), 1);
     QCOMPARE(msgtest::calls()[0].title, QStringLiteral("PRINT ERROR"));
     QVERIFY(msgtest::calls()[0].text.contains(QStringLiteral("out of paper")));
+}
+
+void TestFrmFollowUp::printKeepsTotalsWithARow_data() {
+    // Claims waiting at the primary insurer, none returned: 4 preamble
+    // lines, an empty line, the title and the heading leave 57 rows on
+    // page 1 (as above).
+    QTest::addColumn<int>("claims");
+    QTest::addColumn<int>("rowsOnPageOne");
+    QTest::newRow("totals fit under the last row") << 56 << 56;
+    // The 57th row would end page 1 and leave the totals alone on page 2:
+    // it goes over with them.
+    QTest::newRow("the last row goes over with the totals") << 57 << 56;
+    QTest::newRow("one row more") << 58 << 57;
+}
+
+void TestFrmFollowUp::printKeepsTotalsWithARow() {
+    QFETCH(int, claims);
+    QFETCH(int, rowsOnPageOne);
+    std::vector<ClaimRecord> list;
+    for (int n = 1; n <= claims; ++n)
+        list.push_back(vxtest::makeClaim(
+            {n, "Ann", "01-01-2026", "Dr. Adams", "", 100, 100, 0, 0, "01-02-2026"}));
+    FollowUpInput in;
+    in.asOf = QDate(2026, 3, 1);
+    RecordingPrinter printer;
+    QVERIFY(printFollowUp(printer, buildFollowUp(list, in)));
+    const QString heading = followUpHeading(FollowUpKind::WaitingPrimary);
+    int rows = 0;
+    for (const QString& l : printer.pageLines(1))
+        rows += l.startsWith(QStringLiteral("  0")) ? 1 : 0;
+    QCOMPARE(rows, rowsOnPageOne);
+    // Whatever page the totals are on, a row of theirs is above them.
+    for (int page = 1; page <= printer.pages(); ++page) {
+        const QStringList lines = printer.pageLines(page);
+        const qsizetype at =
+            lines.indexOf(QStringLiteral("%1 claims   COST %1.00   PAID %1.00").arg(claims));
+        if (at < 0)
+            continue;
+        QVERIFY2(at > 0 && lines[at - 1].startsWith(QStringLiteral("  0")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+}
+
+void TestFrmFollowUp::printKeepsHalfAnInchFromTheEdges() {
+    // A printer whose printable area starts 3.5 mm from the paper: the text
+    // moves in to half an inch and its font gets small enough for the
+    // widest line.
+    RecordingPrinter printer;
+    printer.margins = {0.14, 0.14, 0.14, 0.14};
+    FollowUpInput in;
+    in.asOf = vxtest::followUpToday();
+    QVERIFY(printFollowUp(printer, buildFollowUp(vxtest::followUpClaims(), in)));
+    const double inset = (0.5 - 0.14) * 1440;
+    const double right = 8 * 1440 - inset;
+    QVERIFY(!printer.items.isEmpty());
+    for (const RecordingPrinter::Item& it : printer.items) {
+        QVERIFY2(it.x >= inset - 0.5, qPrintable(it.text));
+        QVERIFY2(it.x + 0.6 * it.size * 20 * it.text.size() <= right + 0.5, qPrintable(it.text));
+        QVERIFY(it.y >= inset - 0.5);
+    }
+    // Margins already wide enough change nothing.
+    RecordingPrinter wide;
+    wide.margins = {1, 1, 1, 1};
+    QVERIFY(printFollowUp(wide, buildFollowUp(vxtest::followUpClaims(), in)));
+    QCOMPARE(wide.items.first().y, 0.0);
+    QCOMPARE(wide.items.last().size, 8.0);
 }
 
 void TestFrmFollowUp::printJobNamedAfterTheList() {

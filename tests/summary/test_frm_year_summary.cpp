@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPageSize>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -115,6 +116,7 @@ class TestFrmYearSummary : public QObject {
     void exportThroughTheFileDialog();
     void print();
     void printRepeatsTheHeading();
+    void printNumbersPagesKeepsMarginsAndTotalsWithARow();
     void printFailureIsReported();
     void printDialogStartsOnTheKeptPage();
     void keys();
@@ -528,6 +530,90 @@ void TestFrmYearSummary::printRepeatsTheHeading() {
     }
     QCOMPARE(providers, 150);
     QVERIFY(pages.last().contains(QStringLiteral("TOTALS")));
+}
+
+namespace {
+
+// The pages of the year summary of `providers` providers printed to a PDF
+// on A4 with 3.5 mm margins, as text, and each word's box in points.
+struct Printed {
+    QStringList pages;
+    QList<QRectF> words;
+    QSizeF page;
+};
+
+Printed printProviders(int providers) {
+    std::vector<ClaimRecord> claims;
+    for (int i = 0; i < providers; ++i)
+        claims.push_back(claim(
+            "Ann", "05-05-2026",
+            qPrintable(QStringLiteral("Provider %1").arg(i, 3, 10, QLatin1Char('0'))), 1, 1, 0, 0));
+    FrmYearSummary w(claims, Today);
+    w.OptProvider->click();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(3.5, 3.5, 3.5, 3.5), QPageLayout::Millimeter);
+    Printed out;
+    if (!w.printTo(printer))
+        return out;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    out.pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!out.pages.isEmpty() && out.pages.last().trimmed().isEmpty())
+        out.pages.removeLast();
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    const auto pm = page.match(html);
+    out.page = QSizeF(pm.captured(1).toDouble(), pm.captured(2).toDouble());
+    const QRegularExpression word(QStringLiteral(
+        "xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\""));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.words << QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    }
+    return out;
+}
+
+} // namespace
+
+void TestFrmYearSummary::printNumbersPagesKeepsMarginsAndTotalsWithARow() {
+    const Printed many = printProviders(150);
+    QVERIFY(many.pages.size() >= 3);
+    // Every page, the charts' too, has its number.
+    for (int i = 0; i < many.pages.size(); ++i)
+        QVERIFY2(many.pages[i].contains(QStringLiteral("Page %1").arg(i + 1)),
+                 qPrintable(many.pages[i]));
+    // Half an inch (36 points) from every edge.
+    QVERIFY(!many.words.isEmpty());
+    for (const QRectF& r : many.words) {
+        QVERIFY2(r.left() >= 36 - 0.5 && r.top() >= 36 - 0.5,
+                 qPrintable(QString::number(r.left())));
+        QVERIFY(r.right() <= many.page.width() - 36 + 0.5);
+        QVERIFY(r.bottom() <= many.page.height() - 36 + 0.5);
+    }
+    // As many providers as fill page 1: the totals would stand alone under
+    // the heading on page 2; the last provider goes over with them.
+    const int onPageOne = int(many.pages[0].count(QStringLiteral("Provider ")));
+    QVERIFY(onPageOne > 10);
+    const Printed exact = printProviders(onPageOne);
+    QVERIFY(exact.pages.size() >= 2);
+    QStringList second;
+    for (const QString& l : exact.pages[1].split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty() && !l.trimmed().startsWith(QStringLiteral("Page ")))
+            second << l.trimmed();
+    QVERIFY2(second.size() >= 3, qPrintable(second.join(QLatin1Char('\n'))));
+    QVERIFY(second[0].startsWith(QStringLiteral("PROVIDER")));
+    QVERIFY2(second[1].startsWith(QStringLiteral("Provider ")),
+             qPrintable(second.join(QLatin1Char('\n'))));
+    QVERIFY(second[2].startsWith(QStringLiteral("TOTALS")));
 }
 
 void TestFrmYearSummary::printFailureIsReported() {

@@ -1,13 +1,13 @@
 // The year summary opened from the main window's Reports menu: the claims of
 // the data directory, one window that is refilled on the next opening, and
 // no file of the data directory written.
+#include "claims/frm_update.h"
 #include "common/support.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
 #include "platform/clock.h"
 #include "platform/gui_message_box.h"
 #include "reports/report_fixture.h"
-#include "claims/frm_update.h"
 #include "summary/frm_summary_claims.h"
 #include "summary/frm_year_summary.h"
 #include "ui_util/filtered_edit.h"
