@@ -29,10 +29,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -236,6 +238,12 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     top->addWidget(TblTotals);
     connect(TblSummary->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this] { matchTotalsColumns(); });
+    // The stretched first column changes width with the table's viewport,
+    // after its resize (the header lays its sections out later).
+    TblSummary->viewport()->installEventFilter(this);
+    // A table wider than the window scrolls, and the totals with it.
+    connect(TblSummary->horizontalScrollBar(), &QScrollBar::valueChanged,
+            TblTotals->horizontalScrollBar(), &QScrollBar::setValue);
     // The table's own totals row stays in its model (last in either order)
     // for the export and the print-out, hidden from the table.
     connect(proxy, &QAbstractItemModel::layoutChanged, this, [this] { hideTotalsRow(); });
@@ -432,6 +440,7 @@ void FrmYearSummary::matchTotalsColumns() {
     const QHeaderView* header = TblSummary->horizontalHeader();
     for (int c = 0; c < header->count(); ++c)
         TblTotals->setColumnWidth(c, header->sectionSize(c));
+    TblTotals->horizontalScrollBar()->setValue(TblSummary->horizontalScrollBar()->value());
 }
 
 QWidget* FrmYearSummary::openRowClaims(int shownRow, bool totals) {
@@ -766,6 +775,12 @@ void FrmYearSummary::keyPressEvent(QKeyEvent* event) {
         break;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool FrmYearSummary::eventFilter(QObject* watched, QEvent* event) {
+    if (TblSummary && watched == TblSummary->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [this] { matchTotalsColumns(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrmYearSummary::changeEvent(QEvent* event) {

@@ -765,9 +765,15 @@ void TestFrmYearSummary::totalsInSightAtTheStartingSize() {
     w.TblSummary->sortByColumn(6, Qt::DescendingOrder);
     QVERIFY(w.TblSummary->isRowHidden(w.TblSummary->model()->rowCount() - 1));
     QVERIFY(!w.TblSummary->isRowHidden(0));
-    // The columns line up with the table's.
-    for (int c = 0; c < 7; ++c)
-        QCOMPARE(w.TblTotals->columnWidth(c), w.TblSummary->columnWidth(c));
+    // The columns line up with the table's, also when the window's width
+    // changes the stretched first column.
+    for (int width : {0, 300, -200}) {
+        w.resize(w.width() + width, w.height());
+        QTest::qWait(20);
+        QCOMPARE(w.TblSummary->columnWidth(0) > 0, true);
+        for (int c = 0; c < 7; ++c)
+            QCOMPARE(w.TblTotals->columnWidth(c), w.TblSummary->columnWidth(c));
+    }
 }
 
 void TestFrmYearSummary::aMemberKeepsItsColourInEveryYear() {
