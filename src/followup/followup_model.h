@@ -25,8 +25,9 @@
 // claim after the dated ones and lists the field under dates to check.  A
 // claim whose dates contradict each other is in none of sections 1 to 4.
 //
-// A further section is added by a new FollowUpKind before DatesToCheck's
-// place in the tables below it (names, titles, captions, keys).
+// A further section of claims is a new FollowUpKind before DatesToCheck,
+// with its place in the per-section tables (titles, tab captions, CSV keys,
+// columns) and in the scan, which fills one pending list per kind.
 
 #include "store/records.h"
 
