@@ -115,7 +115,11 @@ void Program::finishStartUp() {
     if (check(MakeStartupBackup(dir(), &made)) && made)
         main->mnuRestore->setEnabled(true);
     // The dated copy in "backups", kept for longer than this run.
-    check(backups::storeStartupCopy(dir(), clock::now()));
+    QString copy, keptProblem;
+    check(backups::storeStartupCopy(dir(), clock::now(), &copy, &keptProblem));
+    if (!copy.isEmpty())
+        copiesMadeThisRun_ << copy;
+    tellKeptProblem(keptProblem, main);
     // 4. - 7. for a first start: the files are written as the reads write a
     // missing file; the windows keep what they show (one made meanwhile, by
     // a change, is left as it is).

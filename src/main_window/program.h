@@ -127,10 +127,13 @@ class Program : public AppContext {
     void loadDateRangeLists();
 
     // The end of both restores: the indexes rebuilt from the restored claim
-    // file under "RESTORING DATABASE" (false, with the box shown, when that
-    // fails), then "Database restored".
-    bool rebuildAfterRestore(QWidget* owner);
+    // file under "RESTORING DATABASE", then "Database restored".  When the
+    // indexes cannot be written the claims are restored all the same: the
+    // box says so and that the next start rebuilds them.
+    void rebuildAfterRestore(QWidget* owner);
     void restoredMessage();
+    // The box of a "backups.kept" that cannot be used, once a run.
+    void tellKeptProblem(const QString& problem, QWidget* owner);
 
     // Windows made on first use (see above); null until then.
     FrmNewRec* newRec_ = nullptr;
@@ -146,6 +149,10 @@ class Program : public AppContext {
 
     std::unique_ptr<DataDirLock> lock_;
     bool startUpFinished_ = false;
+    // The saved copies made in this run (at the start, before a restore):
+    // never deleted to make room.
+    QStringList copiesMadeThisRun_;
+    bool keptProblemTold_ = false;
     // Files a first start writes in finishStartUp (files:: names).
     std::vector<const char*> firstStartFiles_;
 };

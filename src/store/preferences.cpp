@@ -23,7 +23,33 @@ bool validKey(const QString& key) {
     return true;
 }
 
+// A whole number written in digits 0-9 only, with an optional minus sign,
+// within [min, max].
+std::optional<int> numberIn(const QString& text, int min, int max) {
+    QStringView digits(text);
+    if (digits.startsWith(QLatin1Char('-')))
+        digits = digits.sliced(1);
+    if (digits.isEmpty() || digits.size() > 9)
+        return std::nullopt;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < min || n > max)
+        return std::nullopt;
+    return n;
+}
+
 } // namespace
+
+QString Preferences::shownValue(const QString& value) {
+    QString out = value.left(40);
+    for (QChar& c : out)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    return out;
+}
 
 Preferences::Parsed Preferences::parse(const QByteArray& bytes) {
     Parsed out;
@@ -50,18 +76,16 @@ Preferences::Parsed Preferences::parse(const QByteArray& bytes) {
     }
     for (const IntSetting* s : {&FilingDays, &FollowUpDays, &BackupsKept}) {
         const QString v = out.preferences.text(QLatin1String(s->key));
-        bool ok = false;
-        const int n = v.toInt(&ok);
-        if (!v.isEmpty() && (!ok || n < s->min || n > s->max))
+        if (!v.isEmpty() && !numberIn(v, s->min, s->max))
             out.problems << QStringLiteral("%1: \"%2\" is not a number from %3 to %4")
-                                .arg(QLatin1String(s->key), v.left(40))
+                                .arg(QLatin1String(s->key), shownValue(v))
                                 .arg(s->min)
                                 .arg(s->max);
     }
     const QString remind = out.preferences.text(QLatin1String(RemindKey));
     if (!remind.isEmpty() && remind != QLatin1String("yes") && remind != QLatin1String("no"))
         out.problems << QStringLiteral("%1: \"%2\" is not yes or no")
-                            .arg(QLatin1String(RemindKey), remind.left(40));
+                            .arg(QLatin1String(RemindKey), shownValue(remind));
     return out;
 }
 
@@ -73,9 +97,14 @@ QByteArray Preferences::toBytes() const {
 }
 
 int Preferences::value(const IntSetting& s) const {
-    bool ok = false;
-    const int n = text(QLatin1String(s.key)).toInt(&ok);
-    return ok && n >= s.min && n <= s.max ? n : s.defaultValue;
+    return usableValue(s).value_or(s.defaultValue);
+}
+
+std::optional<int> Preferences::usableValue(const IntSetting& s) const {
+    const QString v = text(QLatin1String(s.key));
+    if (v.isEmpty())
+        return s.defaultValue;
+    return numberIn(v, s.min, s.max);
 }
 
 void Preferences::setValue(const IntSetting& s, int v) {

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace vx {
@@ -50,6 +51,12 @@ class Preferences {
     QByteArray toBytes() const;
 
     int value(const IntSetting& s) const;
+    // The setting's value, its default when unset; nothing when it is set
+    // to a value that cannot be used (not plain digits 0-9, out of range).
+    std::optional<int> usableValue(const IntSetting& s) const;
+    // A value as a message shows it: at most 40 characters, control
+    // characters (a NUL, a tab) as "?".
+    static QString shownValue(const QString& value);
     void setValue(const IntSetting& s, int v); // clamped into the range
     bool flag(const char* key, bool defaultValue) const;
     void setFlag(const char* key, bool on);
