@@ -8,6 +8,7 @@
 
 #include "platform/documents.h"
 #include "store/claim_store.h"
+#include "store/preferences.h"
 #include "store/report_input.h"
 #include "store/settings_file.h"
 
@@ -19,6 +20,10 @@
 #include <functional>
 
 namespace vx {
+
+// Shows what a change of the preferences came to (see
+// AppContext::changePreferences); true when it was written.
+bool tellPreferencesSaved(const PreferencesFile::Saved& saved, QWidget* parent);
 
 class AppContext : public QObject {
     Q_OBJECT
@@ -62,6 +67,13 @@ class AppContext : public QObject {
     // messages that name no window, and what the list window's Exit closes.
     QWidget* mainWindow() const { return mainWindow_; }
     void setMainWindow(QWidget* w) { mainWindow_ = w; }
+
+    // Changes the preferences of the data directory (runPreferences) and
+    // tells the outcome: "FILE ERROR" for a failed write, once in the run
+    // "SETTINGS FILE" when the file cannot be written over.  True when the
+    // change was written.
+    bool changePreferences(const std::function<void(Preferences&)>& change,
+                           QWidget* parent = nullptr);
 
   Q_SIGNALS:
     void sortOrderChanged(SortOrder order);

@@ -1,6 +1,9 @@
 #include "store/preferences.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
+#include <map>
 
 namespace vx {
 
@@ -58,7 +61,13 @@ Preferences::Parsed Preferences::parse(const QByteArray& bytes) {
         QByteArray raw = lines[n];
         if (raw.endsWith('\r'))
             raw.chop(1);
-        const QString line = QString::fromUtf8(raw).trimmed();
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString line = QString(utf8(raw)).trimmed();
+        if (utf8.hasError()) {
+            // Written back it would not be the same bytes.
+            out.problems << QStringLiteral("line %1: not UTF-8 text").arg(n + 1);
+            continue;
+        }
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -171,6 +180,64 @@ FileStatus savePreferences(const QString& dir, const Preferences& p) {
     const QString name = QLatin1String(Preferences::FileName);
     return fileops::replace(dataPath(dir, name), dataPath(dir, name + QStringLiteral(".tmp")),
                             p.toBytes());
+}
+
+} // namespace vx
+
+namespace vx {
+
+LoadedPreferences PreferencesFile::load() const {
+    LoadedPreferences out = loadPreferences(dir_);
+    for (const auto& change : kept_)
+        change(out.preferences);
+    return out;
+}
+
+PreferencesFile::Saved PreferencesFile::update(const std::function<void(Preferences&)>& change) {
+    Saved out;
+    const QString name = QLatin1String(Preferences::FileName);
+    QByteArray bytes;
+    bool existed = false;
+    const FileStatus read = fileops::readAll(dataPath(dir_, name), bytes, &existed);
+    QString why;
+    Preferences p;
+    if (!read) {
+        why = QStringLiteral("%1 could not be read (%2)").arg(name, read.reason);
+    } else if (existed) {
+        Preferences::Parsed parsed = Preferences::parse(bytes);
+        if (!parsed.problems.isEmpty())
+            why = QStringLiteral("%1 has settings that cannot be used (%2)")
+                      .arg(name, parsed.problems.first());
+        p = std::move(parsed.preferences);
+    }
+    if (why.isEmpty()) {
+        for (const auto& earlier : kept_)
+            earlier(p);
+        change(p);
+        out.status = savePreferences(dir_, p);
+        out.written = out.status.ok();
+        if (out.written)
+            kept_.clear(); // all in the file now
+        else
+            kept_.push_back(change); // for this run, and the next write
+        return out;
+    }
+    kept_.push_back(change);
+    if (!told_) {
+        told_ = true;
+        out.notWritten = QStringLiteral("%1, so it is not written, to keep what it holds. Settings "
+                                        "changed are kept until VORANTIX is closed.")
+                             .arg(why);
+    }
+    return out;
+}
+
+PreferencesFile& runPreferences(const QString& dir) {
+    static std::map<QString, PreferencesFile> files;
+    auto it = files.find(dir);
+    if (it == files.end())
+        it = files.emplace(dir, PreferencesFile(dir)).first;
+    return it->second;
 }
 
 } // namespace vx

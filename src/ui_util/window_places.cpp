@@ -39,12 +39,11 @@ class PlaceKeeper : public QObject {
             return;
         w->setProperty(PlacedProperty, now);
         // Read again first: the file keeps what others wrote since.
-        Preferences p = loadPreferences(context_->dir()).preferences;
         const QString key = windowPlaceKey(w->objectName());
-        if (p.text(key) == windowPlaceText(now))
+        const QString place = windowPlaceText(now);
+        if (runPreferences(context_->dir()).load().preferences.text(key) == place)
             return;
-        p.setText(key, windowPlaceText(now));
-        context_->check(savePreferences(context_->dir(), p), w);
+        context_->changePreferences([key, place](Preferences& p) { p.setText(key, place); }, w);
     }
 
     QPointer<AppContext> context_;
@@ -64,8 +63,10 @@ void placeOnScreen(QWidget* window, AppContext& context, std::optional<QPoint> f
     // The frame the window system adds, as the main window has it.
     const QSize frame =
         main && main->isVisible() ? main->frameGeometry().size() - main->size() : QSize(0, 0);
-    const std::optional<QRect> remembered = parseWindowPlace(
-        loadPreferences(context.dir()).preferences.text(windowPlaceKey(window->objectName())));
+    const std::optional<QRect> remembered =
+        parseWindowPlace(runPreferences(context.dir())
+                             .load()
+                             .preferences.text(windowPlaceKey(window->objectName())));
     QSize size = window->size();
     if (resizable && remembered)
         size =

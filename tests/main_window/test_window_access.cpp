@@ -12,6 +12,7 @@
 #include "main_window/program.h"
 #include "name_lists/names.h"
 #include "platform/clock.h"
+#include "platform/file_ops.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "reports/frm_list.h"
@@ -42,7 +43,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+
 #include <QTextBrowser>
+#include <cerrno>
 
 #include <functional>
 #include <map>
@@ -199,6 +202,7 @@ class TestWindowAccess : public QObject {
     void enterPressesTheButtonExpected();
     void everyControlWorksFromTheKeyboard();
     void windowsComeBackWhereTheUserPutThem();
+    void placeOfAWindowDoesNotReplaceAnUnreadableFile();
     void ctrlQEndsTheProgramLikeExit_data();
     void ctrlQEndsTheProgramLikeExit();
 
@@ -718,6 +722,32 @@ void TestWindowAccess::windowsComeBackWhereTheUserPutThem() {
     static_cast<FrmList*>(list)->CmndDone->click();
     list = openWindow(*p, QStringLiteral("list"));
     QVERIFY(screen.contains(list->frameGeometry()));
+}
+
+// A settings file that cannot be read when a window is put somewhere else
+// (open refused: a file left owned by root) is not replaced by the defaults
+// and the window's place: the place holds for the run, and one box says why.
+void TestWindowAccess::placeOfAWindowDoesNotReplaceAnUnreadableFile() {
+    const QString cfg = dir->filePath(QStringLiteral("vorantix.cfg"));
+    const QByteArray kept = "backups.kept=30\n";
+    vxtest::writeFile(cfg, kept);
+    QWidget* list = openWindow(*p, QStringLiteral("list"));
+    QVERIFY(list);
+    msgtest::clearCalls();
+    for (const QPoint at : {QPoint(37, 41), QPoint(50, 60)}) {
+        list->move(at);
+        faults::failCall(1, EACCES, true);
+        static_cast<FrmList*>(list)->CmndDone->click();
+        faults::reset();
+        list = openWindow(*p, QStringLiteral("list"));
+        QCOMPARE(list->pos(), at);
+    }
+    QCOMPARE(vxtest::readFile(cfg), kept);
+    QCOMPARE(msgtest::calls().size(), 1);
+    QCOMPARE(msgtest::calls()[0].title, QStringLiteral("SETTINGS FILE"));
+    QVERIFY2(msgtest::calls()[0].text.startsWith(
+                 QStringLiteral("vorantix.cfg could not be read (Permission denied)")),
+             qPrintable(msgtest::calls()[0].text));
 }
 
 void TestWindowAccess::ctrlQEndsTheProgramLikeExit_data() {
