@@ -9,9 +9,9 @@ const char* const BackupsHelp =
     "\n"
     "Lists the saved copies of the claim file in the folder \"backups\", newest\n"
     "first: date and time, number of claims (or \"damaged\" for a copy that is not\n"
-    "a whole number of claims and cannot be restored), file name. VORANTIX stores a copy\n"
-    "at each start when the claims have changed, and File > Restore from a\n"
-    "Saved Copy puts one back.\n";
+    "a whole number of claims and cannot be restored), file name. VORANTIX\n"
+    "stores a copy at each start when the claims have changed, and File >\n"
+    "Restore from a Saved Copy puts one back.\n";
 
 bool listBackups(const QString& dir, QByteArray& out, QString& problem) {
     std::vector<backups::SavedCopy> copies;
