@@ -1,5 +1,7 @@
 #include "store/preferences.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -234,9 +236,11 @@ PreferencesFile::Saved PreferencesFile::update(const std::function<void(Preferen
 
 PreferencesFile& runPreferences(const QString& dir) {
     static std::map<QString, PreferencesFile> files;
-    auto it = files.find(dir);
+    // "." and the same folder's full name are one directory.
+    const QString key = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    auto it = files.find(key);
     if (it == files.end())
-        it = files.emplace(dir, PreferencesFile(dir)).first;
+        it = files.emplace(key, PreferencesFile(dir)).first;
     return it->second;
 }
 
