@@ -350,6 +350,15 @@ void TestBackups::keptCountComesFromThePreferences() {
         QVERIFY(storeStartupCopy(dir->path(), Noon.addDays(k)));
     }
     QCOMPARE(list().size(), size_t(2));
+    // A file that cannot be read gives no number: nothing is deleted.
+    faults::failCall(1, EACCES);
+    const KeptCopies unread = copiesKept(dir->path());
+    faults::reset();
+    QVERIFY(!unread.count);
+    QCOMPARE(unread.problem,
+             QStringLiteral("vorantix.cfg could not be read (%1), so the number of saved copies to "
+                            "keep (backups.kept) is not known: no saved copy is deleted.")
+                 .arg(FileStatus::fromErrno(QString(), EACCES).reason));
 }
 
 void TestBackups::unusableKeptCountDeletesNothing_data() {
