@@ -70,6 +70,13 @@ QSizeF twipsFontScale() {
     return applicationScale();
 }
 
+QFont scaledFont(QFont font) {
+    const double grown = applicationScale().height();
+    if (grown != 1.0 && font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * grown);
+    return font;
+}
+
 int twipsX(int twips) {
     return scale(twips, dpiX(), applicationScale().width());
 }

@@ -29,4 +29,9 @@ QSizeF twipsFontScale(const QFont& font);
 // in; twipsX and twipsY scale by it.
 QSizeF twipsFontScale();
 
+// A font the tables give a size of (a title, the report's fixed face): its
+// size grown as the layout grows, so its texts keep their share of their
+// boxes.  How wide a text of it is then comes from its own metrics.
+QFont scaledFont(QFont font);
+
 } // namespace vx
