@@ -93,6 +93,13 @@ void placeOnScreen(QWidget* window, AppContext& context, std::optional<QPoint> f
 
     PlaceRequest request;
     request.screen = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    // A window whose contents are laid out to its size is made no larger
+    // than the screen (a large desktop font grows them), as far as they let
+    // it; one placed by the layout tables keeps the size they give it.
+    if (resizable && window->layout())
+        size = size.boundedTo(request.screen.size() - frame)
+                   .expandedTo(window->minimumSize())
+                   .expandedTo(window->minimumSizeHint());
     for (const QScreen* other : QGuiApplication::screens())
         if (other != screen)
             request.otherScreens.append(other->availableGeometry());

@@ -1,7 +1,8 @@
 // Every window laid out in a small, a larger and a large desktop font: no
 // text is cut.  Each caption, button and box holds its whole text (a short
 // box its longest number, a date of ten characters), in its font, inside
-// its own width and height, and lies inside what holds it.
+// its own width and height, and lies inside what holds it; and the window
+// lies on the screen when it can be made that small.
 #include "champus/frm_ch_data.h"
 #include "claims/frm_date_sel.h"
 #include "claims/frm_new_rec.h"
@@ -259,6 +260,19 @@ void TestWindowFonts::noTextIsCut() {
     QVERIFY(QTest::qWaitForWindowExposed(w));
     const QStringList cut = cutTexts(w);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; ")));
+    // A window that can be as small as the screen lies wholly on it (one
+    // placed by the layout tables is as large as they make it).
+    const QRect screen = w->screen()->availableGeometry();
+    const QSize smallest =
+        (w->layout() ? w->minimumSize().expandedTo(w->minimumSizeHint()) : w->size()) +
+        (w->frameGeometry().size() - w->size());
+    if (smallest.width() <= screen.width() && smallest.height() <= screen.height())
+        QVERIFY2(screen.contains(w->frameGeometry()),
+                 qPrintable(QStringLiteral("at %1,%2 %3x%4")
+                                .arg(w->frameGeometry().x())
+                                .arg(w->frameGeometry().y())
+                                .arg(w->frameGeometry().width())
+                                .arg(w->frameGeometry().height())));
 }
 
 QTEST_MAIN(TestWindowFonts)
