@@ -424,6 +424,11 @@ void placeBeside(QWidget* help, const QWidget* owner, bool fresh) {
     // The frame the window system adds, as the owner has it.
     const QSize frame =
         owner->isVisible() ? owner->frameGeometry().size() - owner->size() : QSize(0, 0);
+    // No larger than the screen (a large desktop font grows it).
+    if (fresh)
+        help->resize(help->size()
+                         .boundedTo(request.screen.size() - frame)
+                         .expandedTo(help->minimumSizeHint()));
     request.size = help->size() + frame;
     if (!fresh)
         request.remembered = help->pos();

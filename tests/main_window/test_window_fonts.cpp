@@ -14,6 +14,7 @@
 #include "main_window/program.h"
 #include "name_lists/names.h"
 #include "platform/clock.h"
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "reports/frm_list.h"
 #include "reports/frm_mem_dates.h"
@@ -173,6 +174,7 @@ void TestWindowFonts::init() {
 }
 
 void TestWindowFonts::cleanup() {
+    HelpViewer::instance().quit();
     p.reset();
     dir.reset();
     QApplication::setFont(desktopFont);
@@ -232,6 +234,10 @@ QWidget* TestWindowFonts::openWindow(const QString& which) {
         p->openAbout();
         return p->about;
     }
+    if (which == QLatin1String("help")) {
+        HelpViewer::instance().contents(p->main);
+        return HelpViewer::instance().window();
+    }
     p->openReadMe();
     return p->readMe;
 }
@@ -241,7 +247,7 @@ void TestWindowFonts::noTextIsCut_data() {
     QTest::addColumn<double>("points");
     for (const char* which : {"main", "list", "update", "month selector", "champus", "new claim",
                               "family members", "providers", "memorized dates", "follow up",
-                              "year summary", "saved copies", "about", "read me"})
+                              "year summary", "saved copies", "about", "read me", "help"})
         for (double points : {9.0, 11.0, 14.0})
             QTest::addRow("%s, %g pt", which, points) << QString::fromLatin1(which) << points;
 }
