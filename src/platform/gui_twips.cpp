@@ -59,7 +59,7 @@ int scale(int twips, double dpi, double fontScale) {
 
 QSizeF twipsFontScale(const QFont& font) {
     // The metrics are in pixels of the screen's logical DPI, the tables'
-    // font in pixels of 96: both are brought to points first.
+    // font in pixels of 96 dots per inch: both are compared at 96.
     const QFontMetricsF m(font);
     const double across = m.horizontalAdvance(letters()) * DrawnDpi / dpiX() / DrawnLettersWidth;
     const double down = m.height() * DrawnDpi / dpiY() / DrawnLineHeight;
