@@ -1,8 +1,9 @@
 // Every window laid out in a small, a larger and a large desktop font: no
 // text is cut.  Each caption, button and box holds its whole text (a short
 // box its longest number, a date of ten characters), in its font, inside
-// its own width and height, and lies inside what holds it; and the window
-// lies on the screen when it can be made that small.
+// its own width and height, and lies inside what holds it (or wholly
+// beyond it, not shown); and the window lies on the screen when it can be
+// made that small.
 #include "champus/frm_ch_data.h"
 #include "claims/frm_date_sel.h"
 #include "claims/frm_new_rec.h"
@@ -21,6 +22,7 @@
 #include "store/list_files.h"
 #include "store/records.h"
 #include "summary/frm_year_summary.h"
+#include "ui_util/filtered_edit.h"
 #include "ui_util/frm_about.h"
 #include "ui_util/frm_read_me.h"
 
@@ -87,6 +89,11 @@ QStringList cutTexts(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->window() != window || !w->isVisibleTo(window) || ownParts(w, window))
             continue;
+        // Wholly beyond what holds it a control is not shown (the picker's
+        // window ends above its lower controls), which is no cut text.
+        const QWidget* holder = w->parentWidget();
+        if (holder && !holder->rect().intersects(w->geometry()))
+            continue;
         bool measured = true;
         if (auto* lb = qobject_cast<QLabel*>(w)) {
             if (lb->text().trimmed().isEmpty())
@@ -123,15 +130,15 @@ QStringList cutTexts(QWidget* window) {
         } else {
             measured = false;
         }
-        if (measured && w->parentWidget() && !w->parentWidget()->rect().contains(w->geometry()))
+        if (measured && holder && !holder->rect().contains(w->geometry()))
             cut << QStringLiteral("%1: at %2,%3 %4x%5, outside what holds it (%6x%7)")
                        .arg(shown(w))
                        .arg(w->x())
                        .arg(w->y())
                        .arg(w->width())
                        .arg(w->height())
-                       .arg(w->parentWidget()->width())
-                       .arg(w->parentWidget()->height());
+                       .arg(holder->width())
+                       .arg(holder->height());
     }
     return cut;
 }
@@ -210,6 +217,11 @@ QWidget* TestWindowFonts::openWindow(const QString& which) {
         p->openNamesMaintenance();
         return p->namesWindow();
     }
+    if (which == QLatin1String("family members picker")) {
+        p->openUpdate();
+        p->namesWindow()->showSelectionMode(p->updateWindow()->TxtField[0]);
+        return p->namesWindow();
+    }
     if (which == QLatin1String("providers")) {
         p->openProvidersMaintenance();
         return p->providersWindow();
@@ -245,9 +257,10 @@ QWidget* TestWindowFonts::openWindow(const QString& which) {
 void TestWindowFonts::noTextIsCut_data() {
     QTest::addColumn<QString>("which");
     QTest::addColumn<double>("points");
-    for (const char* which : {"main", "list", "update", "month selector", "champus", "new claim",
-                              "family members", "providers", "memorized dates", "follow up",
-                              "year summary", "saved copies", "about", "read me", "help"})
+    for (const char* which :
+         {"main", "list", "update", "month selector", "champus", "new claim", "family members",
+          "family members picker", "providers", "memorized dates", "follow up", "year summary",
+          "saved copies", "about", "read me", "help"})
         for (double points : {9.0, 11.0, 14.0})
             QTest::addRow("%s, %g pt", which, points) << QString::fromLatin1(which) << points;
 }
