@@ -103,7 +103,7 @@ void FrmMain::buildControls() {
     QFont big = LblCaption[3]->font();
     big.setPointSize(22);
     big.setBold(true);
-    LblCaption[3]->setFont(big);
+    LblCaption[3]->setFont(scaledFont(big));
     LblCaption[3]->setAlignment(Qt::AlignCenter);
     LblCaption[4] =
         label(w, QStringLiteral("LblCaption4"), QStringLiteral("vers. 2.0"), 4320, 550, 975, 255);

@@ -218,8 +218,9 @@ void Names::refillIfClosed() {
 void Names::showWithHeight(int heightTwips) {
     refillIfClosed();
     resizeTwips(this, config(kind_).width, heightTwips);
+    // A picker opens beside the window whose box it fills.
     if (!isVisible())
-        placeOnScreen(this, context_);
+        placeOnScreen(this, context_, std::nullopt, false, target_);
     show();
     raise();
     activateWindow();

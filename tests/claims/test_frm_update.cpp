@@ -1254,6 +1254,9 @@ void TestFrmUpdate::pickersFillNameAndProvider() {
     QVERIFY(picker->isVisible());
     QVERIFY(picker->CmndSelect->isVisible());
     QCOMPARE(picker->height(), twipsY(heightTwips));
+    // Beside the update window, wholly on its screen, not over its boxes.
+    QVERIFY(u->screen()->availableGeometry().contains(picker->frameGeometry()));
+    QVERIFY(!picker->frameGeometry().intersects(u->frameGeometry()));
     QListWidget* list = picker->list();
     QList<QListWidgetItem*> found = list->findItems(pick, Qt::MatchStartsWith);
     QCOMPARE(found.size(), 1);

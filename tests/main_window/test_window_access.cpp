@@ -538,6 +538,14 @@ void TestWindowAccess::f1OpensTheWindowsHelp() {
     QWidget* target = w->focusWidget() ? w->focusWidget() : w;
     QTest::keyClick(target, Qt::Key_F1);
     QTRY_COMPARE(helpTopLine(), heading);
+    // Beside the window, wholly on its screen.
+    const QWidget* help = HelpViewer::instance().window();
+    QVERIFY2(w->screen()->availableGeometry().contains(help->frameGeometry()),
+             qPrintable(QStringLiteral("help at %1,%2 %3x%4")
+                            .arg(help->x())
+                            .arg(help->y())
+                            .arg(help->width())
+                            .arg(help->height())));
 }
 
 namespace {
@@ -692,6 +700,13 @@ void TestWindowAccess::windowsComeBackWhereTheUserPutThem() {
     const QRect screen = list->screen()->availableGeometry();
     QVERIFY(screen.contains(list->frameGeometry()));
     static_cast<FrmList*>(list)->CmndDone->click();
+    // Nor does a picker the program made higher while it was shown.
+    p->openNamesMaintenance();
+    Names* names = p->namesWindow();
+    QVERIFY(names->isVisible());
+    names->showSelectionMode(nullptr);
+    names->CmndDone->click();
+    QVERIFY(!names->isVisible());
     QVERIFY(!QFile::exists(cfg));
 
     list = openWindow(*p, QStringLiteral("list"));
