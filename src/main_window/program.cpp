@@ -14,8 +14,6 @@
 #include "ui_util/filtered_edit.h"
 #include "ui_util/window_places.h"
 
-#include <QListWidget>
-
 #include <algorithm>
 
 namespace vx {

@@ -62,8 +62,7 @@ class Program : public AppContext {
     // The main window is made by startUp.  The others are made when first
     // asked for (the user opens one, or a window needs another), so that
     // start-up builds only what the first screen shows.  The new-claim
-    // window and the two lists windows are made together: they share the
-    // lists read at start-up.
+    // window and the two lists windows are made together.
     FrmMain* main = nullptr;
     FrmNewRec* newRecWindow();
     Names* namesWindow();
@@ -116,9 +115,9 @@ class Program : public AppContext {
     void onMainResized();
 
   private:
-    // program_claims.cpp: the lists files read for the main window, kept
-    // for the windows made later; createClaimWindows makes the new-claim
-    // window and the lists windows and fills their lists from them.
+    // program_claims.cpp: the list files read into the context's lists at
+    // start-up; createClaimWindows makes the new-claim window and the lists
+    // windows, which show those lists.
     void loadNameLists();
     void loadProviderLists();
     void createClaimWindows();
@@ -138,11 +137,6 @@ class Program : public AppContext {
     Names* providers_ = nullptr;
     FrmUpdate* update_ = nullptr;
     FrmMemDates* memDates_ = nullptr;
-    // The lists as read at start-up, until the windows that show them are
-    // made: the records in file order, and the family members sorted as
-    // the main window shows them.
-    QStringList nameRecords_, sortedNames_, providerRecords_;
-    QStringList rangeNames_;
 
     std::unique_ptr<DataDirLock> lock_;
     bool startUpFinished_ = false;

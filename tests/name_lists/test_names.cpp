@@ -51,10 +51,10 @@ struct App {
     Names* window(Names::Kind kind) const {
         return kind == Names::Kind::FamilyMembers ? p->namesWindow() : p->providersWindow();
     }
-    QListWidget* mainList(Names::Kind kind) const {
+    ListBox* mainList(Names::Kind kind) const {
         return kind == Names::Kind::FamilyMembers ? p->main->ListNames : p->main->ListProv;
     }
-    QListWidget* newRecList(Names::Kind kind) const {
+    ListBox* newRecList(Names::Kind kind) const {
         return kind == Names::Kind::FamilyMembers ? p->newRecWindow()->ListNames
                                                   : p->newRecWindow()->ListProv;
     }
@@ -71,14 +71,13 @@ void add(Names* w, const QString& name) {
     QTest::mouseClick(w->CmndAdd, Qt::LeftButton);
 }
 
-void clickEntry(QListWidget* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
+void clickEntry(ListBox* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
 }
 
 // A real double click: press and release, then the double-click event.
-void doubleClickEntry(QListWidget* list, int row) {
-    const QPoint at = list->visualItemRect(list->item(row)).center();
+void doubleClickEntry(ListBox* list, int row) {
+    const QPoint at = list->rowRect(row).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
@@ -123,14 +122,14 @@ void TestNames::startUpFillsListsSortedAndInFileOrder() {
              (QStringList{padded(QStringLiteral("Bob"), 10), padded(QStringLiteral("ann"), 10),
                           padded(QStringLiteral("Al"), 10), padded(QStringLiteral("Ann"), 10)}));
     // Entry 0 of each list is selected, as a click would; that enables Delete.
-    for (QListWidget* l :
+    for (ListBox* l :
          {app.p->namesWindow()->list(), app.p->main->ListNames, app.p->newRecWindow()->ListNames})
         QCOMPARE(selectedRow(l), 0);
     QVERIFY(app.p->namesWindow()->CmndDel->isEnabled());
 
     // No provider: nothing selected anywhere, Delete as it starts.
-    for (QListWidget* l : {app.p->providersWindow()->list(), app.p->main->ListProv,
-                           app.p->newRecWindow()->ListProv}) {
+    for (ListBox* l : {app.p->providersWindow()->list(), app.p->main->ListProv,
+                       app.p->newRecWindow()->ListProv}) {
         QCOMPARE(l->count(), 0);
         QCOMPARE(selectedRow(l), -1);
     }
@@ -165,10 +164,10 @@ void TestNames::addAndDeleteKeepListsAndFileInStep() {
     QVERIFY(w->Text1->text().isEmpty());
     QCOMPARE(w->focusWidget(), w->CmndDone);
 
-    // The names family shows the typed text everywhere; the providers'
-    // mirrored lists hold the stored record, blanks and all.
+    // The names family shows the typed text everywhere; every list of the
+    // providers holds the stored record, blanks and all.
     auto mirrored = [&](const QString& s) { return family ? s : padded(s, width); };
-    QCOMPARE(listTexts(w->list()), (QStringList{al, ann, bob}));
+    QCOMPARE(listTexts(w->list()), (QStringList{mirrored(al), mirrored(ann), mirrored(bob)}));
     QCOMPARE(listTexts(app.mainList(kind)),
              (family ? QStringList{al, ann, bob}
                      : QStringList{mirrored(ann), mirrored(bob), mirrored(al)}));
@@ -180,7 +179,7 @@ void TestNames::addAndDeleteKeepListsAndFileInStep() {
     clickEntry(w->list(), 1);
     QVERIFY(w->CmndDel->isEnabled());
     QTest::mouseClick(w->CmndDel, Qt::LeftButton);
-    QCOMPARE(listTexts(w->list()), (QStringList{al, bob}));
+    QCOMPARE(listTexts(w->list()), (QStringList{mirrored(al), mirrored(bob)}));
     QCOMPARE(listTexts(app.mainList(kind)),
              (family ? QStringList{al, bob} : QStringList{mirrored(bob), mirrored(al)}));
     QCOMPARE(listTexts(app.newRecList(kind)), (QStringList{mirrored(bob), mirrored(al)}));
@@ -219,11 +218,11 @@ void TestNames::deleteRemovesOneMatchingEntryEach() {
                            padded(QStringLiteral("Bob"), 10)};
     QCOMPARE(listTexts(w->list()), rest);
     QCOMPARE(listTexts(app.p->main->ListNames), rest);
-    // One entry of the same text, trailing blanks ignored: the first one in
-    // file order.
+    // The entry chosen goes from every list, the file-order one too: the
+    // typed one, not another of the same text.
     QCOMPARE(listTexts(app.p->newRecWindow()->ListNames),
-             (QStringList{padded(QStringLiteral("Bob"), 10), padded(QStringLiteral("Ann"), 10),
-                          QStringLiteral("Ann")}));
+             (QStringList{padded(QStringLiteral("Ann"), 10), padded(QStringLiteral("Bob"), 10),
+                          padded(QStringLiteral("Ann"), 10)}));
     QCOMPARE(app.file(Names::Kind::FamilyMembers),
              records({QStringLiteral("Ann"), QStringLiteral("Ann"), QStringLiteral("Bob")}, 10));
 }
@@ -331,7 +330,7 @@ void TestNames::longProviderIsStoredInThirtyBytes() {
     QCOMPARE(w->Text1->text(), cut);
     QTest::mouseClick(w->CmndAdd, Qt::LeftButton);
     QCOMPARE(app.file(Names::Kind::Providers), cut.toLatin1() + "    ");
-    QCOMPARE(listTexts(w->list()), QStringList{cut});
+    QCOMPARE(listTexts(w->list()), QStringList{padded(cut, 30)});
     QCOMPARE(listTexts(app.p->main->ListProv), QStringList{padded(cut, 30)});
     QCOMPARE(listTexts(app.p->newRecWindow()->ListProv), QStringList{padded(cut, 30)});
 
