@@ -10,6 +10,7 @@
 #include "platform/file_ops.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
+#include "reports/frm_mem_dates.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -100,6 +101,7 @@ class TestNames : public QObject {
     void addAndDeleteKeepListsAndFileInStep_data();
     void addAndDeleteKeepListsAndFileInStep();
     void deleteRemovesOneMatchingEntryEach();
+    void everyBoxShowsTheOneList();
     void deleteOnEmptyProviderListOnlyDisables();
     void emptyOrBlankNameIsRefused_data();
     void emptyOrBlankNameIsRefused();
@@ -199,6 +201,50 @@ void TestNames::addAndDeleteKeepListsAndFileInStep() {
     QCOMPARE(selectedRow(w->list()), -1);
     QVERIFY(!w->CmndDel->isEnabled());
     QVERIFY(msgtest::calls().isEmpty());
+}
+
+// The boxes of a list show the context's list itself: a name added in the
+// window, or put into the list by any other part of the program, is in every
+// box at once, in the box's order, and each box keeps its own selection.
+void TestNames::everyBoxShowsTheOneList() {
+    App app({QStringLiteral("Cy"), QStringLiteral("Ann")});
+    Names* w = app.p->namesWindow();
+    ListBox* mainBox = app.p->main->ListNames;
+    ListBox* newRecBox = app.p->newRecWindow()->ListNames;
+    QCOMPARE(mainBox->model(), w->list()->model());
+    QCOMPARE(newRecBox->model(), app.p->familyMembers.model(TextList::Order::File));
+    const QString cy = padded(QStringLiteral("Cy"), 10), ann = padded(QStringLiteral("Ann"), 10);
+    mainBox->setCurrentRow(1); // Cy
+    QCOMPARE(app.p->report.name, cy);
+    QCOMPARE(selectedText(newRecBox), cy);
+    app.p->openNamesMaintenance();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+
+    add(w, QStringLiteral("Bob"));
+    const QString bob = QStringLiteral("Bob");
+    QCOMPARE(listTexts(w->list()), (QStringList{ann, bob, cy}));
+    QCOMPARE(listTexts(mainBox), (QStringList{ann, bob, cy}));
+    QCOMPARE(listTexts(newRecBox), (QStringList{cy, ann, bob}));
+
+    // Not through the window at all.
+    app.p->familyMembers.append(QStringLiteral("Al"));
+    const QString al = QStringLiteral("Al");
+    QCOMPARE(listTexts(w->list()), (QStringList{al, ann, bob, cy}));
+    QCOMPARE(listTexts(mainBox), (QStringList{al, ann, bob, cy}));
+    QCOMPARE(listTexts(newRecBox), (QStringList{cy, ann, bob, al}));
+
+    // The selections stayed on their entries, and so did the report's name.
+    QCOMPARE(selectedText(mainBox), cy);
+    QCOMPARE(selectedText(newRecBox), cy);
+    QCOMPARE(app.p->report.name, cy);
+    QCOMPARE(selectedText(w->list()), ann);
+
+    // The memorized ranges the same way: the main window's box shows the
+    // memorized-dates window's list.
+    QCOMPARE(app.p->main->LstRep->model(), app.p->memDatesWindow()->LstRep->model());
+    app.p->rangeNames.append(QStringLiteral("Q1"));
+    QCOMPARE(listTexts(app.p->main->LstRep), QStringList{QStringLiteral("Q1")});
+    QCOMPARE(listTexts(app.p->memDatesWindow()->LstRep), QStringList{QStringLiteral("Q1")});
 }
 
 void TestNames::deleteRemovesOneMatchingEntryEach() {
