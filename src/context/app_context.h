@@ -55,6 +55,12 @@ class AppContext : public QObject {
     // The report asked for last: kind, report dates and the selected family
     // member and provider.  The sort order is taken when the report is built.
     ReportInput report;
+    // The report dates as the main window's date boxes show them (the dates
+    // of a memorized range keep their blanks there); report.startDate is the
+    // first without its trailing blanks, report.endDate the second as it is.
+    const QString& reportStartText() const { return reportStart_; }
+    const QString& reportEndText() const { return reportEnd_; }
+    void setReportDates(const QString& start, const QString& end); // notifies the boxes
 
     // The lists of the list files, each shown by every list box of it (the
     // main window's, the new-claim window's and the lists windows'): the
@@ -79,6 +85,7 @@ class AppContext : public QObject {
     void cuesOffChanged(bool off);
     // The store's claimCount() took a new value.
     void claimCountChanged(int count);
+    void reportDatesChanged(const QString& start, const QString& end);
 
   private:
     void runBeforeFirstStoreUse();
@@ -87,6 +94,7 @@ class AppContext : public QObject {
     ClaimStore store_;
     std::function<void()> beforeFirstStoreUse_;
     SortOrder sortOrder_ = SortOrder::Date;
+    QString reportStart_, reportEnd_;
     QPointer<QWidget> mainWindow_;
 };
 

@@ -22,6 +22,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <utility>
+
 namespace vx {
 
 namespace {
@@ -189,8 +191,21 @@ void FrmMain::buildControls() {
     ListProv->showList(program_.providerNames, TextList::Order::File, true);
     connect(LstRep, &QListView::clicked, this,
             [this](const QModelIndex& index) { program_.onMemorizedRangeClicked(index.row()); });
+    // The date boxes show the report dates, and what is typed into them
+    // becomes the report dates.
     for (FilteredLineEdit* box : TxtDate)
-        connect(box, &QLineEdit::textChanged, &program_, &Program::onReportDatesEdited);
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            if (!showingReportDates_)
+                program_.setReportDates(TxtDate[0]->text(), TxtDate[1]->text());
+        });
+    connect(&program_, &AppContext::reportDatesChanged, this,
+            [this](const QString& start, const QString& end) {
+                showingReportDates_ = true;
+                for (auto [box, text] : {std::pair{TxtDate[0], start}, std::pair{TxtDate[1], end}})
+                    if (box->text() != text)
+                        box->setText(text);
+                showingReportDates_ = false;
+            });
 }
 
 void FrmMain::buildMenus() {

@@ -93,6 +93,8 @@ class FrmMain : public QMainWindow {
     void onCmndSortClicked();
 
     Program& program_;
+    // The date boxes are being set to the report dates: not an edit.
+    bool showingReportDates_ = false;
     QWidget* surface_ = nullptr;
     CueController* cues_ = nullptr;
     QLabel* surfaceText_ = nullptr;

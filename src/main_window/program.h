@@ -88,6 +88,8 @@ class Program : public AppContext {
     void openRecordsList();              // "&List": kind 1, no date check
     void requestReport(ReportKind kind); // report buttons and menu items
     void onMemorizedRangeClicked(int row);
+    // The main window's date boxes' texts become the report dates (the
+    // boxes do that themselves as they change).
     void onReportDatesEdited();
     void openMemorizedDates();
     // program_summary.cpp: the year summary of the claims as loaded now

@@ -55,8 +55,8 @@ void Program::openRecordsList() {
 }
 
 void Program::requestReport(ReportKind kind) {
-    for (const FilteredLineEdit* box : main->TxtDate) {
-        if (!IsValidDate(box->text())) {
+    for (const QString& date : {reportStartText(), reportEndText()}) {
+        if (!IsValidDate(date)) {
             messageBox(main, QStringLiteral("          Please re-select date."),
                        QStringLiteral("NONEXISTENT DATE SELECTED"), Buttons::Ok, Icon::Exclamation);
             return;
@@ -72,17 +72,11 @@ void Program::onMemorizedRangeClicked(int row) {
     QList<DateRange> ranges;
     if (!check(readDateRanges(dir(), ranges), main) || row >= ranges.size())
         return;
-    const QString start = ranges[row].text(DateRange::StartDate);
-    const QString end = ranges[row].text(DateRange::EndDate);
-    main->TxtDate[0]->setText(start);
-    main->TxtDate[1]->setText(end);
-    report.startDate = trimRight(start);
-    report.endDate = end;
+    setReportDates(ranges[row].text(DateRange::StartDate), ranges[row].text(DateRange::EndDate));
 }
 
 void Program::onReportDatesEdited() {
-    report.startDate = trimRight(main->TxtDate[0]->text());
-    report.endDate = main->TxtDate[1]->text();
+    setReportDates(main->TxtDate[0]->text(), main->TxtDate[1]->text());
 }
 
 void Program::openMemorizedDates() {
