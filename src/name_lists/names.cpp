@@ -217,9 +217,17 @@ void Names::refillIfClosed() {
         family ? readNames(context_.dir(), texts) : readProviders(context_.dir(), texts);
     if (!context_.check(st))
         return;
-    // Every list of the names shows the file; this window's own starts with
-    // nothing selected.
-    names().setTexts(texts);
+    // Every list of the names shows the file.  A name added here is listed
+    // as typed and read back blank-filled: when the file holds the names
+    // listed, the lists and what the other boxes select stay as they are.
+    const auto trimmed = [](QStringList l) {
+        for (QString& t : l)
+            t = trimRight(t);
+        return l;
+    };
+    if (trimmed(texts) != trimmed(names().texts()))
+        names().setTexts(texts);
+    // This window's own list starts with nothing selected.
     list_->setCurrentRow(-1);
 }
 

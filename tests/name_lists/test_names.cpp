@@ -476,6 +476,24 @@ void TestNames::closedWindowRefillsFromFileWhenShownAgain() {
     vxtest::writeFile(nameLst, records({QStringLiteral("Bo")}, 10));
     app.p->openNamesMaintenance();
     QCOMPARE(w->list()->count(), 2);
+    // Every list of the names shows what was read.
+    QCOMPARE(listTexts(app.p->main->ListNames), listTexts(w->list()));
+    QCOMPARE(listTexts(app.p->newRecWindow()->ListNames),
+             (QStringList{padded(QStringLiteral("Zed"), 10), padded(QStringLiteral("Cat"), 10)}));
+
+    // A name added, then read back blank-filled: the other lists keep their
+    // entries and selection; this window's list has none selected.
+    vxtest::writeFile(nameLst, records({QStringLiteral("Zed"), QStringLiteral("Cat")}, 10));
+    app.p->main->ListNames->setCurrentRow(1); // Zed
+    add(w, QStringLiteral("Al"));
+    app.p->main->resize(app.p->main->width() + 40, app.p->main->height());
+    app.p->openNamesMaintenance();
+    QCOMPARE(listTexts(app.p->main->ListNames),
+             (QStringList{QStringLiteral("Al"), padded(QStringLiteral("Cat"), 10),
+                          padded(QStringLiteral("Zed"), 10)}));
+    QCOMPARE(selectedText(app.p->main->ListNames), padded(QStringLiteral("Zed"), 10));
+    QCOMPARE(app.p->report.name, padded(QStringLiteral("Zed"), 10));
+    QCOMPARE(selectedRow(w->list()), -1);
 }
 
 void TestNames::windowsLookRight() {
