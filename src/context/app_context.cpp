@@ -74,6 +74,14 @@ void AppContext::setCuesOff(bool off) {
     Q_EMIT cuesOffChanged(off);
 }
 
+void AppContext::setReportDates(const QString& start, const QString& end) {
+    reportStart_ = start;
+    reportEnd_ = end;
+    report.startDate = trimRight(start);
+    report.endDate = end;
+    Q_EMIT reportDatesChanged(start, end);
+}
+
 void AppContext::setSortOrder(SortOrder order) {
     sortOrder_ = order;
     Q_EMIT sortOrderChanged(order);

@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -416,9 +417,9 @@ void TestWindowAccess::controlsNamedAndDescribed() {
 
 void TestWindowAccess::listEntriesReadWithoutTrailingBlanks() {
     // The names are stored ten characters wide, the providers thirty.
-    for (QListWidget* list : {p->main->ListNames, p->main->ListProv}) {
+    for (ListBox* list : {p->main->ListNames, p->main->ListProv}) {
         QVERIFY(list->count() > 0);
-        QVERIFY(list->item(0)->text().endsWith(QLatin1Char(' ')));
+        QVERIFY(list->text(0).endsWith(QLatin1Char(' ')));
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
         QVERIFY(iface);
         QStringList spoken;
@@ -426,7 +427,7 @@ void TestWindowAccess::listEntriesReadWithoutTrailingBlanks() {
             spoken.append(iface->child(i)->text(QAccessible::Name));
         QCOMPARE(spoken.size(), list->count());
         for (int row = 0; row < list->count(); ++row)
-            QCOMPARE(spoken[row], list->item(row)->text().trimmed());
+            QCOMPARE(spoken[row], list->text(row).trimmed());
     }
 }
 
@@ -578,17 +579,15 @@ const std::vector<EnterCase>& enterCases() {
          [](Program& p) { return p.updateWindow()->LblNum->text() == QLatin1String("1"); }},
         {"family members: Add from the name box", "family members", "Text1", "Carl",
          [](Program& p) {
-             return !p.namesWindow()
-                         ->list()
-                         ->findItems(QStringLiteral("Carl"), Qt::MatchStartsWith)
+             return !listTexts(p.namesWindow()->list())
+                         .filter(QRegularExpression(QStringLiteral("^Carl")))
                          .isEmpty() &&
                     p.namesWindow()->isVisible();
          }},
         {"providers: Add from the name box", "providers", "Text1", "Lab",
          [](Program& p) {
-             return !p.providersWindow()
-                         ->list()
-                         ->findItems(QStringLiteral("Lab"), Qt::MatchStartsWith)
+             return !listTexts(p.providersWindow()->list())
+                         .filter(QRegularExpression(QStringLiteral("^Lab")))
                          .isEmpty();
          }},
         // OK: the update window goes to the month and closes the selector.
