@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -313,7 +314,9 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
 
     auto* settings = new QGroupBox(QStringLiteral("Settings"), this);
     settings->setFlat(true);
-    auto* row = new QHBoxLayout(settings);
+    auto* settingsLines = new QVBoxLayout(settings);
+    auto* row = new QHBoxLayout;
+    settingsLines->addLayout(row);
     auto spin = [&](const char* name, const char* caption, const Preferences::IntSetting& s) {
         auto* lb = new QLabel(QString::fromLatin1(caption), settings);
         auto* sp = new QSpinBox(settings);
@@ -370,6 +373,18 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     LblSettingsFile->setText(
         followUpSettingsSource(prefs.preferences, !prefs.message.isEmpty(),
                                fileops::exists(context_.path(Preferences::FileName))));
+    // In a large font the note on the settings file goes under the boxes
+    // when beside them it would make the window wider than its screen
+    // (with a window frame's room to spare).
+    if (const QScreen* screen = this->screen()) {
+        const QMargins m = layout->contentsMargins();
+        if (settings->sizeHint().width() + m.left() + m.right() + 16 >
+            screen->availableGeometry().width()) {
+            row->removeWidget(LblSettingsFile);
+            row->addStretch(1);
+            settingsLines->addWidget(LblSettingsFile);
+        }
+    }
     savedFiling_ = SpinFiling->value();
     savedThreshold_ = SpinThreshold->value();
     savedRemind_ = ChkRemind->isChecked();
