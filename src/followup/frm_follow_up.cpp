@@ -25,6 +25,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -253,6 +254,32 @@ QString tabCaption(const FollowUpSection& s) {
     static const char* const names[] = {"&1 Primary", "&2 Secondary", "&3 Ready for secondary",
                                         "&4 Not yet filed", "&5 Dates to check"};
     return QStringLiteral("%1 (%2)").arg(QLatin1String(names[int(s.kind)])).arg(s.count());
+}
+
+// The width of each column's longest text, its heading's (with the order
+// mark) included; a text met again is measured once.
+std::vector<int> contentWidths(const QTableView* view) {
+    const QAbstractItemModel* model = view->model();
+    const QHeaderView* header = view->horizontalHeader();
+    std::vector<int> widths;
+    QHash<QString, int> plain, bold;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        int width = header->sectionSizeHint(c);
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex i = model->index(r, c);
+            const QString text = i.data(Qt::DisplayRole).toString();
+            const QVariant font = i.data(Qt::FontRole);
+            QHash<QString, int>& known = font.isValid() ? bold : plain;
+            auto at = known.find(text);
+            if (at == known.end()) {
+                const QFontMetrics m(font.isValid() ? font.value<QFont>() : view->font());
+                at = known.insert(text, m.horizontalAdvance(text));
+            }
+            width = std::max(width, *at + 2 * CellDelegate::CellMargin + 1);
+        }
+        widths.push_back(width);
+    }
+    return widths;
 }
 
 QString accessibleSectionName(FollowUpKind k) {
@@ -583,8 +610,19 @@ QTableView* FrmFollowUp::ensureView(Section* sec) {
     const QFontMetrics fm(sec->view->font());
     const int ch = fm.horizontalAdvance(QLatin1Char('0'));
     const std::vector<FollowUpColumn> columns = followUpColumns(s.kind);
-    for (size_t i = 0; i < columns.size(); ++i)
-        sec->view->setColumnWidth(int(i), columnChars(columns[i]) * ch + ch + 8);
+    std::vector<int> widths;
+    int total = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 80;
+    for (FollowUpColumn c : columns) {
+        widths.push_back(columnChars(c) * ch + ch + 8);
+        total += widths.back();
+    }
+    // Unless in a large font those would be wider than the screen: then
+    // each column is as wide as its longest text, its heading included.
+    const QScreen* screen = this->screen();
+    if (screen && total > screen->availableGeometry().width())
+        widths = contentWidths(sec->view);
+    for (size_t i = 0; i < widths.size(); ++i)
+        sec->view->setColumnWidth(int(i), widths[i]);
     connect(sec->view, &QTableView::activated, this, [this](const QModelIndex& i) {
         const int n = i.data(Qt::UserRole).toInt();
         if (n > 0)
