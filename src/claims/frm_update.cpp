@@ -661,12 +661,19 @@ bool FrmUpdate::openWindowAt(int recordNumber) {
 
 // ---- the save prompt ----
 
+Answer FrmUpdate::askSave() {
+    // Escape and the close box go back to the claim with the change kept.
+    return messageBox(this, QStringLiteral("Click YES to save current record."),
+                      QStringLiteral("SAVE CURRENT RECORD CHANGES? "), Buttons::YesNoEscapeCancels,
+                      Icon::Question);
+}
+
 bool FrmUpdate::askSaveCurrent() {
     if (!recordChanged_)
         return true;
-    const Answer a =
-        messageBox(this, QStringLiteral("Click YES to save current record."),
-                   QStringLiteral("SAVE CURRENT RECORD CHANGES? "), Buttons::YesNo, Icon::Question);
+    const Answer a = askSave();
+    if (a == Answer::Cancel)
+        return false;
     if (a == Answer::Yes)
         return onCmndSaveClicked();
     recordChanged_ = false;
@@ -1056,9 +1063,9 @@ void FrmUpdate::onCmndDelClicked() {
 
 void FrmUpdate::onCmndDoneClicked() {
     if (recordChanged_) {
-        const Answer a = messageBox(this, QStringLiteral("Click YES to save current record."),
-                                    QStringLiteral("SAVE CURRENT RECORD CHANGES? "), Buttons::YesNo,
-                                    Icon::Question);
+        const Answer a = askSave();
+        if (a == Answer::Cancel)
+            return;
         if (a == Answer::Yes) {
             if (!onCmndSaveClicked())
                 return;
