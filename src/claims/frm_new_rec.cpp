@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace vx {
 
@@ -162,6 +163,12 @@ void FrmNewRec::paintEvent(QPaintEvent* event) {
                              static_cast<QWidget*>(ListProv), static_cast<QWidget*>(TxtNotes),
                              static_cast<QWidget*>(TxtCost), static_cast<QWidget*>(TxtPaid)})
         DrawFrame3D(painter, control, QStringLiteral("sunken"), 1);
+}
+
+void FrmNewRec::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        ListNames->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmNewRec::emptyEntryBoxes() {

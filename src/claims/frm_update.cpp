@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QStyle>
 
 #include <vector>
@@ -1131,6 +1132,12 @@ void FrmUpdate::onMonthChosen(int month, int year) {
 void FrmUpdate::hideHelp() {
     Cue1->hide();
     Cue2->hide();
+}
+
+void FrmUpdate::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        TxtGoNum->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmUpdate::closeEvent(QCloseEvent* event) {

@@ -140,6 +140,8 @@ class FrmUpdate : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Every opening starts on the first control, the Go To # box.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void buildControls();

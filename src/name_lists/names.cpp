@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace vx {
 
@@ -237,6 +238,12 @@ void Names::showSelectionMode(QLineEdit* target) {
     showWithHeight(config(kind_).selectionHeight);
     // Ready for the keyboard: the arrows choose, Enter selects.
     list_->setFocus(Qt::OtherFocusReason);
+}
+
+void Names::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        list_->setFocus(Qt::OtherFocusReason);
 }
 
 void Names::paintEvent(QPaintEvent* event) {

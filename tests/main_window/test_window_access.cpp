@@ -198,6 +198,8 @@ class TestWindowAccess : public QObject {
     void enterPressesTheButtonExpected_data();
     void enterPressesTheButtonExpected();
     void everyControlWorksFromTheKeyboard();
+    void windowsOpenOnTheirFirstControl_data();
+    void windowsOpenOnTheirFirstControl();
     void windowsComeBackWhereTheUserPutThem();
     void ctrlQEndsTheProgramLikeExit_data();
     void ctrlQEndsTheProgramLikeExit();
@@ -681,6 +683,50 @@ void TestWindowAccess::everyControlWorksFromTheKeyboard() {
 // A window the user moved (and resized, where it may be) opens there next
 // time, also after the program starts again; one left where it opened
 // writes nothing.
+void TestWindowAccess::windowsOpenOnTheirFirstControl_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("new claim") << "new claim"
+                               << "ListNames"
+                               << "TxtPaid";
+    QTest::newRow("update") << "update"
+                            << "TxtGoNum"
+                            << "CmndDone";
+    QTest::newRow("family members") << "family members"
+                                    << "ListNames"
+                                    << "Text1";
+    QTest::newRow("providers") << "providers"
+                               << "ListProv"
+                               << "Text1";
+}
+
+// Opened, the focus left on another control, closed with Escape and
+// opened again: each time the focus is on the first control of the Tab
+// order.
+void TestWindowAccess::windowsOpenOnTheirFirstControl() {
+    QFETCH(QString, which);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    for (int round = 1; round <= 2; ++round) {
+        QWidget* w = openWindow(*p, which);
+        QVERIFY(w);
+        QVERIFY(activate(w));
+        QVERIFY(w->focusWidget());
+        QCOMPARE(w->focusWidget()->objectName(), first);
+        // First in the Tab order: Shift+Tab from the next control comes back.
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(w->focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(w->focusWidget()->objectName(), first);
+        auto* other = w->findChild<QWidget*>(last);
+        QVERIFY(other);
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(w->focusWidget(), other);
+        QTest::keyClick(other, Qt::Key_Escape);
+        QVERIFY2(!w->isVisible(), qPrintable(QStringLiteral("round %1").arg(round)));
+    }
+}
+
 void TestWindowAccess::windowsComeBackWhereTheUserPutThem() {
     const QString cfg = dir->filePath(QStringLiteral("vorantix.cfg"));
     QWidget* list = openWindow(*p, QStringLiteral("list"));
