@@ -81,6 +81,8 @@ FrmNewRec::FrmNewRec(AppContext& context, QWidget* parent)
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { HelpViewer::instance().showPlace(this, QStringLiteral("newclaim")); });
     setEnterButton(this, CmndOK);
+    // Enter presses OK: shown, and told to a screen reader, as the default.
+    CmndOK->setDefault(true);
 }
 
 void FrmNewRec::buildControls() {

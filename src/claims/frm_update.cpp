@@ -386,6 +386,9 @@ void FrmUpdate::buildControls() {
                 line->installEventFilter(this);
             connect(line, &FilteredLineEdit::clicked, this, [this, box] { onFieldClicked(box); });
             connect(line, &QLineEdit::textEdited, this, [this] { recordChanged_ = true; });
+            // The box shows the field as stored, blanks and all; a reader
+            // reads it without them.
+            accessibility::speakTextTrimmed(line);
             TxtField[at(box)] = line;
             edit = line;
         }

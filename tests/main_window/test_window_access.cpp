@@ -188,6 +188,13 @@ class TestWindowAccess : public QObject {
     void controlsNamedAndDescribed_data();
     void controlsNamedAndDescribed();
     void listEntriesReadWithoutTrailingBlanks();
+    void controlsReadWithTheirRole_data();
+    void controlsReadWithTheirRole();
+    void decorationsAreNotRead_data();
+    void decorationsAreNotRead();
+    void updateBoxesReadWithoutTrailingBlanks();
+    void helpMarksPressedOpenTheirHelp();
+    void helpMenuShowsF1BesideContents();
     void adjustBarsReportTheShownOffset();
     void oneControlPerAltLetter_data();
     void oneControlPerAltLetter();
@@ -428,6 +435,150 @@ void TestWindowAccess::listEntriesReadWithoutTrailingBlanks() {
     }
 }
 
+void TestWindowAccess::controlsReadWithTheirRole_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isDefault");
+    const struct {
+        const char *which, *control;
+        int role;
+        const char* name;
+        bool isDefault;
+    } rows[] = {
+        {"year summary", "ChartMonths", QAccessible::Chart, "Net cost per month by family member",
+         false},
+        {"year summary", "ChartTrend", QAccessible::Chart, "Totals of ten years", false},
+        {"update", "ImgHelp0", QAccessible::Button, "Help on the claim fields", false},
+        {"update", "ImgHelp1", QAccessible::Button, "Help on the insurer fields", false},
+        {"new claim", "CmndOK", QAccessible::Button, "OK", true},
+        {"new claim", "CmndCancel", QAccessible::Button, "Cancel", false},
+    };
+    for (const auto& r : rows)
+        QTest::addRow("%s %s", r.which, r.control)
+            << QString::fromLatin1(r.which) << QString::fromLatin1(r.control) << r.role
+            << QString::fromLatin1(r.name) << r.isDefault;
+}
+
+void TestWindowAccess::controlsReadWithTheirRole() {
+    QFETCH(QString, which);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(bool, isDefault);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    auto* c = w->findChild<QWidget*>(control);
+    QVERIFY(c);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c);
+    QVERIFY(iface);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(bool(iface->state().defaultButton), isDefault);
+    // A button can be pressed; a chart is described by its figures.
+    if (role == QAccessible::Button) {
+        QVERIFY(iface->actionInterface());
+        QVERIFY(iface->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+    } else {
+        QVERIFY(!iface->text(QAccessible::Description).isEmpty());
+    }
+}
+
+void TestWindowAccess::decorationsAreNotRead_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("decoration");
+    QTest::addColumn<QString>("sibling");
+    QTest::newRow("main window's line") << "main"
+                                        << "Line1"
+                                        << "CmndAll";
+    QTest::newRow("about's rule") << "about"
+                                  << "LblLine"
+                                  << "LblProgName";
+}
+
+// A screen reader walking the window's tree meets the controls beside a
+// decorative line, and not the line.
+void TestWindowAccess::decorationsAreNotRead() {
+    QFETCH(QString, which);
+    QFETCH(QString, decoration);
+    QFETCH(QString, sibling);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    QVERIFY(w->findChild<QWidget*>(decoration));
+    QStringList met;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* iface) {
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            if (!child)
+                continue;
+            QCOMPARE(iface->indexOfChild(child), i);
+            if (child->object())
+                met.append(child->object()->objectName());
+            walk(child);
+        }
+    };
+    walk(QAccessible::queryAccessibleInterface(w));
+    QVERIFY2(met.contains(sibling), qPrintable(met.join(u' ')));
+    QVERIFY2(!met.contains(decoration), qPrintable(met.join(u' ')));
+}
+
+void TestWindowAccess::updateBoxesReadWithoutTrailingBlanks() {
+    // The update window opens on Bob's claim, which has not been sent.
+    p->openUpdate();
+    FrmUpdate* u = p->updateWindow();
+    const struct {
+        int box;
+        const char* shown;
+        const char* spoken;
+    } rows[] = {
+        {0, "Bob       ", "Bob"},
+        {2, "Dr. Smith                 ", "Dr. Smith"},
+        {6, "          ", ""},
+        {1, "02-20-2026", "02-20-2026"},
+    };
+    for (const auto& r : rows) {
+        QLineEdit* box = u->TxtField[size_t(r.box)];
+        QCOMPARE(box->text(), QString::fromLatin1(r.shown));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(iface);
+        const QString spoken = QString::fromLatin1(r.spoken);
+        QCOMPARE(iface->text(QAccessible::Value), spoken);
+        QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+        QAccessibleTextInterface* t = iface->textInterface();
+        QVERIFY(t);
+        QCOMPARE(t->characterCount(), int(spoken.size()));
+        QCOMPARE(t->text(0, 100), spoken);
+        box->setCursorPosition(box->text().size());
+        QCOMPARE(t->cursorPosition(), int(spoken.size()));
+        // Reading leaves the stored text in the box.
+        QCOMPARE(box->text(), QString::fromLatin1(r.shown));
+    }
+}
+
+void TestWindowAccess::helpMarksPressedOpenTheirHelp() {
+    p->openUpdate();
+    FrmUpdate* u = p->updateWindow();
+    QVERIFY(activate(u));
+    for (const char* name : {"FrmCue1", "FrmCue2"}) {
+        const int i = name == QLatin1String("FrmCue1") ? 0 : 1;
+        auto* cue = u->findChild<FrmCue*>(QLatin1String(name));
+        QVERIFY(cue);
+        QVERIFY(!cue->isVisible());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(u->ImgHelp[size_t(i)]);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(cue->isVisible());
+        u->CmndDone->setFocus(Qt::TabFocusReason);
+        QVERIFY(!cue->isVisible());
+    }
+}
+
+void TestWindowAccess::helpMenuShowsF1BesideContents() {
+    // The menu shows the action's key; F1 itself is in f1OpensTheWindowsHelp.
+    QCOMPARE(p->main->mnuContents->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
 void TestWindowAccess::adjustBarsReportTheShownOffset() {
     QWidget* w = openWindow(*p, QStringLiteral("champus"));
     QVERIFY(w);
@@ -507,7 +658,8 @@ void TestWindowAccess::f1OpensTheWindowsHelp_data() {
         const char* which;
         const char* heading;
     } rows[] = {
-        {"main", "The main window"},
+        // F1 in the main window is Help, Contents.
+        {"main", "VORANTIX 2.0 Help"},
         {"list", "The records list"},
         {"update", "Updating and editing claims"},
         {"new claim", "Entering a new claim"},
