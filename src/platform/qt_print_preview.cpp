@@ -211,6 +211,10 @@ void makeUsableFromTheKeyboard(QPrintPreviewDialog* dialog) {
     auto* view = preview ? preview->findChild<QGraphicsView*>() : nullptr;
     if (!bar || !view)
         return;
+    // The preview opens with the focus on the pages themselves (Qt gives it
+    // to their unnamed frame), where the arrows and Page Down scroll.
+    preview->setFocusProxy(view);
+    view->setFocus(Qt::OtherFocusReason);
     view->setObjectName(QStringLiteral("previewPages"));
     view->setAccessibleName(QStringLiteral("Pages"));
     view->setToolTip(withKey(QStringLiteral("Pages"), QKeySequence(Qt::ALT | Qt::Key_V)));
@@ -395,6 +399,12 @@ printing::Outcome previewAndPrint(QWidget* parent, const printing::Job& job,
     if (!dialog)
         return {printing::Outcome::State::Cancelled, {}};
     delete dialog;
+    // The keyboard goes back to the window that printed; the window manager
+    // may have given it to another window of the program.
+    if (parent && parent->isVisible()) {
+        parent->window()->raise();
+        parent->window()->activateWindow();
+    }
     // The page the user chose stays for the run, printed or not.
     const PageSettings after = pageSettingsOf(printer);
     if (!session.page || after != before) {

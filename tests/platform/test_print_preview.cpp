@@ -154,6 +154,7 @@ class TestPrintPreview : public QObject {
     void keysOfTheControls();
     void printFromTheKeyboard_data();
     void printFromTheKeyboard();
+    void keyboardGoesBackToThePrintingWindow();
 };
 
 void TestPrintPreview::printerPrepared_data() {
@@ -354,6 +355,11 @@ void TestPrintPreview::tabReachesEveryControl() {
     const printing::Job job = pagesJob(QStringLiteral("ALL RECORDS"), 3);
     onPreview([&](QPrintPreviewDialog* d) {
         QVERIFY(activate(d));
+        // It opens on the pages, which a screen reader names.
+        QVERIFY(d->focusWidget());
+        QCOMPARE(d->focusWidget()->objectName(), QStringLiteral("previewPages"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(d->focusWidget())->text(QAccessible::Name),
+                 QStringLiteral("Pages"));
         QTRY_COMPARE(d->findChild<QPrintPreviewWidget*>()->pageCount(), 3);
         auto* bar = d->findChild<QToolBar*>();
         QVERIFY(bar);
@@ -555,6 +561,26 @@ void TestPrintPreview::printFromTheKeyboard() {
         QVERIFY(!size.isEmpty());
         QCOMPARE(size.width() > size.height(), landscape);
     }
+}
+
+void TestPrintPreview::keyboardGoesBackToThePrintingWindow() {
+    // The program's shape: the window that prints is a child of the main
+    // window, which the window manager may make active when the preview
+    // closes.
+    QWidget mainWindow;
+    QWidget report(&mainWindow, Qt::Window);
+    for (QWidget* w : {&mainWindow, &report})
+        w->show();
+    QApplication::setActiveWindow(&report);
+    QVERIFY(QTest::qWaitForWindowActive(&report));
+    PrintSession session;
+    int layouts = 0;
+    onPreview([&](QPrintPreviewDialog* d) {
+        d->reject();
+        QApplication::setActiveWindow(&mainWindow);
+    });
+    previewAndPrint(&report, lineJob(QStringLiteral("r"), false, &layouts), session);
+    QTRY_COMPARE(QApplication::activeWindow(), &report);
 }
 
 QTEST_MAIN(TestPrintPreview)
