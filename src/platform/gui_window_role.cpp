@@ -4,6 +4,7 @@
 #include <QFocusFrame>
 #include <QGroupBox>
 #include <QMenu>
+#include <QToolBar>
 #include <QWidget>
 
 namespace vx {
@@ -64,8 +65,12 @@ QAccessibleInterface* windowFactory(const QString&, QObject* object) {
     const QVariant role = w->property(RoleProperty);
     if (role.isValid())
         return new WithoutDecoration(w, QAccessible::Role(role.toInt()));
-    if (w->property(HoldsDecorationProperty).toBool() && qobject_cast<QGroupBox*>(w))
-        return new WithoutDecoration(w, QAccessible::Grouping);
+    if (w->property(HoldsDecorationProperty).toBool()) {
+        if (qobject_cast<QGroupBox*>(w))
+            return new WithoutDecoration(w, QAccessible::Grouping);
+        if (qobject_cast<QToolBar*>(w))
+            return new WithoutDecoration(w, QAccessible::ToolBar);
+    }
     return nullptr;
 }
 

@@ -21,7 +21,8 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 
 // Leaves a decorative widget (a line, a rule of underscores) out of what a
 // screen reader meets: the interface of its parent, a window marked with
-// setWindowRole or a group box, does not list it among its children.
+// setWindowRole, a group box or a tool bar, does not list it among its
+// children.
 void hideFromScreenReaders(QWidget* decoration);
 
 // Drops the accessible interface Qt may already have made for the object

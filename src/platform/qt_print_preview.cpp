@@ -212,17 +212,20 @@ void makeUsableFromTheKeyboard(QPrintPreviewDialog* dialog) {
     if (!bar || !view)
         return;
     // The preview opens with the focus on the pages themselves (Qt gives it
-    // to their unnamed frame), where the arrows and Page Down scroll.
-    preview->setFocusProxy(view);
+    // to the unnamed widget around them), where the arrows and Page Down
+    // scroll; a reader meets them as a picture named Pages.
     view->setFocus(Qt::OtherFocusReason);
     view->setObjectName(QStringLiteral("previewPages"));
     view->setAccessibleName(QStringLiteral("Pages"));
+    setAccessibleRole(view, QAccessible::Graphic);
     view->setToolTip(withKey(QStringLiteral("Pages"), QKeySequence(Qt::ALT | Qt::Key_V)));
     addKeys(dialog, {QKeySequence(Qt::ALT | Qt::Key_V)},
             [view] { view->setFocus(Qt::ShortcutFocusReason); });
     QList<QWidget*> chain{view};
     for (QAction* action : bar->actions()) {
         QWidget* w = bar->widgetForAction(action);
+        if (w && action->isSeparator())
+            hideFromScreenReaders(w);
         if (!w || action->isSeparator())
             continue;
         if (auto* zoom = qobject_cast<QComboBox*>(w)) {
@@ -238,6 +241,7 @@ void makeUsableFromTheKeyboard(QPrintPreviewDialog* dialog) {
             continue;
         }
         if (auto* page = w->findChild<QLineEdit*>()) {
+            w->setAccessibleName(QStringLiteral("Page"));
             page->setObjectName(QStringLiteral("previewPageNumber"));
             page->setAccessibleName(QStringLiteral("Page number"));
             page->setToolTip(
@@ -270,6 +274,9 @@ void makeUsableFromTheKeyboard(QPrintPreviewDialog* dialog) {
         button->setProperty(ReaderClicksProperty, keyNames);
         renewAccessibleInterface(button);
     }
+    // Shown when the window is too narrow for the whole bar.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More controls"));
     // The style draws a focused tool button as it draws a checked one.
     bar->setStyleSheet(QStringLiteral(
         "QToolButton:focus { border: 2px solid palette(highlight); border-radius: 3px; }"));
