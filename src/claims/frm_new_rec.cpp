@@ -44,6 +44,7 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
     list->setObjectName(QString::fromLatin1(name));
     list->setAccessibleName(accessible);
     accessibility::speakEntriesTrimmed(list);
+    chooseWithArrowKeys(list);
     placeTwips(list, l, t, w, h);
     return list;
 }

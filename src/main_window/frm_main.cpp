@@ -9,6 +9,7 @@
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_about.h"
+#include "ui_util/list_widgets.h"
 #include "ui_util/twips_controls.h"
 #include "ui_util/window_keys.h"
 
@@ -64,6 +65,7 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
     placeTwips(lst, l, t, w, h);
     setBaseColours(lst, Qt::white, Qt::black);
     accessibility::speakEntriesTrimmed(lst);
+    chooseWithArrowKeys(lst);
     keepTwoRows(lst);
     return lst;
 }

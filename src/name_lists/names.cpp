@@ -9,6 +9,7 @@
 #include "store/records.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/draw_frame_3d.h"
+#include "ui_util/list_widgets.h"
 #include "ui_util/window_keys.h"
 #include "ui_util/window_places.h"
 
@@ -88,6 +89,7 @@ Names::Names(AppContext& context, Kind kind, QWidget* parent)
     list_->setObjectName(QString::fromLatin1(c.listName));
     list_->setAccessibleName(QString::fromLatin1(c.listAccessible));
     accessibility::speakEntriesTrimmed(list_);
+    chooseWithArrowKeys(list_);
     placeTwips(list_, Margin, ListTop, inner, c.listHeight);
 
     Text1 = new QLineEdit(this);

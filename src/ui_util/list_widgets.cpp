@@ -3,9 +3,44 @@
 #include "store/claim_store.h"
 #include "store/records.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 
 namespace vx {
+
+namespace {
+class ArrowChooses : public QObject {
+  public:
+    explicit ArrowChooses(QListWidget* list) : QObject(list), list_(list) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != list_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            break;
+        default:
+            return false;
+        }
+        QListWidgetItem* current = list_->currentItem();
+        if (!current || !list_->selectedItems().isEmpty())
+            return false;
+        list_->setCurrentItem(current, QItemSelectionModel::ClearAndSelect);
+        return true;
+    }
+
+  private:
+    QListWidget* list_;
+};
+} // namespace
 
 void insertSorted(QListWidget* list, const QString& text) {
     int row = list->count();
@@ -44,6 +79,10 @@ int selectedRow(const QListWidget* list) {
 QString selectedText(const QListWidget* list) {
     const int row = selectedRow(list);
     return row >= 0 ? list->item(row)->text() : QString();
+}
+
+void chooseWithArrowKeys(QListWidget* list) {
+    list->installEventFilter(new ArrowChooses(list));
 }
 
 } // namespace vx

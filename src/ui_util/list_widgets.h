@@ -20,5 +20,10 @@ QStringList listTexts(const QListWidget* list);
 int selectedRow(const QListWidget* list);
 // The text of the selected entry, empty when none is selected.
 QString selectedText(const QListWidget* list);
+// While no entry is chosen, the first arrow key (or Home, End, Page Up,
+// Page Down) chooses the entry the list shows as current, the one a screen
+// reader has just read, instead of moving past it: a list of one entry
+// could not be chosen from the keyboard.
+void chooseWithArrowKeys(QListWidget* list);
 
 } // namespace vx

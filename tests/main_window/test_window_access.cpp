@@ -23,6 +23,7 @@
 #include "ui_util/frm_about.h"
 #include "ui_util/frm_cue.h"
 #include "ui_util/frm_read_me.h"
+#include "ui_util/list_widgets.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -205,6 +206,8 @@ class TestWindowAccess : public QObject {
     void enterPressesTheButtonExpected_data();
     void enterPressesTheButtonExpected();
     void everyControlWorksFromTheKeyboard();
+    void arrowsChooseInTheLists_data();
+    void arrowsChooseInTheLists();
     void windowsOpenOnTheirFirstControl_data();
     void windowsOpenOnTheirFirstControl();
     void windowsComeBackWhereTheUserPutThem();
@@ -835,6 +838,75 @@ void TestWindowAccess::everyControlWorksFromTheKeyboard() {
 // A window the user moved (and resized, where it may be) opens there next
 // time, also after the program starts again; one left where it opened
 // writes nothing.
+void TestWindowAccess::arrowsChooseInTheLists_data() {
+    // The lists hold Ann and Bob, and one provider, Clinic.
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("new claim, one provider") << "new claim"
+                                             << "ListProv"
+                                             << "Down"
+                                             << "Clinic";
+    QTest::newRow("new claim, one provider, Up") << "new claim"
+                                                 << "ListProv"
+                                                 << "Up"
+                                                 << "Clinic";
+    QTest::newRow("new claim, first name") << "new claim"
+                                           << "ListNames"
+                                           << "Down"
+                                           << "Ann";
+    QTest::newRow("new claim, second name") << "new claim"
+                                            << "ListNames"
+                                            << "Down Down"
+                                            << "Bob";
+    QTest::newRow("new claim, End") << "new claim"
+                                    << "ListNames"
+                                    << "End"
+                                    << "Ann";
+    QTest::newRow("new claim, End End") << "new claim"
+                                        << "ListNames"
+                                        << "End End"
+                                        << "Bob";
+    QTest::newRow("family members") << "family members"
+                                    << "ListNames"
+                                    << "Down"
+                                    << "Ann";
+    QTest::newRow("main, by name") << "main"
+                                   << "ListNames"
+                                   << "Down"
+                                   << "Ann";
+}
+
+// A list with nothing chosen (its entries added while the program runs),
+// tabbed into, shows its first entry as the current one and a screen
+// reader reads it; the first arrow chooses it.
+void TestWindowAccess::arrowsChooseInTheLists() {
+    QFETCH(QString, which);
+    QFETCH(QString, list);
+    QFETCH(QString, keys);
+    QFETCH(QString, chosen);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    QVERIFY(activate(w));
+    auto* l = w->findChild<QListWidget*>(list);
+    QVERIFY(l);
+    l->setCurrentItem(nullptr);
+    l->clearSelection();
+    l->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(l, Qt::Key_Tab);
+    QVERIFY(!l->hasFocus());
+    QTest::keyClick(w->focusWidget(), Qt::Key_Backtab);
+    QVERIFY(l->hasFocus());
+    QVERIFY(l->currentItem());
+    QVERIFY(l->selectedItems().isEmpty());
+    for (const QString& key : keys.split(u' '))
+        QTest::keyClick(l, key == QLatin1String("Down") ? Qt::Key_Down
+                           : key == QLatin1String("Up") ? Qt::Key_Up
+                                                        : Qt::Key_End);
+    QCOMPARE(selectedText(l).trimmed(), chosen);
+}
+
 void TestWindowAccess::windowsOpenOnTheirFirstControl_data() {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("first");
