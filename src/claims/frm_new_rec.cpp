@@ -16,7 +16,6 @@
 #include "ui_util/window_keys.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
@@ -38,13 +37,11 @@ QLabel* caption(QWidget* parent, int i, const QString& text, int l, int t, int w
     return label;
 }
 
-QListWidget* listBox(QWidget* parent, const char* name, const QString& accessible, int l, int t,
-                     int w, int h) {
-    auto* list = new QListWidget(parent);
+ListBox* listBox(QWidget* parent, const char* name, const QString& accessible, int l, int t, int w,
+                 int h) {
+    auto* list = new ListBox(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setAccessibleName(accessible);
-    accessibility::speakEntriesTrimmed(list);
-    chooseWithArrowKeys(list);
     placeTwips(list, l, t, w, h);
     return list;
 }
@@ -75,6 +72,9 @@ FrmNewRec::FrmNewRec(AppContext& context, QWidget* parent)
     buildCues();
     resizeTwips(this, WindowWidth, WindowHeight);
     TxtDate->setText(today());
+    // Both lists in file order; the first of each is selected.
+    ListNames->showList(context_.familyMembers, TextList::Order::File, true);
+    ListProv->showList(context_.providerNames, TextList::Order::File, true);
 
     connect(CmndOK, &QPushButton::clicked, this, &FrmNewRec::onCmndOKClicked);
     connect(CmndCancel, &QPushButton::clicked, this, &FrmNewRec::onCmndCancelClicked);
@@ -231,9 +231,9 @@ void FrmNewRec::onCmndOKClicked() {
     // for another try; only when the claim could not be taken back out of
     // the claim file is it stored, and the window closes as after success
     // so that a second OK does not store it twice.
-    bool stored = false;
-    if (!context_.check(store.addClaim(claim, &stored), this)) {
-        if (!stored)
+    const ChangeStatus added = store.addClaim(claim);
+    if (!context_.check(added.status, this)) {
+        if (!added.claimFileChanged)
             return;
         messageBox(this,
                    QStringLiteral(" The claim was stored, but its place in the sorted lists could "
