@@ -29,6 +29,8 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+
 using namespace vx;
 
 namespace {
@@ -99,20 +101,28 @@ void press(QPrintPreviewDialog* d, const QKeySequence& key) {
     QTest::keyClick(to, k.key(), k.keyboardModifiers());
 }
 
-// Answers the print dialog the preview opens with OK once it is shown;
-// *seen tells whether one was.
-void acceptPrintDialog(bool* seen, int tries = 100) {
-    QTimer::singleShot(20, [seen, tries] {
+// Whether the print dialog was seen; stop ends the watch.
+struct PrintDialogWatch {
+    bool seen = false;
+    bool stop = false;
+};
+
+// Answers the print dialog the preview opens with OK once it is shown,
+// until watch->stop.
+void acceptPrintDialog(std::shared_ptr<PrintDialogWatch> watch, int tries = 250) {
+    QTimer::singleShot(20, [watch, tries] {
+        if (watch->stop)
+            return;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* p = qobject_cast<QPrintDialog*>(w);
             if (p && p->isVisible()) {
-                *seen = true;
+                watch->seen = true;
                 p->accept();
                 return;
             }
         }
         if (tries > 0)
-            acceptPrintDialog(seen, tries - 1);
+            acceptPrintDialog(watch, tries - 1);
     });
 }
 
@@ -519,7 +529,7 @@ void TestPrintPreview::printFromTheKeyboard() {
     session.documentsDir = docs.path();
     installPrintPreview(session);
     const printing::Job job = pagesJob(QStringLiteral("ALL RECORDS"), 2);
-    bool printDialogShown = false;
+    auto watch = std::make_shared<PrintDialogWatch>();
     onPreview([&](QPrintPreviewDialog* d) {
         QVERIFY(activate(d));
         auto* view = d->findChild<QPrintPreviewWidget*>();
@@ -543,17 +553,19 @@ void TestPrintPreview::printFromTheKeyboard() {
                 a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
                 QVERIFY(w->isChecked());
             } else {
-                if (printed)
-                    acceptPrintDialog(&printDialogShown);
+                // The step that prints is the last.
+                if (printed && step == steps.last())
+                    acceptPrintDialog(watch);
                 press(d, QKeySequence(arg));
             }
         }
     });
     const printing::Outcome outcome = printing::run(nullptr, job);
+    watch->stop = true;
     printing::setRunner({});
     QCOMPARE(outcome.state,
              printed ? printing::Outcome::State::Printed : printing::Outcome::State::Cancelled);
-    QCOMPARE(printDialogShown, printed);
+    QCOMPARE(watch->seen, printed);
     const QString pdf = docs.filePath(QStringLiteral("ALL RECORDS.pdf"));
     QCOMPARE(QFile::exists(pdf), printed);
     if (printed) {
