@@ -340,6 +340,8 @@ bool paintJob(QPrinter& printer, const printing::Job& job, QString* error) {
     // sponsor's number.
     if (!makePdfOwnerOnly(printer, error))
         return false;
+    if (job.paint)
+        return job.paint(printer, error);
     const std::shared_ptr<QtPrinter> p = QtPrinter::on(&printer);
     const bool ok = job.layout(*p);
     if (!ok && error)
