@@ -879,7 +879,8 @@ void TestFrmChData::sponsorSave() {
     QCOMPARE(back.SponsorSSN, ssn);
     QCOMPARE(back.CuesOff, qint16(-1));
 
-    // A failed write is reported and leaves the file as it was.
+    // A failed write is reported and leaves the file as it was, and the
+    // settings the next claim form prints from agree with the file.
     clearBox(w->TxtSponsor);
     QTest::keyClicks(w->TxtSponsor, QStringLiteral("Never Written"));
     faults::failCall(1, ENOSPC, true);
@@ -888,6 +889,7 @@ void TestFrmChData::sponsorSave() {
     QCOMPARE(titles(), QStringList{"FILE ERROR"});
     QCOMPARE(ReadSettings(dir->path(), back).ok(), true);
     QCOMPARE(back.SponsorName, name);
+    QCOMPARE(program->settings.SponsorName, name);
 }
 
 void TestFrmChData::printsAddressAsDisplayed_data() {
