@@ -5,7 +5,6 @@
 
 #include <QBoxLayout>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
@@ -14,12 +13,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QShortcut>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vx {
 
@@ -34,22 +27,6 @@ const char* const SsnNote = "This form holds the sponsor's Social Security numbe
 bool drawsThePreview(QPrinter& printer) {
     const QPaintEngine* engine = printer.paintEngine();
     return engine && engine->type() == QPaintEngine::Picture;
-}
-
-// Makes the PDF file owner-only before the printer writes to it.
-bool makeOwnerOnlyFile(const QString& path, QString* error) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
-        if (error)
-            *error = QStringLiteral("\"%1\" could not be made: %2")
-                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    ::close(fd);
-    return true;
 }
 
 } // namespace
@@ -105,21 +82,13 @@ void preparePrinter(QPrinter& printer, const printing::Job& job, const PrintSess
 
 bool paintJob(QPrinter& printer, const printing::Job& job, QString* error) {
     // Every printout holds the family's medical data; a claim form also the
-    // sponsor's number.
-    if (!makePdfOwnerOnly(printer, error))
-        return false;
+    // sponsor's number.  A PDF file is written owner-only, and whole or not
+    // at all (QtPrinter).
     const std::shared_ptr<QtPrinter> p = QtPrinter::on(&printer);
     const bool ok = job.layout(*p);
     if (!ok && error)
         *error = p->errorText();
     return ok;
-}
-
-bool makePdfOwnerOnly(QPrinter& printer, QString* error) {
-    const bool toPdfFile = !drawsThePreview(printer) &&
-                           printer.outputFormat() == QPrinter::PdfFormat &&
-                           !printer.outputFileName().isEmpty();
-    return !toPdfFile || makeOwnerOnlyFile(printer.outputFileName(), error);
 }
 
 QPrintPreviewDialog* makePreviewDialog(QPrinter& printer, const printing::Job& job,
