@@ -7,8 +7,8 @@
 // connects them.
 
 #include "platform/documents.h"
+#include "reports/report_input.h"
 #include "store/claim_store.h"
-#include "store/report_input.h"
 #include "store/settings_file.h"
 
 #include <QObject>

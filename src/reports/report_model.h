@@ -12,7 +12,7 @@
 #include "platform/file_ops.h"
 #include "store/claim_store.h"
 #include "store/records.h"
-#include "store/report_input.h"
+#include "reports/report_input.h"
 
 #include <QDate>
 #include <QString>
