@@ -10,9 +10,9 @@
 // for the sort order it is built in.
 
 #include "platform/file_ops.h"
+#include "reports/report_input.h"
 #include "store/claim_store.h"
 #include "store/records.h"
-#include "reports/report_input.h"
 
 #include <QDate>
 #include <QString>
