@@ -3,7 +3,6 @@
 #include "claims/validation.h"
 #include "context/app_context.h"
 #include "followup/followup_print.h"
-#include "platform/file_ops.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
@@ -326,7 +325,7 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     const QString fileName = QLatin1String(Preferences::FileName);
     if (!prefs.message.isEmpty())
         LblSettingsFile->setText(fileName + QStringLiteral(" is damaged: defaults are shown."));
-    else if (!fileops::exists(context_.path(Preferences::FileName)))
+    else if (!prefs.existed)
         LblSettingsFile->setText(fileName +
                                  QStringLiteral(" not written yet: defaults are shown."));
     else
