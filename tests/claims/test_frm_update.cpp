@@ -29,6 +29,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 using namespace vx;
 using vxtest::claimFile;
@@ -159,12 +160,11 @@ class TestFrmUpdate : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Program> p;
     FrmUpdate* u = nullptr;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFrmUpdate::init() {
-    faults::reset();
-    clock::setFixedToday(QDate(2026, 3, 10));
-    msgtest::install();
+    setup_.emplace(QDate(2026, 3, 10));
     dir = std::make_unique<QTemporaryDir>();
 }
 
@@ -172,16 +172,15 @@ void TestFrmUpdate::cleanup() {
     faults::reset();
     p.reset();
     dir.reset();
-    msgtest::uninstall();
+    setup_.reset();
 }
 
 void TestFrmUpdate::start(const QList<ClaimRecord>& claims) {
     writeFile(path(files::Claims), claimFile(claims));
-    p = std::make_unique<Program>(dir->path());
-    QVERIFY(p->startUp());
+    p = vxtest::startProgram(dir->path());
+    QVERIFY(p);
     u = p->updateWindow();
     QVERIFY(u);
-    msgtest::clearCalls();
 }
 
 void TestFrmUpdate::open() {
