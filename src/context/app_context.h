@@ -69,9 +69,9 @@ class AppContext : public QObject {
 
     // The lists of the list files, each shown by every list box of it (the
     // main window's, the new-claim window's and the lists windows'): the
-    // family members ("name.lst"), the providers as stored ("provider.lst",
-    // 30 characters) and the names of the memorized date ranges
-    // ("report.lst").  The window that changes a file changes its list.
+    // family members, the providers as stored (30 characters) and the names
+    // of the memorized date ranges.  The window that changes a file changes
+    // its list.
     TextList familyMembers;
     TextList providerNames;
     TextList rangeNames;

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "store/claim_store.h"
+#include "store/first_start.h"
 #include "store/list_files.h"
 
 #include <QFile>
@@ -62,6 +63,7 @@ class TestStoreOperations : public QObject {
     void patientChanges();
     void failedPatientChangeLeavesFileAndList_data();
     void failedPatientChangeLeavesFileAndList();
+    void firstStartFiles();
 
   private:
     QString path(const char* name) const { return dir->filePath(QString::fromLatin1(name)); }
@@ -281,6 +283,30 @@ void TestStoreOperations::failedPatientChangeLeavesFileAndList() {
         QCOMPARE(namesOf(records), QStringList{"kept"});
     }
     QVERIFY(failures >= 4); // read, scratch open, write, flush, rename
+}
+
+// The files a first start writes: those missing are written, one written
+// meanwhile is left as it is, and a failure is reported with the file.
+void TestStoreOperations::firstStartFiles() {
+    writeFile(path(files::Names), QByteArray("Ann       "));
+    QCOMPARE(
+        missingStartFiles(dir->path()),
+        (std::vector<StartFile>{StartFile::Settings, StartFile::Providers, StartFile::Ranges}));
+    writeFile(path(files::Providers), QByteArray("Lab", 3).leftJustified(30, ' '));
+    Settings settings;
+    for (StartFile f : {StartFile::Settings, StartFile::Names, StartFile::Providers})
+        QVERIFY(writeStartFile(dir->path(), f, settings));
+    QCOMPARE(readFile(path(files::Names)), QByteArray("Ann       "));
+    QCOMPARE(readFile(path(files::Providers)).trimmed(), QByteArray("Lab"));
+    QVERIFY(QFile::exists(path(files::Settings)));
+    QCOMPARE(settings.CuesOff, qint16(0));
+    faults::failCall(1, ENOSPC, true);
+    const FileStatus st = writeStartFile(dir->path(), StartFile::Ranges, settings);
+    faults::reset();
+    QVERIFY(!st);
+    QCOMPARE(st.fileName, QString::fromLatin1(files::Ranges));
+    QVERIFY(writeStartFile(dir->path(), StartFile::Ranges, settings));
+    QCOMPARE(missingStartFiles(dir->path()), std::vector<StartFile>());
 }
 
 QTEST_GUILESS_MAIN(TestStoreOperations)
