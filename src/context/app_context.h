@@ -33,8 +33,6 @@ class AppContext : public QObject {
     explicit AppContext(const QString& dataDir, QObject* parent = nullptr);
 
     const QString& dir() const { return dir_; }
-    // A file of the data directory.
-    QString path(const char* fileName) const;
     // The store, once the claim tables have been loaded: the first use
     // runs what was set with setBeforeFirstStoreUse (the start-up loads the
     // tables after the main window has been painted).
