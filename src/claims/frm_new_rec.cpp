@@ -12,6 +12,7 @@
 #include "ui_util/cue_controller.h"
 #include "ui_util/draw_frame_3d.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/key_filters.h"
 #include "ui_util/list_widgets.h"
 #include "ui_util/window_keys.h"
 

@@ -13,6 +13,7 @@
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_cue.h"
+#include "ui_util/key_filters.h"
 #include "ui_util/twips_controls.h"
 #include "ui_util/window_keys.h"
 #include "ui_util/window_places.h"
@@ -553,10 +554,7 @@ void FrmUpdate::disableStepButtons() {
 }
 
 bool FrmUpdate::ensureIndexes() {
-    if (context_.store().indexFilesExist())
-        return true;
-    BusyCursor busy;
-    return context_.check(context_.store().RebuildIndexes(), this);
+    return context_.check(context_.store().ensureIndexes(), this);
 }
 
 bool FrmUpdate::moveTo(int position) {
@@ -567,26 +565,22 @@ bool FrmUpdate::moveTo(int position) {
 
 FrmUpdate::OnFile FrmUpdate::shownClaimOnFile() {
     ClaimStore& store = context_.store();
-    ClaimRecord onFile;
-    const FileStatus st = store.readClaim(shown_.recordNumber(), onFile);
-    if (st && onFile.view() == shown_.view())
+    FileStatus failure;
+    switch (store.compareWithFile(shown_, &failure)) {
+    case ClaimOnFile::Same:
         return OnFile::Same;
-    if (!st) {
-        // A failing read is reported as such; only a file that has become
-        // too short to hold the claim means it was changed.
-        qint64 size = 0;
-        const FileStatus sized =
-            fileops::size(dataPath(store.dir(), QString::fromLatin1(files::Claims)), size);
-        if (!sized || size >= qint64(shown_.recordNumber()) * ClaimRecord::Size) {
-            context_.check(st, this);
-            return OnFile::Unreadable;
-        }
+    case ClaimOnFile::Unreadable:
+        // A failing read is reported as such.
+        context_.check(failure, this);
+        return OnFile::Unreadable;
+    case ClaimOnFile::Changed:
+        break;
     }
     messageBox(this,
                QStringLiteral(" Claim %1 has been changed in %2 by another program since it was "
                               "shown. Nothing was saved or deleted; the claims are read again.")
                    .arg(shown_.recordNumber())
-                   .arg(QLatin1String(files::Claims)),
+                   .arg(ClaimStore::claimFileName()),
                QStringLiteral("CLAIM CHANGED"), Buttons::Ok, Icon::Exclamation);
     recordChanged_ = false;
     editMode_ = false;
@@ -1082,21 +1076,14 @@ void FrmUpdate::onCmndDoneClicked() {
 }
 
 void FrmUpdate::finish() {
-    ClaimStore& store = context_.store();
-    FileStatus st;
-    // A missing index file is never read: a Clear or a No may have given up
-    // the change that removed them, but not the removal.
-    if (sortKeysChanged_ || !store.indexFilesExist()) {
+    const FileStatus st = context_.store().finishEdits(sortKeysChanged_, [this] {
         SurfaceText->setText(QStringLiteral("REWRITING INDEX"));
         SurfaceText->adjustSize();
         SurfaceText->move(twipsX(6000), twipsY(6200));
         SurfaceText->show();
         SurfaceText->raise();
         SurfaceText->repaint();
-        st = store.RebuildIndexes();
-    } else {
-        st = store.loadOrders();
-    }
+    });
     context_.check(st, this);
     sortKeysChanged_ = false;
     SurfaceText->hide();

@@ -9,6 +9,7 @@
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_about.h"
+#include "ui_util/key_filters.h"
 #include "ui_util/list_widgets.h"
 #include "ui_util/twips_controls.h"
 #include "ui_util/window_keys.h"

@@ -10,7 +10,6 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,12 +25,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace vx {
 
 namespace {
@@ -45,22 +38,6 @@ const char* const SsnNote = "This form holds the sponsor's Social Security numbe
 bool drawsThePreview(QPrinter& printer) {
     const QPaintEngine* engine = printer.paintEngine();
     return engine && engine->type() == QPaintEngine::Picture;
-}
-
-// Makes the PDF file owner-only before the printer writes to it.
-bool makeOwnerOnlyFile(const QString& path, QString* error) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
-        if (error)
-            *error = QStringLiteral("\"%1\" could not be made: %2")
-                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    ::close(fd);
-    return true;
 }
 
 // The preview: Enter prints, except in the page number and the zoom box,
@@ -337,9 +314,8 @@ void preparePrinter(QPrinter& printer, const printing::Job& job, const PrintSess
 
 bool paintJob(QPrinter& printer, const printing::Job& job, QString* error) {
     // Every printout holds the family's medical data; a claim form also the
-    // sponsor's number.
-    if (!makePdfOwnerOnly(printer, error))
-        return false;
+    // sponsor's number.  A PDF file is written owner-only, and whole or not
+    // at all (QtPrinter; a painted printout through PdfToFile of its own).
     if (job.paint)
         return job.paint(printer, error);
     const std::shared_ptr<QtPrinter> p = QtPrinter::on(&printer);
@@ -347,13 +323,6 @@ bool paintJob(QPrinter& printer, const printing::Job& job, QString* error) {
     if (!ok && error)
         *error = p->errorText();
     return ok;
-}
-
-bool makePdfOwnerOnly(QPrinter& printer, QString* error) {
-    const bool toPdfFile = !drawsThePreview(printer) &&
-                           printer.outputFormat() == QPrinter::PdfFormat &&
-                           !printer.outputFileName().isEmpty();
-    return !toPdfFile || makeOwnerOnlyFile(printer.outputFileName(), error);
 }
 
 QPrintPreviewDialog* makePreviewDialog(QPrinter& printer, const printing::Job& job,

@@ -6,6 +6,7 @@
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/qt_print_preview.h"
+#include "platform/qt_printer.h"
 #include "store/money.h"
 #include "summary/frm_summary_claims.h"
 #include "summary/gui_bar_chart.h"
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,7 +27,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
@@ -547,18 +546,7 @@ YearSummary FrmYearSummary::shownSummary() const {
 }
 
 FileStatus FrmYearSummary::exportCsvTo(const QString& path) const {
-    // The export goes wherever the user chose, beside files of theirs: the
-    // scratch file gets a name of its own that no file there has, since
-    // whatever has the scratch name is removed first.
-    const QFileInfo target(path);
-    QString scratch;
-    do {
-        scratch = target.dir().filePath(
-            QStringLiteral(".%1.%2.part")
-                .arg(target.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    } while (fileops::exists(scratch));
-    return fileops::replace(path, scratch, summaryCsv(shownSummary()));
+    return fileops::writeUserFile(path, summaryCsv(shownSummary()));
 }
 
 void FrmYearSummary::onCmndExportClicked() {
@@ -576,8 +564,10 @@ void FrmYearSummary::onCmndExportClicked() {
 
 bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
     // The print-out holds the family's medical figures: a PDF of it is
-    // readable by its owner only, as every PDF printout of the program.
-    if (!makePdfOwnerOnly(printer, error))
+    // written as every PDF printout of the program, owner-only and whole or
+    // not at all.
+    PdfToFile pdf(printer);
+    if (!pdf.ready(error))
         return false;
     QPainter p;
     if (!p.begin(&printer))
@@ -710,7 +700,7 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
     drawChart(ChartTrend, chartTop + halfPage + lh);
     styleCharts(palette());
     const bool ok = p.end();
-    return ok && printer.printerState() != QPrinter::Error;
+    return ok && printer.printerState() != QPrinter::Error && pdf.commit(error);
 }
 
 void FrmYearSummary::onCmndPrintClicked() {

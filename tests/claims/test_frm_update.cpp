@@ -32,6 +32,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace vx;
 using vxtest::claimFile;
@@ -174,12 +175,11 @@ class TestFrmUpdate : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Program> p;
     FrmUpdate* u = nullptr;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFrmUpdate::init() {
-    faults::reset();
-    clock::setFixedToday(QDate(2026, 3, 10));
-    msgtest::install();
+    setup_.emplace(QDate(2026, 3, 10));
     dir = std::make_unique<QTemporaryDir>();
 }
 
@@ -187,16 +187,15 @@ void TestFrmUpdate::cleanup() {
     faults::reset();
     p.reset();
     dir.reset();
-    msgtest::uninstall();
+    setup_.reset();
 }
 
 void TestFrmUpdate::start(const QList<ClaimRecord>& claims) {
     writeFile(path(files::Claims), claimFile(claims));
-    p = std::make_unique<Program>(dir->path());
-    QVERIFY(p->startUp());
+    p = vxtest::startProgram(dir->path());
+    QVERIFY(p);
     u = p->updateWindow();
     QVERIFY(u);
-    msgtest::clearCalls();
 }
 
 void TestFrmUpdate::open() {

@@ -52,6 +52,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace vx;
 
@@ -222,11 +223,11 @@ class TestWindowAccess : public QObject {
   private:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Program> p;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestWindowAccess::init() {
-    clock::setFixedToday(QDate(2026, 3, 15));
-    msgtest::install();
+    setup_.emplace(QDate(2026, 3, 15));
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)), vxtest::twoClaimFile());
@@ -245,8 +246,7 @@ void TestWindowAccess::cleanup() {
     HelpViewer::instance().quit();
     p.reset();
     dir.reset();
-    msgtest::uninstall();
-    clock::setFixedToday(QDate());
+    setup_.reset();
 }
 
 void TestWindowAccess::windowsAnnouncedWithRoleAndName_data() {

@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace vx;
 using namespace vxtest;
@@ -73,12 +74,11 @@ class TestFrmList : public QObject {
     std::shared_ptr<RecordingPrinter> printer_;
     int printerRequests_ = 0;
     bool cancelPrint_ = false;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFrmList::init() {
-    clock::setFixedToday(fixtureToday());
-    msgtest::install();
-    msgtest::clearCalls();
+    setup_.emplace(fixtureToday());
     dir_ = std::make_unique<QTemporaryDir>();
     writeFile(dir_->filePath(QString::fromLatin1(files::Claims)), claimFileBytes(numberedClaims()));
     program_ = std::make_unique<Program>(dir_->path());
@@ -101,7 +101,7 @@ void TestFrmList::cleanup() {
     printing::setFactory({});
     program_.reset();
     settle();
-    msgtest::uninstall();
+    setup_.reset();
 }
 
 FrmList* TestFrmList::open(int kind) {
