@@ -3,7 +3,6 @@
 #include "claims/validation.h"
 #include "context/app_context.h"
 #include "followup/followup_print.h"
-#include "platform/file_ops.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
@@ -21,7 +20,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,7 +30,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -198,21 +195,6 @@ class CellDelegate : public QStyledItemDelegate {
     }
 };
 
-// Writes a file the user chose, beside files of theirs, owner-only: the
-// scratch file gets a name of its own that no file there has, since
-// whatever has the scratch name is removed first.
-FileStatus writeUserFile(const QString& path, const QByteArray& content) {
-    const QFileInfo target(path);
-    QString scratch;
-    do {
-        scratch = target.dir().filePath(
-            QStringLiteral(".%1.%2.part")
-                .arg(target.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    } while (fileops::exists(scratch));
-    return fileops::replace(path, scratch, content);
-}
-
 // A column's width in characters: its widest text ("PAST DEADLINE",
 // "secondary returned", "returned but never sent").
 int columnChars(FollowUpColumn c) {
@@ -255,6 +237,8 @@ QString tabCaption(const FollowUpSection& s) {
                                         "&4 Not yet filed", "&5 Dates to check"};
     return QStringLiteral("%1 (%2)").arg(QLatin1String(names[int(s.kind)])).arg(s.count());
 }
+
+constexpr int MeasuredRows = 2000;
 
 // The width of each column's longest text, its heading's (with the order
 // mark) included; a text met again is measured once.
@@ -398,8 +382,7 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     SpinThreshold->setValue(prefs.preferences.value(Preferences::FollowUpDays));
     ChkRemind->setChecked(prefs.preferences.flag(Preferences::RemindKey, false));
     LblSettingsFile->setText(
-        followUpSettingsSource(prefs.preferences, !prefs.message.isEmpty(),
-                               fileops::exists(context_.path(Preferences::FileName))));
+        followUpSettingsSource(prefs.preferences, !prefs.message.isEmpty(), prefs.existed));
     // In a large font the note on the settings file goes under the boxes
     // when beside them it would make the window wider than its screen
     // (with a window frame's room to spare).
@@ -617,9 +600,11 @@ QTableView* FrmFollowUp::ensureView(Section* sec) {
         total += widths.back();
     }
     // Unless in a large font those would be wider than the screen: then
-    // each column is as wide as its longest text, its heading included.
+    // each column is as wide as its longest text, its heading included
+    // (in a section short enough to be measured at once).
     const QScreen* screen = this->screen();
-    if (screen && total > screen->availableGeometry().width())
+    if (screen && total > screen->availableGeometry().width() &&
+        sec->model->rowCount() <= MeasuredRows)
         widths = contentWidths(sec->view);
     for (size_t i = 0; i < widths.size(); ++i)
         sec->view->setColumnWidth(int(i), widths[i]);
@@ -723,7 +708,7 @@ FileStatus FrmFollowUp::exportCsvTo(const QString& path, bool allSections) const
                 order = sec->model->order();
         csv = followUpCsv(report_, k, order);
     }
-    return writeUserFile(path, csv);
+    return fileops::writeUserFile(path, csv);
 }
 
 void FrmFollowUp::exportCsv(bool allSections) {

@@ -10,6 +10,7 @@
 // program_champus.cpp, program_shell.cpp).
 
 #include "context/app_context.h"
+#include "store/first_start.h"
 
 #include <QPointer>
 #include <QString>
@@ -48,7 +49,7 @@ class Program : public AppContext {
     // claim file is made by finishStartUp, right after the window's first
     // paint.
     bool startUp();
-    // Makes the start-up copy of the claim file ("backup.dat") unless that
+    // Makes the start-up copy of the claim file unless that
     // has been done: called once the main window has been painted, and
     // before anything changes the claim file (the store's
     // beforeClaimsChange) or restores it.  A failure shows the "FILE ERROR"
@@ -149,8 +150,8 @@ class Program : public AppContext {
     // never deleted to make room.
     QStringList copiesMadeThisRun_;
     bool keptProblemTold_ = false;
-    // Files a first start writes in finishStartUp (files:: names).
-    std::vector<const char*> firstStartFiles_;
+    // Files a first start writes in finishStartUp.
+    std::vector<StartFile> firstStartFiles_;
 };
 
 } // namespace vx

@@ -318,14 +318,11 @@ int runExportCsv(const QString& dir, QStringList args) {
         out(csv);
         return ExitOk;
     }
-    // The export is the user's own file, outside the data files.  It holds
-    // the family's medical data, so a new one is readable by its owner only;
-    // a file that exists keeps the permissions its owner gave it.
-    QFile f(output);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate,
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        f.write(csv) != csv.size() || !f.flush()) {
-        err(QStringLiteral("vorantix-tool: %1: %2").arg(output, f.errorString()));
+    // The export is the user's own file, outside the data files; it holds
+    // the family's medical data.  A failed write leaves the previous export.
+    const FileStatus written = fileops::writeUserFile(output, csv);
+    if (!written) {
+        err(QStringLiteral("vorantix-tool: %1: %2").arg(output, written.reason));
         return ExitProblem;
     }
     return ExitOk;
