@@ -277,9 +277,13 @@ QString columnsSpec(const CsvTable& table, const ColumnMap& map) {
         const int c = map.column[size_t(f)];
         if (c < 0)
             continue;
-        const QString name = c < heading.size() && !heading[c].contains(QLatin1Char(','))
-                                 ? heading[c].simplified()
-                                 : QString::number(c + 1);
+        // The heading where it names the column alone, else the number.
+        const QString h = c < heading.size() ? heading[c].simplified() : QString();
+        qsizetype same = 0;
+        for (const QString& other : heading)
+            same += foldedHeading(other) == foldedHeading(h) ? 1 : 0;
+        const QString name =
+            !h.isEmpty() && same == 1 && !h.contains(QLatin1Char(',')) ? h : QString::number(c + 1);
         parts << fieldName(Field(f)) + QLatin1Char('=') + name;
     }
     return parts.join(QLatin1Char(','));
