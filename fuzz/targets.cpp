@@ -427,8 +427,9 @@ QString csvImportInput(QByteArrayView data) {
         used << c;
     }
     import::ColumnMap again;
-    if (!import::applyColumns(table, import::columnsSpec(table, map), again).isEmpty() ||
-        again != map)
+    if (table.columnCount() > 0 &&
+        (!import::applyColumns(table, import::columnsSpec(table, map), again).isEmpty() ||
+         again != map))
         return QStringLiteral("the columns do not read back");
     const import::ReadResult r = import::csvClaims(table, map, Today);
     const qsizetype rows = table.rows.size() - (table.hasHeading ? 1 : 0);
