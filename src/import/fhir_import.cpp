@@ -25,6 +25,11 @@ QString lineAndColumn(const QByteArray& bytes, qsizetype offset, int firstLine =
     return QStringLiteral("line %1, column %2").arg(line).arg(offset - lineStart + 1);
 }
 
+// A value's place in the resource, for the message about it.
+QString at(const QString& path, const char* key) {
+    return path.isEmpty() ? QString::fromLatin1(key) : path + QLatin1Char('.') + QLatin1String(key);
+}
+
 // The resources a reference can name: "Type/id" and each entry's fullUrl.
 using Index = QHash<QString, QJsonObject>;
 
@@ -79,7 +84,7 @@ QJsonObject EobReader::object(const QJsonObject& o, const char* key, const QStri
     if (v.isUndefined() || v.isNull())
         return {};
     if (!v.isObject())
-        typeError(path, "an object");
+        typeError(at(path, key), "an object");
     return v.toObject();
 }
 
@@ -88,7 +93,7 @@ QJsonArray EobReader::array(const QJsonObject& o, const char* key, const QString
     if (v.isUndefined() || v.isNull())
         return {};
     if (!v.isArray())
-        typeError(path, "an array");
+        typeError(at(path, key), "an array");
     return v.toArray();
 }
 
@@ -97,7 +102,7 @@ QString EobReader::string(const QJsonObject& o, const char* key, const QString& 
     if (v.isUndefined() || v.isNull())
         return {};
     if (!v.isString())
-        typeError(path, "a string");
+        typeError(at(path, key), "a string");
     return v.toString();
 }
 
@@ -108,12 +113,12 @@ std::optional<Money> EobReader::money(const QJsonObject& parent, const char* key
     if (v.isUndefined() || v.isNull())
         return std::nullopt;
     if (!v.isDouble()) {
-        typeError(path + QLatin1String(".value"), "a number");
+        typeError(at(path, key) + QLatin1String(".value"), "a number");
         return std::nullopt;
     }
     const double d = v.toDouble();
     if (!std::isfinite(d) || std::fabs(d) > 1e12) {
-        typeError(path + QLatin1String(".value"), "an amount");
+        typeError(at(path, key) + QLatin1String(".value"), "an amount");
         return std::nullopt;
     }
     // Ten-thousandths, half away from zero, as typed amounts are kept.
@@ -126,12 +131,12 @@ std::optional<QDate> EobReader::date(const QJsonObject& o, const char* key, cons
         return std::nullopt;
     const auto d = importDate(t, today_);
     if (!d && problem_.isEmpty())
-        problem_ = QStringLiteral("%1 \"%2\" is not a date").arg(path, t);
+        problem_ = QStringLiteral("%1 \"%2\" is not a date").arg(at(path, key), t);
     return d;
 }
 
 bool EobReader::hasCode(const QJsonObject& codeable, const QString& code, const QString& path) {
-    const QJsonArray codings = array(codeable, "coding", path + QLatin1String(".coding"));
+    const QJsonArray codings = array(codeable, "coding", path);
     for (const QJsonValue& c : codings)
         if (c.toObject().value(QLatin1String("code")).toString() == code)
             return true;
@@ -139,11 +144,11 @@ bool EobReader::hasCode(const QJsonObject& codeable, const QString& code, const 
 }
 
 QJsonObject EobReader::resolve(const QJsonObject& reference, const QString& path) {
-    const QString ref = string(reference, "reference", path + QLatin1String(".reference"));
+    const QString ref = string(reference, "reference", path);
     if (ref.isEmpty())
         return {};
     if (ref.startsWith(QLatin1Char('#'))) {
-        const QJsonArray contained = array(eob_, "contained", QStringLiteral("contained"));
+        const QJsonArray contained = array(eob_, "contained", QString());
         for (const QJsonValue& c : contained)
             if (c.toObject().value(QLatin1String("id")).toString() == ref.mid(1))
                 return c.toObject();
@@ -165,7 +170,7 @@ QJsonObject EobReader::resolve(const QJsonObject& reference, const QString& path
 }
 
 QString EobReader::humanName(const QJsonObject& resource, const QString& path) {
-    const QJsonArray names = array(resource, "name", path + QLatin1String(".name"));
+    const QJsonArray names = array(resource, "name", path);
     QJsonObject chosen;
     for (const QJsonValue& n : names) {
         const QJsonObject o = n.toObject();
@@ -175,11 +180,11 @@ QString EobReader::humanName(const QJsonObject& resource, const QString& path) {
         if (o.value(QLatin1String("use")).toString() == QLatin1String("official"))
             break;
     }
-    const QString text = string(chosen, "text", path + QLatin1String(".name.text")).simplified();
+    const QString text = string(chosen, "text", path + QLatin1String(".name")).simplified();
     if (!text.isEmpty())
         return text;
     QStringList parts;
-    for (const QJsonValue& g : array(chosen, "given", path + QLatin1String(".name.given")))
+    for (const QJsonValue& g : array(chosen, "given", path + QLatin1String(".name")))
         parts << g.toString();
     const QJsonValue family = chosen.value(QLatin1String("family"));
     // STU3 has an array of family names where R4 has one.
@@ -204,7 +209,7 @@ QString EobReader::npiOf(const QJsonObject& o, const QString& path) {
     for (const QJsonValue& v : ids) {
         const QJsonObject id = v.toObject();
         const QString system = id.value(QLatin1String("system")).toString();
-        const QString value = string(id, "value", path + QLatin1String(".identifier.value"));
+        const QString value = string(id, "value", path + QLatin1String(".identifier"));
         if (!value.isEmpty() && (system.endsWith(QLatin1String("us-npi")) || ids.size() == 1))
             return QStringLiteral("NPI ") + value.trimmed();
     }
@@ -212,12 +217,12 @@ QString EobReader::npiOf(const QJsonObject& o, const QString& path) {
 }
 
 std::optional<Money> EobReader::total(const QString& category) {
-    const QJsonArray totals = array(eob_, "total", QStringLiteral("total"));
+    const QJsonArray totals = array(eob_, "total", QString());
     for (qsizetype i = 0; i < totals.size(); ++i) {
         const QJsonObject t = totals[i].toObject();
         const QString path = QStringLiteral("total[%1]").arg(i);
-        if (hasCode(object(t, "category", path + QLatin1String(".category")), category, path))
-            return money(t, "amount", path + QLatin1String(".amount"));
+        if (hasCode(object(t, "category", path), category, path))
+            return money(t, "amount", path);
     }
     return std::nullopt;
 }
@@ -235,7 +240,7 @@ bool EobReader::read(SourceClaim& s, QString& why) {
 
     // The claim date: the earliest day of service of the items, else the
     // start of the billable period.
-    const QJsonArray items = array(eob_, "item", QStringLiteral("item"));
+    const QJsonArray items = array(eob_, "item", QString());
     QDate claimDate;
     Money itemsSubmitted = 0;
     bool anySubmitted = false, deniedReason = false;
@@ -243,78 +248,74 @@ bool EobReader::read(SourceClaim& s, QString& why) {
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QJsonObject item = items[i].toObject();
         const QString path = QStringLiteral("item[%1]").arg(i);
-        std::optional<QDate> d = date(item, "servicedDate", path + QLatin1String(".servicedDate"));
+        std::optional<QDate> d = date(item, "servicedDate", path);
         if (!d)
-            d = date(object(item, "servicedPeriod", path + QLatin1String(".servicedPeriod")),
-                     "start", path + QLatin1String(".servicedPeriod.start"));
+            d = date(object(item, "servicedPeriod", path), "start",
+                     path + QLatin1String(".servicedPeriod"));
         if (d && (!claimDate.isValid() || *d < claimDate))
             claimDate = *d;
-        const QJsonArray adjudications =
-            array(item, "adjudication", path + QLatin1String(".adjudication"));
+        const QJsonArray adjudications = array(item, "adjudication", path);
         for (qsizetype a = 0; a < adjudications.size(); ++a) {
             const QJsonObject adj = adjudications[a].toObject();
             const QString ap = path + QStringLiteral(".adjudication[%1]").arg(a);
-            const QJsonObject category = object(adj, "category", ap + QLatin1String(".category"));
+            const QJsonObject category = object(adj, "category", ap);
             if (hasCode(category, QStringLiteral("submitted"), ap)) {
-                if (const auto m = money(adj, "amount", ap + QLatin1String(".amount"))) {
+                if (const auto m = money(adj, "amount", ap)) {
                     itemsSubmitted += *m;
                     anySubmitted = true;
                 }
             }
             if (hasCode(category, QStringLiteral("denialreason"), ap) ||
-                hasCode(object(adj, "reason", ap + QLatin1String(".reason")),
-                        QStringLiteral("denied"), ap))
+                hasCode(object(adj, "reason", ap), QStringLiteral("denied"), ap))
                 deniedReason = true;
         }
         if (service.isEmpty()) {
-            QJsonObject codeable =
-                object(item, "productOrService", path + QLatin1String(".productOrService"));
+            QJsonObject codeable = object(item, "productOrService", path);
             if (codeable.isEmpty())
-                codeable = object(item, "service", path + QLatin1String(".service"));
-            service = string(codeable, "text", path + QLatin1String(".productOrService.text"));
+                codeable = object(item, "service", path);
+            service = string(codeable, "text", path + QLatin1String(".productOrService"));
             const QJsonArray codings = codeable.value(QLatin1String("coding")).toArray();
             if (service.isEmpty() && !codings.isEmpty())
                 service = codings[0].toObject().value(QLatin1String("display")).toString();
         }
     }
     if (!claimDate.isValid())
-        if (const auto d = date(object(eob_, "billablePeriod", QStringLiteral("billablePeriod")),
-                                "start", QStringLiteral("billablePeriod.start")))
+        if (const auto d = date(object(eob_, "billablePeriod", QString()), "start",
+                                QStringLiteral("billablePeriod")))
             claimDate = *d;
-    for (const QJsonValue& a : array(eob_, "adjudication", QStringLiteral("adjudication")))
+    for (const QJsonValue& a : array(eob_, "adjudication", QString()))
         if (hasCode(a.toObject().value(QLatin1String("category")).toObject(),
                     QStringLiteral("denialreason"), QStringLiteral("adjudication")))
             deniedReason = true;
 
     // The provider: the resource referred to, its display, the performing
     // member of the care team, else the provider's NPI.
-    const QJsonObject provider = object(eob_, "provider", QStringLiteral("provider"));
+    const QJsonObject provider = object(eob_, "provider", QString());
     const QJsonObject providerResource = resolve(provider, QStringLiteral("provider"));
     QString providerName = nameOf(providerResource, QStringLiteral("provider"));
     if (providerName.isEmpty())
-        providerName = string(provider, "display", QStringLiteral("provider.display")).simplified();
+        providerName = string(provider, "display", QStringLiteral("provider")).simplified();
     if (providerName.isEmpty()) {
-        const QJsonObject org = object(eob_, "organization", QStringLiteral("organization"));
+        const QJsonObject org = object(eob_, "organization", QString());
         providerName =
             nameOf(resolve(org, QStringLiteral("organization")), QStringLiteral("organization"));
         if (providerName.isEmpty())
-            providerName =
-                string(org, "display", QStringLiteral("organization.display")).simplified();
+            providerName = string(org, "display", QStringLiteral("organization")).simplified();
     }
     if (providerName.isEmpty()) {
-        const QJsonArray team = array(eob_, "careTeam", QStringLiteral("careTeam"));
+        const QJsonArray team = array(eob_, "careTeam", QString());
         for (qsizetype i = 0; i < team.size() && providerName.isEmpty(); ++i) {
             const QJsonObject member = team[i].toObject();
             const QString path = QStringLiteral("careTeam[%1]").arg(i);
-            const QJsonObject role = object(member, "role", path + QLatin1String(".role"));
+            const QJsonObject role = object(member, "role", path);
             if (!hasCode(role, QStringLiteral("performing"), path) &&
                 !hasCode(role, QStringLiteral("rendering"), path) &&
                 !hasCode(role, QStringLiteral("primary"), path))
                 continue;
-            const QJsonObject ref = object(member, "provider", path + QLatin1String(".provider"));
+            const QJsonObject ref = object(member, "provider", path);
             providerName = nameOf(resolve(ref, path + QLatin1String(".provider")), path);
             if (providerName.isEmpty())
-                providerName = string(ref, "display", path + QLatin1String(".provider.display"));
+                providerName = string(ref, "display", path + QLatin1String(".provider"));
         }
     }
     if (providerName.isEmpty())
@@ -329,8 +330,8 @@ bool EobReader::read(SourceClaim& s, QString& why) {
 
     // The insurer's amount: the payment, else the benefit, else what it
     // paid the provider and the patient.
-    const QJsonObject payment = object(eob_, "payment", QStringLiteral("payment"));
-    std::optional<Money> amount = money(payment, "amount", QStringLiteral("payment.amount"));
+    const QJsonObject payment = object(eob_, "payment", QString());
+    std::optional<Money> amount = money(payment, "amount", QStringLiteral("payment"));
     if (!amount)
         amount = total(QStringLiteral("benefit"));
     if (!amount) {
@@ -342,31 +343,30 @@ bool EobReader::read(SourceClaim& s, QString& why) {
 
     // The insurer's claim number: the identifier of type "uc".
     QString number;
-    const QJsonArray ids = array(eob_, "identifier", QStringLiteral("identifier"));
+    const QJsonArray ids = array(eob_, "identifier", QString());
     for (qsizetype i = 0; i < ids.size() && number.isEmpty(); ++i) {
         const QJsonObject id = ids[i].toObject();
         const QString path = QStringLiteral("identifier[%1]").arg(i);
-        if (hasCode(object(id, "type", path + QLatin1String(".type")), QStringLiteral("uc"), path))
-            number = string(id, "value", path + QLatin1String(".value")).trimmed();
+        if (hasCode(object(id, "type", path), QStringLiteral("uc"), path))
+            number = string(id, "value", path).trimmed();
     }
 
     // Sent: the day the insurer received the claim; returned: the payment
     // date, else the day the EOB was made when that is not before the claim.
     QDate received;
-    const QJsonArray info = array(eob_, "supportingInfo", QStringLiteral("supportingInfo"));
+    const QJsonArray info = array(eob_, "supportingInfo", QString());
     for (qsizetype i = 0; i < info.size(); ++i) {
         const QJsonObject si = info[i].toObject();
         const QString path = QStringLiteral("supportingInfo[%1]").arg(i);
-        if (!hasCode(object(si, "category", path + QLatin1String(".category")),
-                     QStringLiteral("clmrecvddate"), path))
+        if (!hasCode(object(si, "category", path), QStringLiteral("clmrecvddate"), path))
             continue;
-        if (const auto d = date(si, "timingDate", path + QLatin1String(".timingDate")))
+        if (const auto d = date(si, "timingDate", path))
             received = *d;
     }
     QDate returned;
-    if (const auto d = date(payment, "date", QStringLiteral("payment.date")))
+    if (const auto d = date(payment, "date", QStringLiteral("payment")))
         returned = *d;
-    const std::optional<QDate> created = date(eob_, "created", QStringLiteral("created"));
+    const std::optional<QDate> created = date(eob_, "created", QString());
 
     // A denial: an outcome of error, or a reason for denial with nothing paid.
     const QJsonValue outcome = eob_.value(QLatin1String("outcome"));
@@ -376,11 +376,11 @@ bool EobReader::read(SourceClaim& s, QString& why) {
             : outcome.toString() == QLatin1String("error");
     const bool denied = outcomeError || (deniedReason && amount.value_or(0) == 0);
 
-    const QJsonObject patientRef = object(eob_, "patient", QStringLiteral("patient"));
+    const QJsonObject patientRef = object(eob_, "patient", QString());
     QString patient =
         humanName(resolve(patientRef, QStringLiteral("patient")), QStringLiteral("patient"));
     if (patient.isEmpty())
-        patient = string(patientRef, "display", QStringLiteral("patient.display")).simplified();
+        patient = string(patientRef, "display", QStringLiteral("patient")).simplified();
 
     if (!problem_.isEmpty()) {
         why = problem_;
@@ -459,11 +459,13 @@ void collect(const QJsonObject& top, const QString& where, std::vector<Located>&
             }
         return;
     }
-    addToIndex(index, top, {});
-    if (type == QLatin1String("ExplanationOfBenefit"))
+    // Explanations of benefit are not referred to by the others.
+    if (type == QLatin1String("ExplanationOfBenefit")) {
         eobs.push_back({top, where.isEmpty() ? QStringLiteral("the resource") : where});
-    else
+    } else {
+        addToIndex(index, top, {});
         others << (type.isEmpty() ? QStringLiteral("no resourceType") : type);
+    }
 }
 
 } // namespace

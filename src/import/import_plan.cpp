@@ -87,30 +87,44 @@ QString cut(const QString& text, int width, const QString& what, QStringList& me
     return kept;
 }
 
-bool listHolds(const QStringList& list, const QString& name) {
-    const QString f = folded(name);
-    for (const QString& entry : list)
-        if (folded(entry) == f)
-            return true;
-    return false;
-}
+} // namespace
+
+namespace {
+
+// memberFor with the lists folded once, for the many claims of a file.
+class MemberFinder {
+  public:
+    explicit MemberFinder(const PlanInput& input) {
+        for (auto it = input.memberMap.cbegin(); it != input.memberMap.cend(); ++it)
+            mapped_.insert(folded(it.key()), it.value().trimmed());
+        for (const QString& m : input.members)
+            if (!m.trimmed().isEmpty() && !members_.contains(folded(m)))
+                members_.insert(folded(m), m.trimmed());
+    }
+    QString find(const QString& patient) {
+        if (const auto it = found_.constFind(patient); it != found_.cend())
+            return it.value();
+        const QString p = folded(patient);
+        QString out = mapped_.value(p);
+        if (out.isEmpty() && !p.isEmpty() && !mapped_.contains(p)) {
+            const QString first = p.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+            const QString cutName = fromCp1252(toCp1252(p).left(NameRecordSize)).trimmed();
+            for (const QString& candidate : {p, first, cutName})
+                if (out.isEmpty())
+                    out = members_.value(candidate);
+        }
+        found_.insert(patient, out);
+        return out;
+    }
+
+  private:
+    QHash<QString, QString> mapped_, members_, found_;
+};
 
 } // namespace
 
 QString memberFor(const QString& patient, const PlanInput& input) {
-    const QString p = folded(patient);
-    for (auto it = input.memberMap.cbegin(); it != input.memberMap.cend(); ++it)
-        if (folded(it.key()) == p)
-            return it.value().trimmed();
-    if (p.isEmpty())
-        return {};
-    const QString first = p.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-    const QString cutName = fromCp1252(toCp1252(p).left(NameRecordSize)).trimmed();
-    for (const QString& candidate : {p, first, cutName})
-        for (const QString& m : input.members)
-            if (!m.trimmed().isEmpty() && folded(m) == candidate)
-                return m.trimmed();
-    return {};
+    return MemberFinder(input).find(patient);
 }
 
 ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
@@ -131,10 +145,17 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
     QHash<int, qsizetype> fillAt;
     QHash<QString, qsizetype> addedNumbers;
     const int room = MaxClaims - int(input.claims.size());
+    MemberFinder members(input);
+    // The names the lists hold or the plan adds, folded.
+    QSet<QString> memberNames, providerNames;
+    for (const QString& m : input.members)
+        memberNames.insert(folded(m));
+    for (const QString& p : input.providers)
+        providerNames.insert(folded(p));
     int beyondRoom = 0;
 
     for (const SourceClaim& s : read.claims) {
-        const QString mapped = memberFor(s.patient, input);
+        const QString mapped = members.find(s.patient);
         if (mapped.isEmpty()) {
             plan.refused.push_back(
                 {s.where,
@@ -209,11 +230,14 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
         if (!number.isEmpty())
             addedNumbers.insert(number, qsizetype(plan.adds.size()));
         plan.adds.push_back({s, fresh, member});
-        if (!listHolds(input.members, member) && !listHolds(plan.newMembers, member))
+        if (!memberNames.contains(folded(member))) {
+            memberNames.insert(folded(member));
             plan.newMembers << member;
-        if (!provider.isEmpty() && !listHolds(input.providers, provider) &&
-            !listHolds(plan.newProviders, provider))
+        }
+        if (!provider.isEmpty() && !providerNames.contains(folded(provider))) {
+            providerNames.insert(folded(provider));
             plan.newProviders << provider;
+        }
     }
     if (beyondRoom > 0)
         plan.messages << QStringLiteral("%1 claims do not fit: the claim file holds at most %2 "
