@@ -244,7 +244,7 @@ struct FrmFollowUp::Section {
 FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context) {
     // The claims are read by threads of the pool while the window is made.
-    const LoadedPreferences prefs = loadPreferences(context_.dir());
+    const LoadedPreferences prefs = runPreferences(context_.dir()).load();
     const FollowUpInput in = followUpInput(prefs.preferences);
     FollowUpBuild build(context_.store().claimBytes(), in);
 
@@ -531,16 +531,21 @@ void FrmFollowUp::onCmndPrintClicked() {
 
 void FrmFollowUp::onCmndSaveClicked() {
     // Other settings of the file are kept as they are.
-    LoadedPreferences prefs = loadPreferences(context_.dir());
-    prefs.preferences.setValue(Preferences::FilingDays, SpinFiling->value());
-    prefs.preferences.setValue(Preferences::FollowUpDays, SpinThreshold->value());
-    prefs.preferences.setFlag(Preferences::RemindKey, ChkRemind->isChecked());
-    const FileStatus st = savePreferences(context_.dir(), prefs.preferences);
+    const int filing = SpinFiling->value(), threshold = SpinThreshold->value();
+    const bool remind = ChkRemind->isChecked();
+    const PreferencesFile::Saved saved = runPreferences(context_.dir()).update([=](Preferences& p) {
+        p.setValue(Preferences::FilingDays, filing);
+        p.setValue(Preferences::FollowUpDays, threshold);
+        p.setFlag(Preferences::RemindKey, remind);
+    });
     const QString fileName = QLatin1String(Preferences::FileName);
-    LblSettingsFile->setText(st ? QStringLiteral("Saved in ") + fileName + QLatin1Char('.')
-                                : QStringLiteral("Not saved: ") + fileName +
-                                      QStringLiteral(" could not be written."));
-    context_.check(st, this);
+    LblSettingsFile->setText(saved.written
+                                 ? QStringLiteral("Saved in ") + fileName + QLatin1Char('.')
+                             : saved.status ? QStringLiteral("Kept until VORANTIX is closed: ") +
+                                                  fileName + QStringLiteral(" is not written.")
+                                            : QStringLiteral("Not saved: ") + fileName +
+                                                  QStringLiteral(" could not be written."));
+    tellPreferencesSaved(saved, this);
     refresh();
 }
 

@@ -1,51 +1,24 @@
 // Import Claims and Undo Last Import.
 #include "main_window/program.h"
 
-#include "claims/frm_new_rec.h"
 #include "import/frm_import.h"
 #include "import/import_memory.h"
 #include "main_window/frm_main.h"
-#include "name_lists/names.h"
 #include "platform/clock.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_message_box.h"
 #include "store/claim_import.h"
 #include "store/list_files.h"
 #include "store/preferences.h"
-#include "ui_util/list_widgets.h"
-
-#include <QListWidget>
 
 namespace vx {
-
-namespace {
-
-void refill(QListWidget* list, const QStringList& texts) {
-    if (!list)
-        return;
-    list->clear();
-    list->addItems(texts);
-}
-
-} // namespace
 
 void Program::reloadNameLists(QWidget* owner) {
     QStringList names, providers;
     check(readNames(dir(), names), owner);
     check(readProviders(dir(), providers), owner);
-    const QStringList sorted = sortedListTexts(names);
-    refill(main->ListNames, sorted);
-    refill(main->ListProv, providers);
-    if (newRec_) {
-        refill(newRec_->ListNames, names);
-        refill(newRec_->ListProv, providers);
-        refill(names_->list(), sorted);
-        refill(providers_->list(), sortedListTexts(providers));
-    } else {
-        nameRecords_ = names;
-        sortedNames_ = sorted;
-        providerRecords_ = providers;
-    }
+    familyMembers.setTexts(names);
+    providerNames.setTexts(providers);
 }
 
 void Program::openImport(const QString& file) {

@@ -120,7 +120,7 @@ ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QD
     if (store.beforeClaimsChange)
         store.beforeClaimsChange();
 
-    out.status = backups::storeDatedCopy(dir, now, backups::copiesKept(dir));
+    out.status = backups::storeDatedCopy(dir, now, backups::copiesKept(dir).count);
     if (out.status)
         out.status = keepFiles(dir);
     if (!out.status)
@@ -190,7 +190,7 @@ ChangeStatus undoLastImport(ClaimStore& store, const QDateTime& now) {
     if (store.beforeClaimsChange)
         store.beforeClaimsChange();
     // The imported claims stay at hand among the saved copies.
-    out.status = backups::storeDatedCopy(dir, now, backups::copiesKept(dir));
+    out.status = backups::storeDatedCopy(dir, now, backups::copiesKept(dir).count);
     if (!out.status)
         return out;
     std::vector<FileStatus> failed = putBack(dir);

@@ -277,7 +277,28 @@ void TestFrmFollowUp::damagedOrUnwritableSettingsFile() {
     QCOMPARE(w->report().section(FollowUpKind::WaitingPrimary).count(), 3);
     msgtest::clearCalls();
 
-    // The write fails at its first call, after the file was read again.
+    // A damaged file is not written over: the periods typed hold for this
+    // run, and the box says so once.
+    w->SpinThreshold->setValue(45);
+    QTest::mouseClick(w->CmndSave, Qt::LeftButton);
+    QCOMPARE(msgtest::calls().size(), 1);
+    QCOMPARE(msgtest::calls()[0].title, QStringLiteral("SETTINGS FILE"));
+    QCOMPARE(msgtest::calls()[0].text,
+             QStringLiteral("vorantix.cfg has settings that cannot be used (followup.filing_days: "
+                            "\"soon\" is not a number from 1 to 3650), so it is not written, to "
+                            "keep what it holds. Settings changed are kept until VORANTIX is "
+                            "closed."));
+    QCOMPARE(readFile(path("vorantix.cfg")), QByteArray("followup.filing_days=soon\n"));
+    QCOMPARE(w->LblSettingsFile->text(),
+             QStringLiteral("Kept until VORANTIX is closed: vorantix.cfg is not written."));
+    QCOMPARE(runPreferences(dir_->path()).load().preferences.value(Preferences::FollowUpDays), 45);
+    QTest::mouseClick(w->CmndSave, Qt::LeftButton);
+    QCOMPARE(msgtest::calls().size(), 1);
+    msgtest::clearCalls();
+
+    // The write of a sound file fails at its first call, after the file was
+    // read again.
+    writeFile(path("vorantix.cfg"), "followup.filing_days=200\n");
     faults::reset();
     (void)loadPreferences(dir_->path());
     const int loadCalls = faults::callsMade();
@@ -288,7 +309,7 @@ void TestFrmFollowUp::damagedOrUnwritableSettingsFile() {
     QCOMPARE(msgtest::calls().size(), 1);
     QCOMPARE(msgtest::calls()[0].title, QStringLiteral("FILE ERROR"));
     QVERIFY(msgtest::calls()[0].text.contains(QStringLiteral("vorantix.cfg")));
-    QCOMPARE(readFile(path("vorantix.cfg")), QByteArray("followup.filing_days=soon\n"));
+    QCOMPARE(readFile(path("vorantix.cfg")), QByteArray("followup.filing_days=200\n"));
     QCOMPARE(w->LblSettingsFile->text(),
              QStringLiteral("Not saved: vorantix.cfg could not be written."));
     // The window goes on with what is typed.

@@ -11,6 +11,7 @@
 #include "platform/gui_message_box.h"
 #include "store/list_files.h"
 #include "store/records.h"
+#include "ui_util/list_widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +48,14 @@ QStringList rows(const QTreeWidget* tree) {
         out << cells.join(QLatin1Char('|'));
     }
     return out;
+}
+
+// Whether a list box shows a text (its blanks of the fixed width aside).
+bool shows(const ListBox* list, const QString& text) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->text(i).trimmed() == text)
+            return true;
+    return false;
 }
 
 // A dark desktop, as dark themes set Fusion's colours.
@@ -195,9 +204,8 @@ void TestFrmImport::importThenUndo() {
     QCOMPARE(msgtest::calls()[0].text,
              QStringLiteral("3 claims were added and 0 filled in. File > Undo Last Import puts "
                             "the claims back as they were."));
-    QVERIFY(!p->main->ListNames->findItems(QStringLiteral("Maria"), Qt::MatchStartsWith).isEmpty());
-    QVERIFY(
-        !p->main->ListProv->findItems(QStringLiteral("Alan Grant"), Qt::MatchStartsWith).isEmpty());
+    QVERIFY(shows(p->main->ListNames, QStringLiteral("Maria")));
+    QVERIFY(shows(p->main->ListProv, QStringLiteral("Alan Grant")));
     const QList<QByteArray> imported = files();
 
     // The same file again adds nothing; Maria is remembered.
@@ -219,7 +227,7 @@ void TestFrmImport::importThenUndo() {
     p->main->mnuUndoImport->trigger();
     QCOMPARE(files(), before);
     QCOMPARE(p->store().claimCount(), 2);
-    QVERIFY(p->main->ListNames->findItems(QStringLiteral("Maria"), Qt::MatchStartsWith).isEmpty());
+    QVERIFY(!shows(p->main->ListNames, QStringLiteral("Maria")));
     // Once undone there is nothing left to undo.
     msgtest::clearCalls();
     p->main->mnuUndoImport->trigger();
