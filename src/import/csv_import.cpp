@@ -259,8 +259,12 @@ QString applyColumns(const CsvTable& table, const QString& spec, ColumnMap& map)
         for (qsizetype c = 0; c < heading.size() && found < 0; ++c)
             if (foldedHeading(heading[c]) == foldedHeading(name))
                 found = int(c);
+        // "#N" is the N-th column whatever the headings say.
+        const bool hashed = name.startsWith(QLatin1Char('#'));
+        if (hashed)
+            found = -1;
         bool isNumber = false;
-        const int number = name.toInt(&isNumber);
+        const int number = (hashed ? name.mid(1) : name).toInt(&isNumber);
         if (found < 0 && isNumber && number >= 1 && number <= table.columnCount())
             found = number - 1;
         if (found < 0)
@@ -282,8 +286,15 @@ QString columnsSpec(const CsvTable& table, const ColumnMap& map) {
         qsizetype same = 0;
         for (const QString& other : heading)
             same += foldedHeading(other) == foldedHeading(h) ? 1 : 0;
-        const QString name =
-            !h.isEmpty() && same == 1 && !h.contains(QLatin1Char(',')) ? h : QString::number(c + 1);
+        QString name = h;
+        if (h.isEmpty() || same != 1 || h.contains(QLatin1Char(',')) ||
+            h.startsWith(QLatin1Char('#'))) {
+            // The number, marked where a heading reads like it.
+            name = QString::number(c + 1);
+            for (const QString& other : heading)
+                if (foldedHeading(other) == name)
+                    name = QLatin1Char('#') + QString::number(c + 1);
+        }
         parts << fieldName(Field(f)) + QLatin1Char('=') + name;
     }
     return parts.join(QLatin1Char(','));

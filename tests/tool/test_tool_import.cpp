@@ -6,6 +6,7 @@
 #include "store/data_dir_lock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +48,7 @@ class TestToolImport : public QObject {
     void usageErrors();
     void fileErrorsWriteNothing_data();
     void fileErrorsWriteNothing();
+    void tooLargeFileRefused();
     void refusedWhileProgramRuns();
 };
 
@@ -165,6 +167,21 @@ void TestToolImport::fileErrorsWriteNothing() {
     QVERIFY(r.out.isEmpty());
     QCOMPARE(files(), before);
     QVERIFY(!QDir(path("backups")).exists());
+}
+
+// A file larger than the import reads is refused before it is read.
+void TestToolImport::tooLargeFileRefused() {
+    const QString file = dir->filePath(QStringLiteral("huge.ndjson"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.resize(qint64(2) * 1024 * 1024 * 1024)); // sparse: no disk taken
+    f.close();
+    const QByteArray before = files();
+    const vxtest::ToolRun r = runTool(import({file}));
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("the file is 2048 MiB; files above 256 MiB are not imported"),
+             r.err.constData());
+    QCOMPARE(files(), before);
 }
 
 void TestToolImport::refusedWhileProgramRuns() {
