@@ -94,6 +94,19 @@ void checkIndex(const QString& dir, int order, const std::vector<ClaimRecord>& c
     }
 }
 
+} // namespace
+
+QString claimsBeyondCapText(qsizetype records) {
+    if (records <= MaxClaims)
+        return QString();
+    return QStringLiteral("vorantix.dat: holds %1 claims, more than record numbers can count (%2); "
+                          "the claims after %2 are not read")
+        .arg(records)
+        .arg(MaxClaims);
+}
+
+namespace {
+
 void checkClaims(const QString& dir, QStringList& problems) {
     QByteArray bytes;
     bool existed = false;
@@ -103,10 +116,7 @@ void checkClaims(const QString& dir, QStringList& problems) {
     checkLength(files::Claims, bytes, ClaimRecord::Size, problems);
     const qsizetype records = bytes.size() / ClaimRecord::Size;
     if (records > MaxClaims)
-        problems << QStringLiteral("vorantix.dat: holds %1 claims, more than record numbers can "
-                                   "count (%2); the claims after %2 are not read")
-                        .arg(records)
-                        .arg(MaxClaims);
+        problems << claimsBeyondCapText(records);
     const int count = int(qMin<qsizetype>(records, MaxClaims));
     std::vector<ClaimRecord> claims(static_cast<size_t>(count));
     int wrongNumbers = 0;

@@ -89,6 +89,8 @@ class TestTool : public QObject {
     void backupsListsTheSavedCopies();
     void rebuildIndexesSaysWhyItCannotWrite_data();
     void rebuildIndexesSaysWhyItCannotWrite();
+    void claimsPastTheCapAreSaid_data();
+    void claimsPastTheCapAreSaid();
 
   private:
     QString d() const { return dir->path(); }
@@ -462,6 +464,40 @@ void TestTool::rebuildIndexesSaysWhyItCannotWrite() {
     QVERIFY2(r.err.contains(reason), r.err.constData());
     QVERIFY2(!r.err.contains("running"), r.err.constData());
     QVERIFY(!QFile::exists(path("date.idx")));
+}
+
+void TestTool::claimsPastTheCapAreSaid_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("list") << QStringList{"list"};
+    QTest::newRow("report") << QStringList{"report", "all", "--from", "1/1/26", "--to", "12/31/26"};
+    QTest::newRow("summary") << QStringList{"summary", "--year", "2026"};
+    QTest::newRow("export-csv") << QStringList{"export-csv"};
+    QTest::newRow("followup") << QStringList{"followup", "--as-of", "03-01-2026"};
+}
+
+void TestTool::claimsPastTheCapAreSaid() {
+    QFETCH(QStringList, command);
+    // One claim more than record numbers can count: the commands show the
+    // first 32767 and say on standard error that the rest were not read;
+    // at the cap they say nothing.
+    const ClaimRecord c = claim(1, QStringLiteral("Ann"), QStringLiteral("01-05-2026"),
+                                QStringLiteral("Dr. Adams"), {}, 100);
+    QByteArray b;
+    for (int i = 0; i < MaxClaims; ++i)
+        b.append(c.data(), ClaimRecord::Size);
+    writeFile(path("vorantix.dat"), b);
+    const QStringList args = QStringList{QStringLiteral("--dir"), d()} + command;
+    const Run atCap = runTool(args);
+    QCOMPARE(atCap.code, 0);
+    QCOMPARE(atCap.err, QByteArray());
+    b.append(c.data(), ClaimRecord::Size);
+    writeFile(path("vorantix.dat"), b);
+    const Run over = runTool(args);
+    QCOMPARE(over.code, 0);
+    QCOMPARE(over.err,
+             QByteArray("vorantix-tool: vorantix.dat: holds 32768 claims, more than record "
+                        "numbers can count (32767); the claims after 32767 are not read\n"));
+    QCOMPARE(over.out, atCap.out);
 }
 
 QTEST_GUILESS_MAIN(TestTool)
