@@ -468,6 +468,28 @@ void collect(const QJsonObject& top, const QString& where, std::vector<Located>&
     }
 }
 
+// The claim of one explanation of benefit, or its refusal.
+void readEob(const QJsonObject& eob, const QString& where, const Index& index, const QDate& today,
+             ReadResult& out) {
+    SourceClaim s;
+    QString why;
+    const QString id = eob.value(QLatin1String("id")).toString();
+    s.where = id.isEmpty() ? where : QStringLiteral("%1 (%2)").arg(where, id);
+    EobReader reader(eob, index, today);
+    if (reader.read(s, why))
+        out.claims.push_back(s);
+    else
+        out.refused.push_back({s.where, why});
+}
+
+// A file error: nothing of the file is kept.
+ReadResult failed(ReadResult& out) {
+    out.claims.clear();
+    out.refused.clear();
+    out.notes.clear();
+    return out;
+}
+
 } // namespace
 
 bool looksLikeJson(const QByteArray& bytes) {
@@ -507,30 +529,66 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
                 QStringLiteral("%1: %2").arg(lineAndColumn(bytes, pe.offset), pe.errorString());
             return out;
         }
-        qsizetype start = 0;
-        int line = 1;
-        while (start < bytes.size()) {
+        // Two passes, so that a reference finds its resource wherever its
+        // line is: first the lines that cannot be explanations of benefit
+        // (the resources they refer to), then the others, each read and let
+        // go at once rather than all held.
+        struct Line {
+            qsizetype start, end;
+            int number;
+        };
+        std::vector<Line> later;
+        const auto parse = [&](const Line& l, QJsonObject& object) {
+            QJsonParseError le;
+            const QJsonDocument d = QJsonDocument::fromJson(
+                QByteArray::fromRawData(bytes.constData() + l.start, l.end - l.start), &le);
+            if (le.error != QJsonParseError::NoError || !d.isObject()) {
+                out.error = le.error != QJsonParseError::NoError
+                                ? QStringLiteral("%1: %2").arg(
+                                      lineAndColumn(bytes.mid(l.start, l.end - l.start), le.offset,
+                                                    l.number),
+                                      le.errorString())
+                                : QStringLiteral("line %1: not a FHIR resource").arg(l.number);
+                return false;
+            }
+            object = d.object();
+            return true;
+        };
+        int number = 1;
+        for (qsizetype start = 0; start < bytes.size(); ++number) {
             qsizetype end = bytes.indexOf('\n', start);
             if (end < 0)
                 end = bytes.size();
-            const QByteArray text = bytes.mid(start, end - start);
-            if (!text.trimmed().isEmpty()) {
-                QJsonParseError le;
-                const QJsonDocument d = QJsonDocument::fromJson(text, &le);
-                if (le.error != QJsonParseError::NoError || !d.isObject()) {
-                    out.error = le.error != QJsonParseError::NoError
-                                    ? QStringLiteral("%1: %2").arg(
-                                          lineAndColumn(text, le.offset, line), le.errorString())
-                                    : QStringLiteral("line %1: not a FHIR resource").arg(line);
-                    out.notes.clear();
-                    return out;
-                }
-                collect(d.object(), QStringLiteral("line %1").arg(line), eobs, index, out.notes,
-                        others);
-            }
+            const Line l{start, end, number};
             start = end + 1;
-            ++line;
+            if (QByteArrayView(bytes.constData() + l.start, l.end - l.start).trimmed().isEmpty())
+                continue;
+            if (QByteArrayView(bytes.constData() + l.start, l.end - l.start)
+                    .contains("ExplanationOfBenefit")) {
+                later.push_back(l);
+                continue;
+            }
+            QJsonObject r;
+            if (!parse(l, r))
+                return failed(out);
+            collect(r, QStringLiteral("line %1").arg(l.number), eobs, index, out.notes, others);
         }
+        bool anyEob = !eobs.empty();
+        for (const Line& l : later) {
+            QJsonObject r;
+            if (!parse(l, r))
+                return failed(out);
+            const QString where = QStringLiteral("line %1").arg(l.number);
+            if (r.value(QLatin1String("resourceType")).toString() ==
+                QLatin1String("ExplanationOfBenefit")) {
+                anyEob = true;
+                readEob(r, where, index, today, out);
+            } else {
+                collect(r, where, eobs, index, out.notes, others);
+            }
+        }
+        if (anyEob && eobs.empty())
+            return out;
     }
 
     if (eobs.empty()) {
@@ -541,17 +599,8 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
                               .arg(others.join(QStringLiteral(", ")));
         return out;
     }
-    for (const Located& l : eobs) {
-        SourceClaim s;
-        QString why;
-        const QString id = l.resource.value(QLatin1String("id")).toString();
-        s.where = id.isEmpty() ? l.where : QStringLiteral("%1 (%2)").arg(l.where, id);
-        EobReader reader(l.resource, index, today);
-        if (reader.read(s, why))
-            out.claims.push_back(s);
-        else
-            out.refused.push_back({s.where, why});
-    }
+    for (const Located& l : eobs)
+        readEob(l.resource, l.where, index, today, out);
     return out;
 }
 

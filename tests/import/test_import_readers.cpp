@@ -320,6 +320,14 @@ void TestImportReaders::fhirFiles_data() {
                        "line 7 (nd-5): the cost 100000.00 is above 99999.99"}
         << ""
         << "";
+    QTest::newRow("NDJSON: a reference to a resource on a later line")
+        << QByteArray("{\"resourceType\":\"ExplanationOfBenefit\",\"id\":\"e\",\"patient\":{"
+                      "\"reference\":\"Patient/p\"},\"provider\":{\"display\":\"Lab\"},"
+                      "\"item\":[{\"servicedDate\":\"2026-01-02\"}]}\n{\"resourceType\":"
+                      "\"Patient\",\"id\":\"p\",\"name\":[{\"text\":\"Ann Lee\"}]}\n")
+        << QStringList{"line 1 (e)|Ann Lee|2026-01-02|Lab||0|0|2026-01-02|-|-||"} << QStringList{}
+        << ""
+        << "";
     QTest::newRow("STU3: read where R4's fields serve, else refused naming the version")
         << fixture("stu3_bundle.json")
         << QStringList{"entry 1 (carrier--22639159481)|Jane Doe|2026-07-01|Valley "
