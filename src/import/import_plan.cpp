@@ -6,9 +6,6 @@
 
 #include <QSet>
 
-#include <map>
-#include <tuple>
-
 namespace vx::import {
 
 QString fileSizeProblem(qint64 size) {
@@ -43,13 +40,38 @@ bool readDigits(QStringView part, int most, int& value) {
 }
 
 // The stored key of a claim a file's claim may duplicate: member, date,
-// provider (without regard to case or trailing blanks) and cost.
-using ClaimKey = std::tuple<QString, qint64, QString, Money>;
-
-ClaimKey keyOf(const ClaimRecord& c, const QDate& today) {
-    return {folded(c.text(ClaimRecord::Name)), claimDateKey(c.raw(ClaimRecord::ClaimDate), today),
-            folded(c.text(ClaimRecord::Provider)), c.money(ClaimRecord::Cost)};
+// provider (without regard to the case of ASCII letters or trailing blanks)
+// and cost, as bytes.
+QByteArray keyOf(const ClaimRecord& c, const QDate& today) {
+    QByteArray k;
+    k.reserve(ClaimRecord::Name.width + ClaimRecord::Provider.width + 18);
+    const auto text = [&](TextField f) {
+        const char* p = c.data() + f.offset;
+        int n = f.width;
+        while (n > 0 && p[n - 1] == ' ')
+            --n;
+        for (int i = 0; i < n; ++i)
+            k.append(p[i] >= 'A' && p[i] <= 'Z' ? char(p[i] - 'A' + 'a') : p[i]);
+        k.append('\0');
+    };
+    const auto number = [&](qint64 v) {
+        for (int i = 0; i < 8; ++i)
+            k.append(char((v >> (8 * i)) & 0xFF));
+    };
+    text(ClaimRecord::Name);
+    number(claimDateKey(
+        QByteArrayView(c.data() + ClaimRecord::ClaimDate.offset, ClaimRecord::ClaimDate.width),
+        today));
+    text(ClaimRecord::Provider);
+    number(c.money(ClaimRecord::Cost));
+    return k;
 }
+
+// The stored claims of one key, each to be matched once, in record order.
+struct SameKey {
+    std::vector<int> numbers;
+    size_t next = 0;
+};
 
 QString dateField(const QDate& d) {
     return d.isValid() ? formatLongDate(d) : QString();
@@ -138,9 +160,10 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
     const QDate today = clock::today();
 
     // Stored claims by key, each usable once, in record order.
-    std::map<ClaimKey, std::vector<int>> byKey;
+    QHash<QByteArray, SameKey> byKey;
+    byKey.reserve(qsizetype(input.claims.size()));
     for (const ClaimRecord& c : input.claims)
-        byKey[keyOf(c, today)].push_back(c.recordNumber());
+        byKey[keyOf(c, today)].numbers.push_back(c.recordNumber());
     // Record number -> index in fills; claim number -> index in adds.
     QHash<int, qsizetype> fillAt;
     QHash<QString, qsizetype> addedNumbers;
@@ -195,11 +218,9 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
             }
         }
         if (stored == 0) {
-            auto it = byKey.find(keyOf(fresh, today));
-            if (it != byKey.end() && !it->second.empty()) {
-                stored = it->second.front();
-                it->second.erase(it->second.begin());
-            }
+            const auto it = byKey.find(keyOf(fresh, today));
+            if (it != byKey.end() && it->next < it->numbers.size())
+                stored = it->numbers[it->next++];
         }
         if (stored > 0 && stored <= int(input.claims.size())) {
             const auto at = fillAt.constFind(stored);
