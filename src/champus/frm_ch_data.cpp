@@ -410,10 +410,12 @@ void FrmChData::updateRecordButtons() {
 }
 
 void FrmChData::onCmndAddClicked() {
-    // The user confirms first; the checks follow.
-    const QString question = QStringLiteral("Selecting OK will add patient data\r\n"
-                                            "      record number %1,  containing\r\n"
-                                            "        field information as shown. \r\n")
+    // The user confirms first; the checks follow.  Three lines as the box
+    // shows them and a screen reader reads them: no CR, no blanks for
+    // centring.
+    const QString question = QStringLiteral("Selecting OK will add patient data\n"
+                                            "record number %1, containing\n"
+                                            "field information as shown.")
                                  .arg(patientCount_ + 1);
     if (messageBox(this, question, QStringLiteral("NEW PATIENT DATA RECORD"), Buttons::OkCancel,
                    Icon::Information) != Answer::Ok)

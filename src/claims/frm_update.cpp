@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QStyle>
 
 #include <vector>
@@ -385,6 +386,9 @@ void FrmUpdate::buildControls() {
                 line->installEventFilter(this);
             connect(line, &FilteredLineEdit::clicked, this, [this, box] { onFieldClicked(box); });
             connect(line, &QLineEdit::textEdited, this, [this] { recordChanged_ = true; });
+            // The box shows the field as stored, blanks and all; a reader
+            // reads it without them.
+            accessibility::speakTextTrimmed(line);
             TxtField[at(box)] = line;
             edit = line;
         }
@@ -661,12 +665,19 @@ bool FrmUpdate::openWindowAt(int recordNumber) {
 
 // ---- the save prompt ----
 
+Answer FrmUpdate::askSave() {
+    // Escape and the close box go back to the claim with the change kept.
+    return messageBox(this, QStringLiteral("Click YES to save current record."),
+                      QStringLiteral("SAVE CURRENT RECORD CHANGES? "), Buttons::YesNoEscapeCancels,
+                      Icon::Question);
+}
+
 bool FrmUpdate::askSaveCurrent() {
     if (!recordChanged_)
         return true;
-    const Answer a =
-        messageBox(this, QStringLiteral("Click YES to save current record."),
-                   QStringLiteral("SAVE CURRENT RECORD CHANGES? "), Buttons::YesNo, Icon::Question);
+    const Answer a = askSave();
+    if (a == Answer::Cancel)
+        return false;
     if (a == Answer::Yes)
         return onCmndSaveClicked();
     recordChanged_ = false;
@@ -1056,9 +1067,9 @@ void FrmUpdate::onCmndDelClicked() {
 
 void FrmUpdate::onCmndDoneClicked() {
     if (recordChanged_) {
-        const Answer a = messageBox(this, QStringLiteral("Click YES to save current record."),
-                                    QStringLiteral("SAVE CURRENT RECORD CHANGES? "), Buttons::YesNo,
-                                    Icon::Question);
+        const Answer a = askSave();
+        if (a == Answer::Cancel)
+            return;
         if (a == Answer::Yes) {
             if (!onCmndSaveClicked())
                 return;
@@ -1124,6 +1135,12 @@ void FrmUpdate::onMonthChosen(int month, int year) {
 void FrmUpdate::hideHelp() {
     Cue1->hide();
     Cue2->hide();
+}
+
+void FrmUpdate::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        TxtGoNum->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmUpdate::closeEvent(QCloseEvent* event) {

@@ -2,8 +2,8 @@
 
 #include "claims/validation.h"
 #include "main_window/program.h"
-#include "platform/gui_help_viewer.h"
 #include "platform/gui_twips.h"
+#include "platform/gui_window_role.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/colours.h"
 #include "ui_util/cue_controller.h"
@@ -147,6 +147,7 @@ void FrmMain::buildControls() {
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
     placeTwips(Line1, 240, 1200, 4320, 60);
+    hideFromScreenReaders(Line1);
     CmndAll = button(Frame3, "CmndAll", QStringLiteral("&All"), 240, 1680, 1300, 600);
     CmndPrimary =
         button(Frame3, "CmndPrimary", QStringLiteral("At Pr&imary"), 1800, 1680, 1300, 600);
@@ -311,8 +312,8 @@ void FrmMain::buildMenus() {
     connect(mnuUsingHelp, &QAction::triggered, &program_, &Program::helpUsingHelp);
     connect(mnuReadMe, &QAction::triggered, &program_, &Program::openReadMe);
     mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    addWindowKey(this, QKeySequence(Qt::Key_F1),
-                 [this] { HelpViewer::instance().showPlace(this, QStringLiteral("main")); });
+    // F1 in the main window is Help, Contents, and the menu says so.
+    mnuContents->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 void FrmMain::buildCues() {

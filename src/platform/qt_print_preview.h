@@ -53,7 +53,9 @@ bool makePdfOwnerOnly(QPrinter& printer, QString* error);
 
 // The preview of job on printer (not yet shown): its title names the
 // printout, and for a printout with the sponsor's number it says so; F1
-// opens the help on printing, which stays usable beside it.
+// opens the help on printing, which stays usable beside it.  Every control
+// of its tool bar is in the Tab order and has a key named in its tool tip;
+// Enter, Ctrl+P and Alt+P print, Escape closes.
 QPrintPreviewDialog* makePreviewDialog(QPrinter& printer, const printing::Job& job,
                                        QWidget* parent);
 

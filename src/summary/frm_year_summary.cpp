@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -109,30 +108,6 @@ BarChart* makeChart(QWidget* parent, const char* name, const QString& accessible
     return chart;
 }
 
-// The print dialog on a printer set up as every printout of the program is:
-// the page kept for the run (or the default paper), the document's title
-// and the PDF file "Print to File" suggests.  The page chosen in the dialog
-// is kept for the next printout, printed or not.
-std::unique_ptr<QPrinter> askForPrinter(QWidget* parent, const QString& title,
-                                        PrintSession& session) {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printing::Job job;
-    job.title = title;
-    preparePrinter(*printer, job, session);
-    const PageSettings before = pageSettingsOf(*printer);
-    QPrintDialog dialog(printer.get(), parent);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    const PageSettings after = pageSettingsOf(*printer);
-    if (!session.page || after != before) {
-        session.page = after;
-        if (after != before && session.save)
-            session.save(after);
-    }
-    if (!accepted)
-        return nullptr;
-    return printer;
-}
-
 } // namespace
 
 double contrastRatio(const QColor& a, const QColor& b) {
@@ -167,9 +142,6 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().first();
-    };
-    choosePrinter = [this](QWidget* p) {
-        return askForPrinter(p, summaryTitle(summary_), printSession());
     };
 
     auto* top = new QVBoxLayout(this);
@@ -742,12 +714,25 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
 }
 
 void FrmYearSummary::onCmndPrintClicked() {
-    std::unique_ptr<QPrinter> printer = choosePrinter(this);
-    if (!printer)
-        return;
-    BusyCursor busy;
     QString why;
-    if (!printTo(*printer, &why)) {
+    bool ok = true;
+    if (choosePrinter) {
+        std::unique_ptr<QPrinter> printer = choosePrinter(this);
+        if (!printer)
+            return;
+        BusyCursor busy;
+        ok = printTo(*printer, &why);
+    } else {
+        // Through the preview, as every printout of the program, from
+        // which the user prints or saves a PDF.
+        printing::Job job;
+        job.title = summaryTitle(summary_);
+        job.paint = [this](QPrinter& printer, QString* error) { return printTo(printer, error); };
+        const printing::Outcome outcome = printing::run(this, job);
+        ok = outcome.state != printing::Outcome::State::Failed;
+        why = outcome.error;
+    }
+    if (!ok) {
         if (why.isEmpty())
             why = QStringLiteral("The printer reported an error.");
         messageBox(this, QStringLiteral("The year summary could not be printed.\n") + why,

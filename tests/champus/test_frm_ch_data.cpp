@@ -294,9 +294,9 @@ void TestFrmChData::opensOnEmptyFileAndAddsRecordOne() {
     const QList<msgtest::Call> calls = msgtest::calls();
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].title, QStringLiteral("NEW PATIENT DATA RECORD"));
-    QCOMPARE(calls[0].text, QStringLiteral("Selecting OK will add patient data\r\n"
-                                           "      record number 1,  containing\r\n"
-                                           "        field information as shown. \r\n"));
+    QCOMPARE(calls[0].text, QStringLiteral("Selecting OK will add patient data\n"
+                                           "record number 1, containing\n"
+                                           "field information as shown."));
     QCOMPARE(calls[0].buttons, Buttons::OkCancel);
     QCOMPARE(calls[0].icon, Icon::Information);
     QCOMPARE(vxtest::readFile(path(files::Patients)), bytesOf({patient(QString())}));

@@ -118,7 +118,9 @@ void TestFrmList::recordsListWindow() {
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QVERIFY(w->isWindow());
-    QCOMPARE(w->windowTitle(), QStringLiteral("VORANTIX"));
+    // The title bar names the program and the report.
+    QCOMPARE(w->windowTitle(), QStringLiteral("VORANTIX \u2014 %1").arg(w->Label1->text()));
+    QVERIFY(!w->Label1->text().isEmpty());
     QCOMPARE(w->size(), QSize(twipsX(9600), twipsY(6915)));
     // Below the main window, not over its report buttons.
     QVERIFY(vxtest::opensBelowMainWindow(w, program_->main));
@@ -198,7 +200,8 @@ void TestFrmList::reportOfANameSwitchesToDateOrder() {
     QCOMPARE(program_->main->LblSort->text(), QStringLiteral("NAME"));
     FrmList* w = open(5);
     QVERIFY(w);
-    QCOMPARE(w->windowTitle(), QStringLiteral("VORANTIX REPORTS"));
+    QCOMPARE(w->windowTitle(),
+             QStringLiteral("VORANTIX REPORTS \u2014 RECORDS OF ANN 1/1/26 TO 12/31/26"));
     QVERIFY(w->CmndPrn->isVisible());
     QCOMPARE(w->Label1->text(), QStringLiteral("RECORDS OF ANN 1/1/26 TO 12/31/26"));
     QCOMPARE(w->Label5->text(), reportHeading(ReportKind::RecordsOfName, SortOrder::Date));
@@ -230,9 +233,12 @@ void TestFrmList::reportAskedForWhileShownRefills() {
     QCOMPARE(w->Label1->text(),
              QStringLiteral("RECORDS UNPAID BY PRIMARY INSURER 1/1/26 TO 12/31/26"));
     QCOMPARE(w->helpTopic(), 9);
+    QCOMPARE(w->windowTitle(),
+             QStringLiteral("VORANTIX REPORTS \u2014 RECORDS UNPAID BY PRIMARY INSURER 1/1/26 TO "
+                            "12/31/26"));
     QCOMPARE(open(1), w);
     QVERIFY(w->CmndPrn->isHidden());
-    QCOMPARE(w->windowTitle(), QStringLiteral("VORANTIX"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("VORANTIX \u2014 %1").arg(w->Label1->text()));
 }
 
 void TestFrmList::printPrintsTheReportShown() {
