@@ -11,6 +11,7 @@
 #include "bench_util.h"
 #include "data_gen.h"
 #include "followup_case.h"
+#include "import_case.h"
 #include "process_cases.h"
 #include "sqlite_baseline.h"
 #include "year_summary_case.h"
@@ -598,7 +599,7 @@ int main(int argc, char** argv) {
     QCommandLineOption onlyOpt(
         QStringLiteral("only"),
         QStringLiteral("Run only these cases (rebuild, rebuild2000, "
-                       "startup, add, delete, report, summary, followup, memory, "
+                       "startup, add, delete, report, summary, followup, import, memory, "
                        "process-household, process-noindex, "
                        "process-empty)."),
         QStringLiteral("NAMES"));
@@ -644,6 +645,7 @@ int main(int argc, char** argv) {
         {"summary", [&] { return yearSummaryCase(o.quick, root, h); }},
         {"followup",
          [&] { return followUpCase(caseDir(root, QStringLiteral("followup")), h, reps(o, 9)); }},
+        {"import", [&] { return importCase(root, reps(o, 7)); }},
         {"memory", [&] { return memoryCase(o, root, h); }},
         {"process-household",
          [&] { return processStartupCase(ProcessStart::Household, reps(o, 15), root, h); }},

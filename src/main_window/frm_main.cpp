@@ -220,6 +220,11 @@ void FrmMain::buildMenus() {
     mnuRestoreCopy = file->addAction(QStringLiteral("Restore from a &Saved Copy"));
     mnuRestoreCopy->setObjectName(QStringLiteral("mnuRestoreCopy"));
     file->addSeparator();
+    mnuImport = file->addAction(QStringLiteral("&Import Claims..."));
+    mnuImport->setObjectName(QStringLiteral("mnuImport"));
+    mnuUndoImport = file->addAction(QStringLiteral("&Undo Last Import"));
+    mnuUndoImport->setObjectName(QStringLiteral("mnuUndoImport"));
+    file->addSeparator();
     mnuAbout = file->addAction(QStringLiteral("&About"));
     file->addSeparator();
     mnuExit = file->addAction(QStringLiteral("E&xit"));
@@ -283,6 +288,8 @@ void FrmMain::buildMenus() {
 
     connect(mnuRestore, &QAction::triggered, &program_, &Program::restoreDatabase);
     connect(mnuRestoreCopy, &QAction::triggered, &program_, &Program::openSavedCopies);
+    connect(mnuImport, &QAction::triggered, &program_, [this] { program_.openImport(); });
+    connect(mnuUndoImport, &QAction::triggered, &program_, &Program::undoLastImport);
     connect(mnuAbout, &QAction::triggered, &program_, &Program::openAbout);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuNew, &QAction::triggered, &program_, &Program::openNewClaim);

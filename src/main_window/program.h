@@ -35,6 +35,7 @@ class FrmAbout;
 class FrmSavedCopies;
 class FrmYearSummary;
 class FrmFollowUp;
+class FrmImport;
 class DataDirLock;
 
 class Program : public AppContext {
@@ -77,6 +78,7 @@ class Program : public AppContext {
     QPointer<FrmSavedCopies> savedCopies;
     QPointer<FrmYearSummary> yearSummary;
     QPointer<FrmFollowUp> followUp;
+    QPointer<FrmImport> importWindow;
 
     // ---- actions of the main window's buttons and menus ----
     // program_claims.cpp
@@ -108,6 +110,12 @@ class Program : public AppContext {
     // putting the chosen one back after a question (default No).
     void openSavedCopies();
     void restoreSavedCopy(const QString& name);
+    // program_import.cpp: "Import Claims..." opens the IMPORT CLAIMS window
+    // (with a file, read at once); its Import carries out the plan shown.
+    // "Undo Last Import" puts the files back as they were before it.
+    void openImport(const QString& file = QString());
+    void importClaims();
+    void undoLastImport();
     void openAbout();
     void openReadMe();
     void helpContents();
@@ -122,6 +130,9 @@ class Program : public AppContext {
     // start-up; createClaimWindows makes the new-claim window and the lists
     // windows, which show those lists.
     void loadNameLists();
+    // Every window's lists of names from the list files (after an import or
+    // its undo).
+    void reloadNameLists(QWidget* owner);
     void loadProviderLists();
     void createClaimWindows();
     // program_reports.cpp

@@ -1,8 +1,9 @@
 // vorantix-tool: the claims of a VORANTIX data directory from the command
 // line — the records list and the reports exactly as the list window shows
 // them, a CSV export for a spreadsheet, a check of the data files, a
-// rebuild of the sort-order indexes and the list of saved copies.  Only
-// rebuild-indexes writes a data file.
+// rebuild of the sort-order indexes, the list of saved copies and the import
+// of an insurer's claims file.  Only rebuild-indexes and import write data
+// files.
 
 #include "store/backups.h"
 #include "store/claim_store.h"
@@ -13,6 +14,7 @@
 #include "tool/backups_command.h"
 #include "tool/data_check.h"
 #include "tool/followup_command.h"
+#include "tool/import_command.h"
 #include "tool/report_command.h"
 #include "tool/summary_command.h"
 
@@ -51,6 +53,7 @@ const char* const MainHelp =
     "  followup [--as-of DATE] [--csv]\n"
     "                                 claims the insurers still owe and claims to file\n"
     "  backups                        list the saved copies of the claim file\n"
+    "  import FILE [OPTIONS]          add the claims of an insurer's CSV or FHIR file\n"
     "\n"
     "Options:\n"
     "  --dir DIR                      work on the data files of DIR\n"
@@ -402,6 +405,18 @@ int runBackups(const QString& dir, const QStringList& args) {
     return ExitOk;
 }
 
+int runImport(const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString messages, problem;
+    const int code = importCommand(dir, args, text, messages, problem);
+    if (code == ExitUsage)
+        return usage(problem);
+    out(text);
+    if (!messages.isEmpty())
+        err(QStringLiteral("vorantix-tool: ") + messages);
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -441,6 +456,7 @@ int main(int argc, char** argv) {
         {"rebuild-indexes", RebuildHelp, runRebuild},
         {"backups", tool::BackupsHelp, runBackups},
         {"followup", FollowUpHelp, runFollowUp},
+        {"import", ImportHelp, runImport},
     };
     for (const Command& c : commands) {
         if (command != QLatin1String(c.name))

@@ -172,8 +172,8 @@ void TestFrmMain::menus() {
         seen << top->text() + QStringLiteral(": ") + items.join(QStringLiteral(" | "));
     }
     const QStringList expected = {
-        QStringLiteral(
-            "&File: &Restore database | Restore from a &Saved Copy | - | &About | - | E&xit"),
+        QStringLiteral("&File: &Restore database | Restore from a &Saved Copy | - | &Import "
+                       "Claims... | &Undo Last Import | - | &About | - | E&xit"),
         QStringLiteral("&Records: &New | &Update/Edit | - | &CHAMPUS Data"),
         QStringLiteral("Re&ports: &All | Not Paid by &Primary | Not Paid by &Secondary | - | "
                        "&Year Summary | &Follow Up"),
