@@ -271,7 +271,7 @@ Row addCase(const Options& o, const QString& root, const Household& h) {
             addStore = std::make_unique<vx::ClaimStore>(dir);
             must(addStore->load(), "load");
         },
-        [&] { must(addStore->addClaim(extra), "addClaim"); }, [&] { addFloor(dir); });
+        [&] { must(addStore->addClaim(extra).status, "addClaim"); }, [&] { addFloor(dir); });
     return timeRow(QStringLiteral("add one claim to 32766"), m, 2,
                    QStringLiteral("ClaimStore::addClaim on a store that has loaded the claims, as "
                                   "at start-up, vs reading the claim file once, "
@@ -290,11 +290,11 @@ Row deleteCase(const Options& o, const QString& root, const Household& h) {
         reps(o, 15), [&] { snap.restore(); },
         [&] {
             vx::ClaimStore store(dir);
-            must(store.DeleteClaim(1), "DeleteClaim");
+            must(store.deleteClaim(1).status, "deleteClaim");
         },
         [&] { deleteFloor(dir); });
     return timeRow(QStringLiteral("delete claim 1 of 32767"), m, 2,
-                   QStringLiteral("ClaimStore::DeleteClaim(1) vs reading the claim file once and "
+                   QStringLiteral("ClaimStore::deleteClaim(1) vs reading the claim file once and "
                                   "rewriting it and the three index files once each, all through "
                                   "the store's replace"));
 }

@@ -169,7 +169,7 @@ QString claimStoreInput(const QString& dir, QByteArrayView data) {
     c.setText(ClaimRecord::Name, QStringLiteral("Fuzz"));
     c.setText(ClaimRecord::ClaimDate, QStringLiteral("01-02-2003"));
     if (count < MaxClaims) {
-        st = s.addClaim(c);
+        st = s.addClaim(c).status;
         if (!st)
             return fail(QStringLiteral("addClaim"), st);
         if (QString e = checkLoaded(dir, s, false); !e.isEmpty())
@@ -181,12 +181,12 @@ QString claimStoreInput(const QString& dir, QByteArrayView data) {
         if (!st || first.recordNumber() != 1)
             return fail(QStringLiteral("readClaimAt record 1"), st);
         first.setText(ClaimRecord::Notes, QStringLiteral("edited"));
-        st = s.writeClaim(first);
+        st = s.saveClaim(first, false).status;
         if (!st)
-            return fail(QStringLiteral("writeClaim"), st);
-        st = s.DeleteClaim(s.claimCount() > 1 ? 2 : 1);
+            return fail(QStringLiteral("saveClaim"), st);
+        st = s.deleteClaim(s.claimCount() > 1 ? 2 : 1).status;
         if (!st)
-            return fail(QStringLiteral("DeleteClaim"), st);
+            return fail(QStringLiteral("deleteClaim"), st);
     }
     ClaimStore again(dir);
     st = again.load(&rebuilt);

@@ -221,9 +221,9 @@ void FrmNewRec::onCmndOKClicked() {
     // for another try; only when the claim could not be taken back out of
     // the claim file is it stored, and the window closes as after success
     // so that a second OK does not store it twice.
-    bool stored = false;
-    if (!context_.check(store.addClaim(claim, &stored), this)) {
-        if (!stored)
+    const ChangeStatus added = store.addClaim(claim);
+    if (!context_.check(added.status, this)) {
+        if (!added.claimFileChanged)
             return;
         messageBox(this,
                    QStringLiteral(" The claim was stored, but its place in the sorted lists could "

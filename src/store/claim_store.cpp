@@ -500,11 +500,12 @@ FileStatus ClaimStore::RebuildIndexes() {
     return st;
 }
 
-FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
-    if (stored)
-        *stored = false;
-    if (readOnly_)
-        return refuseWrite();
+ChangeStatus ClaimStore::addClaim(const ClaimRecord& claim) {
+    ChangeStatus out;
+    if (readOnly_) {
+        out.status = refuseWrite();
+        return out;
+    }
     if (beforeClaimsChange)
         beforeClaimsChange();
     busy(true);
@@ -515,13 +516,15 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
     FileStatus st = readClaimFile(bytes, count);
     if (!st) {
         busy(false);
-        return st;
+        out.status = st;
+        return out;
     }
     if (count >= MaxClaims) {
         busy(false);
-        return FileStatus::failure(
+        out.status = FileStatus::failure(
             QString::fromLatin1(files::Claims),
             QStringLiteral("the claim file holds the most claims it can (%1)").arg(MaxClaims));
+        return out;
     }
     // A part record at the end of a damaged file is overwritten by the new
     // claim; it is kept so that a failed add can put it back.
@@ -533,7 +536,8 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
                              claimFileSize - qint64(count) * ClaimSize, tail);
     if (!st) {
         busy(false);
-        return st;
+        out.status = st;
+        return out;
     }
 
     // The orders the new claim is filed into are those of the index files as
@@ -547,7 +551,8 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
         st = fileops::readAll(dataPath(dir_, indexFileName(o)), oldIndex[o], &indexExisted[o]);
         if (!st) {
             busy(false);
-            return st;
+            out.status = st;
+            return out;
         }
         if (indexExisted[o] && isPermutation(oldIndex[o], count))
             orders[o] = indexFromBytes(oldIndex[o]);
@@ -603,7 +608,8 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
     }
     if (!st) {
         busy(false);
-        return st;
+        out.status = st;
+        return out;
     }
 
     // The new claim stands before every claim whose key equals its own.
@@ -659,7 +665,8 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
             nameOrder_ = kept(int(SortOrder::Name), fresh.name);
             providerOrder_ = kept(int(SortOrder::Provider), fresh.provider);
             busy(false);
-            return st;
+            out.status = st;
+            return out;
         }
         // What could not be put back: when it is the claim file, the claim
         // is stored; indexes that do not match the claim file are rebuilt
@@ -668,8 +675,7 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
         if (!claimBack) {
             claims_.append(CurrentClaim.data(), ClaimSize);
             setCount(count + 1);
-            if (stored)
-                *stored = true;
+            out.claimFileChanged = true;
         }
         const Orders fresh = ordersOf(claims_.constData(), size_t(claimCount_), today);
         dateOrder_ = fresh.date;
@@ -679,8 +685,12 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
                                         .arg((claimBack ? indexesBack : claimBack).message());
         st.detail = st.detail.isEmpty() ? undoFailure
                                         : QStringLiteral("%1; %2").arg(st.detail, undoFailure);
+        for (const FileStatus& back : {indexesBack, claimBack})
+            if (!back)
+                out.cleanup.push_back(back);
         busy(false);
-        return st;
+        out.status = st;
+        return out;
     }
 
     // The snapshot follows the claim file.  It is filled in its own storage,
@@ -692,15 +702,13 @@ FileStatus ClaimStore::addClaim(const ClaimRecord& claim, bool* stored) {
     dateOrder_ = std::move(orders[int(SortOrder::Date)]);
     nameOrder_ = std::move(orders[int(SortOrder::Name)]);
     providerOrder_ = std::move(orders[int(SortOrder::Provider)]);
-    if (stored)
-        *stored = true;
     busy(false);
-    return st;
+    out.status = st;
+    return out;
 }
 
-FileStatus ClaimStore::DeleteClaim(int n, bool* claimFileReplaced) {
-    if (claimFileReplaced)
-        *claimFileReplaced = false;
+FileStatus ClaimStore::removeClaim(int n, bool* claimFileReplaced) {
+    *claimFileReplaced = false;
     if (readOnly_)
         return refuseWrite();
     if (beforeClaimsChange)
@@ -739,8 +747,7 @@ FileStatus ClaimStore::DeleteClaim(int n, bool* claimFileReplaced) {
         busy(false);
         return st;
     }
-    if (claimFileReplaced)
-        *claimFileReplaced = true;
+    *claimFileReplaced = true;
     setCount(total - 1);
 
     // Each index that exists loses n, and the numbers above n move down.  An
@@ -781,7 +788,7 @@ FileStatus ClaimStore::DeleteClaim(int n, bool* claimFileReplaced) {
     return st;
 }
 
-FileStatus ClaimStore::writeClaim(const ClaimRecord& claim) {
+FileStatus ClaimStore::writeRecord(const ClaimRecord& claim) {
     if (readOnly_)
         return refuseWrite();
     if (beforeClaimsChange)
@@ -814,7 +821,7 @@ ChangeStatus ClaimStore::saveClaim(const ClaimRecord& claim, bool keysChanged) {
     if (out.status && keysChanged)
         out.status = deleteIndexFiles();
     if (out.status)
-        out.status = writeClaim(claim);
+        out.status = writeRecord(claim);
     if (!out.status) {
         const FileStatus restored = before.restore();
         if (!restored)
@@ -833,7 +840,7 @@ ChangeStatus ClaimStore::deleteClaim(int n) {
     out.status = before.take(dir_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
     bool replaced = false;
     if (out.status)
-        out.status = DeleteClaim(n, &replaced);
+        out.status = removeClaim(n, &replaced);
     if (!out.status) {
         // The claim file is replaced in one step and put back first, so it
         // is without the claim exactly when it was replaced and putting it
@@ -843,7 +850,7 @@ ChangeStatus ClaimStore::deleteClaim(int n) {
             replaced && !restored && restored.fileName == QLatin1String(files::Claims);
         const FileStatus counted = recount();
         // Without a count from the file, ClaimCount follows what is known:
-        // DeleteClaim lowered it when it replaced the claim file.
+        // removeClaim lowered it when it replaced the claim file.
         if (!counted && replaced && !out.claimFileChanged)
             ++claimCount_;
         for (const FileStatus& st : {restored, counted})

@@ -19,15 +19,17 @@
 
 namespace vx {
 
-// The outcome of a change that touches several files.  On failure the files
-// are put back as they were before the change; `cleanup` lists what failed
-// while doing so (the files are then as far as the failure left them, which
-// the next load copes with: a missing index is rebuilt).
+// The outcome of a change to the claims (addClaim, saveClaim, deleteClaim),
+// which touches several files.  On failure the files are put back as they
+// were before the change; `cleanup` lists what failed while doing so (the
+// files are then as far as the failure left them, which the next load copes
+// with: a missing index is rebuilt).
 struct [[nodiscard]] ChangeStatus {
     FileStatus status; // success, or the failure that stopped the change
     std::vector<FileStatus> cleanup;
     // On failure: the claim file could not be put back, so the change to it
-    // stands (the claim is deleted), though the indexes may not follow it.
+    // stands (the claim is added or deleted), though the indexes may not
+    // follow it.
     bool claimFileChanged = false;
 
     bool ok() const { return status.ok(); }
@@ -74,8 +76,8 @@ class ClaimStore {
     // deleted, the claim file loaded or counted again); may be empty.  It
     // may come in the middle of a change: only the count is to be read.
     std::function<void(int count)> countHook;
-    // Called before anything changes the claim file (addClaim, DeleteClaim,
-    // writeClaim), so that the program can first finish what must exist
+    // Called before anything changes the claim file (addClaim, saveClaim,
+    // deleteClaim), so that the program can first finish what must exist
     // before the first change; may be empty.
     std::function<void()> beforeClaimsChange;
 
@@ -110,39 +112,33 @@ class ClaimStore {
     // Rewrites all three index files from the claim file and loads the tables.
     FileStatus RebuildIndexes();
 
+    // The three changes to the claims.  Each is all or nothing: when a step
+    // fails, the claim file and the indexes are put back byte for byte.
+
     // Adds a claim: its RecordNumber becomes ClaimCount + 1, it is appended
     // to the claim file, filed into the three indexes before every claim of
     // an equal key, and the tables are loaded again.  Refused when the file
-    // holds MaxClaims claims already.  All or nothing: when a step fails,
-    // the claim file and the indexes are put back byte for byte and the
-    // tables stay as they were.  Only when putting the claim file back fails
-    // too is the claim left stored (*stored says so; the failure's detail
-    // names what could not be put back), and the tables then follow the
-    // claim file.
-    FileStatus addClaim(const ClaimRecord& claim, bool* stored = nullptr);
-    // Removes claim n, renumbers the claims after it and the index entries;
-    // ClaimCount falls by one.  Index files that do not exist are left alone.
-    // The tables are not reloaded (they keep the last loaded snapshot).
-    // Refused, with nothing written, on a damaged file of more than
-    // MaxClaims records: the records past the cap would be lost.
-    // *claimFileReplaced: the claim file no longer holds claim n (set even
-    // when a later step fails).
-    FileStatus DeleteClaim(int n, bool* claimFileReplaced = nullptr);
-    // Writes the claim at its own record number.
-    FileStatus writeClaim(const ClaimRecord& claim);
-
+    // holds MaxClaims claims already.  On failure the tables stay as they
+    // were.  Only when putting the claim file back fails too is the claim
+    // left stored (claimFileChanged; the failure's detail names what could
+    // not be put back, and so does `cleanup`), and the tables then follow
+    // the claim file.
+    ChangeStatus addClaim(const ClaimRecord& claim);
     // The update window's Save: the claim written at its own record number.
     // With keysChanged (its name, date or provider differ from the stored
     // ones) the three index files are deleted before the claim is written,
     // so that a run that dies in between leaves missing indexes, which the
     // next load rebuilds, never whole ones of the old keys that it would
-    // trust.  All or nothing: on failure the claim file and the indexes are
-    // restored as they were.
+    // trust.  The tables are not reloaded.
     ChangeStatus saveClaim(const ClaimRecord& claim, bool keysChanged);
-    // The update window's Delete: DeleteClaim(n), all or nothing.  On
-    // failure the claim file and the indexes are restored as they were and
-    // ClaimCount is read again from the claim file; where the claim file
-    // cannot be restored, claimFileChanged says the claim is deleted.
+    // The update window's Delete: removes claim n, renumbers the claims
+    // after it and the index entries; ClaimCount falls by one.  Index files
+    // that do not exist are left alone.  The tables are not reloaded (they
+    // keep the last loaded snapshot).  Refused, with nothing written, on a
+    // damaged file of more than MaxClaims records: the records past the cap
+    // would be lost.  On failure ClaimCount is read again from the claim
+    // file; where the claim file cannot be restored, claimFileChanged says
+    // the claim is deleted.
     ChangeStatus deleteClaim(int n);
 
     // Reads the claim at a position of a sort order straight from the files:
@@ -175,6 +171,13 @@ class ClaimStore {
     static bool isPermutation(QByteArrayView index, int count);
 
   private:
+    // The steps of deleteClaim and saveClaim, without putting anything back.
+    // *claimFileReplaced: the claim file no longer holds claim n (set even
+    // when a later step fails).
+    FileStatus removeClaim(int n, bool* claimFileReplaced);
+    // Replaces the claim file with one whose record claim.recordNumber() is
+    // the claim.
+    FileStatus writeRecord(const ClaimRecord& claim);
     // *beyondCap: the file holds more than MaxClaims whole records.
     FileStatus readClaimFile(QByteArray& bytes, int& count, bool* beyondCap = nullptr) const;
     FileStatus writeIndex(int sortOrder, const std::vector<quint16>& order);

@@ -601,10 +601,10 @@ void TestProgramShell::firstChangeWaitsForTheCopy() {
         QVERIFY(p->store().addClaim(claim(0, "Ann", "01-01-2025", "Alpha Lab")));
         break;
     case 1:
-        QVERIFY(p->store().DeleteClaim(2));
+        QVERIFY(p->store().deleteClaim(2));
         break;
     case 2:
-        QVERIFY(p->store().writeClaim(claim(1, "Ann", "01-01-2025", "Alpha Lab")));
+        QVERIFY(p->store().saveClaim(claim(1, "Ann", "01-01-2025", "Alpha Lab"), false));
         break;
     case 3:
         msgtest::queueAnswer(Answer::Yes);

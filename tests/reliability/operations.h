@@ -215,7 +215,7 @@ inline const std::vector<Operation>& operations() {
         {"addClaim",
          {},
          [](const QString&, ClaimStore& s) {
-             return s.addClaim(makeClaim("Ann", "03-01-1995", "Clinic", "new", 5000));
+             return s.addClaim(makeClaim("Ann", "03-01-1995", "Clinic", "new", 5000)).status;
          },
          true,
          {},
@@ -230,20 +230,20 @@ inline const std::vector<Operation>& operations() {
                  f.write(QByteArray(ClaimRecord::Size / 3, 'x'));
          },
          [](const QString&, ClaimStore& s) {
-             return s.addClaim(makeClaim("Eve", "05-05-2005", "Lab"));
+             return s.addClaim(makeClaim("Eve", "05-05-2005", "Lab")).status;
          },
          true,
          {},
          nullptr,
          true},
-        {"writeClaim",
+        {"saveClaim",
          {},
          [](const QString&, ClaimStore& s) {
              ClaimRecord c;
              FileStatus st = s.readClaim(3, c);
              c.setText(ClaimRecord::Notes, QStringLiteral("edited"));
              c.setText(ClaimRecord::PrimarySent, QStringLiteral("12-21-2026"));
-             return st ? s.writeClaim(c) : st;
+             return st ? s.saveClaim(c, false).status : st;
          }},
         {"saveClaim with a changed key",
          {},
@@ -264,8 +264,12 @@ inline const std::vector<Operation>& operations() {
          {},
          nullptr,
          true},
-        {"DeleteClaim middle", {}, [](const QString&, ClaimStore& s) { return s.DeleteClaim(2); }},
-        {"DeleteClaim last", {}, [](const QString&, ClaimStore& s) { return s.DeleteClaim(5); }},
+        {"deleteClaim first",
+         {},
+         [](const QString&, ClaimStore& s) { return s.deleteClaim(1).status; }},
+        {"deleteClaim last",
+         {},
+         [](const QString&, ClaimStore& s) { return s.deleteClaim(5).status; }},
         {"RebuildIndexes",
          [](const QString& dir) {
              // Damaged indexes: a rebuild has something to change in every

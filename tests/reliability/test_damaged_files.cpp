@@ -104,7 +104,7 @@ const std::vector<Case>& cases() {
                     "record 2 is not read as claim 2");
              const QByteArray before = bytesOf(dir, files::Claims);
              c.setText(ClaimRecord::Notes, QStringLiteral("saved"));
-             EXPECT(s.writeClaim(c), "save failed");
+             EXPECT(s.saveClaim(c, false), "save failed");
              const QByteArray after = bytesOf(dir, files::Claims);
              EXPECT(after.left(ClaimRecord::Size) == before.left(ClaimRecord::Size) &&
                         after.mid(2 * ClaimRecord::Size) == before.mid(2 * ClaimRecord::Size),
@@ -113,7 +113,7 @@ const std::vector<Case>& cases() {
                     "the saved record does not carry its number");
              // A deletion numbers the claims after the deleted one by
              // their new positions.
-             EXPECT(s.DeleteClaim(1), "delete failed");
+             EXPECT(s.deleteClaim(1), "delete failed");
              const QByteArray left = bytesOf(dir, files::Claims);
              EXPECT(left.size() == 4 * ClaimRecord::Size, "not four claims left");
              for (int i = 0; i < 4; ++i)
@@ -150,7 +150,7 @@ const std::vector<Case>& cases() {
              // naming the file and the data check, and nothing is written.
              const QByteArray claims = bytesOf(dir, files::Claims);
              const QByteArray dateIndex = bytesOf(dir, files::DateIndex);
-             const FileStatus del = s.DeleteClaim(1);
+             const FileStatus del = s.deleteClaim(1).status;
              EXPECT(!del && del.fileName == QLatin1String(files::Claims) &&
                         del.reason.contains(QLatin1String("data check")),
                     "a delete on the file was not refused with a pointer to the data check");

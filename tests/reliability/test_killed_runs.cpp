@@ -108,17 +108,15 @@ void applyStep(Claims& claims, const Step& s) {
 FileStatus perform(ClaimStore& store, const Step& s) {
     switch (s.kind) {
     case Step::Add:
-        return store.addClaim(s.claim);
+        return store.addClaim(s.claim).status;
     case Step::Edit:
-        return store.writeClaim(s.claim);
+        return store.saveClaim(s.claim, false).status;
     case Step::EditKey: {
-        FileStatus st = store.deleteIndexFiles();
-        if (st)
-            st = store.writeClaim(s.claim);
+        const FileStatus st = store.saveClaim(s.claim, true).status;
         return st ? store.RebuildIndexes() : st;
     }
     case Step::Delete:
-        return store.DeleteClaim(s.n);
+        return store.deleteClaim(s.n).status;
     }
     return FileStatus::success();
 }

@@ -219,7 +219,7 @@ const std::vector<WindowAction>& actions() {
         {"restore the database",
          [](Program& p) {
              // A claim added this session, which the restore takes away.
-             vxtest::must(p.store().addClaim(makeClaim("Eve", "05-05-2005", "Clinic")),
+             vxtest::must(p.store().addClaim(makeClaim("Eve", "05-05-2005", "Clinic")).status,
                           "adding a claim");
          },
          [](Program& p) { p.main->mnuRestore->trigger(); }, Indexes},
@@ -227,7 +227,7 @@ const std::vector<WindowAction>& actions() {
          [](Program& p) {
              // A claim added since the start-up's copy, which the restore
              // takes away (keeping it in one more copy).
-             vxtest::must(p.store().addClaim(makeClaim("Eve", "05-05-2005", "Clinic")),
+             vxtest::must(p.store().addClaim(makeClaim("Eve", "05-05-2005", "Clinic")).status,
                           "adding a claim");
              clock::setFixedNow(CopyTime.addSecs(60));
          },

@@ -539,7 +539,7 @@ void TestReportModel::orderedRowsStopAtTheTables() {
     QCOMPARE(rows.rows[0], &store.NameOrderTable(1));
     // After a deletion ClaimCount falls while the tables keep their snapshot:
     // the walk covers positions 1..ClaimCount.
-    QVERIFY(store.DeleteClaim(8).ok());
+    QVERIFY(store.deleteClaim(8).ok());
     QVERIFY(ReportRows(store, SortOrder::Date, rows).ok());
     QCOMPARE(int(rows.rows.size()), 7);
 }

@@ -169,7 +169,7 @@ void TestClaimStore::addRefusedWhenFull() {
     QByteArray full(qsizetype(MaxClaims) * ClaimRecord::Size, ' ');
     writeFile(path("vorantix.dat"), full);
     ClaimStore s(dir->path());
-    const FileStatus st = s.addClaim(claim("Ann", "01-01-2026"));
+    const FileStatus st = s.addClaim(claim("Ann", "01-01-2026")).status;
     QVERIFY(!st);
     QVERIFY(st.reason.contains(QStringLiteral("32767")));
     QCOMPARE(QFileInfo(path("vorantix.dat")).size(), full.size());
@@ -193,7 +193,7 @@ void TestClaimStore::deleteRenumbers() {
                                                claim("C", "02-01-1995")}));
     ClaimStore s(dir->path());
     QVERIFY(s.load());
-    QVERIFY(s.DeleteClaim(n));
+    QVERIFY(s.deleteClaim(n));
     QCOMPARE(s.claimCount(), 2);
     const QByteArray file = readFile(path("vorantix.dat"));
     QCOMPARE(file.size(), 400);
@@ -205,8 +205,8 @@ void TestClaimStore::deleteRenumbers() {
     QVERIFY(!QFileInfo::exists(path("temp.fdb")));
     QVERIFY(!QFileInfo::exists(path("temp.idx")));
     // Deleting the rest leaves empty files.
-    QVERIFY(s.DeleteClaim(1));
-    QVERIFY(s.DeleteClaim(1));
+    QVERIFY(s.deleteClaim(1));
+    QVERIFY(s.deleteClaim(1));
     QCOMPARE(s.claimCount(), 0);
     QCOMPARE(QFileInfo(path("vorantix.dat")).size(), 0);
     QCOMPARE(QFileInfo(path("prov.idx")).size(), 0);
@@ -218,7 +218,7 @@ void TestClaimStore::deleteSkipsMissingIndexes() {
     ClaimStore s(dir->path());
     QVERIFY(s.load());
     QVERIFY(s.deleteIndexFiles());
-    QVERIFY(s.DeleteClaim(2));
+    QVERIFY(s.deleteClaim(2));
     QVERIFY(!QFileInfo::exists(path("date.idx")));
     QVERIFY(!QFileInfo::exists(path("name.idx")));
     QCOMPARE(QFileInfo(path("vorantix.dat")).size(), 400);
@@ -259,8 +259,10 @@ void TestClaimStore::failedReplaceLeavesFilesAsTheyWere() {
     const QByteArray before = readFile(path("vorantix.dat"));
     const QByteArray dateBefore = readFile(path("date.idx"));
     for (int err : {ENOSPC, EACCES, EIO}) {
-        faults::failCall(3, err); // creating the scratch file
-        const FileStatus st = s.DeleteClaim(1);
+        // The four files read to put back on failure (two calls each), then
+        // the claim file read again and the scratch file created.
+        faults::failCall(8 + 3, err);
+        const FileStatus st = s.deleteClaim(1).status;
         QVERIFY(!st);
         // The user's file is named; the scratch file only as the detail.
         QCOMPARE(st.fileName, QStringLiteral("vorantix.dat"));
@@ -298,9 +300,7 @@ void TestClaimStore::addClaimSaysWhetherTheClaimIsStored() {
         ClaimStore s(clean.path());
         QVERIFY(s.load());
         faults::reset();
-        bool stored = false;
-        QVERIFY(s.addClaim(claim("B", "02-01-1995"), &stored));
-        QVERIFY(stored);
+        QVERIFY(s.addClaim(claim("B", "02-01-1995")));
         calls = faults::callsMade();
     }
     QVERIFY(calls > 5);
@@ -310,17 +310,17 @@ void TestClaimStore::addClaimSaysWhetherTheClaimIsStored() {
         ClaimStore s(dir->path());
         QVERIFY(s.RebuildIndexes());
         faults::failCall(call, EIO, true);
-        bool stored = true;
-        const FileStatus st = s.addClaim(claim("B", "02-01-1995"), &stored);
+        const ChangeStatus st = s.addClaim(claim("B", "02-01-1995"));
         faults::reset();
         QVERIFY2(!st, qPrintable(QString::number(call)));
+        const bool stored = st.claimFileChanged;
         const int onFile = int(readFile(path("vorantix.dat")).size() / ClaimRecord::Size);
         QCOMPARE(onFile, stored ? 3 : 2);
         QCOMPARE(s.claimCount(), onFile);
         if (stored) {
             ++storedAnyway;
-            QVERIFY2(st.message().contains(QStringLiteral("vorantix.dat")),
-                     qPrintable(st.message()));
+            QVERIFY2(st.status.message().contains(QStringLiteral("vorantix.dat")),
+                     qPrintable(st.status.message()));
         } else {
             QCOMPARE(readFile(path("vorantix.dat")), claimsBefore);
         }
@@ -407,7 +407,7 @@ void TestClaimStore::readOnlyStoreWritesNothing() {
     QCOMPARE(readFile(path("date.idx")), QByteArray("\x01\x00\x01\x00", 4));
     QVERIFY(!QFileInfo::exists(path("name.idx")));
     QVERIFY(!s.addClaim(claim("C", "01-01-1995")));
-    QVERIFY(!s.DeleteClaim(1));
+    QVERIFY(!s.deleteClaim(1));
     QVERIFY(!s.RebuildIndexes());
     QCOMPARE(QFileInfo(path("vorantix.dat")).size(), 400);
 }

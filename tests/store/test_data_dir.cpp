@@ -80,7 +80,7 @@ void TestDataDir::plantedScratchLinkIsNeverFollowed_data() {
     QTest::newRow("claim file rewrite through temp.fdb")
         << QString::fromLatin1(files::ClaimScratch) << QString::fromLatin1(files::Claims)
         << std::function<FileStatus(const QString&)>(
-               [](const QString& d) { return ClaimStore(d).DeleteClaim(1); });
+               [](const QString& d) { return ClaimStore(d).deleteClaim(1).status; });
     QTest::newRow("settings through vorantix.ini.tmp")
         << QString::fromLatin1(files::Settings) + QStringLiteral(".tmp")
         << QString::fromLatin1(files::Settings)
