@@ -228,6 +228,7 @@ void DetailsDb::close() {
         state_ = State::Missing;
     identities_.clear();
     hashes_.clear();
+    pairedInMemory_.clear();
     verified_ = false;
 }
 
@@ -547,6 +548,12 @@ FileStatus DetailsDb::repair(QByteArrayView claimBytes) {
     hashes_ = fingerprintHashes(claimBytes);
     if (state_ == State::ReadOnly) {
         // Paired in memory only: the file is not written.
+        pairedInMemory_.clear();
+        for (size_t i = 0; i < identities_.size(); ++i)
+            if (identities_[i] != 0)
+                pairedInMemory_.insert(
+                    identities_[i],
+                    claimFingerprint(claimBytes.data() + qsizetype(i) * ClaimRecord::Size));
         verified_ = true;
         return FileStatus::success();
     }
@@ -587,8 +594,10 @@ FileStatus DetailsDb::repair(QByteArrayView claimBytes) {
 }
 
 FileStatus DetailsDb::claimAdded(const ClaimRecord& claim) {
-    if (state_ != State::Open)
+    if (state_ != State::Open) {
+        invalidate(); // a read-only pairing is made again in memory
         return FileStatus::success();
+    }
     if (!verified_)
         return FileStatus::success(); // paired from the claim file when next used
     identities_.push_back(0);
@@ -605,7 +614,11 @@ FileStatus DetailsDb::claimAdded(const ClaimRecord& claim) {
 
 FileStatus DetailsDb::beforeClaimSaved(int position, const ClaimRecord& before,
                                        const ClaimRecord& after) {
-    if (state_ != State::Open || !verified_)
+    if (state_ != State::Open) {
+        invalidate();
+        return FileStatus::success();
+    }
+    if (!verified_)
         return FileStatus::success();
     if (position < 1 || position > int(hashes_.size())) {
         invalidate();
@@ -641,8 +654,10 @@ FileStatus DetailsDb::beforeClaimSaved(int position, const ClaimRecord& before,
 }
 
 FileStatus DetailsDb::claimDeleted(int position) {
-    if (state_ != State::Open)
+    if (state_ != State::Open) {
+        invalidate(); // a read-only pairing is made again in memory
         return FileStatus::success();
+    }
     if (!verified_ || position < 1 || position > int(identities_.size())) {
         invalidate();
         return FileStatus::success();
@@ -671,6 +686,8 @@ FileStatus DetailsDb::claimDeleted(int position) {
 // ---- details ----
 
 bool DetailsDb::fingerprintMatches(qint64 identity, const ClaimRecord& claim) {
+    if (const auto it = pairedInMemory_.constFind(identity); it != pairedInMemory_.cend())
+        return *it == claimFingerprint(claim.data());
     Stmt s(db_, "SELECT fingerprint FROM claim_identity WHERE id = ?");
     s.bind(1, identity);
     if (s.step() != SQLITE_ROW)

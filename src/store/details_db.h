@@ -29,6 +29,7 @@
 #include "store/records.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -235,6 +236,9 @@ class DetailsDb {
     std::vector<qint64> identities_;
     std::vector<quint64> hashes_;
     std::array<InsurerProfile, 2> profiles_;
+    // A read-only file paired again: the fingerprints it would have been
+    // given, by identity.
+    QHash<qint64, QByteArray> pairedInMemory_;
 };
 
 } // namespace vx
