@@ -9,6 +9,7 @@
 #include "store/backups.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
+#include "store/details_db.h"
 #include "store/list_files.h"
 #include "store/startup_checks.h"
 #include "ui_util/filtered_edit.h"
@@ -136,8 +137,30 @@ void Program::finishStartUp() {
     firstStartFiles_.clear();
     // 11. The ordered tables.
     check(store().load());
+    openClaimDetails();
     // The follow-up notice, once the claims are loaded.
     remindFollowUp();
+}
+
+void Program::openClaimDetails() {
+    // A failure to read the claim file has been shown by the load.
+    (void)store().openDetails();
+    DetailsDb& details = store().details();
+    if (details.state() == DetailsDb::State::ReadOnly && !details.message().isEmpty()) {
+        messageBox(main, details.message(), QStringLiteral("CLAIM DETAILS"), Buttons::Ok,
+                   Icon::Information);
+        return;
+    }
+    if (details.state() != DetailsDb::State::Damaged)
+        return;
+    if (messageBox(main,
+                   details.message() +
+                       QStringLiteral(" Selecting YES sets the file aside (renamed with "
+                                      "today's date) and starts a new one. Set it aside?"),
+                   QStringLiteral("CLAIM DETAILS"), Buttons::YesNoDefaultNo,
+                   Icon::Exclamation) != Answer::Yes)
+        return;
+    check(details.setAside(clock::today()));
 }
 
 void Program::shutDown() {

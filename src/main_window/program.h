@@ -116,6 +116,10 @@ class Program : public AppContext {
     void onMainResized();
 
   private:
+    // program.cpp: the claims' details opened and paired with the claim
+    // file; a file that cannot be used is named, and set aside when the user
+    // agrees.
+    void openClaimDetails();
     // program_claims.cpp: the lists files read for the main window, kept
     // for the windows made later; createClaimWindows makes the new-claim
     // window and the lists windows and fills their lists from them.
