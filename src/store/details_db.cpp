@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -812,17 +813,29 @@ FileStatus DetailsDb::read(int position, const ClaimRecord& claim, ClaimDetails&
 
 FileStatus DetailsDb::write(int position, const ClaimRecord& claim, const ClaimDetails& details,
                             QByteArrayView claimBytes) {
-    if (state_ == State::Missing && details.isEmpty())
-        return FileStatus::success();
-    if (FileStatus st = ensureOpen(claimBytes); !st)
-        return st;
     const int count = int(claimBytes.size() / ClaimRecord::Size);
-    if (position < 1 || position > count || position > int(identities_.size()) ||
+    if (position < 1 || position > count ||
         std::memcmp(claimBytes.data() + qsizetype(position - 1) * ClaimRecord::Size +
                         FingerprintOffset,
                     claim.data() + FingerprintOffset, FingerprintSize) != 0)
         return FileStatus::failure(path(), QStringLiteral("the claim is not the one in the claim "
                                                           "file"));
+    return writeMany({{position, details}}, claimBytes);
+}
+
+FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>& details,
+                                QByteArrayView claimBytes) {
+    if (state_ == State::Missing && std::all_of(details.begin(), details.end(),
+                                                [](const auto& d) { return d.second.isEmpty(); }))
+        return FileStatus::success();
+    if (FileStatus st = ensureOpen(claimBytes); !st)
+        return st;
+    const int count = int(claimBytes.size() / ClaimRecord::Size);
+    if (count != int(identities_.size()))
+        return FileStatus::failure(path(), QStringLiteral("the pairing is not in step"));
+    for (const auto& [position, d] : details)
+        if (position < 1 || position > count)
+            return FileStatus::failure(path(), QStringLiteral("no claim %1").arg(position));
     const std::vector<qint64> oldIdentities = identities_;
     const auto undo = [&](FileStatus st) {
         rollback();
@@ -831,33 +844,39 @@ FileStatus DetailsDb::write(int position, const ClaimRecord& claim, const ClaimD
     };
     if (!begin())
         return undo(failure(QStringLiteral("starting a change")));
-    qint64 id = identityAt(position);
-    if (id != 0 && !fingerprintMatches(id, claim))
-        return undo(FileStatus::failure(path(), QStringLiteral("the pairing is not in step")));
-    if (details.isEmpty()) {
-        if (id != 0) {
-            Stmt d(db_, "DELETE FROM claim_identity WHERE id = ?");
-            d.bind(1, id);
-            if (!d.run())
-                return undo(failure(QStringLiteral("writing the details")));
-            identities_[size_t(position - 1)] = 0;
-            if (FileStatus st = storePairing(); !st)
-                return undo(st);
+    bool pairingChanged = false;
+    for (const auto& [position, d] : details) {
+        const ClaimRecord claim =
+            ClaimRecord::fromBytes(claimBytes.data() + qsizetype(position - 1) * ClaimRecord::Size);
+        qint64 id = identityAt(position);
+        if (id != 0 && !fingerprintMatches(id, claim))
+            return undo(FileStatus::failure(path(), QStringLiteral("the pairing is not in step")));
+        if (d.isEmpty()) {
+            if (id != 0) {
+                Stmt del(db_, "DELETE FROM claim_identity WHERE id = ?");
+                del.bind(1, id);
+                if (!del.run())
+                    return undo(failure(QStringLiteral("writing the details")));
+                identities_[size_t(position - 1)] = 0;
+                pairingChanged = true;
+            }
+            continue;
         }
-        return commit() ? FileStatus::success() : undo(failure(QString()));
-    }
-    if (id == 0) {
-        Stmt s(db_, "INSERT INTO claim_identity(fingerprint) VALUES(?)");
-        s.bindBlob(1, claimFingerprint(claim.data()));
-        if (!s.run())
-            return undo(failure(QStringLiteral("writing the details")));
-        id = sqlite3_last_insert_rowid(db_);
-        identities_[size_t(position - 1)] = id;
-        if (FileStatus st = storePairing(); !st)
+        if (id == 0) {
+            Stmt ins(db_, "INSERT INTO claim_identity(fingerprint) VALUES(?)");
+            ins.bindBlob(1, claimFingerprint(claim.data()));
+            if (!ins.run())
+                return undo(failure(QStringLiteral("writing the details")));
+            id = sqlite3_last_insert_rowid(db_);
+            identities_[size_t(position - 1)] = id;
+            pairingChanged = true;
+        }
+        if (FileStatus st = writeDetails(id, d); !st)
             return undo(st);
     }
-    if (FileStatus st = writeDetails(id, details); !st)
-        return undo(st);
+    if (pairingChanged)
+        if (FileStatus st = storePairing(); !st)
+            return undo(st);
     if (FileStatus st = commit(); !st) {
         identities_ = oldIdentities;
         return st;

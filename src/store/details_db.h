@@ -35,6 +35,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -183,6 +184,10 @@ class DetailsDb {
     // pair first when the pairing is not known to be in step.
     FileStatus write(int position, const ClaimRecord& claim, const ClaimDetails& details,
                      QByteArrayView claimBytes);
+    // Writes the details of many claims (position, details) in one change:
+    // all or none.
+    FileStatus writeMany(const std::vector<std::pair<int, ClaimDetails>>& details,
+                         QByteArrayView claimBytes);
     // The statuses of every position (index position - 1), read in one pass.
     FileStatus readStatuses(int claimCount, std::vector<PositionStatus>& out);
 
