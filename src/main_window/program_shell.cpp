@@ -11,6 +11,7 @@
 #include "reports/frm_mem_dates.h"
 #include "store/backup.h"
 #include "store/backups.h"
+#include "store/details_db.h"
 #include "ui_util/frm_about.h"
 #include "ui_util/frm_read_me.h"
 
@@ -96,6 +97,9 @@ void Program::restoreSavedCopy(const QString& name) {
         check(restored, owner);
         return;
     }
+    // The details as they were go back with the claims (a copy made before
+    // the claims had details leaves those of now, paired again).
+    check(store().details().restoreFrom(backups::detailsCopyPath(dir(), name)), owner);
     if (!rebuildAfterRestore(owner))
         return;
     if (savedCopies)

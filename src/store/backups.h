@@ -62,6 +62,10 @@ QString listText(const SavedCopy& copy);
 
 // ---- file work in a data directory ----
 
+// The claims' details as they were when the copy `name` was made
+// ("vorantix-...db" beside "vorantix-...dat"); the file may not exist.
+QString detailsCopyPath(const QString& dir, const QString& name);
+
 // The copies of dir's folder, newest first; a missing folder has none.
 FileStatus listSavedCopies(const QString& dir, std::vector<SavedCopy>& out);
 

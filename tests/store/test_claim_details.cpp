@@ -3,6 +3,7 @@
 // that ends at any step; a damaged or newer file never stops the claims.
 #include "common/support.h"
 #include "platform/file_ops.h"
+#include "store/backups.h"
 #include "store/claim_store.h"
 #include "store/details_db.h"
 
@@ -371,25 +372,33 @@ void TestClaimDetails::damagedFileLeavesTheClaimsWorking() {
 void TestClaimDetails::savedCopyCarriesTheDetails() {
     QTemporaryDir tmp;
     makeFolder(tmp.path());
-    const QString copy = tmp.filePath(QStringLiteral("copy.db"));
-    const QByteArray dat = readFile(tmp.filePath(QStringLiteral("vorantix.dat")));
+    const QDateTime first(QDate(2026, 12, 1), QTime(8, 0));
+    QString made;
+    QVERIFY(backups::storeDatedCopy(tmp.path(), first, 2, &made));
+    const QString side = backups::detailsCopyPath(tmp.path(), made);
+    QVERIFY(side.endsWith(QStringLiteral("/backups/vorantix-2026-12-01-080000.db")));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(side).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0600));
     {
         ClaimStore store(tmp.path());
         QVERIFY(store.load());
-        QVERIFY(store.details().backupTo(copy));
         QVERIFY(store.deleteClaim(1));
         QVERIFY(store.writeDetails(1, ClaimDetails{}));
-        // Both put back, the claim file first, then the details.
-        writeFile(tmp.filePath(QStringLiteral("vorantix.dat")), dat);
-        QVERIFY(store.details().restoreFrom(copy));
+        // File > Restore from a Saved Copy: the claims, then their details,
+        // then the rebuild that follows every restore.
+        bool restored = false;
+        QVERIFY(backups::restoreSavedCopy(tmp.path(), made, first.addDays(1), 2, &restored));
+        QVERIFY(restored);
+        QVERIFY(store.details().restoreFrom(side));
         QVERIFY(store.RebuildIndexes());
     }
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(copy).constData(), &st), 0);
-    QCOMPARE(st.st_mode & 0777, mode_t(0600));
     const Seen s = startAndLook(tmp.path());
     QCOMPARE(s.shown, (QStringList{"claim-a", "claim-b", "claim-c", "claim-d"}));
     QCOMPARE(s.lone, QStringList{});
+    // A copy pruned takes its details along.
+    QVERIFY(backups::storeDatedCopy(tmp.path(), first.addDays(2), 1));
+    QVERIFY(!QFile::exists(side));
 }
 
 QTEST_GUILESS_MAIN(TestClaimDetails)
