@@ -1,5 +1,6 @@
 #include "main_window/program.h"
 
+#include "claims/frm_lone_details.h"
 #include "main_window/frm_main.h"
 #include "platform/clock.h"
 #include "platform/gui_first_paint.h"
@@ -151,8 +152,10 @@ void Program::openClaimDetails() {
                    Icon::Information);
         return;
     }
-    if (details.state() != DetailsDb::State::Damaged)
+    if (details.state() != DetailsDb::State::Damaged) {
+        offerLoneDetails();
         return;
+    }
     if (messageBox(main,
                    details.message() +
                        QStringLiteral(" Selecting YES sets the file aside (renamed with "
@@ -161,6 +164,23 @@ void Program::openClaimDetails() {
                    Icon::Exclamation) != Answer::Yes)
         return;
     check(details.setAside(clock::today()));
+}
+
+void Program::offerLoneDetails() {
+    std::vector<DetailsWithoutClaim> lone;
+    if (!store().details().withoutClaim(lone) || lone.empty())
+        return;
+    if (messageBox(main,
+                   QStringLiteral("The details of %1 kept without a claim: their claim is no "
+                                  "longer in the claim file. Show them now?")
+                       .arg(lone.size() == 1 ? QStringLiteral("one claim are")
+                                             : QStringLiteral("%1 claims are").arg(lone.size())),
+                   QStringLiteral("CLAIM DETAILS"), Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return;
+    if (!loneDetails)
+        loneDetails = new FrmLoneDetails(*this, main);
+    if (loneDetails->refresh())
+        loneDetails->show();
 }
 
 void Program::shutDown() {

@@ -34,6 +34,7 @@ class FrmAbout;
 class FrmSavedCopies;
 class FrmYearSummary;
 class FrmFollowUp;
+class FrmLoneDetails;
 class DataDirLock;
 
 class Program : public AppContext {
@@ -77,6 +78,8 @@ class Program : public AppContext {
     QPointer<FrmSavedCopies> savedCopies;
     QPointer<FrmYearSummary> yearSummary;
     QPointer<FrmFollowUp> followUp;
+    // Details without a claim, offered at start-up when there are some.
+    QPointer<FrmLoneDetails> loneDetails;
 
     // ---- actions of the main window's buttons and menus ----
     // program_claims.cpp
@@ -120,6 +123,7 @@ class Program : public AppContext {
     // file; a file that cannot be used is named, and set aside when the user
     // agrees.
     void openClaimDetails();
+    void offerLoneDetails();
     // program_claims.cpp: the lists files read for the main window, kept
     // for the windows made later; createClaimWindows makes the new-claim
     // window and the lists windows and fills their lists from them.

@@ -3,6 +3,7 @@
 // the log newest first, refusals of dates and amounts that cannot be read,
 // Escape leaving everything as it was, keyboard and screen reader names.
 #include "claims/frm_claim_details.h"
+#include "claims/frm_lone_details.h"
 #include "claims/frm_update.h"
 #include "common/support.h"
 #include "main_window/frm_main.h"
@@ -38,6 +39,8 @@ class TestFrmClaimDetails : public QObject {
     void unreadableEntriesAreRefused();
     void escapeLeavesEverything();
     void mnemonicsAndNames();
+    void detailsWithoutAClaim_data();
+    void detailsWithoutAClaim();
 
   private:
     FrmClaimDetails* openDetails();
@@ -259,6 +262,59 @@ void TestFrmClaimDetails::mnemonicsAndNames() {
         w->grab().save(shots + QStringLiteral("/claim_details_dark_14pt.png"));
         p->updateWindow()->grab().save(shots + QStringLiteral("/update_with_details_button.png"));
     }
+}
+
+void TestFrmClaimDetails::detailsWithoutAClaim_data() {
+    QTest::addColumn<bool>("attach");
+    QTest::newRow("attached to a claim") << true;
+    QTest::newRow("discarded") << false;
+}
+
+// Bob's claim has details; an older claim file without it is put back by
+// hand; the next start offers the details kept without a claim.
+void TestFrmClaimDetails::detailsWithoutAClaim() {
+    QFETCH(bool, attach);
+    ClaimDetails bobs;
+    bobs.insurer[0].status = ClaimStatus::Denied;
+    bobs.log = {{QDate(2026, 3, 2), QStringLiteral("called about Bob's claim")}};
+    QVERIFY(p->store().writeDetails(2, bobs));
+    p->shutDown();
+    p.reset();
+    const QString dat = dir->filePath(QStringLiteral("vorantix.dat"));
+    vxtest::writeFile(dat, vxtest::twoClaimFile().left(vx::ClaimRecord::Size));
+    msgtest::queueAnswer(Answer::Yes);
+    p = std::make_unique<Program>(dir->path());
+    QVERIFY(p->startUp());
+    p->finishStartUp();
+    QCOMPARE(msgtest::calls().size(), 1);
+    QVERIFY(msgtest::calls().first().text.contains(QStringLiteral("one claim")));
+    FrmLoneDetails* w = p->loneDetails;
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->LstLone->count(), 1);
+    QVERIFY(w->LstLone->item(0)->text().startsWith(QStringLiteral("Bob  02-20-2026  Dr. Smith")));
+    if (const QString shots = qEnvironmentVariable("VORANTIX_DETAILS_SHOTS");
+        !shots.isEmpty() && attach)
+        w->grab().save(shots + QStringLiteral("/details_without_a_claim.png"));
+    msgtest::clearCalls();
+    if (attach) {
+        // A claim that is not there is refused; claim 1 takes them.
+        QTest::keyClicks(w->TxtClaimNumber, QStringLiteral("2"));
+        QTest::keyClick(w->TxtClaimNumber, Qt::Key_Return);
+        QCOMPARE(msgtest::calls().size(), 1);
+        w->TxtClaimNumber->setText(QStringLiteral("1"));
+        QTest::keyClick(w->TxtClaimNumber, Qt::Key_Return);
+    } else {
+        msgtest::queueAnswer(Answer::Yes);
+        w->CmndDiscard->click();
+        QCOMPARE(msgtest::calls().last().buttons, Buttons::YesNoDefaultNo);
+    }
+    QVERIFY(!w->isVisible());
+    ClaimDetails claim1;
+    QVERIFY(p->store().readDetails(1, claim1));
+    QCOMPARE(claim1, attach ? bobs : ClaimDetails{});
+    std::vector<DetailsWithoutClaim> lone;
+    QVERIFY(p->store().details().withoutClaim(lone));
+    QVERIFY(lone.empty());
 }
 
 QTEST_MAIN(TestFrmClaimDetails)
