@@ -154,7 +154,7 @@ class Stmt {
     ~Stmt() { sqlite3_finalize(s_); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
-    bool ok() const { return rc_ == SQLITE_OK; }
+    bool ok() const { return rc_ == SQLITE_OK && s_ != nullptr; }
     void bind(int i, qint64 v) { sqlite3_bind_int64(s_, i, v); }
     void bindNull(int i) { sqlite3_bind_null(s_, i); }
     void bind(int i, const QString& v) {
@@ -165,8 +165,11 @@ class Stmt {
         sqlite3_bind_blob(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
     }
     // SQLITE_ROW, SQLITE_DONE or an error.
-    int step() { return ok() ? sqlite3_step(s_) : rc_; }
+    int step() { return ok() ? sqlite3_step(s_) : (rc_ == SQLITE_OK ? SQLITE_ERROR : rc_); }
     bool run() {
+        // A statement that could not be prepared (a damaged schema) fails.
+        if (!s_)
+            return false;
         const int rc = step();
         sqlite3_reset(s_);
         sqlite3_clear_bindings(s_);
