@@ -31,6 +31,22 @@ FollowUpInput followUpInput(const Preferences& prefs, const QDate& asOf) {
     return in;
 }
 
+void addDetails(FollowUpInput& in, DetailsDb& details, QByteArrayView claims) {
+    const QByteArrayView whole = claims.first(claims.size() - claims.size() % ClaimRecord::Size);
+    if (!details.pairedWith(whole))
+        return;
+    auto statuses = std::make_shared<std::vector<PositionStatus>>();
+    if (!details.readStatuses(int(whole.size() / ClaimRecord::Size), *statuses))
+        return;
+    in.statuses = std::move(statuses);
+    const std::array<InsurerProfile, 2> profiles = details.profiles();
+    for (int i = 0; i < 2; ++i)
+        if (!profiles[size_t(i)].name.isEmpty())
+            in.appealDays[size_t(i)] = profiles[size_t(i)].appealDays;
+    if (!profiles[0].name.isEmpty())
+        in.filingDays = profiles[0].filingDays;
+}
+
 AgingGroup agingGroup(std::optional<int> days) {
     if (!days || *days < 0)
         return AgingGroup::Unknown;
@@ -196,6 +212,8 @@ struct FollowUpRows::Source {
     QDate asOf;
     int thresholdDays = 0;
     InsurerMedian median;
+    std::shared_ptr<const std::vector<PositionStatus>> statuses;
+    int insurer = -1; // whose "more information requested" marks the rows
     bool made = false;
     std::vector<FollowUpRow> rows;
     void make();
@@ -234,7 +252,7 @@ void FollowUpRows::Source::make() {
         row.paid = k.paid;
         const qint64 group = k.key >> GroupShift;
         const qint64 day = k.key & ((qint64(1) << GroupShift) - 1);
-        if (kind == FollowUpKind::NotFiled) {
+        if (kind == FollowUpKind::NotFiled || kind == FollowUpKind::DeniedAppeal) {
             row.deadlineGroup = DeadlineGroup(group);
             if (day != Unknown) {
                 row.deadline = QDate::fromJulianDay(day);
@@ -250,6 +268,9 @@ void FollowUpRows::Source::make() {
             row.overThreshold =
                 kind != FollowUpKind::ReadySecondary && row.days && *row.days > thresholdDays;
             row.overTwiceMedian = median.known() && row.days && *row.days > median.twiceMedian;
+            if (statuses && insurer >= 0 && size_t(k.index) < statuses->size())
+                row.infoRequested = (*statuses)[size_t(k.index)].status[size_t(insurer)] ==
+                                    ClaimStatus::InfoRequested;
         }
         rows.push_back(row);
     }
@@ -283,7 +304,8 @@ namespace {
 // 1 to 4, the turnarounds, the dates to check and the counts, each in the
 // order of the claims.
 struct Partial {
-    Pending pending[4];
+    // Sections 1 to 4, then "Denied: appeal by".
+    Pending pending[5];
     std::vector<int> primaryDays, secondaryDays;
     std::vector<DateToCheck> dates;
     int overThreshold = 0;
@@ -301,7 +323,14 @@ struct ScanInput {
     int filingDays = 0;
     int thresholdDays = 0;
     bool usesSecondary = false;
+    const std::vector<PositionStatus>* statuses = nullptr;
+    std::array<int, 2> appealDays{180, 180};
 };
+
+// Where pending[s] goes.
+constexpr FollowUpKind PendingSections[5] = {
+    FollowUpKind::WaitingPrimary, FollowUpKind::WaitingSecondary, FollowUpKind::ReadySecondary,
+    FollowUpKind::NotFiled, FollowUpKind::DeniedAppeal};
 
 void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
     const qint64 asOf = in.asOf;
@@ -313,6 +342,17 @@ void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
         p.keys.reserve(qMin<size_t>(end - begin, RunLength));
     for (size_t i = begin; i < end; ++i) {
         const ClaimRecord& c = in.claims[i];
+        const PositionStatus* status =
+            in.statuses && i < in.statuses->size() ? &(*in.statuses)[i] : nullptr;
+        const auto statusAt = [status](int insurer) {
+            return status ? status->status[size_t(insurer)] : ClaimStatus::NotFiled;
+        };
+        // A claim closed at the primary insurer needs nothing more.
+        if (statusAt(0) == ClaimStatus::Closed)
+            continue;
+        const bool closedSecondary = statusAt(1) == ClaimStatus::Closed;
+        const bool deniedPrimary = statusAt(0) == ClaimStatus::Denied;
+        const bool deniedSecondary = statusAt(1) == ClaimStatus::Denied;
         FieldDate d[5];
         for (int f = 0; f < 5; ++f)
             d[f] = readField(c, fields[f], in.asOfDate);
@@ -346,16 +386,34 @@ void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
             return sent.usable(asOf) && asOf - sent.day > in.thresholdDays;
         };
         const int index = int(i);
-        if (pSent.state != FieldDate::Empty && pRet.state == FieldDate::Empty) {
+        if (pSent.state != FieldDate::Empty && pRet.state == FieldDate::Empty && !deniedPrimary) {
             out.pending[0].add(0, dayOf(pSent, asOf), c, index);
             waitingLong = longWait(pSent);
         }
-        if (sSent.state != FieldDate::Empty && sRet.state == FieldDate::Empty) {
+        if (sSent.state != FieldDate::Empty && sRet.state == FieldDate::Empty && !deniedSecondary &&
+            !closedSecondary) {
             out.pending[1].add(0, dayOf(sSent, asOf), c, index);
             waitingLong = waitingLong || longWait(sSent);
         }
-        if (in.usesSecondary && pRet.state != FieldDate::Empty && sSent.state == FieldDate::Empty)
+        if (in.usesSecondary && pRet.state != FieldDate::Empty && sSent.state == FieldDate::Empty &&
+            !closedSecondary)
             out.pending[2].add(0, dayOf(pRet, asOf), c, index);
+        // Denied: the appeal deadline of the primary's denial, else of the
+        // secondary's; none known without the EOB date.
+        if (deniedPrimary || (deniedSecondary && !closedSecondary)) {
+            const int insurer = deniedPrimary ? 0 : 1;
+            const QDate eob = status->eobDate[size_t(insurer)];
+            qint64 group = qint64(DeadlineGroup::Unknown), day = Unknown;
+            if (eob.isValid()) {
+                const qint64 deadline = eob.toJulianDay() + in.appealDays[size_t(insurer)];
+                const int left = int(deadline - asOf);
+                group = qint64(left < 0 ? DeadlineGroup::Past
+                                        : (left <= DueSoonDays ? DeadlineGroup::DueSoon
+                                                               : DeadlineGroup::Later));
+                day = deadline;
+            }
+            out.pending[4].add(group, day, c, index);
+        }
         if (pSent.state == FieldDate::Empty) {
             qint64 group = qint64(DeadlineGroup::Unknown), day = Unknown;
             if (claimDate.usable(asOf)) {
@@ -421,6 +479,7 @@ template <typename T> void append(std::vector<T>& to, std::vector<T>&& from) {
 struct FollowUpBuild::State {
     FollowUpReport report;
     ScanInput scan;
+    std::shared_ptr<const std::vector<PositionStatus>> statuses;
     std::shared_ptr<Runs> runs; // a large file read by more than one thread
     bool finished = false;
 };
@@ -453,6 +512,10 @@ FollowUpBuild::FollowUpBuild(const QByteArray& records, const FollowUpInput& in)
             break;
         }
     r.sections[size_t(FollowUpKind::ReadySecondary)].shown = scan.usesSecondary;
+    state_->statuses = in.statuses;
+    scan.statuses = in.statuses.get();
+    scan.appealDays = in.appealDays;
+    r.sections[size_t(FollowUpKind::DeniedAppeal)].shown = in.statuses != nullptr;
 
     const int threads = threadsFor(claims.size(), in.threads);
     if (threads > 1) {
@@ -487,21 +550,21 @@ FollowUpReport FollowUpBuild::finish() {
             n += std::invoke(member, p).size();
         return n;
     };
-    size_t keys[4];
-    for (int s = 0; s < 4; ++s)
+    size_t keys[5];
+    for (int s = 0; s < 5; ++s)
         keys[s] = total([s](Partial& p) -> std::vector<Key>& { return p.pending[s].keys; });
     const size_t primaryCount = total(&Partial::primaryDays);
     const size_t secondaryCount = total(&Partial::secondaryDays);
     const size_t dateCount = total(&Partial::dates);
     Partial all = std::move(parts[0]);
-    for (int s = 0; s < 4; ++s)
+    for (int s = 0; s < 5; ++s)
         all.pending[s].keys.reserve(keys[s]);
     all.primaryDays.reserve(primaryCount);
     all.secondaryDays.reserve(secondaryCount);
     all.dates.reserve(dateCount);
     for (size_t i = 1; i < parts.size(); ++i) {
         Partial& p = parts[i];
-        for (int s = 0; s < 4; ++s) {
+        for (int s = 0; s < 5; ++s) {
             append(all.pending[s].keys, std::move(p.pending[s].keys));
             all.pending[s].cost = addMoney(all.pending[s].cost, p.pending[s].cost);
             all.pending[s].paid = addMoney(all.pending[s].paid, p.pending[s].paid);
@@ -521,8 +584,8 @@ FollowUpReport FollowUpBuild::finish() {
         r.primary = {int(all.primaryDays.size()), twiceMedianOf(all.primaryDays)};
     if (!all.secondaryDays.empty())
         r.secondary = {int(all.secondaryDays.size()), twiceMedianOf(all.secondaryDays)};
-    for (int s = 0; s < 4; ++s) {
-        FollowUpSection& section = r.sections[size_t(s)];
+    for (int s = 0; s < 5; ++s) {
+        FollowUpSection& section = r.sections[size_t(PendingSections[s])];
         section.cost = all.pending[s].cost;
         section.paid = all.pending[s].paid;
         auto source = std::make_shared<FollowUpRows::Source>();
@@ -531,8 +594,11 @@ FollowUpReport FollowUpBuild::finish() {
         source->kind = section.kind;
         source->asOf = r.asOf;
         source->thresholdDays = state_->scan.thresholdDays;
-        if (s < 2)
+        if (s < 2) {
             source->median = s == 0 ? r.primary : r.secondary;
+            source->statuses = state_->statuses;
+            source->insurer = s;
+        }
         section.rows.source = std::move(source);
     }
     std::vector<DateToCheck>& dates = r.sections[size_t(FollowUpKind::DatesToCheck)].dates;
@@ -610,7 +676,7 @@ QString medianText(const char* who, const InsurerMedian& m) {
 }
 
 const char* const SectionKeys[] = {"waiting primary", "waiting secondary", "ready secondary",
-                                   "not filed", "dates to check"};
+                                   "not filed",       "dates to check",    "denied"};
 
 QString csvAmount(Money m) {
     const bool negative = m < 0;
@@ -635,6 +701,8 @@ QString followUpSectionTitle(FollowUpKind k) {
         return QStringLiteral("NOT YET FILED");
     case FollowUpKind::DatesToCheck:
         return QStringLiteral("DATES TO CHECK");
+    case FollowUpKind::DeniedAppeal:
+        return QStringLiteral("Denied: appeal by");
     }
     return QString();
 }
@@ -673,9 +741,11 @@ QString followUpHeading(FollowUpKind k) {
     const QString start =
         rowStart(QStringLiteral("NUM"), QStringLiteral("CLAIM DATE"), QStringLiteral("NAME"),
                  QStringLiteral("PROVIDER"), QStringLiteral("COST"), QStringLiteral("PAID"));
-    if (k == FollowUpKind::NotFiled)
-        return deadlineLine(start, QStringLiteral("DEADLINE"), QStringLiteral("DAYS LEFT"),
-                            QString());
+    if (k == FollowUpKind::NotFiled || k == FollowUpKind::DeniedAppeal)
+        return deadlineLine(start,
+                            k == FollowUpKind::NotFiled ? QStringLiteral("DEADLINE")
+                                                        : QStringLiteral("APPEAL BY"),
+                            QStringLiteral("DAYS LEFT"), QString());
     return agedLine(start,
                     k == FollowUpKind::ReadySecondary ? QStringLiteral("RETURNED")
                                                       : QStringLiteral("SENT"),
@@ -686,12 +756,14 @@ QString followUpRowLine(FollowUpKind k, const FollowUpRow& row) {
     const QString start =
         rowStart(FormatRecordNumber(row.recordNumber), row.claimDate(), row.name(), row.provider(),
                  FormatAmount(row.cost), FormatAmount(row.paid));
-    if (k == FollowUpKind::NotFiled)
+    if (k == FollowUpKind::NotFiled || k == FollowUpKind::DeniedAppeal)
         return deadlineLine(start,
                             row.deadline.isValid() ? formatLongDate(row.deadline) : QString(),
                             days(row.daysLeft), deadlineStatus(row.deadlineGroup));
-    return agedLine(start, row.dateText(), days(row.days), agingGroupText(row.aging),
-                    row.overTwiceMedian ? QStringLiteral("*") : QString());
+    QString mark = row.overTwiceMedian ? QStringLiteral("*") : QString();
+    if (row.infoRequested)
+        mark += (mark.isEmpty() ? QString() : QStringLiteral(" ")) + InfoRequestedMark;
+    return agedLine(start, row.dateText(), days(row.days), agingGroupText(row.aging), mark);
 }
 
 QString followUpDateLine(const DateToCheck& d) {
@@ -786,7 +858,7 @@ QByteArray followUpCsv(const FollowUpReport& r) {
         }
         const bool waiting =
             s.kind == FollowUpKind::WaitingPrimary || s.kind == FollowUpKind::WaitingSecondary;
-        const bool filed = s.kind != FollowUpKind::NotFiled;
+        const bool filed = s.kind != FollowUpKind::NotFiled && s.kind != FollowUpKind::DeniedAppeal;
         auto yesNo = [](bool b) { return b ? QByteArray("yes") : QByteArray("no"); };
         for (const FollowUpRow& row : s.rows) {
             QList<QByteArray> cells;

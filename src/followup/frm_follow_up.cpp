@@ -1,5 +1,6 @@
 #include "followup/frm_follow_up.h"
 
+#include "claims/frm_claim_details.h"
 #include "claims/validation.h"
 #include "context/app_context.h"
 #include "followup/followup_print.h"
@@ -53,6 +54,10 @@ class SectionModel : public QAbstractTableModel {
         endResetModel();
     }
     bool dates() const { return s_->kind == FollowUpKind::DatesToCheck; }
+    // Rows with a deadline: not yet filed, and denied (the appeal's).
+    bool deadlines() const {
+        return s_->kind == FollowUpKind::NotFiled || s_->kind == FollowUpKind::DeniedAppeal;
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : s_->count();
@@ -62,7 +67,7 @@ class SectionModel : public QAbstractTableModel {
             return 0;
         if (dates())
             return 4;
-        return s_->kind == FollowUpKind::NotFiled ? 9 : 10;
+        return deadlines() ? 9 : 10;
     }
 
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -79,8 +84,10 @@ class SectionModel : public QAbstractTableModel {
         }
         static const char* const names[] = {"#",    "Claim date", "Name", "Provider", "Cost",
                                             "Paid", "Sent",       "Days", "Age",      "Mark"};
-        if (s_->kind == FollowUpKind::NotFiled && section >= Date) {
+        if (deadlines() && section >= Date) {
             static const char* const deadline[] = {"Deadline", "Days left", "Status"};
+            if (s_->kind == FollowUpKind::DeniedAppeal && section == Date)
+                return QStringLiteral("Appeal by");
             return QString::fromLatin1(deadline[section - Date]);
         }
         if (s_->kind == FollowUpKind::ReadySecondary && section == Date)
@@ -146,7 +153,7 @@ class SectionModel : public QAbstractTableModel {
         default:
             break;
         }
-        if (s_->kind == FollowUpKind::NotFiled) {
+        if (deadlines()) {
             if (c == Date)
                 return r.deadline.isValid() ? formatLongDate(r.deadline) : QString();
             if (c == Days)
@@ -164,6 +171,8 @@ class SectionModel : public QAbstractTableModel {
         case Group:
             return agingGroupText(r.aging);
         default:
+            if (r.infoRequested)
+                return (r.overTwiceMedian ? QStringLiteral("* ") : QString()) + InfoRequestedMark;
             return r.overTwiceMedian ? QStringLiteral("*") : QString();
         }
     }
@@ -220,8 +229,10 @@ class CellDelegate : public QStyledItemDelegate {
 
 // Tab captions; the digits are the mnemonics.
 QString tabCaption(const FollowUpSection& s) {
-    static const char* const names[] = {"&1 Primary", "&2 Secondary", "&3 Ready for secondary",
-                                        "&4 Not yet filed", "&5 Dates to check"};
+    static const char* const names[] = {
+        "&1 Primary",       "&2 Secondary",      "&3 Ready for secondary",
+        "&4 Not yet filed", "&5 Dates to check", "&6 Denied: appeal by"};
+    static_assert(std::size(names) == FollowUpSectionCount);
     return QStringLiteral("%1 (%2)").arg(QLatin1String(names[int(s.kind)])).arg(s.count());
 }
 
@@ -245,7 +256,8 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context) {
     // The claims are read by threads of the pool while the window is made.
     const LoadedPreferences prefs = loadPreferences(context_.dir());
-    const FollowUpInput in = followUpInput(prefs.preferences);
+    FollowUpInput in = followUpInput(prefs.preferences);
+    addDetails(in, context_.store().details(), context_.store().claimBytes());
     FollowUpBuild build(context_.store().claimBytes(), in);
 
     setObjectName(QStringLiteral("FrmFollowUp"));
@@ -340,6 +352,12 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     print->setShortcutContext(Qt::WindowShortcut);
     connect(print, &QAction::triggered, this, &FrmFollowUp::onCmndPrintClicked);
     addAction(print);
+    // Ctrl+D: the CLAIM DETAILS of the claim of the selected row.
+    auto* details = new QAction(this);
+    details->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    details->setShortcutContext(Qt::WindowShortcut);
+    connect(details, &QAction::triggered, this, &FrmFollowUp::openSelectedDetails);
+    addAction(details);
 
     // Wide enough for every column of the widest section (99 characters and
     // their margins, see ensureView) and the frames and margins around them,
@@ -377,6 +395,7 @@ void FrmFollowUp::refresh() {
     // The claims as the store holds them, as for the reports: every change
     // made through the program has reached them when its window is done.
     FollowUpInput in;
+    addDetails(in, context_.store().details(), context_.store().claimBytes());
     in.filingDays = SpinFiling->value();
     in.thresholdDays = SpinThreshold->value();
     report_ = buildFollowUp(context_.store().claimBytes(), in);
@@ -497,8 +516,10 @@ QTableView* FrmFollowUp::ensureView(Section* sec) {
     std::vector<int> widths = {5, 10, 10, 26, 9, 9, 10, 9, 7, 4};
     if (s.kind == FollowUpKind::DatesToCheck)
         widths = {5, 18, 12, 20};
-    else if (s.kind == FollowUpKind::NotFiled)
+    else if (s.kind == FollowUpKind::NotFiled || s.kind == FollowUpKind::DeniedAppeal)
         widths = {5, 10, 10, 26, 9, 9, 10, 9, 13}; // status "PAST DEADLINE"
+    else if (s.kind == FollowUpKind::WaitingPrimary || s.kind == FollowUpKind::WaitingSecondary)
+        widths.back() = 16; // the mark "* INFO REQUESTED"
     for (size_t i = 0; i < widths.size(); ++i)
         sec->view->setColumnWidth(int(i), widths[i] * ch + ch + 8);
     const FollowUpKind kind = s.kind;
@@ -542,6 +563,30 @@ void FrmFollowUp::onCmndSaveClicked() {
                                       QStringLiteral(" could not be written."));
     context_.check(st, this);
     refresh();
+}
+
+int FrmFollowUp::selectedRecordNumber() const {
+    const int tab = Tabs->currentIndex();
+    if (tab < 0 || size_t(tab) >= sections_.size() || !sections_[size_t(tab)]->view)
+        return 0;
+    const QModelIndex current = sections_[size_t(tab)]->view->currentIndex();
+    return current.isValid() ? recordNumberAt(sections_[size_t(tab)]->kind, current.row()) : 0;
+}
+
+void FrmFollowUp::openSelectedDetails() {
+    const int n = selectedRecordNumber();
+    if (n < 1)
+        return;
+    if (!details_) {
+        details_ = new FrmClaimDetails(context_, this);
+        // A status saved there moves the claim between the sections.
+        connect(details_, &FrmClaimDetails::saved, this, [this] { refresh(); });
+    }
+    details_->openFor(n);
+}
+
+FrmClaimDetails* FrmFollowUp::detailsWindow() const {
+    return details_;
 }
 
 void FrmFollowUp::keyPressEvent(QKeyEvent* event) {

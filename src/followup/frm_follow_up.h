@@ -3,13 +3,14 @@
 // file, one tab each, with their counts and sums, the insurers' medians and
 // the marked claims; Print; the window's settings (filing period, threshold,
 // start-up reminder), kept in vorantix.cfg.  Enter or a double click on a
-// claim asks for the update window on it.
+// claim asks for the update window on it; Ctrl+D opens its CLAIM DETAILS.
 //
 // Also the start-up reminder: a notice, never modal, that says how many
 // claims are due, with a button that opens the window.
 
 #include "followup/followup_model.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +26,7 @@ class QTableView;
 namespace vx {
 
 class AppContext;
+class FrmClaimDetails;
 
 // The help topic of the window in "vorantix.hlp".
 constexpr int FollowUpHelpTopic = 31;
@@ -46,6 +48,12 @@ class FrmFollowUp : public QWidget {
     // The list of a section (made now if its tab was never shown); nullptr
     // when the section is not shown.
     QTableView* view(FollowUpKind section);
+    // The record number of the selected row of the shown tab; 0 for none.
+    int selectedRecordNumber() const;
+    // Ctrl+D: the CLAIM DETAILS window of the selected claim; after a save
+    // the sections are made again.
+    void openSelectedDetails();
+    FrmClaimDetails* detailsWindow() const;
 
     QLabel* LblTitle = nullptr;
     QLabel* LblSummary = nullptr;
@@ -77,6 +85,7 @@ class FrmFollowUp : public QWidget {
     AppContext& context_;
     FollowUpReport report_;
     std::vector<std::unique_ptr<Section>> sections_;
+    QPointer<FrmClaimDetails> details_;
 };
 
 // The notice of claims that are due: nullptr (and nothing shown) when the

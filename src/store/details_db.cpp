@@ -887,6 +887,11 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
     return FileStatus::success();
 }
 
+bool DetailsDb::pairedWith(QByteArrayView claimBytes) const {
+    return verified_ && (state_ == State::Open || state_ == State::ReadOnly) &&
+           fingerprintHashes(claimBytes) == hashes_;
+}
+
 FileStatus DetailsDb::readStatuses(int claimCount, std::vector<PositionStatus>& out) {
     out.assign(size_t(qMax(0, claimCount)), PositionStatus{});
     if ((state_ != State::Open && state_ != State::ReadOnly) || !verified_)

@@ -188,6 +188,9 @@ class DetailsDb {
     // all or none.
     FileStatus writeMany(const std::vector<std::pair<int, ClaimDetails>>& details,
                          QByteArrayView claimBytes);
+    // True when the pairing is in step with exactly these claims (a
+    // snapshot of the claim file that may be older than the file).
+    bool pairedWith(QByteArrayView claimBytes) const;
     // The statuses of every position (index position - 1), read in one pass.
     FileStatus readStatuses(int claimCount, std::vector<PositionStatus>& out);
 
