@@ -31,14 +31,12 @@ FollowUpInput followUpInput(const Preferences& prefs, const QDate& asOf) {
     return in;
 }
 
-void addDetails(FollowUpInput& in, DetailsDb& details, QByteArrayView claims) {
-    const QByteArrayView whole = claims.first(claims.size() - claims.size() % ClaimRecord::Size);
-    if (!details.pairedWith(whole))
+void addDetails(FollowUpInput& in, DetailsDb& details, const QByteArray& claims) {
+    if (claims.size() % ClaimRecord::Size != 0 || !details.pairedWith(claims))
         return;
-    auto statuses = std::make_shared<std::vector<PositionStatus>>();
-    if (!details.readStatuses(int(whole.size() / ClaimRecord::Size), *statuses))
+    in.statuses = details.followUpStatuses();
+    if (!in.statuses)
         return;
-    in.statuses = std::move(statuses);
     const std::array<InsurerProfile, 2> profiles = details.profiles();
     for (int i = 0; i < 2; ++i)
         if (!profiles[size_t(i)].name.isEmpty())

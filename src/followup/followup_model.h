@@ -58,9 +58,9 @@ struct FollowUpInput {
 // The statuses and the insurers' periods of the claims' details: the
 // primary insurer's filing period, when one is set, in place of the
 // preferences'.
-// `claims`: the records the report is built from; the statuses are used only
-// when the details are paired with exactly those.
-void addDetails(FollowUpInput& in, DetailsDb& details, QByteArrayView claims);
+// `claims`: the records the report is built from (whole records); the
+// statuses are used only when the details are paired with exactly those.
+void addDetails(FollowUpInput& in, DetailsDb& details, const QByteArray& claims);
 // The periods of the preferences file.
 FollowUpInput followUpInput(const Preferences& prefs, const QDate& asOf = QDate());
 
