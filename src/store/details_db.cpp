@@ -144,6 +144,15 @@ static_assert(std::size(Migrations) == DetailsDb::SchemaVersion);
 
 const char* const Tables[] = {"claim_identity",    "pairing",   "insurer_status",
                               "household_payment", "log_entry", "insurer_profile"};
+// The columns each table must have (a later version may add more).
+const char* const Columns[][7] = {
+    {"id", "fingerprint", "previous_fingerprint"},
+    {"id", "claim_count", "identities", "hashes"},
+    {"claim", "insurer", "status", "claim_number", "eob_date", "denial_reason"},
+    {"claim", "paid_date", "method", "amount"},
+    {"id", "claim", "entry_date", "text"},
+    {"insurer", "name", "filing_days", "appeal_days"},
+};
 
 QString isoText(const QDate& d) {
     return d.isValid() ? d.toString(Qt::ISODate) : QString();
@@ -358,6 +367,8 @@ FileStatus DetailsDb::open() {
             return damaged(QStringLiteral("not a details file"));
         if (version > 0 && ours != int(std::size(Tables)))
             return damaged(QStringLiteral("tables are missing"));
+        if (version > 0 && !hasColumns())
+            return damaged(QStringLiteral("columns are missing"));
         if (version < SchemaVersion) {
             if (readOnly)
                 return damaged(QStringLiteral("an older file that cannot be brought forward here"));
@@ -389,6 +400,23 @@ FileStatus DetailsDb::open() {
 
 bool DetailsDb::exec(const QByteArray& sql) {
     return exec(sql.constData());
+}
+
+bool DetailsDb::hasColumns() {
+    for (size_t t = 0; t < std::size(Tables); ++t) {
+        QStringList found;
+        Stmt s(db_, "SELECT name FROM pragma_table_info(?)");
+        s.bind(1, QString::fromLatin1(Tables[t]));
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW)
+            found << s.text(0);
+        if (rc != SQLITE_DONE)
+            return false;
+        for (const char* c : Columns[t])
+            if (c && !found.contains(QLatin1String(c)))
+                return false;
+    }
+    return true;
 }
 
 FileStatus DetailsDb::loadPairing(bool& found) {

@@ -235,6 +235,8 @@ class DetailsDb {
     bool exec(const char* sql);
     bool exec(const QByteArray& sql);
     FileStatus loadPairing(bool& found);
+    // Every table has the columns this version reads and writes.
+    bool hasColumns();
     FileStatus storePairing();
     FileStatus repair(QByteArrayView claimBytes);
     FileStatus loadProfiles();
