@@ -905,11 +905,22 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
     if (FileStatus st = ensureOpen(claimBytes); !st)
         return st;
     const int count = int(claimBytes.size() / ClaimRecord::Size);
-    if (count != int(identities_.size()))
-        return FileStatus::failure(path(), QStringLiteral("the pairing is not in step"));
     for (const auto& [position, d] : details)
         if (position < 1 || position > count)
             return FileStatus::failure(path(), QStringLiteral("no claim %1").arg(position));
+    // A claim file changed by a path that did not keep the pairing in step
+    // is paired again first.
+    bool inStep = count == int(identities_.size());
+    for (size_t i = 0; inStep && i < details.size(); ++i) {
+        const int p = details[i].first;
+        inStep = hashes_[size_t(p - 1)] ==
+                 fingerprintHash(claimBytes.data() + qsizetype(p - 1) * ClaimRecord::Size);
+    }
+    if (!inStep)
+        if (FileStatus st = verify(claimBytes); !st)
+            return st;
+    if (count != int(identities_.size()))
+        return FileStatus::failure(path(), QStringLiteral("the pairing is not in step"));
     const std::vector<qint64> oldIdentities = identities_;
     const auto undo = [&](FileStatus st) {
         rollback();

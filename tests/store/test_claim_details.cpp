@@ -4,6 +4,7 @@
 #include "common/support.h"
 #include "platform/file_ops.h"
 #include "store/backups.h"
+#include "store/claim_import.h"
 #include "store/claim_store.h"
 #include "store/details_db.h"
 
@@ -112,6 +113,7 @@ class TestClaimDetails : public QObject {
     void fileIsOwnerOnlyWithRollbackJournal();
     void detailsFollowTheStoresChanges();
     void olderCopyPutBackByHand();
+    void importAndItsUndo();
     void killedAtEveryStep_data();
     void killedAtEveryStep();
     void damagedFileLeavesTheClaimsWorking_data();
@@ -207,6 +209,33 @@ void TestClaimDetails::olderCopyPutBackByHand() {
     // Claim a was deleted with its details; b, c and d pair again (b by its
     // member, date, provider and cost); e's are kept without a claim.
     QCOMPARE(s.shown, (QStringList{"", "claim-b", "claim-c", "claim-d"}));
+    QCOMPARE(s.lone, QStringList{"claim-e"});
+}
+
+// An import fills claim b's insurer fields and adds claim e; then its undo.
+void TestClaimDetails::importAndItsUndo() {
+    QTemporaryDir tmp;
+    makeFolder(tmp.path());
+    ClaimStore store(tmp.path());
+    QVERIFY(store.load());
+    QVERIFY(store.openDetails());
+    ImportChange change;
+    ClaimRecord b = fixtureClaims()[1];
+    b.setRecordNumber(2);
+    b.setText(ClaimRecord::PrimarySent, QStringLiteral("02-03-2026"));
+    change.fills = {b};
+    ClaimRecord e = makeClaim({"Eve", "05-01-2026", "Lab", "claim-e", 100});
+    e.setRecordNumber(5);
+    change.adds = {e};
+    const QDateTime now(QDate(2026, 12, 1), QTime(8, 0));
+    QVERIFY(applyImport(store, change, now));
+    QVERIFY(store.writeDetails(5, detailsFor(e)));
+    Seen s = startAndLook(tmp.path());
+    QCOMPARE(s.shown, (QStringList{"claim-a", "claim-b", "claim-c", "claim-d", "claim-e"}));
+    QVERIFY(undoLastImport(store, now.addSecs(60)));
+    QVERIFY(store.writeDetails(2, ClaimDetails{}));
+    s = startAndLook(tmp.path());
+    QCOMPARE(s.shown, (QStringList{"claim-a", "", "claim-c", "claim-d"}));
     QCOMPARE(s.lone, QStringList{"claim-e"});
 }
 
