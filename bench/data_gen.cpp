@@ -1,5 +1,8 @@
 #include "data_gen.h"
 
+#include "store/claim_store.h"
+#include "store/details_db.h"
+
 #include "platform/file_ops.h"
 #include "store/dates.h"
 #include "store/list_files.h"
@@ -217,6 +220,34 @@ void writeHousehold(const QString& dir, const Household& h) {
         providers += vx::fixedWidth(p, vx::ProviderRecordSize);
     put(vx::files::Names, names);
     put(vx::files::Providers, providers);
+}
+
+void writeHouseholdDetails(const QString& dir, const Household& h) {
+    std::vector<std::pair<int, vx::ClaimDetails>> all;
+    all.reserve(h.claims.size());
+    for (size_t i = 0; i < h.claims.size(); ++i) {
+        vx::ClaimDetails d;
+        d.insurer[0].status = vx::ClaimStatus(int(i % vx::ClaimStatusCount));
+        d.insurer[0].claimNumber = QStringLiteral("IC-%1").arg(i * 7919 % 1000003);
+        d.insurer[0].eobDate = QDate(2020, 1, 1).addDays(qint64(i % 1500));
+        if (d.insurer[0].status == vx::ClaimStatus::Denied)
+            d.insurer[0].denialReason = QStringLiteral("not a covered service");
+        d.insurer[1].status = vx::ClaimStatus(int((i / 3) % vx::ClaimStatusCount));
+        d.payment = vx::HouseholdPayment{QDate(2020, 1, 1).addDays(qint64(i % 1400)),
+                                         vx::PaymentMethod(int(i % 6) + 1), vx::Money(i) * 100};
+        const QDate day = QDate(2020, 2, 1).addDays(qint64(i % 1300));
+        d.log = {{day.addDays(20), QStringLiteral("called, reprocessing, ref %1").arg(i)},
+                 {day.addDays(10), QStringLiteral("letter received")},
+                 {day, QStringLiteral("sent to the insurer")}};
+        all.emplace_back(int(i) + 1, std::move(d));
+    }
+    vx::ClaimStore store(dir);
+    QByteArray bytes;
+    if (!vx::fileops::readAll(vx::dataPath(dir, QString::fromLatin1(vx::files::Claims)), bytes))
+        qFatal("cannot read the claim file in %s", qPrintable(dir));
+    const vx::FileStatus st = store.details().writeMany(all, bytes);
+    if (!st)
+        qFatal("cannot write the details: %s", qPrintable(st.message()));
 }
 
 vx::ClaimRecord extraClaim(const Household& h) {

@@ -32,4 +32,8 @@ void writeHousehold(const QString& dir, const Household& h);
 // One more claim, as typed into the new-claim window.
 vx::ClaimRecord extraClaim(const Household& h);
 
+// Details for every claim of the household written there (in one change):
+// both insurers' statuses, the household's payment and three log entries.
+void writeHouseholdDetails(const QString& dir, const Household& h);
+
 } // namespace vxbench

@@ -29,6 +29,7 @@
 #include "platform/file_ops.h"
 #include "platform/gui_message_box.h"
 #include "store/claim_store.h"
+#include "store/details_db.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -298,6 +299,40 @@ Row deleteCase(const Options& o, const QString& root, const Household& h) {
                    QStringLiteral("ClaimStore::deleteClaim(1) vs reading the claim file once and "
                                   "rewriting it and the three index files once each, all through "
                                   "the store's replace"));
+}
+
+Row deleteDetailsCase(const Options& o, const QString& root, const Household& h) {
+    const QString plain = caseDir(root, QStringLiteral("delete-plain"));
+    const QString detailed = caseDir(root, QStringLiteral("delete-details"));
+    for (const QString& dir : {plain, detailed}) {
+        writeHousehold(dir, h);
+        must(vx::ClaimStore(dir).RebuildIndexes(), "rebuild");
+    }
+    writeHouseholdDetails(detailed, h);
+    Snapshot a, b;
+    a.take(detailed, {vx::files::Claims, vx::files::DateIndex, vx::files::NameIndex,
+                      vx::files::ProviderIndex, vx::files::Details});
+    b.take(plain, {vx::files::Claims, vx::files::DateIndex, vx::files::NameIndex,
+                   vx::files::ProviderIndex});
+    // As in the program, the details were opened at start-up.
+    std::unique_ptr<vx::ClaimStore> store;
+    const auto m = alternate(
+        reps(o, 15),
+        [&] {
+            a.restore();
+            b.restore();
+            store = std::make_unique<vx::ClaimStore>(detailed);
+            must(store->openDetails(), "open details");
+        },
+        [&] { must(store->deleteClaim(1).status, "deleteClaim"); },
+        [&] {
+            vx::ClaimStore plainStore(plain);
+            must(plainStore.deleteClaim(1).status, "deleteClaim");
+        });
+    return timeRow(QStringLiteral("delete claim 1 of 32767, with details"), m, 1.5,
+                   QStringLiteral("ClaimStore::deleteClaim(1) with vorantix.db holding details "
+                                  "for every claim (opened as at start-up; claim 1's details go "
+                                  "with it, the pairing follows) vs the same without details"));
 }
 
 #if __has_include("reports/gui_report_text_view.h")
@@ -599,9 +634,9 @@ int main(int argc, char** argv) {
     QCommandLineOption onlyOpt(
         QStringLiteral("only"),
         QStringLiteral("Run only these cases (rebuild, rebuild2000, "
-                       "startup, add, delete, report, summary, followup, import, memory, "
-                       "process-household, process-noindex, "
-                       "process-empty)."),
+                       "startup, add, delete, delete-details, report, summary, followup, "
+                       "followup-details, import, memory, process-household, process-noindex, "
+                       "process-empty, process-details)."),
         QStringLiteral("NAMES"));
     QCommandLineOption quickOpt(QStringLiteral("quick"), QStringLiteral("Fewer repetitions."));
     parser.addOption(jsonOpt);
@@ -641,10 +676,16 @@ int main(int argc, char** argv) {
         {"startup", [&] { return startupCase(o, root, h); }},
         {"add", [&] { return addCase(o, root, h); }},
         {"delete", [&] { return deleteCase(o, root, h); }},
+        {"delete-details", [&] { return deleteDetailsCase(o, root, h); }},
         {"report", [&] { return reportCase(o, root, h); }},
         {"summary", [&] { return yearSummaryCase(o.quick, root, h); }},
         {"followup",
          [&] { return followUpCase(caseDir(root, QStringLiteral("followup")), h, reps(o, 9)); }},
+        {"followup-details",
+         [&] {
+             return followUpCase(caseDir(root, QStringLiteral("followup-details")), h, reps(o, 9),
+                                 true);
+         }},
         {"import", [&] { return importCase(root, reps(o, 7)); }},
         {"memory", [&] { return memoryCase(o, root, h); }},
         {"process-household",
@@ -655,6 +696,7 @@ int main(int argc, char** argv) {
          }},
         {"process-empty",
          [&] { return processStartupCase(ProcessStart::EmptyFolder, reps(o, 15), root, h); }},
+        {"process-details", [&] { return processDetailsStartupCase(reps(o, 15), root, h); }},
     };
     for (const Case& c : cases) {
         if (!wanted(o, QString::fromLatin1(c.key)))

@@ -215,4 +215,44 @@ Row processStartupCase(ProcessStart kind, int runs, const QString& root, const H
     return r;
 }
 
+Row processDetailsStartupCase(int runs, const QString& root, const Household& h) {
+    const QString plain = root + QStringLiteral("/process-plain");
+    const QString detailed = root + QStringLiteral("/process-details");
+    for (const QString& dir : {plain, detailed}) {
+        QDir().mkpath(dir);
+        writeHousehold(dir, h);
+        must(vx::ClaimStore(dir).RebuildIndexes(), "rebuild");
+    }
+    writeHouseholdDetails(detailed, h);
+    const QByteArray ours = QByteArrayLiteral(VORANTIX_PROGRAM_PATH);
+    timeStart(ours, {}, plain);
+    timeStart(ours, {}, detailed);
+    std::vector<double> a, b, open;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(timeStart(ours, {}, detailed));
+        b.push_back(timeStart(ours, {}, plain));
+        // What the start-up does with the details once the window is painted.
+        vx::ClaimStore store(detailed);
+        must(store.load(), "load");
+        open.push_back(timeMs([&] { must(store.openDetails(), "open details"); }));
+    }
+    Row r;
+    r.name = QStringLiteral("whole-process start-up, household, with details");
+    r.unit = QStringLiteral("ms");
+    r.ours = median(a);
+    r.baseline = median(b);
+    r.ratio = *r.ours / *r.baseline;
+    r.target = QStringLiteral("<= 1.1");
+    r.pass = *r.ratio <= 1.1;
+    r.note = QStringLiteral("fresh vorantix process until its first paint, on the household with "
+                            "vorantix.db (statuses, payment and three log entries for each of "
+                            "the %1 claims) vs the same household without, %2 alternating runs "
+                            "each, medians; after the paint the start-up opens the details and "
+                            "checks their pairing with the claim file: %3 ms in process")
+                 .arg(h.claims.size())
+                 .arg(runs)
+                 .arg(median(open), 0, 'f', 2);
+    return r;
+}
+
 } // namespace vxbench

@@ -20,4 +20,8 @@ enum class ProcessStart {
 // not timed.  The data live in a folder of their own under root.
 Row processStartupCase(ProcessStart kind, int runs, const QString& root, const Household& h);
 
+// The household with details for every claim against the same household
+// without, both with their index files, alternating.
+Row processDetailsStartupCase(int runs, const QString& root, const Household& h);
+
 } // namespace vxbench

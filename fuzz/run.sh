@@ -17,7 +17,7 @@ seconds="${1:-${FUZZ_SECONDS:-300}}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(claim_store name_list provider_list report_list patient_file settings preferences dates amounts copy_names csv_import fhir_import)
+  targets=(claim_store name_list provider_list report_list patient_file settings preferences dates amounts copy_names csv_import fhir_import details_db)
 fi
 
 cmake -S "$here/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -33,6 +33,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t" "$build/artifacts/$t"
   max_len=4096
   [ "$t" = claim_store ] && max_len=16384
+  [ "$t" = details_db ] && max_len=65536
   (
     cd "$build/artifacts/$t"
     "$build/fuzz_$t" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \

@@ -11,6 +11,7 @@
 #include "store/backups.h"
 #include "store/claim_store.h"
 #include "store/dates.h"
+#include "store/details_db.h"
 #include "store/list_files.h"
 #include "store/money.h"
 #include "store/page_preferences.h"
@@ -376,6 +377,73 @@ QString copyNameInput(QByteArrayView data) {
     return {};
 }
 
+// The claims the details input is paired with.
+QByteArray detailsClaims() {
+    QByteArray out;
+    const char* const rows[3][3] = {{"Ann", "01-05-2026", "Clinic"},
+                                    {"Bob", "02-01-2026", "Dr. Smith"},
+                                    {"Ann", "01-05-2026", "Clinic"}};
+    for (int i = 0; i < 3; ++i) {
+        ClaimRecord c;
+        c.setRecordNumber(i + 1);
+        c.setText(ClaimRecord::Name, QString::fromLatin1(rows[i][0]));
+        c.setText(ClaimRecord::ClaimDate, QString::fromLatin1(rows[i][1]));
+        c.setText(ClaimRecord::Provider, QString::fromLatin1(rows[i][2]));
+        c.setText(ClaimRecord::Notes, QStringLiteral("claim %1").arg(i + 1));
+        out.append(c.data(), ClaimRecord::Size);
+    }
+    return out;
+}
+
+// "vorantix.db": the input is the whole file, beside three claims.  Whatever
+// it holds, the claims work and the claim file is untouched; details written
+// read back as written, or the write fails naming the file.
+QString detailsInput(const QString& dir, QByteArrayView data) {
+    emptyDir(dir);
+    const QByteArray claims = detailsClaims();
+    put(dir, files::Claims, claims);
+    put(dir, files::Details, data);
+    ClaimStore store(dir);
+    if (FileStatus st = store.load(); !st)
+        return fail(QStringLiteral("the claims did not load"), st);
+    const FileStatus opened = store.openDetails();
+    DetailsDb& db = store.details();
+    if (db.state() == DetailsDb::State::Damaged && !db.message().contains(db.path()))
+        return QStringLiteral("the message of a damaged file does not name it");
+    if (!opened && opened.fileName != db.path())
+        return fail(QStringLiteral("a failure to open names another file"), opened);
+    for (int n = 1; n <= 3; ++n) {
+        ClaimDetails d;
+        (void)store.readDetails(n, d);
+    }
+    std::vector<DetailsWithoutClaim> lone;
+    (void)db.withoutClaim(lone);
+    QStringList problems;
+    (void)db.integrityCheck(problems);
+    ClaimDetails mine;
+    mine.insurer[1].status = ClaimStatus::Appealed2;
+    mine.log = {{QDate(2026, 3, 2), QStringLiteral("called")}};
+    const FileStatus wrote = store.writeDetails(2, mine);
+    if (wrote) {
+        ClaimDetails back;
+        if (FileStatus st = store.readDetails(2, back); !st || !(back == mine))
+            return fail(QStringLiteral("details written did not read back"), st);
+    } else if (wrote.fileName != db.path()) {
+        return fail(QStringLiteral("a failed write names another file"), wrote);
+    }
+    if (get(dir, files::Claims) != claims)
+        return QStringLiteral("the details changed the claim file");
+    // The claims work: a delete renumbers them with their details.
+    if (!store.deleteClaim(1))
+        return QStringLiteral("a claim could not be deleted beside the details");
+    if (wrote) {
+        ClaimDetails moved;
+        if (FileStatus st = store.readDetails(1, moved); !st || !(moved == mine))
+            return fail(QStringLiteral("details did not follow their claim"), st);
+    }
+    return {};
+}
+
 // What must hold of any reader's result and of the plan made from it.
 QString checkImported(const import::ReadResult& r) {
     if (!r.error.isEmpty() && (!r.claims.empty() || !r.refused.empty()))
@@ -457,6 +525,7 @@ const std::vector<Target>& targets() {
         {"dates", [](const QString&, QByteArrayView d) { return dateInput(d); }},
         {"amounts", [](const QString&, QByteArrayView d) { return amountInput(d); }},
         {"copy_names", [](const QString&, QByteArrayView d) { return copyNameInput(d); }},
+        {"details_db", detailsInput},
         {"csv_import", [](const QString&, QByteArrayView d) { return csvImportInput(d); }},
         {"fhir_import", [](const QString&, QByteArrayView d) { return fhirImportInput(d); }},
     };

@@ -31,6 +31,10 @@ QString settingsInput(const QString& dir, QByteArrayView data);
 // The preferences file "vorantix.cfg": the input is the whole file.
 QString preferencesInput(const QString& dir, QByteArrayView data);
 
+// The details database "vorantix.db": the input is the whole file, beside a
+// claim file of three claims.
+QString detailsInput(const QString& dir, QByteArrayView data);
+
 // Value inputs (no files): the input is the typed text, read as Latin-1.
 QString dateInput(QByteArrayView data);
 QString amountInput(QByteArrayView data);

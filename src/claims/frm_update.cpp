@@ -1,5 +1,6 @@
 #include "claims/frm_update.h"
 
+#include "claims/frm_claim_details.h"
 #include "claims/frm_date_sel.h"
 #include "claims/validation.h"
 #include "context/app_context.h"
@@ -428,6 +429,9 @@ void FrmUpdate::buildControls() {
     CmndSave = button(this, "CmndSave", QStringLiteral("&Save"), 2760, 6000, 1080, 480);
     CmndEdit = button(this, "CmndEdit", QStringLiteral("Edi&t"), 3960, 6000, 1080, 480);
     CmndDone = button(this, "CmndDone", QStringLiteral("&Done"), 8040, 6000, 1080, 480);
+    CmndDetails = button(this, "CmndDetails", QStringLiteral("Deta&ils..."), 5160, 6000, 1200, 480);
+    CmndDetails->setAccessibleDescription(
+        QStringLiteral("Statuses at the insurers, the household's payment and the log"));
     CmndDone->installEventFilter(this);
 
     SurfaceText = new QLabel(this);
@@ -446,6 +450,22 @@ void FrmUpdate::buildControls() {
     connect(CmndClear, &QPushButton::clicked, this, &FrmUpdate::onCmndClearClicked);
     connect(CmndDel, &QPushButton::clicked, this, &FrmUpdate::onCmndDelClicked);
     connect(CmndDone, &QPushButton::clicked, this, &FrmUpdate::onCmndDoneClicked);
+    connect(CmndDetails, &QPushButton::clicked, this, &FrmUpdate::onCmndDetailsClicked);
+}
+
+FrmClaimDetails* FrmUpdate::detailsWindow() const {
+    return details_;
+}
+
+void FrmUpdate::onCmndDetailsClicked() {
+    // The details of the claim as stored; typed changes not yet saved do not
+    // change which claim that is.
+    const int n = shown_.recordNumber();
+    if (n < 1)
+        return;
+    if (!details_)
+        details_ = new FrmClaimDetails(context_, this);
+    details_->openFor(n);
 }
 
 void FrmUpdate::buildCues() {

@@ -24,6 +24,7 @@ class FilteredLineEdit;
 class FilteredTextEdit;
 class FrmCue1;
 class FrmCue2;
+class FrmClaimDetails;
 class FrmDateSel;
 class AppContext;
 
@@ -91,6 +92,8 @@ class FrmUpdate : public QWidget {
     bool recordChanged() const { return recordChanged_; }
     bool sortKeysChanged() const { return sortKeysChanged_; }
     FrmDateSel* dateSelector() const;
+    // The CLAIM DETAILS window, once Details has made it.
+    FrmClaimDetails* detailsWindow() const;
     // The shown claim's position in the current sort order (1-based).
     int currentPosition() const { return currentPosition_; }
 
@@ -120,6 +123,8 @@ class FrmUpdate : public QWidget {
     QPushButton* CmndSave = nullptr;
     QPushButton* CmndEdit = nullptr;
     QPushButton* CmndDone = nullptr;
+    // Opens the CLAIM DETAILS window of the shown claim.
+    QPushButton* CmndDetails = nullptr;
     std::array<QLabel*, 10> LblCue{};
     FrmCue1* Cue1 = nullptr;
     FrmCue2* Cue2 = nullptr;
@@ -158,6 +163,7 @@ class FrmUpdate : public QWidget {
     void onCmndClearClicked();
     void onCmndDelClicked();
     void onCmndDoneClicked();
+    void onCmndDetailsClicked();
     void onFieldClicked(Box box);
     void onDateFocusOut(Box box);
     // The check of a date box (as its focus leaves it, or at Save): true
@@ -206,6 +212,7 @@ class FrmUpdate : public QWidget {
     bool doneHeldForGuard_ = false;
     CueController* cues_ = nullptr;
     QPointer<FrmDateSel> dateSel_;
+    QPointer<FrmClaimDetails> details_;
     int currentPosition_ = 0;
 };
 

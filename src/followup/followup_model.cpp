@@ -32,6 +32,20 @@ FollowUpInput followUpInput(const Preferences& prefs, const QDate& asOf) {
     return in;
 }
 
+void addDetails(FollowUpInput& in, DetailsDb& details, const QByteArray& claims) {
+    if (claims.size() % ClaimRecord::Size != 0 || !details.pairedWith(claims))
+        return;
+    in.statuses = details.followUpStatuses();
+    if (!in.statuses)
+        return;
+    const std::array<InsurerProfile, 2> profiles = details.profiles();
+    for (int i = 0; i < 2; ++i)
+        if (!profiles[size_t(i)].name.isEmpty())
+            in.appealDays[size_t(i)] = profiles[size_t(i)].appealDays;
+    if (!profiles[0].name.isEmpty())
+        in.filingDays = profiles[0].filingDays;
+}
+
 QString followUpSettingsSource(const Preferences& prefs, bool damaged, bool exists) {
     const QString file = QLatin1String(Preferences::FileName);
     if (!exists)
@@ -237,6 +251,8 @@ struct FollowUpRows::Source {
     int thresholdDays = 0;
     int filingDays = 0;
     InsurerMedian median;
+    std::shared_ptr<const std::vector<PositionStatus>> statuses;
+    int insurer = -1; // whose "more information requested" marks the rows
     bool made = false;
     std::vector<FollowUpRow> rows;
     void make();
@@ -275,7 +291,7 @@ void FollowUpRows::Source::make() {
         row.paid = k.paid;
         const qint64 group = k.key >> GroupShift;
         const qint64 day = k.key & ((qint64(1) << GroupShift) - 1);
-        if (kind == FollowUpKind::NotFiled) {
+        if (kind == FollowUpKind::NotFiled || kind == FollowUpKind::DeniedAppeal) {
             row.deadlineGroup = DeadlineGroup(group);
             if (day != Unknown) {
                 row.deadline = QDate::fromJulianDay(day);
@@ -300,6 +316,9 @@ void FollowUpRows::Source::make() {
             row.aging = agingGroup(row.days);
             row.overThreshold = row.days && *row.days > thresholdDays;
             row.overTwiceMedian = median.known() && row.days && *row.days > median.twiceMedian;
+            if (statuses && insurer >= 0 && size_t(k.index) < statuses->size())
+                row.infoRequested = (*statuses)[size_t(k.index)].status[size_t(insurer)] ==
+                                    ClaimStatus::InfoRequested;
         }
         rows.push_back(row);
     }
@@ -343,7 +362,8 @@ namespace {
 // 1 to 4, the turnarounds, the dates to check and the counts, each in the
 // order of the claims.
 struct Partial {
-    Pending pending[4];
+    // Sections 1 to 4, then "Denied: appeal by".
+    Pending pending[5];
     std::vector<int> primaryDays, secondaryDays;
     std::vector<DateToCheck> dates;
     int overThreshold = 0;
@@ -363,7 +383,14 @@ struct ScanInput {
     int filingDays = 0;
     int thresholdDays = 0;
     bool usesSecondary = false;
+    const std::vector<PositionStatus>* statuses = nullptr;
+    std::array<int, 2> appealDays{180, 180};
 };
+
+// Where pending[s] goes.
+constexpr FollowUpKind PendingSections[5] = {
+    FollowUpKind::WaitingPrimary, FollowUpKind::WaitingSecondary, FollowUpKind::ReadySecondary,
+    FollowUpKind::NotFiled, FollowUpKind::DeniedAppeal};
 
 void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
     const qint64 asOf = in.asOf;
@@ -375,6 +402,17 @@ void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
         p.keys.reserve(qMin<size_t>(end - begin, RunLength));
     for (size_t i = begin; i < end; ++i) {
         const ClaimRecord& c = in.claims[i];
+        const PositionStatus* status =
+            in.statuses && i < in.statuses->size() ? &(*in.statuses)[i] : nullptr;
+        const auto statusAt = [status](int insurer) {
+            return status ? status->status[size_t(insurer)] : ClaimStatus::NotFiled;
+        };
+        // A claim closed at the primary insurer needs nothing more.
+        if (statusAt(0) == ClaimStatus::Closed)
+            continue;
+        const bool closedSecondary = statusAt(1) == ClaimStatus::Closed;
+        const bool deniedPrimary = statusAt(0) == ClaimStatus::Denied;
+        const bool deniedSecondary = statusAt(1) == ClaimStatus::Denied;
         FieldDate d[5];
         for (int f = 0; f < 5; ++f)
             d[f] = readField(c, fields[f], in.asOfDate);
@@ -435,15 +473,29 @@ void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
             return deadlineGroupOf(left);
         };
         const int index = int(i);
-        if (!primaryUnsent && pRet.state == FieldDate::Empty) {
+        if (!primaryUnsent && pRet.state == FieldDate::Empty && !deniedPrimary) {
             out.pending[0].add(0, dayOf(pSent, asOf), c, index);
             waitingLong = longWait(pSent);
         }
-        if (!secondaryUnsent && sRet.state == FieldDate::Empty) {
+        if (!secondaryUnsent && sRet.state == FieldDate::Empty && !deniedSecondary &&
+            !closedSecondary) {
             out.pending[1].add(0, dayOf(sSent, asOf), c, index);
             waitingLong = waitingLong || longWait(sSent);
         }
-        if (in.usesSecondary && pRet.state != FieldDate::Empty && secondaryUnsent) {
+        // Denied: the appeal deadline of the primary's denial, else of the
+        // secondary's; none known without the EOB date.
+        if (deniedPrimary || (deniedSecondary && !closedSecondary)) {
+            const int insurer = deniedPrimary ? 0 : 1;
+            const QDate eob = status->eobDate[size_t(insurer)];
+            qint64 group = qint64(DeadlineGroup::Unknown), day = Unknown;
+            if (eob.isValid()) {
+                day = eob.toJulianDay() + in.appealDays[size_t(insurer)];
+                group = qint64(deadlineGroupOf(day - asOf));
+            }
+            out.pending[4].add(group, day, c, index);
+        }
+        if (in.usesSecondary && pRet.state != FieldDate::Empty && secondaryUnsent &&
+            !closedSecondary) {
             // Only what the primary left unpaid is the secondary's to pay.
             const Money cost = c.money(ClaimRecord::Cost);
             const Money primaryPaid = c.money(ClaimRecord::PrimaryAmount);
@@ -514,6 +566,7 @@ template <typename T> void append(std::vector<T>& to, std::vector<T>&& from) {
 struct FollowUpBuild::State {
     FollowUpReport report;
     ScanInput scan;
+    std::shared_ptr<const std::vector<PositionStatus>> statuses;
     std::shared_ptr<Runs> runs; // a large file read by more than one thread
     bool finished = false;
 };
@@ -546,6 +599,10 @@ FollowUpBuild::FollowUpBuild(const QByteArray& records, const FollowUpInput& in)
             break;
         }
     r.sections[size_t(FollowUpKind::ReadySecondary)].shown = scan.usesSecondary;
+    state_->statuses = in.statuses;
+    scan.statuses = in.statuses.get();
+    scan.appealDays = in.appealDays;
+    r.sections[size_t(FollowUpKind::DeniedAppeal)].shown = in.statuses != nullptr;
 
     const int threads = threadsFor(claims.size(), in.threads);
     if (threads > 1) {
@@ -580,21 +637,21 @@ FollowUpReport FollowUpBuild::finish() {
             n += std::invoke(member, p).size();
         return n;
     };
-    size_t keys[4];
-    for (int s = 0; s < 4; ++s)
+    size_t keys[5];
+    for (int s = 0; s < 5; ++s)
         keys[s] = total([s](Partial& p) -> std::vector<Key>& { return p.pending[s].keys; });
     const size_t primaryCount = total(&Partial::primaryDays);
     const size_t secondaryCount = total(&Partial::secondaryDays);
     const size_t dateCount = total(&Partial::dates);
     Partial all = std::move(parts[0]);
-    for (int s = 0; s < 4; ++s)
+    for (int s = 0; s < 5; ++s)
         all.pending[s].keys.reserve(keys[s]);
     all.primaryDays.reserve(primaryCount);
     all.secondaryDays.reserve(secondaryCount);
     all.dates.reserve(dateCount);
     for (size_t i = 1; i < parts.size(); ++i) {
         Partial& p = parts[i];
-        for (int s = 0; s < 4; ++s) {
+        for (int s = 0; s < 5; ++s) {
             append(all.pending[s].keys, std::move(p.pending[s].keys));
             all.pending[s].cost = addMoney(all.pending[s].cost, p.pending[s].cost);
             all.pending[s].paid = addMoney(all.pending[s].paid, p.pending[s].paid);
@@ -620,8 +677,8 @@ FollowUpReport FollowUpBuild::finish() {
         r.primary = {int(all.primaryDays.size()), twiceMedianOf(all.primaryDays)};
     if (!all.secondaryDays.empty())
         r.secondary = {int(all.secondaryDays.size()), twiceMedianOf(all.secondaryDays)};
-    for (int s = 0; s < 4; ++s) {
-        FollowUpSection& section = r.sections[size_t(s)];
+    for (int s = 0; s < 5; ++s) {
+        FollowUpSection& section = r.sections[size_t(PendingSections[s])];
         section.cost = all.pending[s].cost;
         section.paid = all.pending[s].paid;
         section.primaryPaid = all.pending[s].primaryPaid;
@@ -632,8 +689,11 @@ FollowUpReport FollowUpBuild::finish() {
         source->asOf = r.asOf;
         source->thresholdDays = state_->scan.thresholdDays;
         source->filingDays = state_->scan.filingDays;
-        if (s < 2)
+        if (s < 2) {
             source->median = s == 0 ? r.primary : r.secondary;
+            source->statuses = state_->statuses;
+            source->insurer = s;
+        }
         section.rows.source = std::move(source);
     }
     std::vector<DateToCheck>& dates = r.sections[size_t(FollowUpKind::DatesToCheck)].dates;
@@ -661,6 +721,7 @@ std::vector<FollowUpColumn> followUpColumns(FollowUpKind k) {
         return {C::Record, C::ClaimDate, C::Name,     C::Provider, C::PrimaryPaid,
                 C::Left,   C::Deadline,  C::DaysLeft, C::Status};
     case FollowUpKind::NotFiled:
+    case FollowUpKind::DeniedAppeal: // the deadline of the appeal
         return {C::Record, C::ClaimDate, C::Name,     C::Provider, C::Cost,
                 C::Paid,   C::Deadline,  C::DaysLeft, C::Status};
     case FollowUpKind::DatesToCheck:
@@ -937,7 +998,7 @@ QString medianText(const char* who, const InsurerMedian& m) {
 }
 
 const char* const SectionKeys[] = {"waiting primary", "waiting secondary", "ready secondary",
-                                   "not filed", "dates to check"};
+                                   "not filed",       "dates to check",    "denied"};
 
 QString csvAmount(Money m) {
     const bool negative = m < 0;
@@ -962,6 +1023,8 @@ QString followUpSectionTitle(FollowUpKind k) {
         return QStringLiteral("NOT YET FILED");
     case FollowUpKind::DatesToCheck:
         return QStringLiteral("DATES TO CHECK");
+    case FollowUpKind::DeniedAppeal:
+        return QStringLiteral("Denied: appeal by");
     }
     return QString();
 }
@@ -1007,6 +1070,9 @@ QString followUpHeading(FollowUpKind k) {
                                    QStringLiteral("NAME"), QStringLiteral("PROVIDER"),
                                    ready ? QStringLiteral("PRIMARY") : QStringLiteral("COST"),
                                    ready ? QStringLiteral("LEFT") : QStringLiteral("PAID"));
+    if (k == FollowUpKind::DeniedAppeal)
+        return deadlineLine(start, QStringLiteral("APPEAL BY"), QStringLiteral("DAYS LEFT"),
+                            QString());
     if (k == FollowUpKind::NotFiled || ready)
         return deadlineLine(start, QStringLiteral("DEADLINE"), QStringLiteral("DAYS LEFT"),
                             QString());
@@ -1015,8 +1081,11 @@ QString followUpHeading(FollowUpKind k) {
 }
 
 QString followUpMark(const FollowUpRow& row) {
-    return QLatin1String(row.overTwiceMedian ? "*" : "") +
-           QLatin1String(row.overThreshold ? "!" : "");
+    QString mark =
+        QLatin1String(row.overTwiceMedian ? "*" : "") + QLatin1String(row.overThreshold ? "!" : "");
+    if (row.infoRequested)
+        mark += (mark.isEmpty() ? QString() : QStringLiteral(" ")) + InfoRequestedMark;
+    return mark;
 }
 
 QString followUpRowLine(FollowUpKind k, const FollowUpRow& row) {
@@ -1025,7 +1094,7 @@ QString followUpRowLine(FollowUpKind k, const FollowUpRow& row) {
         rowStart(FormatRecordNumber(row.recordNumber), row.claimDate(), row.name(), row.provider(),
                  FormatAmount(ready ? row.primaryPaid : row.cost),
                  FormatAmount(ready ? row.left() : row.paid));
-    if (k == FollowUpKind::NotFiled || ready)
+    if (k == FollowUpKind::NotFiled || k == FollowUpKind::DeniedAppeal || ready)
         return deadlineLine(start,
                             row.deadline.isValid() ? formatLongDate(row.deadline) : QString(),
                             days(row.daysLeft), deadlineStatus(row.deadlineGroup));
@@ -1124,7 +1193,7 @@ QByteArray csvDateRow(const DateToCheck& d) {
 QByteArray csvClaimRow(FollowUpKind k, const FollowUpRow& row) {
     const bool waiting = k == FollowUpKind::WaitingPrimary || k == FollowUpKind::WaitingSecondary;
     const bool ready = k == FollowUpKind::ReadySecondary;
-    const bool deadline = ready || k == FollowUpKind::NotFiled;
+    const bool deadline = ready || k == FollowUpKind::NotFiled || k == FollowUpKind::DeniedAppeal;
     auto yesNo = [](bool b) { return b ? QByteArray("yes") : QByteArray("no"); };
     QList<QByteArray> cells;
     cells << csvValue(QLatin1String(SectionKeys[int(k)]))
@@ -1135,7 +1204,9 @@ QByteArray csvClaimRow(FollowUpKind k, const FollowUpRow& row) {
           << (ready ? csvValue(csvAmount(row.left())) : QByteArray())
           << (waiting ? csvText(row.dateText()) : QByteArray())
           << (ready ? csvText(row.dateText()) : QByteArray())
-          << csvValue(k != FollowUpKind::NotFiled ? days(row.days) : QString())
+          << csvValue(k != FollowUpKind::NotFiled && k != FollowUpKind::DeniedAppeal
+                          ? days(row.days)
+                          : QString())
           << csvValue(agingGroupText(row.aging))
           << (waiting ? yesNo(row.overTwiceMedian) : QByteArray())
           << (waiting ? yesNo(row.overThreshold) : QByteArray())

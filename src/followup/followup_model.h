@@ -29,6 +29,7 @@
 // with its place in the per-section tables (titles, tab captions, CSV keys,
 // columns) and in the scan, which fills one pending list per kind.
 
+#include "store/details_db.h"
 #include "store/preferences.h"
 #include "store/records.h"
 
@@ -53,8 +54,22 @@ struct FollowUpInput {
     // Threads that read a large claim file side by side; 0: as many as the
     // machine has cores for, up to four.  Any number gives the same report.
     int threads = 0;
+    // The claims' statuses at the insurers (store/details_db.h), by
+    // position; none when the claims have no details.  A claim closed at the
+    // primary insurer leaves every section, one closed at the secondary its
+    // sections; a claim denied by an insurer leaves waiting for it and is
+    // listed under "Denied: appeal by", its deadline the EOB date and the
+    // insurer's appeal period; "more information requested" is marked.
+    std::shared_ptr<const std::vector<PositionStatus>> statuses;
+    std::array<int, 2> appealDays{180, 180};
     QDate effectiveAsOf() const;
 };
+// The statuses and the insurers' periods of the claims' details: the
+// primary insurer's filing period, when one is set, in place of the
+// preferences'.
+// `claims`: the records the report is built from (whole records); the
+// statuses are used only when the details are paired with exactly those.
+void addDetails(FollowUpInput& in, DetailsDb& details, const QByteArray& claims);
 // The periods of the preferences file.
 FollowUpInput followUpInput(const Preferences& prefs, const QDate& asOf = QDate());
 
@@ -64,8 +79,12 @@ enum class FollowUpKind {
     ReadySecondary = 2,
     NotFiled = 3,
     DatesToCheck = 4,
+    DeniedAppeal = 5, // shown when the claims have details
 };
-constexpr int FollowUpSectionCount = 5;
+constexpr int FollowUpSectionCount = 6;
+
+// The mark of a waiting claim whose insurer asked for more information.
+inline const QString InfoRequestedMark = QStringLiteral("INFO REQUESTED");
 
 // Unfiled claims whose deadline is this close are due soon.
 constexpr int DueSoonDays = 60;
@@ -107,7 +126,9 @@ struct FollowUpRow {
     AgingGroup aging = AgingGroup::Unknown;
     bool overTwiceMedian = false; // sections 1 and 2
     bool overThreshold = false;   // sections 1 and 2
-    // Sections 3 and 4: the filing deadline.
+    bool infoRequested = false;   // sections 1 and 2: the insurer asked for more
+    // Sections 3 and 4: the filing deadline; "Denied: appeal by": the appeal
+    // deadline.
     QDate deadline;
     std::optional<int> daysLeft;
     DeadlineGroup deadlineGroup = DeadlineGroup::Unknown;

@@ -1,5 +1,6 @@
 #include "followup/frm_follow_up.h"
 
+#include "claims/frm_claim_details.h"
 #include "claims/validation.h"
 #include "context/app_context.h"
 #include "followup/followup_print.h"
@@ -217,7 +218,8 @@ int columnChars(FollowUpColumn c) {
     case C::Age:
         return 7;
     case C::Mark:
-        return 4;
+        return 16; // "*! INFO REQUESTED"
+
     case C::Status:
         return 13;
     case C::Field:
@@ -233,8 +235,10 @@ int columnChars(FollowUpColumn c) {
 
 // Tab captions; the digits are the mnemonics.
 QString tabCaption(const FollowUpSection& s) {
-    static const char* const names[] = {"&1 Primary", "&2 Secondary", "&3 Ready for secondary",
-                                        "&4 Not yet filed", "&5 Dates to check"};
+    static const char* const names[] = {
+        "&1 Primary",       "&2 Secondary",      "&3 Ready for secondary",
+        "&4 Not yet filed", "&5 Dates to check", "&6 Denied: appeal by"};
+    static_assert(std::size(names) == FollowUpSectionCount);
     return QStringLiteral("%1 (%2)").arg(QLatin1String(names[int(s.kind)])).arg(s.count());
 }
 
@@ -286,7 +290,8 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context) {
     // The claims are read by threads of the pool while the window is made.
     const LoadedPreferences prefs = runPreferences(context_.dir()).load();
-    const FollowUpInput in = followUpInput(prefs.preferences);
+    FollowUpInput in = followUpInput(prefs.preferences);
+    addDetails(in, context_.store().details(), context_.store().claimBytes());
     FollowUpBuild build(context_.store().claimBytes(), in);
 
     setObjectName(QStringLiteral("FrmFollowUp"));
@@ -425,6 +430,12 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     print->setShortcutContext(Qt::WindowShortcut);
     connect(print, &QAction::triggered, this, &FrmFollowUp::onCmndPrintClicked);
     addAction(print);
+    // Ctrl+D: the CLAIM DETAILS of the claim of the selected row.
+    auto* details = new QAction(this);
+    details->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    details->setShortcutContext(Qt::WindowShortcut);
+    connect(details, &QAction::triggered, this, &FrmFollowUp::openSelectedDetails);
+    addAction(details);
 
     // Wide enough for every column of the widest section (99 characters and
     // their margins, see ensureView) and the frames and margins around them,
@@ -462,6 +473,7 @@ void FrmFollowUp::refresh() {
     // The claims as the store holds them, as for the reports: every change
     // made through the program has reached them when its window is done.
     FollowUpInput in;
+    addDetails(in, context_.store().details(), context_.store().claimBytes());
     in.filingDays = SpinFiling->value();
     in.thresholdDays = SpinThreshold->value();
     report_ = buildFollowUp(context_.store().claimBytes(), in);
@@ -724,6 +736,30 @@ void FrmFollowUp::exportCsv(bool allSections) {
     const FileStatus st = exportCsvTo(path, allSections);
     if (!st)
         showFileError(this, st);
+}
+
+int FrmFollowUp::selectedRecordNumber() const {
+    const int tab = Tabs->currentIndex();
+    if (tab < 0 || size_t(tab) >= sections_.size() || !sections_[size_t(tab)]->view)
+        return 0;
+    const QModelIndex current = sections_[size_t(tab)]->view->currentIndex();
+    return current.isValid() ? current.data(Qt::UserRole).toInt() : 0;
+}
+
+void FrmFollowUp::openSelectedDetails() {
+    const int n = selectedRecordNumber();
+    if (n < 1)
+        return;
+    if (!details_) {
+        details_ = new FrmClaimDetails(context_, this);
+        // A status saved there moves the claim between the sections.
+        connect(details_, &FrmClaimDetails::saved, this, [this] { refresh(); });
+    }
+    details_->openFor(n);
+}
+
+FrmClaimDetails* FrmFollowUp::detailsWindow() const {
+    return details_;
 }
 
 void FrmFollowUp::keyPressEvent(QKeyEvent* event) {

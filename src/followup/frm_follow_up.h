@@ -5,13 +5,15 @@
 // window's settings (filing period, threshold, start-up reminder), which
 // act on the lists at once and are kept in vorantix.cfg by Save Settings.
 // Enter or a double click on a claim asks for the update window on it; a
-// click on a column heading orders the list by it.
+// click on a column heading orders the list by it; Ctrl+D opens the
+// claim's CLAIM DETAILS.
 //
 // Also the start-up reminder: a notice, never modal, that says how many
 // claims are due, with a button that opens the window.
 
 #include "followup/followup_model.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/file_ops.h"
@@ -29,6 +31,7 @@ class QTableView;
 namespace vx {
 
 class AppContext;
+class FrmClaimDetails;
 
 // The help topic of the window in "vorantix.hlp".
 constexpr int FollowUpHelpTopic = 31;
@@ -50,6 +53,12 @@ class FrmFollowUp : public QWidget {
     // The list of a section (made now if its tab was never shown); nullptr
     // when the section is not shown.
     QTableView* view(FollowUpKind section);
+    // The record number of the selected row of the shown tab; 0 for none.
+    int selectedRecordNumber() const;
+    // Ctrl+D: the CLAIM DETAILS window of the selected claim; after a save
+    // the sections are made again.
+    void openSelectedDetails();
+    FrmClaimDetails* detailsWindow() const;
     // The section of the tab shown.
     FollowUpKind shownSection() const;
     // Writes the CSV of the shown section (in the order shown) or of every
@@ -102,6 +111,7 @@ class FrmFollowUp : public QWidget {
     bool savedRemind_ = false;
     bool asked_ = false; // the close already asked about unsaved settings
     std::vector<std::unique_ptr<Section>> sections_;
+    QPointer<FrmClaimDetails> details_;
 };
 
 // The notice of claims that are due: nullptr (and nothing shown) when the

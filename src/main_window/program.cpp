@@ -1,5 +1,6 @@
 #include "main_window/program.h"
 
+#include "claims/frm_lone_details.h"
 #include "main_window/frm_main.h"
 #include "platform/clock.h"
 #include "platform/gui_first_paint.h"
@@ -9,6 +10,7 @@
 #include "store/backups.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
+#include "store/details_db.h"
 #include "store/list_files.h"
 #include "store/startup_checks.h"
 #include "ui_util/filtered_edit.h"
@@ -119,8 +121,49 @@ void Program::finishStartUp() {
     firstStartFiles_.clear();
     // 11. The ordered tables.
     check(store().load());
+    openClaimDetails();
     // The follow-up notice, once the claims are loaded.
     remindFollowUp();
+}
+
+void Program::openClaimDetails() {
+    // A failure to read the claim file has been shown by the load.
+    (void)store().openDetails();
+    DetailsDb& details = store().details();
+    if (details.state() == DetailsDb::State::ReadOnly && !details.message().isEmpty()) {
+        messageBox(main, details.message(), QStringLiteral("CLAIM DETAILS"), Buttons::Ok,
+                   Icon::Information);
+        return;
+    }
+    if (details.state() != DetailsDb::State::Damaged) {
+        offerLoneDetails();
+        return;
+    }
+    if (messageBox(main,
+                   details.message() +
+                       QStringLiteral(" Selecting YES sets the file aside (renamed with "
+                                      "today's date) and starts a new one. Set it aside?"),
+                   QStringLiteral("CLAIM DETAILS"), Buttons::YesNoDefaultNo,
+                   Icon::Exclamation) != Answer::Yes)
+        return;
+    check(details.setAside(clock::today()));
+}
+
+void Program::offerLoneDetails() {
+    std::vector<DetailsWithoutClaim> lone;
+    if (!store().details().withoutClaim(lone) || lone.empty())
+        return;
+    if (messageBox(main,
+                   QStringLiteral("The details of %1 kept without a claim: their claim is no "
+                                  "longer in the claim file. Show them now?")
+                       .arg(lone.size() == 1 ? QStringLiteral("one claim are")
+                                             : QStringLiteral("%1 claims are").arg(lone.size())),
+                   QStringLiteral("CLAIM DETAILS"), Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return;
+    if (!loneDetails)
+        loneDetails = new FrmLoneDetails(*this, main);
+    if (loneDetails->refresh())
+        loneDetails->show();
 }
 
 void Program::shutDown() {

@@ -35,6 +35,7 @@ class FrmAbout;
 class FrmSavedCopies;
 class FrmYearSummary;
 class FrmFollowUp;
+class FrmLoneDetails;
 class FrmImport;
 class DataDirLock;
 
@@ -78,6 +79,8 @@ class Program : public AppContext {
     QPointer<FrmSavedCopies> savedCopies;
     QPointer<FrmYearSummary> yearSummary;
     QPointer<FrmFollowUp> followUp;
+    // Details without a claim, offered at start-up when there are some.
+    QPointer<FrmLoneDetails> loneDetails;
     QPointer<FrmImport> importWindow;
 
     // ---- actions of the main window's buttons and menus ----
@@ -126,6 +129,11 @@ class Program : public AppContext {
     void onMainResized();
 
   private:
+    // program.cpp: the claims' details opened and paired with the claim
+    // file; a file that cannot be used is named, and set aside when the user
+    // agrees.
+    void openClaimDetails();
+    void offerLoneDetails();
     // program_claims.cpp: the list files read into the context's lists at
     // start-up; createClaimWindows makes the new-claim window and the lists
     // windows, which show those lists.

@@ -11,6 +11,7 @@
 #include "reports/frm_mem_dates.h"
 #include "store/backup.h"
 #include "store/backups.h"
+#include "store/details_db.h"
 #include "ui_util/frm_about.h"
 #include "ui_util/frm_read_me.h"
 
@@ -127,6 +128,10 @@ void Program::restoreSavedCopy(const QString& name) {
     }
     if (savedCopies)
         savedCopies->accept();
+    // The details as they were go back with the claims (a copy made before
+    // the claims had details leaves those of now, paired again by the
+    // rebuild).
+    check(store().details().restoreFrom(backups::detailsCopyPath(dir(), name)), main);
     rebuildAfterRestore(main);
     // Deleting the oldest copies came last; the claims are back all the same.
     check(restored.status, main);

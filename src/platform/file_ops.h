@@ -144,6 +144,9 @@ void failDirectorySync(int n, int err);
 void reset();
 // Calls made since the last reset or failCall.
 int callsMade();
+// Counts one system call of a layer outside this file (the details
+// database's); returns the errno to fail it with, or 0.
+int nextCall();
 } // namespace faults
 
 } // namespace vx

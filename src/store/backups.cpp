@@ -1,5 +1,7 @@
 #include "store/backups.h"
 
+#include "store/details_db.h"
+
 #include "store/claim_store.h"
 #include "store/preferences.h"
 #include "store/records.h"
@@ -121,6 +123,11 @@ FileStatus pruneCopies(const QString& dir, std::optional<int> kept, const QDateT
         st = inFolder(fileops::remove(copyPath(dir, name)), name);
         if (!st)
             return st;
+        // The details kept beside it go with it.
+        const QString details = detailsCopyPath(dir, name);
+        st = inFolder(fileops::remove(details), QFileInfo(details).fileName());
+        if (!st)
+            return st;
     }
     return st;
 }
@@ -172,6 +179,15 @@ FileStatus keepClaimFile(const QString& dir, const QDateTime& now, QString* hold
     // on: it may not be on disk.
     if (!st)
         return st;
+    // The claims' details as they are now, beside the copy.
+    DetailsDb details(dir);
+    details.setReadOnly(true);
+    if (details.open() && details.state() != DetailsDb::State::Missing) {
+        const QString side = detailsCopyPath(dir, name);
+        st = inFolder(details.backupTo(side), QFileInfo(side).fileName());
+        if (!st)
+            return st;
+    }
     *holding = name;
     *made = name;
     return st;
@@ -267,6 +283,13 @@ QString listText(const SavedCopy& copy) {
         .arg(displayTime(copy.when))
         .arg(copy.claimCount, 5)
         .arg(copy.claimCount == 1 ? QStringLiteral("claim") : QStringLiteral("claims"));
+}
+
+QString detailsCopyPath(const QString& dir, const QString& name) {
+    QString base = name;
+    if (base.endsWith(QLatin1String(".dat")))
+        base.chop(4);
+    return copyPath(dir, base + QStringLiteral(".db"));
 }
 
 QString damageText(const SavedCopy& copy) {

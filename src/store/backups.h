@@ -85,6 +85,10 @@ QString damageText(const SavedCopy& copy);
 
 // ---- file work in a data directory ----
 
+// The claims' details as they were when the copy `name` was made
+// ("vorantix-...db" beside "vorantix-...dat"); the file may not exist.
+QString detailsCopyPath(const QString& dir, const QString& name);
+
 // The copies of dir's folder, newest first; a missing folder has none.  A
 // file named "backups" where the folder belongs is a failure that says so.
 FileStatus listSavedCopies(const QString& dir, std::vector<SavedCopy>& out);

@@ -1,5 +1,7 @@
 #include "store/claim_store.h"
 
+#include "store/details_db.h"
+
 #include "platform/clock.h"
 #include "store/dates.h"
 #include "store/record_file.h"
@@ -195,7 +197,89 @@ int compareListTexts(const QString& a, const QString& b) {
     return compareTextKeys(toCp1252(a), toCp1252(b));
 }
 
-ClaimStore::ClaimStore(const QString& dir) : dir_(dir) {}
+ClaimStore::ClaimStore(const QString& dir) : dir_(dir), details_(new DetailsDb(dir)) {}
+
+ClaimStore::~ClaimStore() = default;
+
+DetailsDb& ClaimStore::details() {
+    if (!detailsOpened_ ||
+        (details_->state() != DetailsDb::State::Missing &&
+         details_->state() != DetailsDb::State::Damaged && !details_->verified()))
+        (void)openDetails();
+    return *details_;
+}
+
+FileStatus ClaimStore::openDetails(bool* repaired) {
+    if (repaired)
+        *repaired = false;
+    details_->setReadOnly(readOnly_);
+    if (!detailsOpened_ || details_->state() == DetailsDb::State::Missing) {
+        detailsOpened_ = true;
+        if (FileStatus st = details_->open(); !st)
+            return st;
+    }
+    if (details_->state() == DetailsDb::State::Missing)
+        return FileStatus::success();
+    QByteArray bytes;
+    int count = 0;
+    if (FileStatus st = readClaimFile(bytes, count); !st) {
+        details_->invalidate();
+        return st;
+    }
+    bytes.truncate(qsizetype(qMin(count, MaxClaims)) * ClaimSize);
+    FileStatus st = details_->verify(bytes, repaired);
+    // The tables' snapshot, when it is the claim file, is in step too.
+    if (st && claims_ == bytes)
+        details_->keepPairedSnapshot(claims_);
+    return st;
+}
+
+FileStatus ClaimStore::readDetails(int n, ClaimDetails& out) {
+    out = {};
+    ClaimRecord claim;
+    if (FileStatus st = readClaim(n, claim); !st)
+        return st;
+    return details().read(n, claim, out);
+}
+
+FileStatus ClaimStore::writeDetails(int n, const ClaimDetails& d) {
+    if (readOnly_)
+        return refuseWrite();
+    prepareDetails();
+    QByteArray bytes;
+    int count = 0;
+    if (FileStatus st = readClaimFile(bytes, count); !st)
+        return st;
+    bytes.truncate(qsizetype(qMin(count, MaxClaims)) * ClaimSize);
+    if (n < 1 || n > count)
+        return FileStatus::failure(QString::fromLatin1(files::Claims),
+                                   QStringLiteral("claim %1 does not exist").arg(n));
+    const ClaimRecord claim =
+        ClaimRecord::fromBytes(bytes.constData() + qsizetype(n - 1) * ClaimSize);
+    return details_->write(n, claim, d, bytes);
+}
+
+FileStatus ClaimStore::attachDetails(qint64 identity, int n) {
+    if (readOnly_)
+        return refuseWrite();
+    prepareDetails();
+    QByteArray bytes;
+    int count = 0;
+    if (FileStatus st = readClaimFile(bytes, count); !st)
+        return st;
+    bytes.truncate(qsizetype(qMin(count, MaxClaims)) * ClaimSize);
+    if (n < 1 || n > count)
+        return FileStatus::failure(QString::fromLatin1(files::Claims),
+                                   QStringLiteral("claim %1 does not exist").arg(n));
+    const ClaimRecord claim =
+        ClaimRecord::fromBytes(bytes.constData() + qsizetype(n - 1) * ClaimSize);
+    return details_->attach(identity, n, claim, bytes);
+}
+
+void ClaimStore::prepareDetails() {
+    if (!detailsOpened_ || !details_->verified())
+        (void)openDetails();
+}
 
 const ClaimRecord& ClaimStore::DateOrderTable(int position) const {
     return orderTable(SortOrder::Date, position);
@@ -421,6 +505,11 @@ FileStatus ClaimStore::LoadAllClaims() {
 }
 
 FileStatus ClaimStore::loadOrders(bool* rebuilt) {
+    // The claim file read again may not be the one the details were last
+    // found in step with (an undo, a restore, another program): they are
+    // checked again when next used.
+    if (detailsOpened_)
+        details_->invalidate();
     if (rebuilt)
         *rebuilt = false;
     busy(true);
@@ -462,6 +551,12 @@ FileStatus ClaimStore::loadOrders(bool* rebuilt) {
     }
     setSnapshot(std::move(bytes), count);
     bytes = QByteArray(); // the snapshot holds the claims now; keep one copy
+    // A rebuild follows every restore of the claim file: the details are
+    // paired with it again.
+    if (detailsOpened_) {
+        details_->invalidate();
+        (void)openDetails();
+    }
     dateOrder_ = indexFromBytes(index[int(SortOrder::Date)]);
     nameOrder_ = indexFromBytes(index[int(SortOrder::Name)]);
     providerOrder_ = indexFromBytes(index[int(SortOrder::Provider)]);
@@ -506,6 +601,7 @@ ChangeStatus ClaimStore::addClaim(const ClaimRecord& claim) {
         out.status = refuseWrite();
         return out;
     }
+    prepareDetails();
     if (beforeClaimsChange)
         beforeClaimsChange();
     busy(true);
@@ -676,6 +772,7 @@ ChangeStatus ClaimStore::addClaim(const ClaimRecord& claim) {
             claims_.append(CurrentClaim.data(), ClaimSize);
             setCount(count + 1);
             out.claimFileChanged = true;
+            (void)details_->claimAdded(CurrentClaim);
         }
         const Orders fresh = ordersOf(claims_.constData(), size_t(claimCount_), today);
         dateOrder_ = fresh.date;
@@ -702,6 +799,9 @@ ChangeStatus ClaimStore::addClaim(const ClaimRecord& claim) {
     dateOrder_ = std::move(orders[int(SortOrder::Date)]);
     nameOrder_ = std::move(orders[int(SortOrder::Name)]);
     providerOrder_ = std::move(orders[int(SortOrder::Provider)]);
+    // The claim file holds the claim: the pairing follows.  Should that
+    // fail, the next use of the details pairs them from the claim file.
+    (void)details_->claimAdded(CurrentClaim);
     busy(false);
     out.status = st;
     return out;
@@ -815,6 +915,18 @@ ChangeStatus ClaimStore::saveClaim(const ClaimRecord& claim, bool keysChanged) {
         out.status = refuseWrite();
         return out;
     }
+    // The pairing takes the claim as saved first, keeping the claim as it
+    // was beside it: a run that ends before the claim file is written still
+    // pairs the claim with its details.
+    prepareDetails();
+    if (details_->state() == DetailsDb::State::Open) {
+        ClaimRecord stored;
+        out.status = readClaim(claim.recordNumber(), stored);
+        if (out.status)
+            out.status = details_->beforeClaimSaved(claim.recordNumber(), stored, claim);
+        if (!out.status)
+            return out;
+    }
     FileSnapshot before;
     out.status = keysChanged ? before.take(dir_, {ClaimFile, NameIdx, DateIdx, ProvIdx})
                              : before.take(dir_, {ClaimFile});
@@ -826,6 +938,7 @@ ChangeStatus ClaimStore::saveClaim(const ClaimRecord& claim, bool keysChanged) {
         const FileStatus restored = before.restore();
         if (!restored)
             out.cleanup.push_back(restored);
+        details_->invalidate();
     }
     return out;
 }
@@ -836,12 +949,18 @@ ChangeStatus ClaimStore::deleteClaim(int n) {
         out.status = refuseWrite();
         return out;
     }
+    prepareDetails();
     FileSnapshot before;
     out.status = before.take(dir_, {ClaimFile, DateIdx, NameIdx, ProvIdx});
     bool replaced = false;
     if (out.status)
         out.status = removeClaim(n, &replaced);
+    // The claim file is without the claim: the pairing follows.  A run that
+    // ends in between leaves a pairing that the next start makes again.
+    if (out.status)
+        (void)details_->claimDeleted(n);
     if (!out.status) {
+        details_->invalidate();
         // The claim file is replaced in one step and put back first, so it
         // is without the claim exactly when it was replaced and putting it
         // back failed.

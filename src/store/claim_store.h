@@ -15,9 +15,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vx {
+
+class DetailsDb;
+struct ClaimDetails;
 
 // The outcome of a change to the claims (addClaim, saveClaim, deleteClaim),
 // which touches several files.  On failure the files are put back as they
@@ -66,6 +70,9 @@ int compareListTexts(const QString& a, const QString& b);
 class ClaimStore {
   public:
     explicit ClaimStore(const QString& dir);
+    ~ClaimStore();
+    ClaimStore(const ClaimStore&) = delete;
+    ClaimStore& operator=(const ClaimStore&) = delete;
 
     const QString& dir() const { return dir_; }
 
@@ -148,6 +155,25 @@ class ClaimStore {
     // the claim is deleted.
     ChangeStatus deleteClaim(int n);
 
+    // The claims' details (store/details_db.h), kept in step by the three
+    // changes above: opened and paired with the claim file on first use
+    // (openDetails), and paired again after RebuildIndexes, which follows
+    // every restore of the claim file.
+    DetailsDb& details();
+    // Opens "vorantix.db" when it exists and pairs it with the claim file as
+    // it is now (start-up).  A damaged file is a failure naming it; the
+    // claims work all the same.  *repaired: the claims had to be paired
+    // again (the claim file was changed outside the program).
+    FileStatus openDetails(bool* repaired = nullptr);
+    // The details of claim n (its record number), read against the claim
+    // the claim file holds now: empty when it has none.
+    FileStatus readDetails(int n, ClaimDetails& out);
+    // Writes the details of claim n whole; creates "vorantix.db" with the
+    // first details written.
+    FileStatus writeDetails(int n, const ClaimDetails& details);
+    // Gives details without a claim (DetailsDb::withoutClaim) to claim n.
+    FileStatus attachDetails(qint64 identity, int n);
+
     // ---- the files as they stand now (another program may change them) ----
 
     // Whether the claim file still holds `shown` at its record number.  Only
@@ -217,6 +243,8 @@ class ClaimStore {
     void setCount(int count);
 
     FileStatus refuseWrite() const;
+    // Before a change: the details opened and in step with the claim file.
+    void prepareDetails();
 
     QString dir_;
     bool readOnly_ = false;
@@ -224,6 +252,8 @@ class ClaimStore {
     QByteArray claims_; // snapshot: the claim file's bytes, record order
     std::vector<quint16> dateOrder_, nameOrder_, providerOrder_;
     ClaimRecord blank_;
+    std::unique_ptr<DetailsDb> details_;
+    bool detailsOpened_ = false;
 };
 
 } // namespace vx

@@ -270,13 +270,20 @@ QStringList checkDataFiles(const QString& dir) {
     return problems;
 }
 
-QByteArray claimsCsv(const std::vector<ClaimRecord>& claims) {
+QByteArray claimsCsv(const std::vector<ClaimRecord>& claims,
+                     const std::vector<ClaimDetails>* details) {
     QByteArray out;
     out += "RecordNumber,Name,ClaimDate,ClaimDateISO,Provider,Notes,Cost,Paid,"
            "PrimarySent,PrimarySentISO,PrimaryReturned,PrimaryReturnedISO,PrimaryAmount,"
            "SecondarySent,SecondarySentISO,SecondaryReturned,SecondaryReturnedISO,"
-           "SecondaryAmount\r\n";
-    for (const ClaimRecord& c : claims) {
+           "SecondaryAmount";
+    if (details)
+        out += ",PrimaryStatus,PrimaryClaimNumber,PrimaryEOBDate,PrimaryDenialReason,"
+               "SecondaryStatus,SecondaryClaimNumber,SecondaryEOBDate,SecondaryDenialReason,"
+               "HouseholdPaidDate,HouseholdPaidMethod,HouseholdPaidAmount,Log";
+    out += "\r\n";
+    for (size_t row = 0; row < claims.size(); ++row) {
+        const ClaimRecord& c = claims[row];
         QList<QByteArray> f;
         f << csvValue(QString::number(c.recordNumber()))
           << csvText(trimmedText(c, ClaimRecord::Name))
@@ -294,6 +301,25 @@ QByteArray claimsCsv(const std::vector<ClaimRecord>& claims) {
             f << csvText(trimmedText(c, sent)) << csvValue(isoDate(c, sent))
               << csvText(trimmedText(c, returned)) << csvValue(isoDate(c, returned))
               << csvValue(amount(c.money(paid)));
+        if (details && row < details->size()) {
+            const ClaimDetails& d = (*details)[row];
+            const bool any = !d.isEmpty();
+            for (const InsurerDetails& in : d.insurer)
+                f << csvValue(any ? claimStatusName(in.status) : QString())
+                  << csvText(in.claimNumber) << csvValue(in.eobDate.toString(Qt::ISODate))
+                  << csvText(in.denialReason);
+            if (d.payment)
+                f << csvValue(d.payment->date.toString(Qt::ISODate))
+                  << csvValue(paymentMethodName(d.payment->method))
+                  << csvValue(d.payment->amount ? amount(*d.payment->amount) : QString());
+            else
+                f << QByteArray() << QByteArray() << QByteArray();
+            // One line per entry, newest first.
+            QStringList lines;
+            for (const LogEntry& e : d.log)
+                lines << e.date.toString(Qt::ISODate) + QLatin1Char(' ') + e.text;
+            f << csvText(lines.join(QLatin1Char('\n')));
+        }
         out += csvRow(f);
     }
     return out;

@@ -2,6 +2,7 @@
 // Checks of the data files of a directory, for "vorantix-tool check" and
 // "export-csv".  Nothing here writes a file.
 
+#include "store/details_db.h"
 #include "store/records.h"
 
 #include <QString>
@@ -21,6 +22,9 @@ QString claimsBeyondCapText(qsizetype records);
 
 // Every claim of the claim file in record order as CSV (RFC 4180, UTF-8,
 // CR LF record ends, a header row).
-QByteArray claimsCsv(const std::vector<ClaimRecord>& claims);
+// With details (one per claim, in the same order) their columns follow the
+// claim's.
+QByteArray claimsCsv(const std::vector<ClaimRecord>& claims,
+                     const std::vector<ClaimDetails>* details = nullptr);
 
 } // namespace vx::tool

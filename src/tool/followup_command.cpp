@@ -52,6 +52,7 @@ int followUpCommand(const QString& dir, QStringList args, QByteArray& out, QStri
     warning = prefs.message;
     FollowUpInput in = followUpInput(prefs.preferences);
     bool csv = false;
+    bool filingGiven = false;
     QStringList given;
     while (!args.isEmpty()) {
         QString option = args.takeFirst();
@@ -96,6 +97,7 @@ int followUpCommand(const QString& dir, QStringList args, QByteArray& out, QStri
             }
             in.asOf = *d;
         } else if (option == QLatin1String("--filing-days")) {
+            filingGiven = true;
             if (!takeDays(value, Preferences::FilingDays, in.filingDays)) {
                 problem = QStringLiteral("--filing-days needs a number of days from 1 to 3650");
                 return Usage;
@@ -120,6 +122,18 @@ int followUpCommand(const QString& dir, QStringList args, QByteArray& out, QStri
     if (!st) {
         problem = st.message();
         return Problem;
+    }
+    // The statuses of the claims' details, when the folder has them; the
+    // periods given on the command line stay.
+    {
+        const int filing = in.filingDays;
+        QByteArray records;
+        for (const ClaimRecord& c : claims)
+            records.append(c.data(), ClaimRecord::Size);
+        (void)store.openDetails();
+        addDetails(in, store.details(), records);
+        if (filingGiven)
+            in.filingDays = filing;
     }
     const FollowUpReport report = buildFollowUp(claims, in);
     out = csv ? followUpCsv(report) : followUpText(report).toUtf8();

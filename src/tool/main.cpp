@@ -13,6 +13,7 @@
 #include "store/records.h"
 #include "tool/backups_command.h"
 #include "tool/data_check.h"
+#include "tool/details_command.h"
 #include "tool/followup_command.h"
 #include "tool/import_command.h"
 #include "tool/report_command.h"
@@ -53,6 +54,12 @@ const char* const MainHelp =
     "  followup [--as-of DATE] [--csv]\n"
     "                                 claims the insurers still owe and claims to file\n"
     "  backups                        list the saved copies of the claim file\n"
+    "  details N [--json]             the details of claim N: statuses, payment, log\n"
+    "  status N --insurer primary|secondary --set STATUS [...]\n"
+    "                                 set claim N's status at an insurer\n"
+    "  paid N --date DATE --method METHOD [--amount A]\n"
+    "                                 record that the household paid claim N\n"
+    "  log N --date DATE TEXT         add an entry to claim N's log\n"
     "  import FILE [OPTIONS]          add the claims of an insurer's CSV or FHIR file\n"
     "\n"
     "Options:\n"
@@ -316,7 +323,10 @@ int runExportCsv(const QString& dir, QStringList args) {
         return ExitProblem;
     }
     reportClaimsNotRead(dir);
-    const QByteArray csv = tool::claimsCsv(claims);
+    // The details' columns follow when the folder has details.
+    std::vector<ClaimDetails> details;
+    const bool withDetails = tool::readAllDetails(dir, int(claims.size()), details);
+    const QByteArray csv = tool::claimsCsv(claims, withDetails ? &details : nullptr);
     if (!toFile) {
         out(csv);
         return ExitOk;
@@ -338,7 +348,7 @@ int runCheck(const QString& dir, const QStringList& args) {
     // in the wrong folder is not told that all is well.
     if (!reportMissingData(dir))
         return ExitProblem;
-    const QStringList problems = tool::checkDataFiles(dir);
+    const QStringList problems = tool::checkDataFiles(dir) + tool::checkDetails(dir);
     for (const QString& p : problems)
         out((p + QLatin1Char('\n')).toUtf8());
     return problems.isEmpty() ? ExitOk : ExitProblem;
@@ -387,6 +397,20 @@ int runFollowUp(const QString& dir, const QStringList& args) {
     // Said, and then the empty sections shown as the window would show them.
     reportMissingData(dir);
     reportClaimsNotRead(dir);
+    out(text);
+    return ExitOk;
+}
+
+int runDetailsCommand(const QString& command, const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString problem;
+    const int code = tool::detailsCommand(dir, command, args, text, problem);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
     out(text);
     return ExitOk;
 }
@@ -456,6 +480,22 @@ int main(int argc, char** argv) {
         {"rebuild-indexes", RebuildHelp, runRebuild},
         {"backups", tool::BackupsHelp, runBackups},
         {"followup", FollowUpHelp, runFollowUp},
+        {"details", tool::DetailsHelp,
+         [](const QString& d, const QStringList& a) {
+             return runDetailsCommand(QStringLiteral("details"), d, a);
+         }},
+        {"status", tool::StatusHelp,
+         [](const QString& d, const QStringList& a) {
+             return runDetailsCommand(QStringLiteral("status"), d, a);
+         }},
+        {"paid", tool::PaidHelp,
+         [](const QString& d, const QStringList& a) {
+             return runDetailsCommand(QStringLiteral("paid"), d, a);
+         }},
+        {"log", tool::LogHelp,
+         [](const QString& d, const QStringList& a) {
+             return runDetailsCommand(QStringLiteral("log"), d, a);
+         }},
         {"import", ImportHelp, runImport},
     };
     for (const Command& c : commands) {

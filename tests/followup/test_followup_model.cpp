@@ -628,8 +628,9 @@ void TestFollowUpModel::aLargeFileReadsTheSameOnAnyNumberOfThreads() {
     const FollowUpReport serial = buildFollowUp(records, one);
     QCOMPARE(serial.claimCount, 10000);
     // Each copy as the household: 3 waiting for the primary, 1 for the
-    // secondary, 2 ready, 3 unfiled, 3 dates; 2 + 1 + 1 + 2 claims due.
-    const QList<int> counts = {3000, 1000, 2000, 3000, 3000};
+    // secondary, 2 ready, 3 unfiled, 3 dates, none denied (no details);
+    // 2 + 1 + 1 + 2 claims due.
+    const QList<int> counts = {3000, 1000, 2000, 3000, 3000, 0};
     for (int s = 0; s < FollowUpSectionCount; ++s)
         QCOMPARE(serial.sections[size_t(s)].count(), counts[s]);
     QCOMPARE(FormatAmount(serial.section(FollowUpKind::WaitingPrimary).cost),

@@ -1,0 +1,379 @@
+#include "claims/frm_claim_details.h"
+
+#include "context/app_context.h"
+#include "platform/clock.h"
+#include "platform/gui_help_viewer.h"
+#include "platform/gui_message_box.h"
+#include "store/dates.h"
+#include "store/money.h"
+#include "ui_util/window_keys.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace vx {
+
+namespace {
+
+const QString Title = QStringLiteral("CLAIM DETAILS");
+
+QString usDate(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("MM-dd-yyyy")) : QString();
+}
+
+QLineEdit* readOnlyBox(QWidget* parent, const QString& name, const QString& accessible) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setAccessibleName(accessible);
+    e->setFocusPolicy(Qt::TabFocus);
+    return e;
+}
+
+QLabel* caption(const QString& text, QWidget* buddy) {
+    auto* l = new QLabel(text);
+    l->setBuddy(buddy);
+    return l;
+}
+
+} // namespace
+
+FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context) {
+    setObjectName(QStringLiteral("FrmClaimDetails"));
+    // The window that opened it waits: its claim stays the one shown here.
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(Title);
+    setAccessibleName(Title);
+
+    // The claim, read-only.
+    auto* claimBox = new QGroupBox(QStringLiteral("CLAIM"), this);
+    claimBox->setObjectName(QStringLiteral("FraClaim"));
+    static const char* const claimNames[6] = {"Record number", "Name", "Date",
+                                              "Provider",      "Cost", "Notes"};
+    auto* claimGrid = new QGridLayout(claimBox);
+    for (int i = 0; i < 6; ++i) {
+        TxtClaim[size_t(i)] = readOnlyBox(claimBox, QStringLiteral("TxtClaim%1").arg(i),
+                                          QString::fromLatin1(claimNames[i]));
+        auto* l = caption(QString::fromLatin1(claimNames[i]).toUpper(), TxtClaim[size_t(i)]);
+        const int row = i < 3 ? 0 : 2;
+        const int col = i % 3;
+        claimGrid->addWidget(l, row, col);
+        claimGrid->addWidget(TxtClaim[size_t(i)], row + 1, col);
+    }
+    claimGrid->setColumnStretch(2, 1);
+
+    // Each insurer.
+    static const char* const insurerTitles[2] = {"PRIMARY INSURER", "SECONDARY INSURER"};
+    static const char* const statusCaptions[2] = {"Stat&us:", "Sta&tus:"};
+    static const char* const numberCaptions[2] = {"Claim &number:", "Claim num&ber:"};
+    static const char* const eobCaptions[2] = {"&EOB date:", "E&OB date:"};
+    static const char* const reasonCaptions[2] = {"Denial &reason:", "Denia&l reason:"};
+    auto* insurers = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        const QString who =
+            i == 0 ? QStringLiteral("Primary insurer ") : QStringLiteral("Secondary insurer ");
+        auto* box = new QGroupBox(QString::fromLatin1(insurerTitles[i]), this);
+        box->setObjectName(QStringLiteral("FraInsurer%1").arg(i));
+        FraInsurer[size_t(i)] = box;
+        CboStatus[size_t(i)] = new QComboBox(box);
+        CboStatus[size_t(i)]->setObjectName(QStringLiteral("CboStatus%1").arg(i));
+        for (int s = 0; s < ClaimStatusCount; ++s)
+            CboStatus[size_t(i)]->addItem(claimStatusText(ClaimStatus(s)));
+        CboStatus[size_t(i)]->setAccessibleName(who + QStringLiteral("status"));
+        TxtClaimNumber[size_t(i)] = new QLineEdit(box);
+        TxtClaimNumber[size_t(i)]->setObjectName(QStringLiteral("TxtClaimNumber%1").arg(i));
+        TxtClaimNumber[size_t(i)]->setAccessibleName(who + QStringLiteral("claim number"));
+        TxtClaimNumber[size_t(i)]->setMaxLength(60);
+        TxtEobDate[size_t(i)] = new QLineEdit(box);
+        TxtEobDate[size_t(i)]->setObjectName(QStringLiteral("TxtEobDate%1").arg(i));
+        TxtEobDate[size_t(i)]->setAccessibleName(who + QStringLiteral("EOB date"));
+        TxtEobDate[size_t(i)]->setPlaceholderText(QStringLiteral("MM-DD-YYYY"));
+        TxtEobDate[size_t(i)]->setMaxLength(10);
+        TxtReason[size_t(i)] = new QLineEdit(box);
+        TxtReason[size_t(i)]->setObjectName(QStringLiteral("TxtReason%1").arg(i));
+        TxtReason[size_t(i)]->setAccessibleName(who + QStringLiteral("denial reason"));
+        TxtReason[size_t(i)]->setMaxLength(200);
+        auto* form = new QFormLayout(box);
+        form->addRow(caption(QString::fromLatin1(statusCaptions[i]), CboStatus[size_t(i)]),
+                     CboStatus[size_t(i)]);
+        form->addRow(caption(QString::fromLatin1(numberCaptions[i]), TxtClaimNumber[size_t(i)]),
+                     TxtClaimNumber[size_t(i)]);
+        form->addRow(caption(QString::fromLatin1(eobCaptions[i]), TxtEobDate[size_t(i)]),
+                     TxtEobDate[size_t(i)]);
+        form->addRow(caption(QString::fromLatin1(reasonCaptions[i]), TxtReason[size_t(i)]),
+                     TxtReason[size_t(i)]);
+        insurers->addWidget(box);
+    }
+
+    // The household's payment.
+    auto* payBox = new QGroupBox(QStringLiteral("PAID BY THE HOUSEHOLD"), this);
+    payBox->setObjectName(QStringLiteral("FraPayment"));
+    TxtPaidDate = new QLineEdit(payBox);
+    TxtPaidDate->setObjectName(QStringLiteral("TxtPaidDate"));
+    TxtPaidDate->setAccessibleName(QStringLiteral("Paid on"));
+    TxtPaidDate->setPlaceholderText(QStringLiteral("MM-DD-YYYY"));
+    TxtPaidDate->setMaxLength(10);
+    CboMethod = new QComboBox(payBox);
+    CboMethod->setObjectName(QStringLiteral("CboMethod"));
+    CboMethod->setAccessibleName(QStringLiteral("How paid"));
+    for (int m = 1; m <= 6; ++m)
+        CboMethod->addItem(paymentMethodText(PaymentMethod(m)));
+    TxtPaidAmount = new QLineEdit(payBox);
+    TxtPaidAmount->setObjectName(QStringLiteral("TxtPaidAmount"));
+    TxtPaidAmount->setAccessibleName(QStringLiteral("Amount paid"));
+    TxtPaidAmount->setMaxLength(9);
+    auto* pay = new QHBoxLayout(payBox);
+    pay->addWidget(caption(QStringLiteral("&Paid on:"), TxtPaidDate));
+    pay->addWidget(TxtPaidDate);
+    pay->addWidget(caption(QStringLiteral("&Method:"), CboMethod));
+    pay->addWidget(CboMethod);
+    pay->addWidget(caption(QStringLiteral("&Amount:"), TxtPaidAmount));
+    pay->addWidget(TxtPaidAmount);
+    pay->addStretch(1);
+
+    // The log.
+    auto* logBox = new QGroupBox(QStringLiteral("LOG"), this);
+    logBox->setObjectName(QStringLiteral("FraLog"));
+    LstLog = new QListWidget(logBox);
+    LstLog->setObjectName(QStringLiteral("LstLog"));
+    LstLog->setAccessibleName(QStringLiteral("Log, newest entry first"));
+    TxtEntryDate = new QLineEdit(logBox);
+    TxtEntryDate->setObjectName(QStringLiteral("TxtEntryDate"));
+    TxtEntryDate->setAccessibleName(QStringLiteral("Entry date"));
+    TxtEntryDate->setPlaceholderText(QStringLiteral("MM-DD-YYYY"));
+    TxtEntryDate->setMaxLength(10);
+    TxtEntryText = new QLineEdit(logBox);
+    TxtEntryText->setObjectName(QStringLiteral("TxtEntryText"));
+    TxtEntryText->setAccessibleName(QStringLiteral("Entry text"));
+    TxtEntryText->setMaxLength(500);
+    CmndAddEntry = new QPushButton(QStringLiteral("A&dd Entry"), logBox);
+    CmndAddEntry->setObjectName(QStringLiteral("CmndAddEntry"));
+    auto* logLayout = new QVBoxLayout(logBox);
+    logLayout->addWidget(caption(QStringLiteral("Lo&g:"), LstLog));
+    logLayout->addWidget(LstLog, 1);
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(caption(QStringLiteral("Entr&y date:"), TxtEntryDate));
+    entry->addWidget(TxtEntryDate);
+    entry->addWidget(caption(QStringLiteral("Te&xt:"), TxtEntryText));
+    entry->addWidget(TxtEntryText, 1);
+    entry->addWidget(CmndAddEntry);
+    logLayout->addLayout(entry);
+
+    LblNotice = new QLabel(this);
+    LblNotice->setObjectName(QStringLiteral("LblNotice"));
+    LblNotice->setWordWrap(true);
+    LblNotice->hide();
+
+    CmndSave = new QPushButton(QStringLiteral("&Save"), this);
+    CmndSave->setObjectName(QStringLiteral("CmndSave"));
+    CmndCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    CmndCancel->setObjectName(QStringLiteral("CmndCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CmndSave);
+    buttons->addWidget(CmndCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(claimBox);
+    layout->addLayout(insurers);
+    layout->addWidget(payBox);
+    layout->addWidget(logBox, 1);
+    layout->addWidget(LblNotice);
+    layout->addLayout(buttons);
+
+    CmndSave->setDefault(true);
+    setEnterButton(this, CmndSave);
+    setBoxEnterButton(TxtEntryText, CmndAddEntry);
+    setBoxEnterButton(TxtEntryDate, CmndAddEntry);
+    addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { CmndCancel->click(); });
+    addWindowKey(this, QKeySequence(Qt::Key_F1),
+                 [this] { HelpViewer::instance().showPlace(this, QStringLiteral("update")); });
+    connect(CmndAddEntry, &QPushButton::clicked, this, &FrmClaimDetails::onCmndAddEntryClicked);
+    connect(CmndSave, &QPushButton::clicked, this, &FrmClaimDetails::onCmndSaveClicked);
+    connect(CmndCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool FrmClaimDetails::openFor(int recordNumber) {
+    ClaimStore& store = context_.store();
+    ClaimRecord claim;
+    if (!context_.check(store.readClaim(recordNumber, claim), this))
+        return false;
+    ClaimDetails d;
+    const FileStatus read = store.readDetails(recordNumber, d);
+    recordNumber_ = recordNumber;
+    claim_ = claim;
+    TxtClaim[0]->setText(FormatRecordNumber(recordNumber));
+    TxtClaim[1]->setText(trimRight(claim.text(ClaimRecord::Name)));
+    TxtClaim[2]->setText(trimRight(claim.text(ClaimRecord::ClaimDate)));
+    TxtClaim[3]->setText(trimRight(claim.text(ClaimRecord::Provider)));
+    TxtClaim[4]->setText(FormatAmount(claim.money(ClaimRecord::Cost)).trimmed());
+    TxtClaim[5]->setText(trimRight(claim.text(ClaimRecord::Notes)));
+    showDetails(d);
+    TxtEntryDate->setText(usDate(clock::today()));
+    TxtEntryText->clear();
+
+    // Details that cannot be read or written are said, and the boxes that
+    // would change them are off.
+    const DetailsDb& db = store.details();
+    QString notice = db.message();
+    if (notice.isEmpty() && !read)
+        notice = read.message();
+    const bool writable =
+        (db.state() == DetailsDb::State::Open || db.state() == DetailsDb::State::Missing) && read &&
+        !store.readOnly();
+    LblNotice->setText(notice);
+    LblNotice->setVisible(!notice.isEmpty());
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             CboStatus[0], CboStatus[1], TxtClaimNumber[0], TxtClaimNumber[1], TxtEobDate[0],
+             TxtEobDate[1], TxtReason[0], TxtReason[1], TxtPaidDate, CboMethod, TxtPaidAmount,
+             TxtEntryDate, TxtEntryText, CmndAddEntry, CmndSave})
+        w->setEnabled(writable);
+    setWindowTitle(QStringLiteral("%1 - %2").arg(Title, FormatRecordNumber(recordNumber)));
+    show();
+    raise();
+    activateWindow();
+    (writable ? static_cast<QWidget*>(CboStatus[0]) : CmndCancel)->setFocus();
+    return true;
+}
+
+void FrmClaimDetails::showDetails(const ClaimDetails& d) {
+    for (int i = 0; i < 2; ++i) {
+        const InsurerDetails& in = d.insurer[size_t(i)];
+        CboStatus[size_t(i)]->setCurrentIndex(int(in.status));
+        TxtClaimNumber[size_t(i)]->setText(in.claimNumber);
+        TxtEobDate[size_t(i)]->setText(usDate(in.eobDate));
+        TxtReason[size_t(i)]->setText(in.denialReason);
+    }
+    TxtPaidDate->setText(d.payment ? usDate(d.payment->date) : QString());
+    CboMethod->setCurrentIndex(d.payment ? int(d.payment->method) - 1 : 0);
+    TxtPaidAmount->setText(
+        d.payment && d.payment->amount ? FormatAmount(*d.payment->amount).trimmed() : QString());
+    log_ = d.log;
+    showLog();
+}
+
+void FrmClaimDetails::showLog() {
+    LstLog->clear();
+    for (const LogEntry& e : log_)
+        LstLog->addItem(usDate(e.date) + QStringLiteral("  ") + e.text);
+}
+
+namespace {
+
+// An empty box is no date; otherwise it must read as one.
+bool readDate(QLineEdit* box, QDate& out) {
+    const QString text = box->text().trimmed();
+    out = QDate();
+    if (text.isEmpty())
+        return true;
+    const auto d = parseDate(text);
+    if (!d || !d->isValid())
+        return false;
+    out = *d;
+    return true;
+}
+
+} // namespace
+
+bool FrmClaimDetails::detailsFromBoxes(ClaimDetails& out) {
+    out = {};
+    const auto refuse = [this](QWidget* box, const QString& text) {
+        messageBox(this, text, Title, Buttons::Ok, Icon::Exclamation);
+        box->setFocus();
+        return false;
+    };
+    const QString dateText = QStringLiteral("Enter the date as MM-DD-YYYY, or leave it empty.");
+    for (int i = 0; i < 2; ++i) {
+        InsurerDetails& in = out.insurer[size_t(i)];
+        in.status = ClaimStatus(CboStatus[size_t(i)]->currentIndex());
+        in.claimNumber = TxtClaimNumber[size_t(i)]->text().trimmed();
+        in.denialReason = TxtReason[size_t(i)]->text().trimmed();
+        if (!readDate(TxtEobDate[size_t(i)], in.eobDate))
+            return refuse(TxtEobDate[size_t(i)], dateText);
+    }
+    QDate paid;
+    if (!readDate(TxtPaidDate, paid))
+        return refuse(TxtPaidDate, dateText);
+    const QString amount = TxtPaidAmount->text().trimmed();
+    static const QRegularExpression number(QStringLiteral("^\\d{0,5}(\\.\\d{0,2})?$"));
+    if (!number.match(amount).hasMatch())
+        return refuse(TxtPaidAmount, QStringLiteral("Enter the amount as a number, e.g. 25.50."));
+    if (paid.isValid()) {
+        HouseholdPayment p;
+        p.date = paid;
+        p.method = PaymentMethod(CboMethod->currentIndex() + 1);
+        if (!amount.isEmpty())
+            p.amount = AmountValue(amount);
+        out.payment = p;
+    } else if (!amount.isEmpty()) {
+        return refuse(TxtPaidDate, QStringLiteral("Enter the date the household paid."));
+    }
+    out.log = log_;
+    return true;
+}
+
+void FrmClaimDetails::onCmndAddEntryClicked() {
+    QDate day;
+    if (!readDate(TxtEntryDate, day) || !day.isValid()) {
+        messageBox(this, QStringLiteral("Enter the entry's date as MM-DD-YYYY."), Title,
+                   Buttons::Ok, Icon::Exclamation);
+        TxtEntryDate->setFocus();
+        return;
+    }
+    const QString text = TxtEntryText->text().trimmed();
+    if (text.isEmpty()) {
+        TxtEntryText->setFocus();
+        return;
+    }
+    // Newest first; the new entry before the others of its date.
+    auto at = log_.begin();
+    while (at != log_.end() && at->date > day)
+        ++at;
+    const int row = int(at - log_.begin());
+    log_.insert(at, {day, text});
+    showLog();
+    LstLog->setCurrentRow(row);
+    TxtEntryText->clear();
+    TxtEntryText->setFocus();
+}
+
+void FrmClaimDetails::onCmndSaveClicked() {
+    // A typed entry not yet added is added with the save.
+    if (!TxtEntryText->text().trimmed().isEmpty()) {
+        const int before = int(log_.size());
+        onCmndAddEntryClicked();
+        if (int(log_.size()) == before)
+            return;
+    }
+    ClaimDetails d;
+    if (!detailsFromBoxes(d))
+        return;
+    // The details go to the claim they were opened for, or nowhere.
+    ClaimRecord now;
+    if (!context_.check(context_.store().readClaim(recordNumber_, now), this))
+        return;
+    if (claimFingerprint(now.data()) != claimFingerprint(claim_.data())) {
+        messageBox(this,
+                   QStringLiteral("Claim %1 has changed since its details were opened. Open "
+                                  "them again to change them.")
+                       .arg(FormatRecordNumber(recordNumber_)),
+                   Title, Buttons::Ok, Icon::Exclamation);
+        return;
+    }
+    if (!context_.check(context_.store().writeDetails(recordNumber_, d), this))
+        return;
+    Q_EMIT saved(recordNumber_);
+    accept();
+}
+
+} // namespace vx

@@ -1,0 +1,74 @@
+#pragma once
+// The CLAIM DETAILS window: one claim's fields, read-only, above what the
+// household keeps beside the claim: its status at each insurer with the
+// insurer's claim number, the EOB date and the reason of a denial; when and
+// how the household paid the provider; a dated log, newest entry first.
+// Save writes them through the store (store/details_db.h); Cancel or
+// Escape leaves them as they were.
+
+#include "store/details_db.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace vx {
+
+class AppContext;
+
+class FrmClaimDetails : public QDialog {
+    Q_OBJECT
+  public:
+    explicit FrmClaimDetails(AppContext& context, QWidget* parent = nullptr);
+
+    // Shows the details of claim n (its record number) as the files hold
+    // them.  False (a FILE ERROR box shown) when the claim cannot be read.
+    bool openFor(int recordNumber);
+    int recordNumber() const { return recordNumber_; }
+
+    // The details as the boxes hold them; false with the box to correct
+    // focused and the message shown when a date or an amount cannot be read.
+    bool detailsFromBoxes(ClaimDetails& out);
+
+    // ---- controls ----
+    std::array<QLineEdit*, 6> TxtClaim{}; // record, name, date, provider, cost, notes
+    std::array<QGroupBox*, 2> FraInsurer{};
+    std::array<QComboBox*, 2> CboStatus{};
+    std::array<QLineEdit*, 2> TxtClaimNumber{};
+    std::array<QLineEdit*, 2> TxtEobDate{};
+    std::array<QLineEdit*, 2> TxtReason{};
+    QLineEdit* TxtPaidDate = nullptr;
+    QComboBox* CboMethod = nullptr;
+    QLineEdit* TxtPaidAmount = nullptr;
+    QListWidget* LstLog = nullptr;
+    QLineEdit* TxtEntryDate = nullptr;
+    QLineEdit* TxtEntryText = nullptr;
+    QPushButton* CmndAddEntry = nullptr;
+    QPushButton* CmndSave = nullptr;
+    QPushButton* CmndCancel = nullptr;
+    QLabel* LblNotice = nullptr;
+
+  Q_SIGNALS:
+    // The details of the claim were saved.
+    void saved(int recordNumber);
+
+  private:
+    void onCmndAddEntryClicked();
+    void onCmndSaveClicked();
+    void showLog();
+    void showDetails(const ClaimDetails& d);
+
+    AppContext& context_;
+    int recordNumber_ = 0;
+    ClaimRecord claim_; // as read when the window opened
+    std::vector<LogEntry> log_;
+};
+
+} // namespace vx
