@@ -81,6 +81,20 @@ std::optional<PaymentMethod> paymentMethodFromName(const QString& name) {
     return std::nullopt;
 }
 
+QString reimbursementSourceText(ReimbursementSource s) {
+    return s == ReimbursementSource::Fsa ? QStringLiteral("FSA") : QStringLiteral("HSA");
+}
+QString reimbursementSourceName(ReimbursementSource s) {
+    return s == ReimbursementSource::Fsa ? QStringLiteral("fsa") : QStringLiteral("hsa");
+}
+std::optional<ReimbursementSource> reimbursementSourceFromName(const QString& name) {
+    if (name == QLatin1String("hsa"))
+        return ReimbursementSource::Hsa;
+    if (name == QLatin1String("fsa"))
+        return ReimbursementSource::Fsa;
+    return std::nullopt;
+}
+
 bool ClaimDetails::isEmpty() const {
     return *this == ClaimDetails{};
 }
@@ -97,51 +111,85 @@ std::vector<InsurerProfile> knownInsurerProfiles() {
 
 namespace {
 
-// Each step brings the schema from version i to i + 1.
-const char* const Migrations[] = {
-    // 0 -> 1
-    "CREATE TABLE claim_identity("
-    "  id INTEGER PRIMARY KEY,"
-    "  fingerprint BLOB NOT NULL CHECK(length(fingerprint) = 198),"
-    "  previous_fingerprint BLOB);"
-    // Position p of the claim file has the identity at p - 1 of
-    // `identities` (0: none) and the fingerprint hash at p - 1 of
-    // `hashes`, 8 bytes each, little-endian.
-    "CREATE TABLE pairing("
-    "  id INTEGER PRIMARY KEY CHECK(id = 1),"
-    "  claim_count INTEGER NOT NULL,"
-    "  identities BLOB NOT NULL,"
-    "  hashes BLOB NOT NULL);"
-    "INSERT INTO pairing VALUES(1, 0, x'', x'');"
-    "CREATE TABLE insurer_status("
-    "  claim INTEGER NOT NULL REFERENCES claim_identity(id) ON DELETE CASCADE,"
-    "  insurer INTEGER NOT NULL CHECK(insurer IN (0, 1)),"
-    "  status INTEGER NOT NULL CHECK(status BETWEEN 0 AND 11),"
-    "  claim_number TEXT NOT NULL,"
-    "  eob_date TEXT,"
-    "  denial_reason TEXT NOT NULL,"
-    "  PRIMARY KEY(claim, insurer)) WITHOUT ROWID;"
-    "CREATE TABLE household_payment("
-    "  claim INTEGER PRIMARY KEY REFERENCES claim_identity(id) ON DELETE CASCADE,"
-    "  paid_date TEXT NOT NULL,"
-    "  method INTEGER NOT NULL CHECK(method BETWEEN 1 AND 6),"
-    "  amount INTEGER);"
-    "CREATE TABLE log_entry("
-    "  id INTEGER PRIMARY KEY,"
-    "  claim INTEGER NOT NULL REFERENCES claim_identity(id) ON DELETE CASCADE,"
-    "  entry_date TEXT NOT NULL,"
-    "  text TEXT NOT NULL);"
-    "CREATE INDEX log_entry_by_claim ON log_entry(claim);"
-    "CREATE TABLE insurer_profile("
-    "  insurer INTEGER PRIMARY KEY CHECK(insurer IN (0, 1)),"
-    "  name TEXT NOT NULL,"
-    "  filing_days INTEGER NOT NULL CHECK(filing_days > 0),"
-    "  appeal_days INTEGER NOT NULL CHECK(appeal_days > 0));",
+// Each step brings the schema to its version from the one before; a file is
+// brought forward by every step above its version, in this order.
+struct Migration {
+    int version;
+    const char* sql;
 };
-static_assert(std::size(Migrations) == DetailsDb::SchemaVersion);
+constexpr Migration Migrations[] = {
+    {1, "CREATE TABLE claim_identity("
+        "  id INTEGER PRIMARY KEY,"
+        "  fingerprint BLOB NOT NULL CHECK(length(fingerprint) = 198),"
+        "  previous_fingerprint BLOB);"
+        // Position p of the claim file has the identity at p - 1 of
+        // `identities` (0: none) and the fingerprint hash at p - 1 of
+        // `hashes`, 8 bytes each, little-endian.
+        "CREATE TABLE pairing("
+        "  id INTEGER PRIMARY KEY CHECK(id = 1),"
+        "  claim_count INTEGER NOT NULL,"
+        "  identities BLOB NOT NULL,"
+        "  hashes BLOB NOT NULL);"
+        "INSERT INTO pairing VALUES(1, 0, x'', x'');"
+        "CREATE TABLE insurer_status("
+        "  claim INTEGER NOT NULL REFERENCES claim_identity(id) ON DELETE CASCADE,"
+        "  insurer INTEGER NOT NULL CHECK(insurer IN (0, 1)),"
+        "  status INTEGER NOT NULL CHECK(status BETWEEN 0 AND 11),"
+        "  claim_number TEXT NOT NULL,"
+        "  eob_date TEXT,"
+        "  denial_reason TEXT NOT NULL,"
+        "  PRIMARY KEY(claim, insurer)) WITHOUT ROWID;"
+        "CREATE TABLE household_payment("
+        "  claim INTEGER PRIMARY KEY REFERENCES claim_identity(id) ON DELETE CASCADE,"
+        "  paid_date TEXT NOT NULL,"
+        "  method INTEGER NOT NULL CHECK(method BETWEEN 1 AND 6),"
+        "  amount INTEGER);"
+        "CREATE TABLE log_entry("
+        "  id INTEGER PRIMARY KEY,"
+        "  claim INTEGER NOT NULL REFERENCES claim_identity(id) ON DELETE CASCADE,"
+        "  entry_date TEXT NOT NULL,"
+        "  text TEXT NOT NULL);"
+        "CREATE INDEX log_entry_by_claim ON log_entry(claim);"
+        "CREATE TABLE insurer_profile("
+        "  insurer INTEGER PRIMARY KEY CHECK(insurer IN (0, 1)),"
+        "  name TEXT NOT NULL,"
+        "  filing_days INTEGER NOT NULL CHECK(filing_days > 0),"
+        "  appeal_days INTEGER NOT NULL CHECK(appeal_days > 0));"},
+    // The trip to a visit and the repayments of an expense paid out of
+    // pocket.
+    {3, "CREATE TABLE trip("
+        "  claim INTEGER PRIMARY KEY REFERENCES claim_identity(id) ON DELETE CASCADE,"
+        "  miles_tenths INTEGER NOT NULL CHECK(miles_tenths >= 0),"
+        "  parking INTEGER NOT NULL CHECK(parking >= 0),"
+        "  tolls INTEGER NOT NULL CHECK(tolls >= 0));"
+        "CREATE TABLE reimbursement("
+        "  id INTEGER PRIMARY KEY,"
+        "  claim INTEGER NOT NULL REFERENCES claim_identity(id) ON DELETE CASCADE,"
+        "  paid_date TEXT NOT NULL,"
+        "  amount INTEGER NOT NULL CHECK(amount > 0),"
+        "  source INTEGER NOT NULL CHECK(source IN (1, 2)));"
+        "CREATE INDEX reimbursement_by_claim ON reimbursement(claim);"},
+};
+static_assert(std::size(Migrations) > 0 &&
+              Migrations[std::size(Migrations) - 1].version == DetailsDb::SchemaVersion);
 
-const char* const Tables[] = {"claim_identity",    "pairing",   "insurer_status",
-                              "household_payment", "log_entry", "insurer_profile"};
+// The tables of the schema, with the version that brought each.
+struct Table {
+    const char* name;
+    int since;
+};
+const Table Tables[] = {
+    {"claim_identity", 1}, {"pairing", 1},         {"insurer_status", 1}, {"household_payment", 1},
+    {"log_entry", 1},      {"insurer_profile", 1}, {"trip", 3},           {"reimbursement", 3}};
+
+// The tables a file of this version has.
+int tablesOfVersion(int version) {
+    int n = 0;
+    for (const Table& t : Tables)
+        if (t.since <= version)
+            ++n;
+    return n;
+}
 
 QString isoText(const QDate& d) {
     return d.isValid() ? d.toString(Qt::ISODate) : QString();
@@ -325,8 +373,8 @@ FileStatus DetailsDb::open() {
             int rc;
             while ((rc = s.step()) == SQLITE_ROW) {
                 ++tables;
-                for (const char* t : Tables)
-                    if (s.text(0) == QLatin1String(t))
+                for (const Table& t : Tables)
+                    if (t.since <= version && s.text(0) == QLatin1String(t.name))
                         ++ours;
             }
             if (rc != SQLITE_DONE)
@@ -334,15 +382,15 @@ FileStatus DetailsDb::open() {
         }
         if (version == 0 && tables > 0)
             return damaged(QStringLiteral("not a details file"));
-        if (version > 0 && ours != int(std::size(Tables)))
+        if (version > 0 && ours != tablesOfVersion(qMin(version, SchemaVersion)))
             return damaged(QStringLiteral("tables are missing"));
         if (version < SchemaVersion) {
             if (readOnly)
                 return damaged(QStringLiteral("an older file that cannot be brought forward here"));
             if (!begin())
                 return damaged(QStringLiteral("cannot be written"));
-            for (int v = version; v < SchemaVersion; ++v)
-                if (!exec(Migrations[v])) {
+            for (const Migration& m : Migrations)
+                if (m.version > version && !exec(m.sql)) {
                     const FileStatus st = damaged(QStringLiteral("cannot be brought forward"));
                     return st;
                 }
@@ -744,13 +792,35 @@ FileStatus DetailsDb::readDetails(qint64 identity, ClaimDetails& out) {
         if (rc != SQLITE_DONE)
             return failure(QStringLiteral("reading the details"));
     }
+    {
+        Stmt s(db_, "SELECT miles_tenths, parking, tolls FROM trip WHERE claim = ?");
+        s.bind(1, identity);
+        const int rc = s.step();
+        if (rc == SQLITE_ROW)
+            out.trip = {s.integer(0), s.integer(1), s.integer(2)};
+        else if (rc != SQLITE_DONE)
+            return failure(QStringLiteral("reading the details"));
+    }
+    {
+        Stmt s(db_, "SELECT paid_date, amount, source FROM reimbursement WHERE claim = ? "
+                    "ORDER BY paid_date, id");
+        s.bind(1, identity);
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW)
+            out.reimbursements.push_back(
+                {s.date(0), s.integer(1),
+                 s.integer(2) == 2 ? ReimbursementSource::Fsa : ReimbursementSource::Hsa});
+        if (rc != SQLITE_DONE)
+            return failure(QStringLiteral("reading the details"));
+    }
     return FileStatus::success();
 }
 
 FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d) {
-    for (const char* sql : {"DELETE FROM insurer_status WHERE claim = ?",
-                            "DELETE FROM household_payment WHERE claim = ?",
-                            "DELETE FROM log_entry WHERE claim = ?"}) {
+    for (const char* sql :
+         {"DELETE FROM insurer_status WHERE claim = ?",
+          "DELETE FROM household_payment WHERE claim = ?", "DELETE FROM log_entry WHERE claim = ?",
+          "DELETE FROM trip WHERE claim = ?", "DELETE FROM reimbursement WHERE claim = ?"}) {
         Stmt s(db_, sql);
         s.bind(1, identity);
         if (!s.run())
@@ -794,6 +864,27 @@ FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d) {
             s.bind(1, identity);
             s.bind(2, isoText(it->date));
             s.bind(3, it->text);
+            if (!s.run())
+                return failure(QStringLiteral("writing the details"));
+        }
+    }
+    if (!d.trip.isEmpty()) {
+        Stmt s(db_, "INSERT INTO trip VALUES(?, ?, ?, ?)");
+        s.bind(1, identity);
+        s.bind(2, d.trip.milesTenths);
+        s.bind(3, d.trip.parking);
+        s.bind(4, d.trip.tolls);
+        if (!s.run())
+            return failure(QStringLiteral("writing the details"));
+    }
+    {
+        Stmt s(db_, "INSERT INTO reimbursement(claim, paid_date, amount, source) "
+                    "VALUES(?, ?, ?, ?)");
+        for (const Reimbursement& r : d.reimbursements) {
+            s.bind(1, identity);
+            s.bind(2, isoText(r.date));
+            s.bind(3, r.amount);
+            s.bind(4, qint64(r.from));
             if (!s.run())
                 return failure(QStringLiteral("writing the details"));
         }

@@ -95,10 +95,37 @@ struct LogEntry {
     bool operator==(const LogEntry&) const = default;
 };
 
+// Where a repayment to the household came from.  The numbers are stored.
+enum class ReimbursementSource { Hsa = 1, Fsa = 2 };
+QString reimbursementSourceText(ReimbursementSource s); // "HSA", "FSA"
+QString reimbursementSourceName(ReimbursementSource s); // "hsa", "fsa"
+std::optional<ReimbursementSource> reimbursementSourceFromName(const QString& name);
+
+// An expense paid out of pocket and repaid later (in part or whole) from a
+// health savings or flexible spending account.
+struct Reimbursement {
+    QDate date;
+    Money amount = 0;
+    ReimbursementSource from = ReimbursementSource::Hsa;
+    bool operator==(const Reimbursement&) const = default;
+};
+
+// The trip to the visit: miles driven (in tenths of a mile), parking and
+// tolls.
+struct TripCosts {
+    qint64 milesTenths = 0;
+    Money parking = 0;
+    Money tolls = 0;
+    bool isEmpty() const { return milesTenths == 0 && parking == 0 && tolls == 0; }
+    bool operator==(const TripCosts&) const = default;
+};
+
 struct ClaimDetails {
     std::array<InsurerDetails, 2> insurer; // primary, secondary
     std::optional<HouseholdPayment> payment;
     std::vector<LogEntry> log; // newest first
+    TripCosts trip;
+    std::vector<Reimbursement> reimbursements; // oldest first
     bool isEmpty() const;
     bool operator==(const ClaimDetails&) const = default;
 };
@@ -129,7 +156,7 @@ struct PositionStatus {
 
 class DetailsDb {
   public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 3;
 
     enum class State {
         Missing,  // no file yet: no claim has details
