@@ -34,6 +34,7 @@ class FrmAbout;
 class FrmSavedCopies;
 class FrmYearSummary;
 class FrmFollowUp;
+class FrmTaxYear;
 class FrmLoneDetails;
 class DataDirLock;
 
@@ -78,6 +79,7 @@ class Program : public AppContext {
     QPointer<FrmSavedCopies> savedCopies;
     QPointer<FrmYearSummary> yearSummary;
     QPointer<FrmFollowUp> followUp;
+    QPointer<FrmTaxYear> taxYear;
     // Details without a claim, offered at start-up when there are some.
     QPointer<FrmLoneDetails> loneDetails;
 
@@ -100,6 +102,8 @@ class Program : public AppContext {
     void openChampus();
     // program_followup.cpp
     void openFollowUp();
+    // program_tax.cpp
+    void openTaxYear();
     // After the main window is shown: the notice of claims that are due,
     // when vorantix.cfg asks for it and something is due.
     void remindFollowUp();
