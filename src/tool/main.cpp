@@ -169,6 +169,15 @@ bool reportMissingData(const QString& dir) {
     return false;
 }
 
+// Says on standard error that the claims past the most record numbers can
+// count were not read, as check does.
+void reportClaimsNotRead(const QString& dir) {
+    const qint64 bytes = QFileInfo(dataPath(dir, QString::fromLatin1(files::Claims))).size();
+    const QString text = tool::claimsBeyondCapText(qsizetype(bytes / ClaimRecord::Size));
+    if (!text.isEmpty())
+        err(QStringLiteral("vorantix-tool: ") + text);
+}
+
 bool isHelp(const QString& a) {
     return a == QLatin1String("--help") || a == QLatin1String("-h");
 }
@@ -224,6 +233,7 @@ int runList(const QString& dir, QStringList args) {
         err(QStringLiteral("vorantix-tool: ") + problem);
         return ExitProblem;
     }
+    reportClaimsNotRead(dir);
     out(text);
     return ExitOk;
 }
@@ -279,6 +289,7 @@ int runReport(const QString& dir, QStringList args) {
         err(QStringLiteral("vorantix-tool: ") + problem);
         return ExitProblem;
     }
+    reportClaimsNotRead(dir);
     out(text);
     return ExitOk;
 }
@@ -294,6 +305,7 @@ int runSummary(const QString& dir, const QStringList& args) {
         err(QStringLiteral("vorantix-tool: ") + why);
         return ExitProblem;
     }
+    reportClaimsNotRead(dir);
     out(text);
     return ExitOk;
 }
@@ -315,6 +327,7 @@ int runExportCsv(const QString& dir, QStringList args) {
         err(QStringLiteral("vorantix-tool: ") + st.message());
         return ExitProblem;
     }
+    reportClaimsNotRead(dir);
     // The details' columns follow when the folder has details.
     std::vector<ClaimDetails> details;
     const bool withDetails = tool::readAllDetails(dir, int(claims.size()), details);
@@ -391,6 +404,7 @@ int runFollowUp(const QString& dir, const QStringList& args) {
     }
     // Said, and then the empty sections shown as the window would show them.
     reportMissingData(dir);
+    reportClaimsNotRead(dir);
     out(text);
     return ExitOk;
 }
