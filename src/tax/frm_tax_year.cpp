@@ -179,8 +179,7 @@ void FrmTaxYear::refresh() {
 void FrmTaxYear::loadIncome() {
     const LoadedPreferences prefs = loadPreferences(context_.dir());
     TxtIncome->setText(prefs.preferences.text(incomeKey(SpinYear->value())));
-    if (!prefs.message.isEmpty())
-        LblNotes->setText(prefs.message);
+    settingsMessage_ = prefs.message;
 }
 
 void FrmTaxYear::saveIncome() {
@@ -199,6 +198,8 @@ void FrmTaxYear::rebuild() {
     in.details = details_;
     in.year = SpinYear->value();
     QStringList notes;
+    if (!settingsMessage_.isEmpty())
+        notes << settingsMessage_;
     const QString typed = TxtIncome->text().trimmed();
     static const QRegularExpression number(QStringLiteral("^-?\\d{1,10}(\\.\\d{0,2})?$"));
     if (!typed.isEmpty()) {

@@ -71,6 +71,8 @@ class FrmTaxYear : public QWidget {
     TaxYear tax_;
     Shoebox shoebox_;
     std::vector<std::vector<TaxEntry>> lineEntries_;
+    // Why vorantix.cfg could not be read whole, when it could not.
+    QString settingsMessage_;
 };
 
 } // namespace vx

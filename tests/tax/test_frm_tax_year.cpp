@@ -227,6 +227,15 @@ void TestFrmTaxYear::incomeKeptPerYear() {
     w->SpinYear->setValue(2024);
     QCOMPARE(w->TxtIncome->text(), QStringLiteral("5000"));
     QVERIFY(line(w->LstFigures, QStringLiteral("Deductible amount")));
+    delete w;
+    // A damaged file: the defaults, and the message naming it.
+    writeFile(cfg, QByteArray("tax.income.2024=5000\n\xff\xfe garbage line\n"));
+    w = open();
+    QVERIFY2(w->LblNotes->text().contains(
+                 QStringLiteral("vorantix.cfg has settings that cannot be used")),
+             qPrintable(w->LblNotes->text()));
+    w->SpinYear->setValue(2024);
+    QCOMPARE(w->TxtIncome->text(), QStringLiteral("5000"));
 }
 
 void TestFrmTaxYear::csvAndPrint() {
