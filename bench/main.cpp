@@ -13,6 +13,7 @@
 #include "followup_case.h"
 #include "process_cases.h"
 #include "sqlite_baseline.h"
+#include "tax_case.h"
 #include "year_summary_case.h"
 
 #include "main_window/frm_main.h"
@@ -622,11 +623,11 @@ int main(int argc, char** argv) {
                                QStringLiteral("FILE"));
     QCommandLineOption onlyOpt(
         QStringLiteral("only"),
-        QStringLiteral(
-            "Run only these cases (rebuild, rebuild2000, "
-            "startup, add, delete, delete-details, report, summary, followup, followup-details, "
-            "memory, process-household, process-noindex, process-empty, "
-            "process-details)."),
+        QStringLiteral("Run only these cases (rebuild, rebuild2000, "
+                       "startup, add, delete, delete-details, report, summary, followup, "
+                       "followup-details, tax, "
+                       "memory, process-household, process-noindex, process-empty, "
+                       "process-details)."),
         QStringLiteral("NAMES"));
     QCommandLineOption quickOpt(QStringLiteral("quick"), QStringLiteral("Fewer repetitions."));
     parser.addOption(jsonOpt);
@@ -676,6 +677,7 @@ int main(int argc, char** argv) {
              return followUpCase(caseDir(root, QStringLiteral("followup-details")), h, reps(o, 9),
                                  true);
          }},
+        {"tax", [&] { return taxYearCase(caseDir(root, QStringLiteral("tax")), h, reps(o, 9)); }},
         {"memory", [&] { return memoryCase(o, root, h); }},
         {"process-household",
          [&] { return processStartupCase(ProcessStart::Household, reps(o, 15), root, h); }},

@@ -243,12 +243,36 @@ class Stmt {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
         return QString::fromUtf8(p, sqlite3_column_bytes(s_, c));
     }
+    // Valid until the next step.
+    QByteArrayView blobView(int c) const {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(s_, c));
+        return QByteArrayView(p, sqlite3_column_bytes(s_, c));
+    }
     QByteArray blob(int c) const {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(s_, c));
         return QByteArray(p, sqlite3_column_bytes(s_, c));
     }
     QDate date(int c) const {
-        return isNull(c) ? QDate() : QDate::fromString(text(c), Qt::ISODate);
+        if (isNull(c))
+            return QDate();
+        // "yyyy-MM-dd" as written here, read without a detour through text.
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
+        if (sqlite3_column_bytes(s_, c) == 10 && p[4] == '-' && p[7] == '-') {
+            int v[3] = {0, 0, 0};
+            const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+            bool digits = true;
+            for (int k = 0; k < 3 && digits; ++k)
+                for (int i = from[k]; i < to[k]; ++i) {
+                    if (p[i] < '0' || p[i] > '9') {
+                        digits = false;
+                        break;
+                    }
+                    v[k] = v[k] * 10 + (p[i] - '0');
+                }
+            if (digits)
+                return QDate(v[0], v[1], v[2]); // invalid when it names no day
+        }
+        return QDate::fromString(text(c), Qt::ISODate);
     }
     // "yyyy-MM-dd" read straight from the bytes; anything else is no date.
     QDate isoDate(int c) const {
@@ -313,6 +337,7 @@ void DetailsDb::close() {
     pairedInMemory_.clear();
     pairedSnapshot_ = QByteArray();
     followUpStatuses_.reset();
+    moneyDetails_.reset();
     verified_ = false;
 }
 
@@ -340,6 +365,7 @@ bool DetailsDb::exec(const char* sql) {
 bool DetailsDb::begin() {
     // Whatever the change, the statuses kept are read again after it.
     followUpStatuses_.reset();
+    moneyDetails_.reset();
     return exec("BEGIN IMMEDIATE");
 }
 
@@ -476,6 +502,7 @@ FileStatus DetailsDb::loadPairing(bool& found) {
     found = false;
     pairedSnapshot_ = QByteArray();
     followUpStatuses_.reset();
+    moneyDetails_.reset();
     Stmt s(db_, "SELECT claim_count, identities, hashes FROM pairing WHERE id = 1");
     const int rc = s.step();
     if (rc == SQLITE_DONE)
@@ -500,6 +527,7 @@ FileStatus DetailsDb::loadPairing(bool& found) {
 FileStatus DetailsDb::storePairing() {
     pairedSnapshot_ = QByteArray();
     followUpStatuses_.reset();
+    moneyDetails_.reset();
     Stmt s(db_, "UPDATE pairing SET claim_count = ?, identities = ?, hashes = ? WHERE id = 1");
     s.bind(1, qint64(identities_.size()));
     s.bindBlob(2, packInts(identities_));
@@ -1060,6 +1088,130 @@ std::shared_ptr<const std::vector<PositionStatus>> DetailsDb::followUpStatuses()
         return nullptr;
     followUpStatuses_ = statuses;
     return followUpStatuses_;
+}
+
+std::shared_ptr<const std::vector<ClaimDetails>>
+DetailsDb::moneyDetails(const QByteArray& claimBytes) {
+    // The same data is the same claims: a shared byte array copies itself
+    // before it changes, and the copy kept here holds the bytes.
+    if (moneyDetails_ && moneyDetailsFor_.constData() == claimBytes.constData() &&
+        moneyDetailsFor_.size() == claimBytes.size())
+        return moneyDetails_;
+    auto all = std::make_shared<std::vector<ClaimDetails>>();
+    if (!readAll(claimBytes, *all, true))
+        return nullptr;
+    moneyDetails_ = all;
+    moneyDetailsFor_ = claimBytes;
+    return moneyDetails_;
+}
+
+FileStatus DetailsDb::readAll(QByteArrayView claimBytes, std::vector<ClaimDetails>& out,
+                              bool moneyOnly) {
+    const int count = int(claimBytes.size() / ClaimRecord::Size);
+    out.assign(size_t(count), ClaimDetails{});
+    if ((state_ != State::Open && state_ != State::ReadOnly) || !verified_)
+        return FileStatus::success();
+    // Identities of the positions whose fingerprint is the claim's.
+    QHash<qint64, int> candidate;
+    for (size_t i = 0; i < identities_.size() && int(i) < count; ++i)
+        if (identities_[i] != 0)
+            candidate.insert(identities_[i], int(i));
+    if (candidate.isEmpty())
+        return FileStatus::success();
+    QHash<qint64, int> at;
+    const auto fingerprintAt = [&](int i) {
+        return QByteArrayView(claimBytes.data() + qsizetype(i) * ClaimRecord::Size +
+                                  FingerprintOffset,
+                              FingerprintSize);
+    };
+    {
+        Stmt s(db_, "SELECT id, fingerprint FROM claim_identity");
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            const qint64 id = s.integer(0);
+            const auto c = candidate.constFind(id);
+            if (c == candidate.cend())
+                continue;
+            const auto mem = pairedInMemory_.constFind(id);
+            const QByteArrayView fp =
+                mem != pairedInMemory_.cend() ? QByteArrayView(*mem) : s.blobView(1);
+            if (fp == fingerprintAt(*c))
+                at.insert(id, *c);
+        }
+        if (rc != SQLITE_DONE)
+            return failure(QStringLiteral("reading the claims' identities"));
+    }
+    const auto fail = [&] {
+        out.assign(size_t(count), ClaimDetails{});
+        return failure(QStringLiteral("reading the details"));
+    };
+    if (!moneyOnly) {
+        Stmt s(db_, "SELECT claim, insurer, status, claim_number, eob_date, denial_reason "
+                    "FROM insurer_status");
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            const auto p = at.constFind(s.integer(0));
+            const qint64 i = s.integer(1);
+            if (p == at.cend() || (i != 0 && i != 1))
+                continue;
+            InsurerDetails& d = out[size_t(*p)].insurer[size_t(i)];
+            d.status = ClaimStatus(qBound<qint64>(0, s.integer(2), qint64(ClaimStatusCount - 1)));
+            d.claimNumber = s.text(3);
+            d.eobDate = s.date(4);
+            d.denialReason = s.text(5);
+        }
+        if (rc != SQLITE_DONE)
+            return fail();
+    }
+    {
+        Stmt s(db_, "SELECT claim, paid_date, method, amount FROM household_payment");
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            const auto p = at.constFind(s.integer(0));
+            if (p == at.cend())
+                continue;
+            HouseholdPayment pay;
+            pay.date = s.date(1);
+            pay.method = PaymentMethod(qBound<qint64>(1, s.integer(2), qint64(6)));
+            if (!s.isNull(3))
+                pay.amount = s.integer(3);
+            out[size_t(*p)].payment = pay;
+        }
+        if (rc != SQLITE_DONE)
+            return fail();
+    }
+    if (!moneyOnly) {
+        Stmt s(db_, "SELECT claim, entry_date, text FROM log_entry "
+                    "ORDER BY claim, entry_date DESC, id DESC");
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW)
+            if (const auto p = at.constFind(s.integer(0)); p != at.cend())
+                out[size_t(*p)].log.push_back({s.date(1), s.text(2)});
+        if (rc != SQLITE_DONE)
+            return fail();
+    }
+    {
+        Stmt s(db_, "SELECT claim, miles_tenths, parking, tolls FROM trip");
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW)
+            if (const auto p = at.constFind(s.integer(0)); p != at.cend())
+                out[size_t(*p)].trip = {s.integer(1), s.integer(2), s.integer(3)};
+        if (rc != SQLITE_DONE)
+            return fail();
+    }
+    {
+        Stmt s(db_, "SELECT claim, paid_date, amount, source FROM reimbursement "
+                    "ORDER BY claim, paid_date, id");
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW)
+            if (const auto p = at.constFind(s.integer(0)); p != at.cend())
+                out[size_t(*p)].reimbursements.push_back(
+                    {s.date(1), s.integer(2),
+                     s.integer(3) == 2 ? ReimbursementSource::Fsa : ReimbursementSource::Hsa});
+        if (rc != SQLITE_DONE)
+            return fail();
+    }
+    return FileStatus::success();
 }
 
 FileStatus DetailsDb::readStatuses(int claimCount, std::vector<PositionStatus>& out,

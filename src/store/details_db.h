@@ -225,6 +225,15 @@ class DetailsDb {
         if (verified_)
             pairedSnapshot_ = claims;
     }
+    // The details of every position (index position - 1) of the claim file,
+    // each table read in one pass; as read() for each claim.  With
+    // moneyOnly just the household's payment, the trip and the repayments
+    // are read (the statuses and the log are left empty).
+    FileStatus readAll(QByteArrayView claimBytes, std::vector<ClaimDetails>& out,
+                       bool moneyOnly = false);
+    // readAll with moneyOnly for these claims, kept until the details, their
+    // pairing or the claims change; nullptr when they cannot be read.
+    std::shared_ptr<const std::vector<ClaimDetails>> moneyDetails(const QByteArray& claimBytes);
     // The statuses of every position (index position - 1), read in one pass;
     // with `only`, just those statuses (the others read as not filed).
     FileStatus readStatuses(int claimCount, std::vector<PositionStatus>& out,
@@ -293,6 +302,8 @@ class DetailsDb {
     // The claims pairedWith found in step with the pairing as it is.
     QByteArray pairedSnapshot_;
     std::shared_ptr<const std::vector<PositionStatus>> followUpStatuses_;
+    std::shared_ptr<const std::vector<ClaimDetails>> moneyDetails_;
+    QByteArray moneyDetailsFor_;
 };
 
 } // namespace vx

@@ -11,6 +11,7 @@
 #include "tax/tax_print.h"
 #include "ui_util/accessibility.h"
 
+#include <QAbstractTableModel>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -36,6 +38,34 @@ QString usDate(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("MM-dd-yyyy")) : QStringLiteral("--");
 }
 
+// A list of claims: its columns as wide as the characters they hold (measuring
+// thousands of rows would take long), the last one taking the rest.
+QTableView* makeTable(QWidget* parent, const QString& name, QAbstractItemModel* model,
+                      const std::vector<int>& chars) {
+    auto* v = new QTableView(parent);
+    v->setObjectName(name);
+    v->setAccessibleName(name.mid(3));
+    v->setModel(model);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setShowGrid(false);
+    v->setWordWrap(false);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 6);
+    v->horizontalHeader()->setStretchLastSection(true);
+    v->horizontalHeader()->setHighlightSections(false);
+    v->setTabKeyNavigation(false);
+    const int ch = v->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const int heading = v->fontMetrics().horizontalAdvance(
+            model->headerData(int(i), Qt::Horizontal, Qt::DisplayRole).toString());
+        v->setColumnWidth(int(i), qMax(chars[i] * ch, heading) + ch + 8);
+    }
+    return v;
+}
+
 QTreeWidget* makeList(QWidget* parent, const QString& name, const QStringList& heading) {
     auto* l = new QTreeWidget(parent);
     l->setObjectName(name);
@@ -44,12 +74,60 @@ QTreeWidget* makeList(QWidget* parent, const QString& name, const QStringList& h
     l->setUniformRowHeights(true);
     l->setAllColumnsShowFocus(true);
     l->setHeaderLabels(heading);
-    l->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Widths by character counts: measuring hundreds of rows takes long.
     l->header()->setStretchLastSection(true);
+    l->setColumnWidth(0, l->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 52);
     return l;
 }
 
 } // namespace
+
+// The rows of a long list, made as they are shown: a cell's text, its
+// alignment and the record number the row stands for (0: none).
+class FrmTaxYear::Rows : public QAbstractTableModel {
+  public:
+    using Cell = std::function<QString(int row, int column)>;
+    Rows(QStringList heading, std::vector<int> rightAligned, QObject* parent)
+        : QAbstractTableModel(parent), heading_(std::move(heading)),
+          right_(std::move(rightAligned)) {}
+    void reset(int count, Cell cell, std::function<int(int row)> record) {
+        beginResetModel();
+        count_ = count;
+        cell_ = std::move(cell);
+        record_ = std::move(record);
+        endResetModel();
+    }
+    int recordAt(int row) const { return row >= 0 && row < count_ ? record_(row) : 0; }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : count_;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(heading_.size());
+    }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (!i.isValid() || i.row() >= count_)
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return cell_(i.row(), i.column());
+        if (role == Qt::TextAlignmentRole)
+            return std::find(right_.begin(), right_.end(), i.column()) != right_.end()
+                       ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                       : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section < heading_.size())
+            return heading_[section];
+        return {};
+    }
+
+  private:
+    QStringList heading_;
+    std::vector<int> right_;
+    int count_ = 0;
+    Cell cell_;
+    std::function<int(int)> record_;
+};
 
 FrmTaxYear::FrmTaxYear(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context) {
@@ -100,20 +178,22 @@ FrmTaxYear::FrmTaxYear(AppContext& context, QWidget* parent)
     layout->addWidget(LstFigures, 4);
 
     auto* lblClaims = new QLabel(QStringLiteral("C&laims of the line (Enter opens one):"), this);
-    LstClaims =
-        makeList(this, QStringLiteral("LstClaims"),
-                 {QStringLiteral("Record"), QStringLiteral("Date"), QStringLiteral("Family member"),
-                  QStringLiteral("Provider"), QStringLiteral("Amount")});
+    claimRows_ =
+        new Rows({QStringLiteral("Record"), QStringLiteral("Date"), QStringLiteral("Family member"),
+                  QStringLiteral("Provider"), QStringLiteral("Amount")},
+                 {4}, this);
+    LstClaims = makeTable(this, QStringLiteral("LstClaims"), claimRows_, {6, 11, 10, 26, 12});
     lblClaims->setBuddy(LstClaims);
     layout->addWidget(lblClaims);
     layout->addWidget(LstClaims, 2);
 
     auto* lblHsa = new QLabel(QStringLiteral("&HSA: expenses not yet repaid (all years):"), this);
-    LstHsa =
-        makeList(this, QStringLiteral("LstHsa"),
-                 {QStringLiteral("Record"), QStringLiteral("Paid"), QStringLiteral("Family member"),
+    hsaRows_ =
+        new Rows({QStringLiteral("Record"), QStringLiteral("Paid"), QStringLiteral("Family member"),
                   QStringLiteral("Provider"), QStringLiteral("Out of pocket"),
-                  QStringLiteral("Repaid"), QStringLiteral("Not yet repaid")});
+                  QStringLiteral("Repaid"), QStringLiteral("Not yet repaid")},
+                 {4, 5, 6}, this);
+    LstHsa = makeTable(this, QStringLiteral("LstHsa"), hsaRows_, {14, 11, 10, 26, 12, 10, 10});
     lblHsa->setBuddy(LstHsa);
     layout->addWidget(lblHsa);
     layout->addWidget(LstHsa, 2);
@@ -144,12 +224,11 @@ FrmTaxYear::FrmTaxYear(AppContext& context, QWidget* parent)
         showClaimsOf(i >= 0 && size_t(i) < lineEntries_.size() ? lineEntries_[size_t(i)]
                                                                : std::vector<TaxEntry>{});
     });
-    const auto open = [this](QTreeWidgetItem* item) {
-        if (item && item->data(0, Qt::UserRole).toInt() > 0)
-            Q_EMIT openClaimRequested(item->data(0, Qt::UserRole).toInt());
-    };
-    connect(LstClaims, &QTreeWidget::itemActivated, this, open);
-    connect(LstHsa, &QTreeWidget::itemActivated, this, open);
+    for (auto [view, rows] : {std::pair{LstClaims, claimRows_}, std::pair{LstHsa, hsaRows_}})
+        connect(view, &QTableView::activated, this, [this, model = rows](const QModelIndex& i) {
+            if (const int n = model->recordAt(i.row()); n > 0)
+                Q_EMIT openClaimRequested(n);
+        });
     connect(CmndPrint, &QPushButton::clicked, this, &FrmTaxYear::onCmndPrintClicked);
     connect(CmndExport, &QPushButton::clicked, this, &FrmTaxYear::onCmndExportClicked);
     connect(CmndClose, &QPushButton::clicked, this, &QWidget::close);
@@ -166,14 +245,23 @@ FrmTaxYear::FrmTaxYear(AppContext& context, QWidget* parent)
 void FrmTaxYear::refresh() {
     BusyCursor busy;
     ClaimStore& store = context_.store();
-    const int count = store.claimCount();
-    claims_.assign(size_t(count), ClaimRecord{});
-    details_.assign(size_t(count), ClaimDetails{});
-    for (int n = 1; n <= count; ++n) {
-        (void)store.readClaim(n, claims_[size_t(n - 1)]);
-        (void)store.readDetails(n, details_[size_t(n - 1)]);
+    // The claims as the store holds them now, and their details in one pass.
+    const QByteArray bytes = store.claimBytes();
+    const int count = int(bytes.size() / ClaimRecord::Size);
+    claims_.clear();
+    claims_.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        claims_.push_back(
+            ClaimRecord::fromBytes(bytes.constData() + qsizetype(i) * ClaimRecord::Size));
+    details_ = store.details().moneyDetails(bytes);
+    detailsMessage_ = store.details().message();
+    if (!details_) {
+        if (detailsMessage_.isEmpty())
+            detailsMessage_ = QStringLiteral("The details of the claims cannot be read.");
+        details_ = std::make_shared<const std::vector<ClaimDetails>>();
     }
     rebuild();
+    fillShoebox();
 }
 
 void FrmTaxYear::loadIncome() {
@@ -195,11 +283,12 @@ void FrmTaxYear::saveIncome() {
 void FrmTaxYear::rebuild() {
     TaxInput in;
     in.claims = claims_;
-    in.details = details_;
+    in.details = *details_;
     in.year = SpinYear->value();
     QStringList notes;
-    if (!settingsMessage_.isEmpty())
-        notes << settingsMessage_;
+    for (const QString& m : {detailsMessage_, settingsMessage_})
+        if (!m.isEmpty())
+            notes << m;
     const QString typed = TxtIncome->text().trimmed();
     static const QRegularExpression number(QStringLiteral("^-?\\d{1,10}(\\.\\d{0,2})?$"));
     if (!typed.isEmpty()) {
@@ -212,7 +301,6 @@ void FrmTaxYear::rebuild() {
         }
     }
     tax_ = buildTaxYear(in);
-    shoebox_ = buildShoebox(in);
     if (tax_.withoutPaymentDate > 0)
         notes << withoutPaymentDateLine(tax_.withoutPaymentDate) + QLatin1Char('.');
     if (!tax_.tripsWithoutRate.empty())
@@ -255,57 +343,98 @@ void FrmTaxYear::rebuild() {
         add(QStringLiteral("Deductible amount"), *tax_.deductible, {});
     }
     LstFigures->setCurrentItem(LstFigures->topLevelItem(0));
+}
 
-    LstHsa->clear();
-    for (const ShoeboxExpense& e : shoebox_.expenses) {
-        const ClaimRecord& c = claims_[size_t(e.record - 1)];
-        auto* item = new QTreeWidgetItem(
-            LstHsa,
-            {FormatRecordNumber(e.record),
-             usDate(e.date) + (e.byClaimDate ? QStringLiteral("*") : QString()),
-             trimRight(c.text(ClaimRecord::Name)), trimRight(c.text(ClaimRecord::Provider)),
-             FormatAmount(e.outOfPocket), FormatAmount(e.repaid), FormatAmount(e.remaining)});
-        item->setData(0, Qt::UserRole, e.record);
-        for (int col = 4; col < 7; ++col)
-            item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    auto* total = new QTreeWidgetItem(LstHsa, {QStringLiteral("Not yet repaid"), QString(),
-                                               QString(), QString(), QString(), QString(),
-                                               FormatAmount(shoebox_.remaining)});
-    total->setData(0, Qt::UserRole, 0);
-    total->setTextAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
-    // The repayments made, oldest first, and their total.
-    for (const ShoeboxRepayment& r : shoebox_.repayments) {
-        const ClaimRecord& c = claims_[size_t(r.record - 1)];
-        auto* item = new QTreeWidgetItem(
-            LstHsa, {FormatRecordNumber(r.record), usDate(r.repayment.date),
-                     trimRight(c.text(ClaimRecord::Name)), trimRight(c.text(ClaimRecord::Provider)),
-                     QStringLiteral("from the ") + reimbursementSourceText(r.repayment.from),
-                     FormatAmount(r.repayment.amount), QString()});
-        item->setData(0, Qt::UserRole, r.record);
-        item->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    auto* repaid =
-        new QTreeWidgetItem(LstHsa, {QStringLiteral("Repaid"), QString(), QString(), QString(),
-                                     QString(), FormatAmount(shoebox_.repaid), QString()});
-    repaid->setData(0, Qt::UserRole, 0);
-    repaid->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+void FrmTaxYear::fillShoebox() {
+    TaxInput in;
+    in.claims = claims_;
+    in.details = *details_;
+    shoebox_ = buildShoebox(in);
+    // The expenses not yet repaid, their total, the repayments, their total.
+    const int expenses = int(shoebox_.expenses.size());
+    const int repayments = int(shoebox_.repayments.size());
+    hsaRows_->reset(
+        expenses + repayments + 2,
+        [this, expenses, repayments](int row, int column) -> QString {
+            if (row < expenses) {
+                const ShoeboxExpense& e = shoebox_.expenses[size_t(row)];
+                const ClaimRecord& c = claims_[size_t(e.record - 1)];
+                switch (column) {
+                case 0:
+                    return FormatRecordNumber(e.record);
+                case 1:
+                    return usDate(e.date) + (e.byClaimDate ? QStringLiteral("*") : QString());
+                case 2:
+                    return trimRight(c.text(ClaimRecord::Name));
+                case 3:
+                    return trimRight(c.text(ClaimRecord::Provider));
+                case 4:
+                    return FormatAmount(e.outOfPocket);
+                case 5:
+                    return FormatAmount(e.repaid);
+                default:
+                    return FormatAmount(e.remaining);
+                }
+            }
+            if (row == expenses)
+                return column == 0   ? QStringLiteral("Not yet repaid")
+                       : column == 6 ? FormatAmount(shoebox_.remaining)
+                                     : QString();
+            if (row == expenses + 1 + repayments)
+                return column == 0   ? QStringLiteral("Repaid")
+                       : column == 5 ? FormatAmount(shoebox_.repaid)
+                                     : QString();
+            const ShoeboxRepayment& r = shoebox_.repayments[size_t(row - expenses - 1)];
+            const ClaimRecord& c = claims_[size_t(r.record - 1)];
+            switch (column) {
+            case 0:
+                return FormatRecordNumber(r.record);
+            case 1:
+                return usDate(r.repayment.date);
+            case 2:
+                return trimRight(c.text(ClaimRecord::Name));
+            case 3:
+                return trimRight(c.text(ClaimRecord::Provider));
+            case 4:
+                return QStringLiteral("from the ") + reimbursementSourceText(r.repayment.from);
+            case 5:
+                return FormatAmount(r.repayment.amount);
+            default:
+                return QString();
+            }
+        },
+        [this, expenses, repayments](int row) {
+            if (row < expenses)
+                return shoebox_.expenses[size_t(row)].record;
+            if (row > expenses && row <= expenses + repayments)
+                return shoebox_.repayments[size_t(row - expenses - 1)].record;
+            return 0;
+        });
 }
 
 void FrmTaxYear::showClaimsOf(const std::vector<TaxEntry>& entries) {
-    LstClaims->clear();
-    for (const TaxEntry& e : entries) {
-        const ClaimRecord& c = claims_[size_t(e.record - 1)];
-        auto* item = new QTreeWidgetItem(
-            LstClaims, {FormatRecordNumber(e.record),
-                        usDate(e.date) + (e.byClaimDate ? QStringLiteral("*") : QString()),
-                        trimRight(c.text(ClaimRecord::Name)),
-                        trimRight(c.text(ClaimRecord::Provider)), FormatAmount(e.amount)});
-        item->setData(0, Qt::UserRole, e.record);
-        item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    if (LstClaims->topLevelItemCount() > 0)
-        LstClaims->setCurrentItem(LstClaims->topLevelItem(0));
+    shownEntries_ = entries;
+    claimRows_->reset(
+        int(shownEntries_.size()),
+        [this](int row, int column) -> QString {
+            const TaxEntry& e = shownEntries_[size_t(row)];
+            const ClaimRecord& c = claims_[size_t(e.record - 1)];
+            switch (column) {
+            case 0:
+                return FormatRecordNumber(e.record);
+            case 1:
+                return usDate(e.date) + (e.byClaimDate ? QStringLiteral("*") : QString());
+            case 2:
+                return trimRight(c.text(ClaimRecord::Name));
+            case 3:
+                return trimRight(c.text(ClaimRecord::Provider));
+            default:
+                return FormatAmount(e.amount);
+            }
+        },
+        [this](int row) { return shownEntries_[size_t(row)].record; });
+    if (!shownEntries_.empty())
+        LstClaims->setCurrentIndex(claimRows_->index(0, 0));
 }
 
 QByteArray FrmTaxYear::printedText() const {

@@ -10,11 +10,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QTableView;
 class QTreeWidget;
 
 namespace vx {
@@ -42,8 +44,8 @@ class FrmTaxYear : public QWidget {
     QLabel* LblRules = nullptr;
     QLabel* LblNotes = nullptr;
     QTreeWidget* LstFigures = nullptr;
-    QTreeWidget* LstClaims = nullptr;
-    QTreeWidget* LstHsa = nullptr;
+    QTableView* LstClaims = nullptr;
+    QTableView* LstHsa = nullptr;
     QPushButton* CmndPrint = nullptr;
     QPushButton* CmndExport = nullptr;
     QPushButton* CmndClose = nullptr;
@@ -59,7 +61,11 @@ class FrmTaxYear : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    class Rows;
+    // The figures of the year shown; the HSA section, which covers every
+    // year, is filled by fillShoebox.
     void rebuild();
+    void fillShoebox();
     void showClaimsOf(const std::vector<TaxEntry>& entries);
     void loadIncome();
     void saveIncome();
@@ -67,12 +73,17 @@ class FrmTaxYear : public QWidget {
 
     AppContext& context_;
     std::vector<ClaimRecord> claims_;
-    std::vector<ClaimDetails> details_;
+    std::shared_ptr<const std::vector<ClaimDetails>> details_;
     TaxYear tax_;
     Shoebox shoebox_;
     std::vector<std::vector<TaxEntry>> lineEntries_;
+    std::vector<TaxEntry> shownEntries_; // the claims of the line chosen
+    Rows* claimRows_ = nullptr;
+    Rows* hsaRows_ = nullptr;
     // Why vorantix.cfg could not be read whole, when it could not.
     QString settingsMessage_;
+    // Why the details cannot be read or written, when they cannot.
+    QString detailsMessage_;
 };
 
 } // namespace vx

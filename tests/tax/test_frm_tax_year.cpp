@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -82,6 +83,17 @@ QStringList rows(QTreeWidget* l) {
         QStringList cells;
         for (int c = 0; c < l->columnCount(); ++c)
             cells << l->topLevelItem(i)->text(c);
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList rows(QTableView* v) {
+    QStringList out;
+    for (int r = 0; r < v->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            cells << v->model()->index(r, c).data().toString();
         out << cells.join(QLatin1Char('|'));
     }
     return out;
@@ -181,6 +193,16 @@ void TestFrmTaxYear::showsTheWorkedFigures() {
     Q_EMIT w->TxtIncome->editingFinished();
     QVERIFY(!line(w->LstFigures, QStringLiteral("Deductible amount")));
     QVERIFY(w->LblNotes->text().contains(QStringLiteral("0 or less gives no deduction line")));
+    // Details written after the window was made are shown when it is
+    // refreshed: claim 1 repaid in full leaves the HSA section.
+    ClaimDetails d;
+    QVERIFY(context_->store().readDetails(1, d));
+    d.reimbursements = {{QDate(2025, 2, 1), 150 * D, ReimbursementSource::Hsa}};
+    QVERIFY(context_->store().writeDetails(1, d));
+    w->refresh();
+    QCOMPARE(rows(w->LstHsa).first(),
+             QStringLiteral("002|03-10-2024*|Bob|City Lab|50.00|.00|50.00"));
+    QVERIFY(rows(w->LstHsa).contains(QStringLiteral("Not yet repaid||||||250.00")));
 }
 
 void TestFrmTaxYear::aLinesClaimsAndEnter() {
@@ -195,7 +217,7 @@ void TestFrmTaxYear::aLinesClaimsAndEnter() {
                                               "004|12-30-2024|Bob|Dentist|300.00"}));
     QSignalSpy asked(w, &FrmTaxYear::openClaimRequested);
     w->LstClaims->setFocus();
-    w->LstClaims->setCurrentItem(w->LstClaims->topLevelItem(1));
+    w->LstClaims->setCurrentIndex(w->LstClaims->model()->index(1, 0));
     QTest::keyClick(w->LstClaims, Qt::Key_Return);
     QCOMPARE(asked.count(), 1);
     QCOMPARE(asked.at(0).at(0).toInt(), 4);
