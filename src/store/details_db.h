@@ -281,6 +281,7 @@ class DetailsDb {
     FileStatus readDetails(qint64 identity, ClaimDetails& out);
     FileStatus writeDetails(qint64 identity, const ClaimDetails& d);
     bool fingerprintMatches(qint64 identity, const ClaimRecord& claim);
+    bool identityExists(qint64 identity);
     bool begin();
     FileStatus commit();
     void rollback();
