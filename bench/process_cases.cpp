@@ -171,8 +171,8 @@ Row processStartupCase(ProcessStart kind, int runs, const QString& root, const H
     timeStart(bare, bareArgs, dir);
     timeStart(bare, labelArgs, dir);
 
-    // c: the bare window with one label, shown in the note as the floor of
-    // any window with text.
+    // b: the bare window, shown in the note; c: the bare window with one
+    // label, the floor of any window with text, which the row is held to.
     std::vector<double> a, b, c;
     for (int i = 0; i < runs; ++i) {
         prepare();
@@ -188,30 +188,30 @@ Row processStartupCase(ProcessStart kind, int runs, const QString& root, const H
     static const char* const what[] = {"the household with its index files",
                                        "the household without index files (rebuilt)",
                                        "an empty folder (the default files are written)"};
-    const double limit = kind == ProcessStart::EmptyFolder ? 1.3 : 1.5;
+    const double limit = 1.35;
     Row r;
     r.name = QString::fromLatin1(names[int(kind)]);
     r.unit = QStringLiteral("ms");
     r.ours = median(a);
-    r.baseline = median(b);
+    r.baseline = median(c);
     r.ratio = *r.ours / *r.baseline;
     r.target = QStringLiteral("<= %1").arg(limit);
     r.pass = *r.ratio <= limit;
     r.note = QStringLiteral("fresh vorantix process on %1 until its main window has been shown "
                             "and its first paint flushed (the child writes one byte on a pipe), "
-                            "vs a bare %2x%3 Qt window program started the same way; %7 "
-                            "platform, %4 alternating runs each, medians (min %5 / %6 ms); "
-                            "the bare window with one label (\"VORANTIX\"), the floor of a "
-                            "window that shows any text: %8 ms, %9 x the bare window")
+                            "vs a bare %2x%3 Qt window program with one label (\"VORANTIX\"), "
+                            "the floor of a window that shows any text, started the same way; "
+                            "%7 platform, %4 alternating runs each, medians (min %5 / %6 ms); "
+                            "the bare window without the label: %8 ms, ours %9 x it")
                  .arg(QString::fromLatin1(what[int(kind)]))
                  .arg(size.width())
                  .arg(size.height())
                  .arg(runs)
                  .arg(*std::min_element(a.begin(), a.end()), 0, 'f', 1)
-                 .arg(*std::min_element(b.begin(), b.end()), 0, 'f', 1)
+                 .arg(*std::min_element(c.begin(), c.end()), 0, 'f', 1)
                  .arg(QGuiApplication::platformName())
-                 .arg(median(c), 0, 'f', 2)
-                 .arg(median(c) / *r.baseline, 0, 'f', 2);
+                 .arg(median(b), 0, 'f', 2)
+                 .arg(*r.ours / median(b), 0, 'f', 2);
     return r;
 }
 

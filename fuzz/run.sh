@@ -17,7 +17,7 @@ seconds="${1:-${FUZZ_SECONDS:-300}}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(claim_store name_list provider_list report_list patient_file settings preferences dates amounts copy_names details_db)
+  targets=(claim_store name_list provider_list report_list patient_file settings preferences dates amounts copy_names details_db csv_import fhir_import)
 fi
 
 cmake -S "$here/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null

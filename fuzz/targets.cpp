@@ -2,6 +2,9 @@
 
 #include "../tests/reliability/store_check.h"
 
+#include "import/csv_import.h"
+#include "import/fhir_import.h"
+#include "import/import_plan.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "platform/window_place.h"
@@ -441,6 +444,75 @@ QString detailsInput(const QString& dir, QByteArrayView data) {
     return {};
 }
 
+// What must hold of any reader's result and of the plan made from it.
+QString checkImported(const import::ReadResult& r) {
+    if (!r.error.isEmpty() && (!r.claims.empty() || !r.refused.empty()))
+        return QStringLiteral("a file error with claims: %1").arg(r.error);
+    for (const import::SourceClaim& c : r.claims) {
+        if (!c.date.isValid())
+            return QStringLiteral("%1: a claim without a valid date").arg(c.where);
+        for (Money m : {c.cost, c.paid, c.amount})
+            if (m < 0 || m > MaxAmount)
+                return QStringLiteral("%1: amount %2 out of range").arg(c.where).arg(m);
+    }
+    import::PlanInput in;
+    in.members = {QStringLiteral("Jane"), QStringLiteral("John")};
+    in.memberMap.insert(QString(), QStringLiteral("Jane"));
+    in.claims.push_back(ClaimRecord());
+    in.claims[0].setRecordNumber(1);
+    const import::ImportPlan plan = import::makePlan(r, in);
+    const size_t given = r.claims.size();
+    if (plan.adds.size() + plan.fills.size() + plan.skipped.size() + plan.refused.size() !=
+        given + r.refused.size())
+        return QStringLiteral("the plan lost or doubled a claim");
+    for (size_t i = 0; i < plan.adds.size(); ++i)
+        if (plan.adds[i].record.recordNumber() != int(i) + 2)
+            return QStringLiteral("added claim %1 has record number %2")
+                .arg(i)
+                .arg(plan.adds[i].record.recordNumber());
+    return {};
+}
+
+// An insurer's CSV download: the input is the whole file.
+QString csvImportInput(QByteArrayView data) {
+    const import::CsvTable table = import::parseCsv(data.toByteArray(), Today);
+    if (!table.error.isEmpty())
+        return table.rows.isEmpty() ? QString() : QStringLiteral("rows with an error");
+    if (table.rows.size() != table.lines.size())
+        return QStringLiteral("rows and lines differ");
+    for (qsizetype i = 1; i < table.lines.size(); ++i)
+        if (table.lines[i] <= table.lines[i - 1])
+            return QStringLiteral("lines out of order");
+    import::ColumnMap map = import::guessColumns(table);
+    if (map[import::Field::Date] < 0)
+        map[import::Field::Date] = 0;
+    QList<int> used;
+    for (int c : map.column) {
+        if (c >= qMax(1, table.columnCount()))
+            return QStringLiteral("column %1 beyond the table").arg(c);
+        if (c >= 0 && used.contains(c) && c != map[import::Field::Date])
+            return QStringLiteral("column %1 mapped twice").arg(c);
+        used << c;
+    }
+    import::ColumnMap again;
+    if (table.columnCount() > 0 &&
+        (!import::applyColumns(table, import::columnsSpec(table, map), again).isEmpty() ||
+         again != map))
+        return QStringLiteral("the columns do not read back");
+    const import::ReadResult r = import::csvClaims(table, map, Today);
+    const qsizetype rows = table.rows.size() - (table.hasHeading ? 1 : 0);
+    if (r.error.isEmpty() && qsizetype(r.claims.size() + r.refused.size()) != rows)
+        return QStringLiteral("%1 rows gave %2 claims and refusals")
+            .arg(rows)
+            .arg(r.claims.size() + r.refused.size());
+    return checkImported(r);
+}
+
+// FHIR JSON or NDJSON: the input is the whole file.
+QString fhirImportInput(QByteArrayView data) {
+    return checkImported(import::fhirClaims(data.toByteArray(), Today));
+}
+
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
         {"claim_store", claimStoreInput},
@@ -454,6 +526,8 @@ const std::vector<Target>& targets() {
         {"amounts", [](const QString&, QByteArrayView d) { return amountInput(d); }},
         {"copy_names", [](const QString&, QByteArrayView d) { return copyNameInput(d); }},
         {"details_db", detailsInput},
+        {"csv_import", [](const QString&, QByteArrayView d) { return csvImportInput(d); }},
+        {"fhir_import", [](const QString&, QByteArrayView d) { return fhirImportInput(d); }},
     };
     return all;
 }

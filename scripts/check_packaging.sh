@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch folder and checks what a desktop and a
 # user see of it: the desktop entry (desktop-file-validate), the AppStream
-# metainfo (appstreamcli, offline), the manual pages (groff, no warning),
+# metainfo (appstreamcli, offline and pedantic), the manual pages (groff, no warning),
 # the icons (each PNG the size its folder names) and the documents.
 # Usage: check_packaging.sh BUILD_DIR
 set -euo pipefail
 build="${1:?usage: check_packaging.sh BUILD_DIR}"
-app_id=io.github.vorantix.Vorantix
+app_id=io.github.vorantix.vorantix
 for tool in desktop-file-validate appstreamcli groff; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/setup.sh test" >&2; exit 1; }
 done
@@ -43,9 +43,22 @@ if grep -Eq '^Exec=.*(sh -c|;|&&)' "$share/applications/$app_id.desktop"; then
 fi
 grep -q "^Icon=$app_id\$" "$share/applications/$app_id.desktop" || fail "desktop entry icon"
 
-echo "appstreamcli validate --no-net $app_id.metainfo.xml"
-appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml" || fail "metainfo"
-grep -q "<screenshot" "$share/metainfo/$app_id.metainfo.xml" || fail "metainfo has no screenshot"
+echo "appstreamcli validate --pedantic --no-net $app_id.metainfo.xml"
+metainfo="$share/metainfo/$app_id.metainfo.xml"
+report="$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)" || fail "metainfo: $report"
+# Not even a pedantic remark (an upper-case letter in the id is one).
+if grep -Eq '^[EWIP]: ' <<<"$report"; then
+  fail "metainfo: $report"
+fi
+# One id, lower-case, in the metainfo, its launchable desktop entry, the
+# file names and the name the program gives its windows for the desktop.
+grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo id is not $app_id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+  fail "metainfo does not launch $app_id.desktop"
+[ "$app_id" = "$(tr 'A-Z' 'a-z' <<<"$app_id")" ] || fail "$app_id has upper-case letters"
+src="$(cd "$(dirname "$0")/.." && pwd)"
+grep -q "setDesktopFileName(QStringLiteral(\"$app_id\"))" "$src/src/app/main.cpp" ||
+  fail "the program's desktop file name is not $app_id"
 
 for page in vorantix vorantix-tool; do
   echo "groff -man -ww $page.1"

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv.data());
     QApplication::setApplicationName(QStringLiteral("VORANTIX"));
     QApplication::setApplicationVersion(QStringLiteral(VORANTIX_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.vorantix.Vorantix"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.vorantix.vorantix"));
     vx::installQtPrinterFactory();
 
     // The data files live in the working directory; --dir makes DIR that

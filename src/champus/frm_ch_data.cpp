@@ -69,13 +69,6 @@ QString storedAddress(const QString& boxText) {
     return text;
 }
 
-FileStatus recordExists(const QList<PatientRecord>& records, int n) {
-    if (n >= 1 && n <= records.size())
-        return FileStatus::success();
-    return FileStatus::failure(QString::fromLatin1(files::Patients),
-                               QStringLiteral("record %1 does not exist").arg(n));
-}
-
 QString shownAddress(const QString& storedText) {
     QString text = trimRight(storedText);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -322,13 +315,10 @@ void FrmChData::openRecords() {
 // ---- the patient records ----
 
 bool FrmChData::ShowPatient(int n) {
-    QList<PatientRecord> records;
-    FileStatus st = readPatients(context_.dir(), records);
-    if (st)
-        st = recordExists(records, n);
-    if (!context_.check(st, this))
+    PatientRecord record;
+    if (!context_.check(readPatient(context_.dir(), n, record), this))
         return false;
-    showRecord(records[n - 1]);
+    showRecord(record);
     return true;
 }
 
@@ -352,15 +342,11 @@ void FrmChData::showRecord(const PatientRecord& r) {
 FileStatus
 FrmChData::changePatients(QList<PatientRecord>& records,
                           const std::function<FileStatus(QList<PatientRecord>&)>& change) {
-    // The whole file is replaced in one step, so a failure at any point
-    // leaves it as it was, and the window as it was.
+    // The store changes the whole file in one step, so a failure at any
+    // point leaves it as it was; records is then left empty, and the window
+    // as it was.
     BusyCursor busy;
-    FileStatus st = readPatients(context_.dir(), records);
-    if (st)
-        st = change(records);
-    if (st)
-        st = rewritePatients(context_.dir(), records);
-    return st;
+    return change(records);
 }
 
 PatientRecord FrmChData::recordFromControls() const {
@@ -410,10 +396,12 @@ void FrmChData::updateRecordButtons() {
 }
 
 void FrmChData::onCmndAddClicked() {
-    // The user confirms first; the checks follow.
-    const QString question = QStringLiteral("Selecting OK will add patient data\r\n"
-                                            "      record number %1,  containing\r\n"
-                                            "        field information as shown. \r\n")
+    // The user confirms first; the checks follow.  Three lines as the box
+    // shows them and a screen reader reads them: no CR, no blanks for
+    // centring.
+    const QString question = QStringLiteral("Selecting OK will add patient data\n"
+                                            "record number %1, containing\n"
+                                            "field information as shown.")
                                  .arg(patientCount_ + 1);
     if (messageBox(this, question, QStringLiteral("NEW PATIENT DATA RECORD"), Buttons::OkCancel,
                    Icon::Information) != Answer::Ok)
@@ -425,8 +413,7 @@ void FrmChData::onCmndAddClicked() {
 
     QList<PatientRecord> records;
     const FileStatus st = changePatients(records, [this](QList<PatientRecord>& list) {
-        list.append(recordFromControls());
-        return FileStatus::success();
+        return addPatient(context_.dir(), recordFromControls(), list);
     });
     if (!context_.check(st, this))
         return;
@@ -453,10 +440,7 @@ void FrmChData::onCmndEditClicked() {
 
     QList<PatientRecord> records;
     const FileStatus st = changePatients(records, [this](QList<PatientRecord>& list) {
-        const FileStatus there = recordExists(list, currentPatient_);
-        if (there)
-            list[currentPatient_ - 1] = recordFromControls();
-        return there;
+        return replacePatient(context_.dir(), currentPatient_, recordFromControls(), list);
     });
     if (!context_.check(st, this))
         return;
@@ -496,14 +480,9 @@ void FrmChData::onCmndDeleteClicked() {
                    QStringLiteral("DELETE PATIENT DATA RECORD"), Buttons::OkCancel,
                    Icon::Information) != Answer::Ok)
         return;
-    // "temp.dat" is written from empty and renamed over "patient.dat"; until
-    // then "patient.dat" is untouched.
     QList<PatientRecord> records;
     const FileStatus st = changePatients(records, [this](QList<PatientRecord>& list) {
-        const FileStatus there = recordExists(list, currentPatient_);
-        if (there)
-            list.removeAt(currentPatient_ - 1);
-        return there;
+        return removePatient(context_.dir(), currentPatient_, list);
     });
     if (!context_.check(st, this))
         return;
@@ -545,9 +524,13 @@ void FrmChData::onCmndSexClicked() {
 // ---- sponsor data and print adjustment ----
 
 void FrmChData::onCmndSaveClicked() {
-    context_.settings.SponsorName = TxtSponsor->text();
-    context_.settings.SponsorSSN = TxtSSN->text();
-    context_.check(WriteSettings(context_.dir(), context_.settings), this);
+    // The file first: a failed write leaves the settings as the file holds
+    // them.
+    Settings changed = context_.settings;
+    changed.SponsorName = TxtSponsor->text();
+    changed.SponsorSSN = TxtSSN->text();
+    if (context_.check(WriteSettings(context_.dir(), changed), this))
+        context_.settings = changed;
 }
 
 // The offset is the number the label shows, so what the user reads is what

@@ -1,5 +1,5 @@
 #pragma once
-// The CHAMPUS data window: the patient records of "patient.dat" one at a
+// The CHAMPUS data window: the patient records of the patient file one at a
 // time, the sponsor data, the claim-form print adjustment, and printing the
 // claim form from what the window shows.
 
@@ -109,8 +109,8 @@ class FrmChData : public QWidget {
     bool ShowPatient(int n);
     // The record as stored: trailing blanks of the name and address removed.
     void showRecord(const PatientRecord& r);
-    // Reads the patients, lets change alter the list and writes it back;
-    // the first failure is returned and the file stays as it was.
+    // Runs one of the store's changes of the patient file (it leaves the
+    // file as it was on failure) under the busy cursor.
     FileStatus changePatients(QList<PatientRecord>& records,
                               const std::function<FileStatus(QList<PatientRecord>&)>& change);
     PatientRecord recordFromControls() const;

@@ -125,30 +125,14 @@ int FrmDateSel::firstPositionFrom(AppContext& context, int month, int year, QWid
                                   bool* error) {
     if (error)
         *error = false;
-    ClaimStore& store = context.store();
-    QByteArray index;
-    std::vector<ClaimRecord> claims;
-    FileStatus st = fileops::readAll(context.path(files::DateIndex), index);
-    if (st)
-        st = store.readAllClaims(claims);
+    int position = 0;
+    const FileStatus st = context.store().firstDatePositionFrom(month, year, position);
     if (!st) {
         context.check(st, parent);
         if (error)
             *error = true;
-        return 0;
     }
-    const QDate from(year, month, 1);
-    const QDate today = clock::today();
-    const int entries = int(index.size() / IndexEntrySize);
-    for (int pos = 1; pos <= entries; ++pos) {
-        const int r = readInt16(index.constData() + (pos - 1) * IndexEntrySize);
-        if (r < 1 || size_t(r) > claims.size())
-            continue;
-        const auto date = parseDate(claims[size_t(r - 1)].text(ClaimRecord::ClaimDate), today);
-        if (date && *date >= from)
-            return pos;
-    }
-    return 0;
+    return position;
 }
 
 void FrmDateSel::onCmndOKClicked() {

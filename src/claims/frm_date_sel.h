@@ -22,7 +22,7 @@ class FrmDateSel : public QFrame {
     explicit FrmDateSel(QWidget* parent = nullptr);
 
     // The first position of the date order whose claim is dated on or after
-    // the first day of the month, read from "date.idx" and the claim file as
+    // the first day of the month, read from the date index and the claim file as
     // they stand now; claims without a calendar date are passed over.  0 when
     // no claim qualifies or the files cannot be read (*error set then).
     // A failure is reported with parent as the box's owner.

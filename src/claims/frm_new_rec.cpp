@@ -12,12 +12,14 @@
 #include "ui_util/cue_controller.h"
 #include "ui_util/draw_frame_3d.h"
 #include "ui_util/filtered_edit.h"
+#include "ui_util/key_filters.h"
 #include "ui_util/list_widgets.h"
 #include "ui_util/window_keys.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace vx {
 
@@ -81,6 +83,8 @@ FrmNewRec::FrmNewRec(AppContext& context, QWidget* parent)
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { HelpViewer::instance().showPlace(this, QStringLiteral("newclaim")); });
     setEnterButton(this, CmndOK);
+    // Enter presses OK: shown, and told to a screen reader, as the default.
+    CmndOK->setDefault(true);
 }
 
 void FrmNewRec::buildControls() {
@@ -163,6 +167,12 @@ void FrmNewRec::paintEvent(QPaintEvent* event) {
                              static_cast<QWidget*>(ListProv), static_cast<QWidget*>(TxtNotes),
                              static_cast<QWidget*>(TxtCost), static_cast<QWidget*>(TxtPaid)})
         DrawFrame3D(painter, control, QStringLiteral("sunken"), 1);
+}
+
+void FrmNewRec::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        ListNames->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmNewRec::emptyEntryBoxes() {

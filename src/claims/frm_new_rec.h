@@ -37,6 +37,8 @@ class FrmNewRec : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // Every opening starts on the first box of the claim, the name list.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void buildControls();

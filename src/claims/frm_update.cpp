@@ -14,6 +14,7 @@
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_cue.h"
+#include "ui_util/key_filters.h"
 #include "ui_util/twips_controls.h"
 #include "ui_util/window_keys.h"
 #include "ui_util/window_places.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QStyle>
 
 #include <vector>
@@ -386,6 +388,9 @@ void FrmUpdate::buildControls() {
                 line->installEventFilter(this);
             connect(line, &FilteredLineEdit::clicked, this, [this, box] { onFieldClicked(box); });
             connect(line, &QLineEdit::textEdited, this, [this] { recordChanged_ = true; });
+            // The box shows the field as stored, blanks and all; a reader
+            // reads it without them.
+            accessibility::speakTextTrimmed(line);
             TxtField[at(box)] = line;
             edit = line;
         }
@@ -569,10 +574,7 @@ void FrmUpdate::disableStepButtons() {
 }
 
 bool FrmUpdate::ensureIndexes() {
-    if (context_.store().indexFilesExist())
-        return true;
-    BusyCursor busy;
-    return context_.check(context_.store().RebuildIndexes(), this);
+    return context_.check(context_.store().ensureIndexes(), this);
 }
 
 bool FrmUpdate::moveTo(int position) {
@@ -583,26 +585,22 @@ bool FrmUpdate::moveTo(int position) {
 
 FrmUpdate::OnFile FrmUpdate::shownClaimOnFile() {
     ClaimStore& store = context_.store();
-    ClaimRecord onFile;
-    const FileStatus st = store.readClaim(shown_.recordNumber(), onFile);
-    if (st && onFile.view() == shown_.view())
+    FileStatus failure;
+    switch (store.compareWithFile(shown_, &failure)) {
+    case ClaimOnFile::Same:
         return OnFile::Same;
-    if (!st) {
-        // A failing read is reported as such; only a file that has become
-        // too short to hold the claim means it was changed.
-        qint64 size = 0;
-        const FileStatus sized =
-            fileops::size(dataPath(store.dir(), QString::fromLatin1(files::Claims)), size);
-        if (!sized || size >= qint64(shown_.recordNumber()) * ClaimRecord::Size) {
-            context_.check(st, this);
-            return OnFile::Unreadable;
-        }
+    case ClaimOnFile::Unreadable:
+        // A failing read is reported as such.
+        context_.check(failure, this);
+        return OnFile::Unreadable;
+    case ClaimOnFile::Changed:
+        break;
     }
     messageBox(this,
                QStringLiteral(" Claim %1 has been changed in %2 by another program since it was "
                               "shown. Nothing was saved or deleted; the claims are read again.")
                    .arg(shown_.recordNumber())
-                   .arg(QLatin1String(files::Claims)),
+                   .arg(ClaimStore::claimFileName()),
                QStringLiteral("CLAIM CHANGED"), Buttons::Ok, Icon::Exclamation);
     recordChanged_ = false;
     editMode_ = false;
@@ -681,12 +679,19 @@ bool FrmUpdate::openWindowAt(int recordNumber) {
 
 // ---- the save prompt ----
 
+Answer FrmUpdate::askSave() {
+    // Escape and the close box go back to the claim with the change kept.
+    return messageBox(this, QStringLiteral("Click YES to save current record."),
+                      QStringLiteral("SAVE CURRENT RECORD CHANGES? "), Buttons::YesNoEscapeCancels,
+                      Icon::Question);
+}
+
 bool FrmUpdate::askSaveCurrent() {
     if (!recordChanged_)
         return true;
-    const Answer a =
-        messageBox(this, QStringLiteral("Click YES to save current record."),
-                   QStringLiteral("SAVE CURRENT RECORD CHANGES? "), Buttons::YesNo, Icon::Question);
+    const Answer a = askSave();
+    if (a == Answer::Cancel)
+        return false;
     if (a == Answer::Yes)
         return onCmndSaveClicked();
     recordChanged_ = false;
@@ -1076,9 +1081,9 @@ void FrmUpdate::onCmndDelClicked() {
 
 void FrmUpdate::onCmndDoneClicked() {
     if (recordChanged_) {
-        const Answer a = messageBox(this, QStringLiteral("Click YES to save current record."),
-                                    QStringLiteral("SAVE CURRENT RECORD CHANGES? "), Buttons::YesNo,
-                                    Icon::Question);
+        const Answer a = askSave();
+        if (a == Answer::Cancel)
+            return;
         if (a == Answer::Yes) {
             if (!onCmndSaveClicked())
                 return;
@@ -1091,21 +1096,14 @@ void FrmUpdate::onCmndDoneClicked() {
 }
 
 void FrmUpdate::finish() {
-    ClaimStore& store = context_.store();
-    FileStatus st;
-    // A missing index file is never read: a Clear or a No may have given up
-    // the change that removed them, but not the removal.
-    if (sortKeysChanged_ || !store.indexFilesExist()) {
+    const FileStatus st = context_.store().finishEdits(sortKeysChanged_, [this] {
         SurfaceText->setText(QStringLiteral("REWRITING INDEX"));
         SurfaceText->adjustSize();
         SurfaceText->move(twipsX(6000), twipsY(6200));
         SurfaceText->show();
         SurfaceText->raise();
         SurfaceText->repaint();
-        st = store.RebuildIndexes();
-    } else {
-        st = store.loadOrders();
-    }
+    });
     context_.check(st, this);
     sortKeysChanged_ = false;
     SurfaceText->hide();
@@ -1144,6 +1142,12 @@ void FrmUpdate::onMonthChosen(int month, int year) {
 void FrmUpdate::hideHelp() {
     Cue1->hide();
     Cue2->hide();
+}
+
+void FrmUpdate::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        TxtGoNum->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmUpdate::closeEvent(QCloseEvent* event) {

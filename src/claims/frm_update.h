@@ -2,6 +2,7 @@
 // The update window: one claim at a time in the current sort order, stepped
 // through, edited, saved back to its own record, cleared or deleted.
 
+#include "platform/gui_message_box.h"
 #include "store/records.h"
 
 #include <QPointer>
@@ -72,9 +73,12 @@ class FrmUpdate : public QWidget {
     // below the last position.
     void updateStepButtons();
     void disableStepButtons();
+    // The save prompt: Yes, No, or Cancel for Escape and the close box.
+    Answer askSave();
     // Asked before the shown claim is replaced while a change is pending.
-    // False when a Yes ran a Save that did not complete: the move stops so
-    // that the typed values stay in the boxes.
+    // False when the user went back with Escape, or when a Yes ran a Save
+    // that did not complete: the move stops so that the typed values stay
+    // in the boxes.
     bool askSaveCurrent();
     // Makes sure no index file is read while it is missing: rebuilds the
     // three when any is missing.  False after a file error (reported).
@@ -141,6 +145,8 @@ class FrmUpdate : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Every opening starts on the first control, the Go To # box.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void buildControls();

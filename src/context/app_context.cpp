@@ -36,10 +36,6 @@ void AppContext::runBeforeFirstStoreUse() {
     f();
 }
 
-QString AppContext::path(const char* fileName) const {
-    return dataPath(dir_, QString::fromLatin1(fileName));
-}
-
 QString AppContext::documentPath(const char* fileName) const {
     return findDocument(documents, QString::fromLatin1(fileName));
 }

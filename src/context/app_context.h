@@ -8,9 +8,9 @@
 // connects them.
 
 #include "platform/documents.h"
+#include "reports/report_input.h"
 #include "store/claim_store.h"
 #include "store/preferences.h"
-#include "store/report_input.h"
 #include "store/settings_file.h"
 #include "store/text_list.h"
 
@@ -33,8 +33,6 @@ class AppContext : public QObject {
     explicit AppContext(const QString& dataDir, QObject* parent = nullptr);
 
     const QString& dir() const { return dir_; }
-    // A file of the data directory.
-    QString path(const char* fileName) const;
     // The store, once the claim tables have been loaded: the first use
     // runs what was set with setBeforeFirstStoreUse (the start-up loads the
     // tables after the main window has been painted).
@@ -69,9 +67,9 @@ class AppContext : public QObject {
 
     // The lists of the list files, each shown by every list box of it (the
     // main window's, the new-claim window's and the lists windows'): the
-    // family members ("name.lst"), the providers as stored ("provider.lst",
-    // 30 characters) and the names of the memorized date ranges
-    // ("report.lst").  The window that changes a file changes its list.
+    // family members, the providers as stored (30 characters) and the names
+    // of the memorized date ranges.  The window that changes a file changes
+    // its list.
     TextList familyMembers;
     TextList providerNames;
     TextList rangeNames;

@@ -30,6 +30,7 @@
 // columns) and in the scan, which fills one pending list per kind.
 
 #include "store/details_db.h"
+#include "store/preferences.h"
 #include "store/records.h"
 
 #include <QByteArray>
@@ -44,12 +45,12 @@
 
 namespace vx {
 
-class Preferences;
-
 struct FollowUpInput {
-    QDate asOf;             // invalid: the program clock's today
-    int filingDays = 365;   // days after the date of service to file a claim
-    int thresholdDays = 60; // waiting longer than this needs a call
+    QDate asOf; // invalid: the program clock's today
+    // Days after the date of service to file a claim.
+    int filingDays = Preferences::FilingDays.defaultValue;
+    // Waiting longer than this needs a call.
+    int thresholdDays = Preferences::FollowUpDays.defaultValue;
     // Threads that read a large claim file side by side; 0: as many as the
     // machine has cores for, up to four.  Any number gives the same report.
     int threads = 0;
@@ -197,8 +198,8 @@ struct FollowUpReport {
     // copies of the report.
     QByteArray claims;
     QDate asOf;
-    int filingDays = 365;
-    int thresholdDays = 60;
+    int filingDays = Preferences::FilingDays.defaultValue;
+    int thresholdDays = Preferences::FollowUpDays.defaultValue;
     InsurerMedian primary;
     InsurerMedian secondary;
     std::array<FollowUpSection, FollowUpSectionCount> sections;

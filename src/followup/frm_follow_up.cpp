@@ -4,7 +4,6 @@
 #include "claims/validation.h"
 #include "context/app_context.h"
 #include "followup/followup_print.h"
-#include "platform/file_ops.h"
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
@@ -22,7 +21,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,7 +30,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -197,21 +194,6 @@ class CellDelegate : public QStyledItemDelegate {
     }
 };
 
-// Writes a file the user chose, beside files of theirs, owner-only: the
-// scratch file gets a name of its own that no file there has, since
-// whatever has the scratch name is removed first.
-FileStatus writeUserFile(const QString& path, const QByteArray& content) {
-    const QFileInfo target(path);
-    QString scratch;
-    do {
-        scratch = target.dir().filePath(
-            QStringLiteral(".%1.%2.part")
-                .arg(target.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    } while (fileops::exists(scratch));
-    return fileops::replace(path, scratch, content);
-}
-
 // A column's width in characters: its widest text ("PAST DEADLINE",
 // "secondary returned", "returned but never sent").
 int columnChars(FollowUpColumn c) {
@@ -373,8 +355,7 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     SpinThreshold->setValue(prefs.preferences.value(Preferences::FollowUpDays));
     ChkRemind->setChecked(prefs.preferences.flag(Preferences::RemindKey, false));
     LblSettingsFile->setText(
-        followUpSettingsSource(prefs.preferences, !prefs.message.isEmpty(),
-                               fileops::exists(context_.path(Preferences::FileName))));
+        followUpSettingsSource(prefs.preferences, !prefs.message.isEmpty(), prefs.existed));
     savedFiling_ = SpinFiling->value();
     savedThreshold_ = SpinThreshold->value();
     savedRemind_ = ChkRemind->isChecked();
@@ -682,7 +663,7 @@ FileStatus FrmFollowUp::exportCsvTo(const QString& path, bool allSections) const
                 order = sec->model->order();
         csv = followUpCsv(report_, k, order);
     }
-    return writeUserFile(path, csv);
+    return fileops::writeUserFile(path, csv);
 }
 
 void FrmFollowUp::exportCsv(bool allSections) {

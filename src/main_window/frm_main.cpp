@@ -2,13 +2,14 @@
 
 #include "claims/validation.h"
 #include "main_window/program.h"
-#include "platform/gui_help_viewer.h"
 #include "platform/gui_twips.h"
+#include "platform/gui_window_role.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/colours.h"
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_about.h"
+#include "ui_util/key_filters.h"
 #include "ui_util/list_widgets.h"
 #include "ui_util/twips_controls.h"
 #include "ui_util/window_keys.h"
@@ -147,6 +148,7 @@ void FrmMain::buildControls() {
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
     placeTwips(Line1, 240, 1200, 4320, 60);
+    hideFromScreenReaders(Line1);
     CmndAll = button(Frame3, "CmndAll", QStringLiteral("&All"), 240, 1680, 1300, 600);
     CmndPrimary =
         button(Frame3, "CmndPrimary", QStringLiteral("At Pr&imary"), 1800, 1680, 1300, 600);
@@ -218,6 +220,11 @@ void FrmMain::buildMenus() {
     mnuRestoreCopy = file->addAction(QStringLiteral("Restore from a &Saved Copy"));
     mnuRestoreCopy->setObjectName(QStringLiteral("mnuRestoreCopy"));
     file->addSeparator();
+    mnuImport = file->addAction(QStringLiteral("&Import Claims..."));
+    mnuImport->setObjectName(QStringLiteral("mnuImport"));
+    mnuUndoImport = file->addAction(QStringLiteral("&Undo Last Import"));
+    mnuUndoImport->setObjectName(QStringLiteral("mnuUndoImport"));
+    file->addSeparator();
     mnuAbout = file->addAction(QStringLiteral("&About"));
     file->addSeparator();
     mnuExit = file->addAction(QStringLiteral("E&xit"));
@@ -283,6 +290,8 @@ void FrmMain::buildMenus() {
 
     connect(mnuRestore, &QAction::triggered, &program_, &Program::restoreDatabase);
     connect(mnuRestoreCopy, &QAction::triggered, &program_, &Program::openSavedCopies);
+    connect(mnuImport, &QAction::triggered, &program_, [this] { program_.openImport(); });
+    connect(mnuUndoImport, &QAction::triggered, &program_, &Program::undoLastImport);
     connect(mnuAbout, &QAction::triggered, &program_, &Program::openAbout);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuNew, &QAction::triggered, &program_, &Program::openNewClaim);
@@ -307,8 +316,8 @@ void FrmMain::buildMenus() {
     connect(mnuUsingHelp, &QAction::triggered, &program_, &Program::helpUsingHelp);
     connect(mnuReadMe, &QAction::triggered, &program_, &Program::openReadMe);
     mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    addWindowKey(this, QKeySequence(Qt::Key_F1),
-                 [this] { HelpViewer::instance().showPlace(this, QStringLiteral("main")); });
+    // F1 in the main window is Help, Contents, and the menu says so.
+    mnuContents->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 void FrmMain::buildCues() {

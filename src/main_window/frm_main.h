@@ -61,6 +61,8 @@ class FrmMain : public QMainWindow {
 
     QAction* mnuRestore = nullptr;
     QAction* mnuRestoreCopy = nullptr;
+    QAction* mnuImport = nullptr;
+    QAction* mnuUndoImport = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuNew = nullptr;

@@ -69,23 +69,20 @@ bool Program::startUp() {
     // finishStartUp does that.  Until then a missing one gives what it will
     // hold (the defaults with the cues shown; an empty list), which is what
     // the windows hold when they are made.
-    firstStartFiles_.clear();
-    for (const char* f : {files::Settings, files::Names, files::Providers, files::Ranges})
-        if (!fileops::exists(path(f)))
-            firstStartFiles_.push_back(f);
-    const auto existing = [this](const char* f) {
+    firstStartFiles_ = missingStartFiles(dir());
+    const auto existing = [this](StartFile f) {
         return std::find(firstStartFiles_.begin(), firstStartFiles_.end(), f) ==
                firstStartFiles_.end();
     };
     // 4. Settings.
-    if (existing(files::Settings))
+    if (existing(StartFile::Settings))
         check(ReadSettings(dir(), settings));
     // 5. - 7. The lists.
-    if (existing(files::Names))
+    if (existing(StartFile::Names))
         loadNameLists();
-    if (existing(files::Providers))
+    if (existing(StartFile::Providers))
         loadProviderLists();
-    if (existing(files::Ranges))
+    if (existing(StartFile::Ranges))
         loadDateRangeLists();
     // 8. Default report dates: 1 January of this year to today.
     const QDate today = clock::today();
@@ -117,23 +114,10 @@ void Program::finishStartUp() {
     if (!copy.isEmpty())
         copiesMadeThisRun_ << copy;
     tellKeptProblem(keptProblem, main);
-    // 4. - 7. for a first start: the files are written as the reads write a
-    // missing file; the windows keep what they show (one made meanwhile, by
-    // a change, is left as it is).
-    for (const char* f : firstStartFiles_) {
-        if (fileops::exists(path(f)))
-            continue;
-        QStringList texts;
-        QList<DateRange> ranges;
-        if (f == files::Settings)
-            check(ReadSettings(dir(), settings));
-        else if (f == files::Names)
-            check(readNames(dir(), texts));
-        else if (f == files::Providers)
-            check(readProviders(dir(), texts));
-        else
-            check(readDateRanges(dir(), ranges));
-    }
+    // 4. - 7. for a first start: the files are written; the windows keep
+    // what they show (one made meanwhile, by a change, is left as it is).
+    for (StartFile f : firstStartFiles_)
+        check(writeStartFile(dir(), f, settings));
     firstStartFiles_.clear();
     // 11. The ordered tables.
     check(store().load());
@@ -187,8 +171,7 @@ void Program::shutDown() {
     // left by an earlier run goes all the same.
     startUpFinished_ = true;
     HelpViewer::instance().quit();
-    if (fileops::exists(path(files::Backup)))
-        check(deleteBackup(dir()));
+    check(deleteBackup(dir()));
     lock_.reset();
 }
 

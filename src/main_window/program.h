@@ -10,6 +10,7 @@
 // program_champus.cpp, program_shell.cpp).
 
 #include "context/app_context.h"
+#include "store/first_start.h"
 
 #include <QPointer>
 #include <QString>
@@ -36,6 +37,7 @@ class FrmYearSummary;
 class FrmFollowUp;
 class FrmTaxYear;
 class FrmLoneDetails;
+class FrmImport;
 class DataDirLock;
 
 class Program : public AppContext {
@@ -50,7 +52,7 @@ class Program : public AppContext {
     // claim file is made by finishStartUp, right after the window's first
     // paint.
     bool startUp();
-    // Makes the start-up copy of the claim file ("backup.dat") unless that
+    // Makes the start-up copy of the claim file unless that
     // has been done: called once the main window has been painted, and
     // before anything changes the claim file (the store's
     // beforeClaimsChange) or restores it.  A failure shows the "FILE ERROR"
@@ -81,6 +83,7 @@ class Program : public AppContext {
     QPointer<FrmTaxYear> taxYear;
     // Details without a claim, offered at start-up when there are some.
     QPointer<FrmLoneDetails> loneDetails;
+    QPointer<FrmImport> importWindow;
 
     // ---- actions of the main window's buttons and menus ----
     // program_claims.cpp
@@ -114,6 +117,12 @@ class Program : public AppContext {
     // putting the chosen one back after a question (default No).
     void openSavedCopies();
     void restoreSavedCopy(const QString& name);
+    // program_import.cpp: "Import Claims..." opens the IMPORT CLAIMS window
+    // (with a file, read at once); its Import carries out the plan shown.
+    // "Undo Last Import" puts the files back as they were before it.
+    void openImport(const QString& file = QString());
+    void importClaims();
+    void undoLastImport();
     void openAbout();
     void openReadMe();
     void helpContents();
@@ -133,6 +142,9 @@ class Program : public AppContext {
     // start-up; createClaimWindows makes the new-claim window and the lists
     // windows, which show those lists.
     void loadNameLists();
+    // Every window's lists of names from the list files (after an import or
+    // its undo).
+    void reloadNameLists(QWidget* owner);
     void loadProviderLists();
     void createClaimWindows();
     // program_reports.cpp
@@ -161,8 +173,8 @@ class Program : public AppContext {
     // never deleted to make room.
     QStringList copiesMadeThisRun_;
     bool keptProblemTold_ = false;
-    // Files a first start writes in finishStartUp (files:: names).
-    std::vector<const char*> firstStartFiles_;
+    // Files a first start writes in finishStartUp.
+    std::vector<StartFile> firstStartFiles_;
 };
 
 } // namespace vx

@@ -9,6 +9,7 @@
 #include "store/records.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/draw_frame_3d.h"
+#include "ui_util/list_widgets.h"
 #include "ui_util/window_keys.h"
 #include "ui_util/window_places.h"
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace vx {
 
@@ -254,6 +256,12 @@ void Names::showSelectionMode(QLineEdit* target) {
     showWithHeight(config(kind_).selectionHeight);
     // Ready for the keyboard: the arrows choose, Enter selects.
     list_->setFocus(Qt::OtherFocusReason);
+}
+
+void Names::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        list_->setFocus(Qt::OtherFocusReason);
 }
 
 void Names::paintEvent(QPaintEvent* event) {

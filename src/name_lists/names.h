@@ -45,6 +45,8 @@ class Names : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Every opening starts on the list, the first control.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void onCmndAddClicked();

@@ -1,6 +1,7 @@
 #include "platform/file_ops.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -592,6 +593,107 @@ FileStatus copy(const QString& source, const QString& target, const QString& scr
         return failScratch(target, scratch, err);
     }
     return renameIntoPlace(target, scratch);
+}
+
+namespace {
+// A name beside target that no file has now.
+QString scratchNameBeside(const QString& target) {
+    const QString dir = dirOf(target);
+    QString scratch;
+    do {
+        scratch = QStringLiteral("%1/.%2.%3.part")
+                      .arg(dir, baseName(target))
+                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    } while (exists(scratch));
+    return scratch;
+}
+} // namespace
+
+namespace {
+// The permissions a file the user asked for gets: those of the file it
+// replaces, which its owner may have set; owner-only for a new one.
+mode_t userFileMode(const QString& target) {
+    struct stat st;
+    if (::stat(native(target).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    return 0600;
+}
+
+// The end of a scratch file open as fd: permissions, flush, close, rename
+// over target, folder flush.  On failure the scratch file is removed.
+FileStatus finishScratch(int fd, const QString& scratch, const QString& target) {
+    const QByteArray scratchName = native(scratch);
+    auto giveUp = [&](int e) {
+        ::unlink(scratchName.constData());
+        return failScratch(target, scratch, e);
+    };
+    int err = 0;
+    if (int e = faults::nextCall()) {
+        ::close(fd);
+        return giveUp(e);
+    }
+    if (::fchmod(fd, userFileMode(target)) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return giveUp(e);
+    }
+    if (!sysSync(fd, &err)) {
+        ::close(fd);
+        return giveUp(err);
+    }
+    if (!sysClose(fd, &err))
+        return giveUp(err);
+    if (int e = faults::nextCall()) {
+        ::unlink(scratchName.constData());
+        return fail(target, e);
+    }
+    if (::rename(scratchName.constData(), native(target).constData()) != 0) {
+        const int e = errno;
+        ::unlink(scratchName.constData());
+        return fail(target, e);
+    }
+    syncDir(target);
+    return FileStatus::success();
+}
+} // namespace
+
+FileStatus writeUserFile(const QString& target, QByteArrayView content) {
+    QString scratch;
+    FileStatus st = createScratchBeside(target, scratch);
+    if (!st)
+        return st;
+    int err = 0;
+    const int fd = sysOpen(scratch, O_WRONLY | O_NOFOLLOW, &err);
+    if (fd < 0 || !sysWriteAll(fd, content.data(), content.size(), -1, &err)) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(native(scratch).constData());
+        return failScratch(target, scratch, err);
+    }
+    return finishScratch(fd, scratch, target);
+}
+
+FileStatus createScratchBeside(const QString& target, QString& scratch) {
+    scratch = scratchNameBeside(target);
+    int err = 0;
+    const int fd = sysOpen(scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, &err);
+    if (fd < 0)
+        return failScratch(target, scratch, err);
+    if (!sysClose(fd, &err)) {
+        ::unlink(native(scratch).constData());
+        return failScratch(target, scratch, err);
+    }
+    return FileStatus::success();
+}
+
+FileStatus commitScratch(const QString& scratch, const QString& target) {
+    int err = 0;
+    const int fd = sysOpen(scratch, O_WRONLY | O_NOFOLLOW, &err);
+    if (fd < 0) {
+        ::unlink(native(scratch).constData());
+        return failScratch(target, scratch, err);
+    }
+    return finishScratch(fd, scratch, target);
 }
 
 void ignoreFileSizeSignal() {

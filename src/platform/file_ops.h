@@ -103,6 +103,28 @@ FileStatus makeDir(const QString& path);
 // an error.
 FileStatus remove(const QString& path);
 
+// Files the user asked for (an export, a PDF printed to a file) go wherever
+// the user chose, beside files of theirs.  Each is written through a scratch
+// file of its own name in the target's folder, one that no file there has
+// (".<name>.<random>.part"), so nothing of the user's is removed to make
+// room for it.  The target is replaced only by the whole file, and a failure
+// leaves it as it was.  The file holds the family's medical data: a new one
+// is readable by its owner only; one that replaces a file keeps the
+// permissions the owner gave that file.
+//
+// Writes content as the file at target.
+FileStatus writeUserFile(const QString& target, QByteArrayView content);
+// For a writer that fills the file itself (Qt's PDF writer): creates an
+// empty owner-only scratch file beside target and sets `scratch` to its
+// name.
+FileStatus createScratchBeside(const QString& target, QString& scratch);
+// Takes the filled scratch file as the file at target: it gets the
+// permissions above, is flushed and renamed over target, and the folder is
+// flushed.
+// On failure target is untouched and the scratch file removed.  A failure
+// names the target, with the scratch file as its detail.
+FileStatus commitScratch(const QString& scratch, const QString& target);
+
 // A write past the process's file-size limit kills the process (SIGXFSZ)
 // unless the signal is ignored; ignored, the write fails with EFBIG ("File
 // too large") and is reported like a full disk.  Called once at start.

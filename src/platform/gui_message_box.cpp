@@ -1,5 +1,7 @@
 #include "platform/gui_message_box.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace vx {
@@ -19,6 +21,7 @@ Script& script() {
 Answer defaultAnswer(Buttons buttons) {
     switch (buttons) {
     case Buttons::YesNo:
+    case Buttons::YesNoEscapeCancels:
         return Answer::Yes;
     case Buttons::YesNoDefaultNo:
         return Answer::No;
@@ -42,6 +45,28 @@ QMessageBox::Icon toQt(Icon icon) {
     }
     return QMessageBox::Information;
 }
+// A box that tells Escape and its close box from its buttons: QMessageBox
+// makes them press No.
+class Box : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+    bool escaped = false;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Cancel)) {
+            escaped = true;
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        escaped = true;
+        QMessageBox::closeEvent(event);
+    }
+};
+
 } // namespace
 
 Answer messageBox(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
@@ -52,7 +77,7 @@ Answer messageBox(QWidget* parent, const QString& text, const QString& title, Bu
         return s.answers.isEmpty() ? defaultAnswer(buttons) : s.answers.takeFirst();
     }
 
-    QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent);
+    Box box(toQt(icon), title, text, QMessageBox::NoButton, parent);
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -76,8 +101,17 @@ Answer messageBox(QWidget* parent, const QString& text, const QString& title, Bu
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         break;
+    case Buttons::YesNoEscapeCancels:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(defaultButton == DefaultButton::First ? QMessageBox::Yes
+                                                                   : QMessageBox::No);
+        // Keeps the close box on; Escape and the close box are caught above.
+        box.setEscapeButton(QMessageBox::No);
+        break;
     }
     const int result = box.exec();
+    if (buttons == Buttons::YesNoEscapeCancels && box.escaped)
+        return Answer::Cancel;
     switch (result) {
     case QMessageBox::Ok:
         return Answer::Ok;
@@ -93,6 +127,8 @@ Answer messageBox(QWidget* parent, const QString& text, const QString& title, Bu
     case Buttons::Ok:
         return Answer::Ok;
     case Buttons::OkCancel:
+        return Answer::Cancel;
+    case Buttons::YesNoEscapeCancels:
         return Answer::Cancel;
     case Buttons::YesNo:
     case Buttons::YesNoDefaultNo:

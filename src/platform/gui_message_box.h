@@ -13,8 +13,10 @@ class QWidget;
 namespace vx {
 
 // YesNoDefaultNo: Yes and No with No as the default button, for a step
-// that cannot be taken back by the program.
-enum class Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo };
+// that cannot be taken back by the program.  YesNoEscapeCancels: Yes and
+// No, while Escape and the close box answer Cancel, "not now": for a
+// question whose No throws away what the user typed.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo, YesNoEscapeCancels };
 enum class Icon { Stop, Exclamation, Question, Information };
 enum class Answer { Ok, Cancel, Yes, No };
 // The button Enter presses: the first (OK, Yes) or, for a question whose yes
@@ -39,7 +41,8 @@ struct Call {
 void install();
 void uninstall();
 // Answers are used in order; with none queued the answer is the default
-// button's: Ok (Ok, OkCancel), Yes (YesNo) or No (YesNoDefaultNo).
+// button's: Ok (Ok, OkCancel), Yes (YesNo, YesNoEscapeCancels) or No
+// (YesNoDefaultNo).  Cancel answers a YesNoEscapeCancels box as Escape.
 void queueAnswer(Answer a);
 QList<Call> calls();
 void clearCalls();

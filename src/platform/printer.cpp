@@ -122,6 +122,9 @@ void setRunner(Runner r) {
 Outcome run(QObject* parentWindow, const Job& job) {
     if (runner())
         return runner()(parentWindow, job);
+    // A painted printout has no page-printer form: only the preview prints it.
+    if (!job.layout)
+        return {Outcome::State::Cancelled, {}};
     const std::shared_ptr<Printer> printer = open(parentWindow);
     if (!printer)
         return {Outcome::State::Cancelled, {}};

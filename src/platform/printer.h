@@ -16,6 +16,7 @@
 #include <memory>
 
 class QObject;
+class QPrinter;
 
 namespace vx {
 
@@ -152,6 +153,12 @@ struct Job {
     // result).  It may run more than once: for each preview, then for the
     // printer.
     std::function<bool(Printer&)> layout;
+    // Paints the whole document straight on the Qt printer instead (a
+    // printout with pictures, such as the year summary's charts); false
+    // with the reason in *error when it could not; a PDF file it writes
+    // goes through PdfToFile (qt_printer.h), owner-only and whole or not at
+    // all.  Used in place of layout when set; only the print preview runs it.
+    std::function<bool(QPrinter&, QString* error)> paint;
 };
 
 struct Outcome {

@@ -46,14 +46,11 @@ bool paintJob(QPrinter& printer, const printing::Job& job, QString* error);
 // The help topic of printing, which F1 opens in the preview.
 inline constexpr int PrintHelpTopic = 50;
 
-// When printer writes a PDF file (not the preview), makes that file
-// owner-only before anything is written to it; false with *error when it
-// cannot be made.  For printouts painted without a Job.
-bool makePdfOwnerOnly(QPrinter& printer, QString* error);
-
 // The preview of job on printer (not yet shown): its title names the
 // printout, and for a printout with the sponsor's number it says so; F1
-// opens the help on printing, which stays usable beside it.
+// opens the help on printing, which stays usable beside it.  Every control
+// of its tool bar is in the Tab order and has a key named in its tool tip;
+// Enter, Ctrl+P and Alt+P print, Escape closes.
 QPrintPreviewDialog* makePreviewDialog(QPrinter& printer, const printing::Job& job,
                                        QWidget* parent);
 

@@ -1,6 +1,7 @@
 #include "platform/qt_printer.h"
 
-#include <QFile>
+#include "platform/file_ops.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -11,9 +12,6 @@
 #include <QWidget>
 
 #include <algorithm>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace vx {
 
@@ -51,7 +49,53 @@ bool wantsFixedPitch(const QString& name) {
     return lower.startsWith(QLatin1String("courier")) || lower.contains(QLatin1String("mono"));
 }
 
+// The preview draws on a picture engine of its own and writes no file.
+bool writesPdfFile(QPrinter& printer) {
+    const QPaintEngine* engine = printer.paintEngine();
+    const bool preview = engine && engine->type() == QPaintEngine::Picture;
+    return !preview && printer.outputFormat() == QPrinter::PdfFormat &&
+           !printer.outputFileName().isEmpty();
+}
+
 } // namespace
+
+PdfToFile::PdfToFile(QPrinter& printer) : printer_(printer) {
+    if (!writesPdfFile(printer))
+        return;
+    target_ = printer.outputFileName();
+    const FileStatus st = fileops::createScratchBeside(target_, scratch_);
+    if (!st) {
+        error_ = QStringLiteral("\"%1\" could not be made: %2").arg(target_, st.reason);
+        scratch_.clear();
+        return;
+    }
+    printer.setOutputFileName(scratch_);
+}
+
+PdfToFile::~PdfToFile() {
+    if (scratch_.isEmpty())
+        return;
+    printer_.setOutputFileName(target_);
+    if (!committed_)
+        static_cast<void>(fileops::remove(scratch_));
+}
+
+bool PdfToFile::ready(QString* error) const {
+    if (!error_.isEmpty() && error)
+        *error = error_;
+    return error_.isEmpty();
+}
+
+bool PdfToFile::commit(QString* error) {
+    if (scratch_.isEmpty())
+        return ready(error);
+    printer_.setOutputFileName(target_);
+    committed_ = true; // the scratch file is renamed or removed by commitScratch
+    const FileStatus st = fileops::commitScratch(scratch_, target_);
+    if (!st && error)
+        *error = QStringLiteral("\"%1\" could not be written: %2").arg(target_, st.reason);
+    return bool(st);
+}
 
 QtPrinter::QtPrinter(std::unique_ptr<QPrinter> printer)
     : owned_(std::move(printer)), printer_(owned_.get()) {
@@ -158,24 +202,18 @@ bool QtPrinter::ensureBegun() {
             QStringLiteral("The printer \"%1\" is not available.").arg(printer_->printerName());
         return false;
     }
-    // A printout to a file holds the family's medical data: a new file is
-    // made readable by its owner only before the PDF engine opens it (an
-    // existing file keeps the permissions its owner gave it).
-    // A preview draws on a picture engine of its own and writes no file.
-    const QString file = printer_->outputFileName();
-    const QPaintEngine* engine = printer_->paintEngine();
-    const bool preview = engine && engine->type() == QPaintEngine::Picture;
-    if (!file.isEmpty() && !preview) {
-        const int fd = ::open(QFile::encodeName(file).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
+    // A printout to a file holds the family's medical data; it is written
+    // as a scratch file, owner-only, until the document is whole.
+    const QString target =
+        printer_->outputFileName().isEmpty() ? printer_->printerName() : printer_->outputFileName();
+    pdf_ = std::make_unique<PdfToFile>(*printer_);
+    if (!pdf_->ready(&error_)) {
+        failed_ = true;
+        return false;
     }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_)) {
         failed_ = true;
-        const QString target = printer_->outputFileName().isEmpty() ? printer_->printerName()
-                                                                    : printer_->outputFileName();
         error_ = QStringLiteral("Printing to \"%1\" could not be started.").arg(target);
         return false;
     }
@@ -236,6 +274,8 @@ bool QtPrinter::endDoc() {
         failed_ = true;
         error_ = QStringLiteral("The printer reported an error.");
     }
+    if (!failed_ && pdf_ && !pdf_->commit(&error_))
+        failed_ = true;
     return !failed_;
 }
 

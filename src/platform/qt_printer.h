@@ -14,6 +14,34 @@ class QWidget;
 
 namespace vx {
 
+// A PDF printed to a file goes to a scratch file beside the file asked for,
+// which takes that file's place only when the whole document is written
+// (fileops::commitScratch): a printout that fails leaves the file as it was.
+// Made before the painter begins on the printer; for any other printer (a
+// real one, the preview's picture engine) it does nothing.
+class PdfToFile {
+  public:
+    explicit PdfToFile(QPrinter& printer);
+    // Not committed: the scratch file is removed.  The printer's file name
+    // is put back either way.
+    ~PdfToFile();
+    PdfToFile(const PdfToFile&) = delete;
+    PdfToFile& operator=(const PdfToFile&) = delete;
+
+    // False when the scratch file could not be made; *error says why.
+    bool ready(QString* error) const;
+    // After the painter has ended: the scratch file becomes the file; false
+    // with *error when it cannot.
+    bool commit(QString* error);
+
+  private:
+    QPrinter& printer_;
+    QString target_;
+    QString scratch_;
+    QString error_;
+    bool committed_ = false;
+};
+
 class QtPrinter : public Printer {
   public:
     ~QtPrinter() override;
@@ -59,6 +87,7 @@ class QtPrinter : public Printer {
 
     std::unique_ptr<QPrinter> owned_;
     QPrinter* printer_ = nullptr;
+    std::unique_ptr<PdfToFile> pdf_;
     std::unique_ptr<QPainter> painter_;
     bool begun_ = false;
     bool failed_ = false;

@@ -165,15 +165,16 @@ void FrmList::fill() {
         context_.check(store.recount(), this);
 
     helpTopic_ = reportHelpTopic(input_.kind);
-    setWindowTitle(reportWindowTitle(input_.kind));
+    // The title bar names the program and the report, so that two report
+    // windows can be told apart in a task switcher.
+    setWindowTitle(reportWindowTitle(input_.kind) + QStringLiteral(" \u2014 ") + report.title);
     CmndPrn->setVisible(input_.kind != ReportKind::RecordsList);
     Label1->setText(report.title);
     Label5->setText(report.heading);
     LblSort->setText(report.sortLabel);
     Label2->setText(QString::number(report.rowCount));
     Text3->setText(report.text);
-    // A screen reader names the window by the report it shows; the title
-    // bar keeps the program's name.
+    // A screen reader names the window by the report it shows.
     setAccessibleName(report.title);
     // The window opens in its text, not on Exit, which ends the program at
     // one Enter.

@@ -1,7 +1,7 @@
 #pragma once
 // The memorized report date ranges window ("SET UP MEMORIZED DATES"):
 // ranges are added and deleted here; their names are listed here, in the
-// order of "report.lst", entry i being record i + 1.  Every change is made
+// order of the memorized ranges file, entry i being record i + 1.  Every change is made
 // to the file and then to the context's list of the names, which the main
 // window's list shows too.
 
@@ -26,7 +26,7 @@ class FrmMemDates : public QWidget {
   public:
     explicit FrmMemDates(AppContext& context, QWidget* parent = nullptr);
 
-    // Fills the lists of the names from "report.lst", record for record
+    // Fills the lists of the names from the memorized ranges file, record for record
     // (none when the file cannot be read); nothing is selected in this
     // window's.  False after a file error (shown).
     bool loadLists();

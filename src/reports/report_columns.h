@@ -9,9 +9,9 @@
 // printed rows: each column says where its heading and its value start in
 // each of them.
 
+#include "reports/report_input.h"
 #include "store/money.h"
 #include "store/records.h"
-#include "store/report_input.h"
 
 #include <QString>
 

@@ -11,9 +11,9 @@
 
 #include "platform/file_ops.h"
 #include "reports/report_columns.h"
+#include "reports/report_input.h"
 #include "store/claim_store.h"
 #include "store/records.h"
-#include "store/report_input.h"
 
 #include <QDate>
 #include <QString>

@@ -51,7 +51,8 @@ FileStatus restoreClaimFile(const QString& dir, bool* claimsRestored) {
 }
 
 FileStatus deleteBackup(const QString& dir) {
-    return fileops::remove(at(dir, files::Backup));
+    const QString path = at(dir, files::Backup);
+    return fileops::exists(path) ? fileops::remove(path) : FileStatus::success();
 }
 
 } // namespace vx

@@ -974,6 +974,68 @@ ChangeStatus ClaimStore::deleteClaim(int n) {
     return out;
 }
 
+QString ClaimStore::claimFileName() {
+    return QString::fromLatin1(files::Claims);
+}
+
+ClaimOnFile ClaimStore::compareWithFile(const ClaimRecord& shown, FileStatus* failure) const {
+    if (failure)
+        *failure = FileStatus::success();
+    ClaimRecord onFile;
+    const int n = shown.recordNumber();
+    const FileStatus st = readClaim(n, onFile);
+    if (st)
+        return onFile.view() == shown.view() ? ClaimOnFile::Same : ClaimOnFile::Changed;
+    qint64 size = 0;
+    const FileStatus sized = fileops::size(dataPath(dir_, claimFileName()), size);
+    if (!sized || size >= qint64(n) * ClaimSize) {
+        if (failure)
+            *failure = st;
+        return ClaimOnFile::Unreadable;
+    }
+    return ClaimOnFile::Changed;
+}
+
+FileStatus ClaimStore::firstDatePositionFrom(int month, int year, int& position) const {
+    position = 0;
+    QByteArray index;
+    std::vector<ClaimRecord> claims;
+    FileStatus st = fileops::readAll(dataPath(dir_, QString::fromLatin1(files::DateIndex)), index);
+    if (st)
+        st = readAllClaims(claims);
+    if (!st)
+        return st;
+    const qint64 from = QDate(year, month, 1).toJulianDay();
+    const QDate today = clock::today();
+    const int entries = int(index.size() / IndexEntrySize);
+    for (int pos = 1; pos <= entries; ++pos) {
+        const int r = readInt16(index.constData() + (pos - 1) * IndexEntrySize);
+        if (r < 1 || size_t(r) > claims.size())
+            continue;
+        const qint64 day =
+            dateKey(claims[size_t(r - 1)].data() + ClaimRecord::ClaimDate.offset, today);
+        if (day != NoDateKey && day >= from) {
+            position = pos;
+            break;
+        }
+    }
+    return st;
+}
+
+FileStatus ClaimStore::ensureIndexes() {
+    return indexFilesExist() ? FileStatus::success() : RebuildIndexes();
+}
+
+FileStatus ClaimStore::finishEdits(bool keysChanged, const std::function<void()>& beforeRebuild) {
+    // A missing index file is never read: the edits may have given up the
+    // change that removed them, but not the removal.
+    if (!keysChanged && indexFilesExist())
+        return loadOrders();
+    if (beforeRebuild)
+        beforeRebuild();
+    return RebuildIndexes();
+}
+
 FileStatus ClaimStore::readClaim(int n, ClaimRecord& out) const {
     // Only the claims a record number can name exist, even where a damaged
     // file holds more (or an index names a number below 1).

@@ -50,6 +50,13 @@ constexpr SortOrder IndexedOrders[] = {SortOrder::Date, SortOrder::Name, SortOrd
 // "DATE", "NAME", "PROVIDER", "#"
 QString sortOrderLabel(SortOrder sortOrder);
 
+// What the claim file holds at the record number of a claim a window shows.
+enum class ClaimOnFile {
+    Same,      // the claim, byte for byte
+    Changed,   // another claim, or the file has become too short to hold it
+    Unreadable // the claim file cannot be read
+};
+
 // The most claims the claim file can hold: record numbers are 16-bit.
 constexpr int MaxClaims = 32767;
 
@@ -166,6 +173,29 @@ class ClaimStore {
     FileStatus writeDetails(int n, const ClaimDetails& details);
     // Gives details without a claim (DetailsDb::withoutClaim) to claim n.
     FileStatus attachDetails(qint64 identity, int n);
+    // ---- the files as they stand now (another program may change them) ----
+
+    // Whether the claim file still holds `shown` at its record number.  Only
+    // a file that has become too short to hold the claim reads as Changed
+    // when the read fails; any other failure is Unreadable, with *failure
+    // saying why.
+    ClaimOnFile compareWithFile(const ClaimRecord& shown, FileStatus* failure) const;
+    // The first position of the date order whose claim is dated on or after
+    // the first day of the month, read from the date index and the claim
+    // file; claims without a calendar date are passed over.  position is 0
+    // when no claim qualifies (and on failure).
+    FileStatus firstDatePositionFrom(int month, int year, int& position) const;
+    // Rebuilds the indexes (and loads the tables) when an index file is
+    // missing, as a Save of a changed key leaves them; otherwise reads
+    // nothing.
+    FileStatus ensureIndexes();
+    // The end of a run of edits in the update window: the tables are loaded
+    // again from the files.  Where a sort key was changed (keysChanged) or an
+    // index file is missing, the indexes are rebuilt first, and beforeRebuild
+    // (may be empty) is called before the rebuild starts.
+    FileStatus finishEdits(bool keysChanged, const std::function<void()>& beforeRebuild = {});
+    // The claim file's name, for messages that name it.
+    static QString claimFileName();
 
     // Reads the claim at a position of a sort order straight from the files:
     // for orders 0..2 the order's index file gives the record number, for

@@ -145,6 +145,66 @@ FileStatus rewritePatients(const QString& dir, const QList<PatientRecord>& patie
     return rewriteRecords(patientsFile(dir), files::PatientScratch, patients);
 }
 
+namespace {
+FileStatus patientExists(const QList<PatientRecord>& records, int n) {
+    if (n >= 1 && n <= records.size())
+        return FileStatus::success();
+    return FileStatus::failure(QString::fromLatin1(files::Patients),
+                               QStringLiteral("record %1 does not exist").arg(n));
+}
+
+// Reads the patients, changes them and replaces the file with the result.
+template <typename Change>
+FileStatus changePatients(const QString& dir, QList<PatientRecord>& after, Change change) {
+    QList<PatientRecord> records;
+    FileStatus st = readPatients(dir, records);
+    if (st)
+        st = change(records);
+    if (st)
+        st = rewritePatients(dir, records);
+    if (st)
+        after = std::move(records);
+    return st;
+}
+} // namespace
+
+FileStatus addPatient(const QString& dir, const PatientRecord& patient,
+                      QList<PatientRecord>& after) {
+    return changePatients(dir, after, [&](QList<PatientRecord>& records) {
+        records.append(patient);
+        return FileStatus::success();
+    });
+}
+
+FileStatus replacePatient(const QString& dir, int n, const PatientRecord& patient,
+                          QList<PatientRecord>& after) {
+    return changePatients(dir, after, [&](QList<PatientRecord>& records) {
+        const FileStatus there = patientExists(records, n);
+        if (there)
+            records[n - 1] = patient;
+        return there;
+    });
+}
+
+FileStatus removePatient(const QString& dir, int n, QList<PatientRecord>& after) {
+    return changePatients(dir, after, [&](QList<PatientRecord>& records) {
+        const FileStatus there = patientExists(records, n);
+        if (there)
+            records.removeAt(n - 1);
+        return there;
+    });
+}
+
+FileStatus readPatient(const QString& dir, int n, PatientRecord& out) {
+    QList<PatientRecord> records;
+    FileStatus st = readPatients(dir, records);
+    if (st)
+        st = patientExists(records, n);
+    if (st)
+        out = records[n - 1];
+    return st;
+}
+
 FileStatus writePatient(const QString& dir, int n, const PatientRecord& patient) {
     // Replaced whole, never written in place: a write cut short could tear
     // a record that spans two pages of the file.

@@ -39,6 +39,20 @@ FileStatus rewritePatients(const QString& dir, const QList<PatientRecord>& patie
 // Overwrites record n (1-based) of "patient.dat".
 FileStatus writePatient(const QString& dir, int n, const PatientRecord& patient);
 
+// The CHAMPUS data window's changes of the patient file: the file is read,
+// one record added, replaced (record n, 1-based) or removed, and the whole
+// file replaced in one step, so that a failure leaves it as it was.  `after`
+// receives the records after the change; on failure it is left as it was.
+// A record n the file does not hold is not replaced or removed, and nothing
+// is written.
+FileStatus addPatient(const QString& dir, const PatientRecord& patient,
+                      QList<PatientRecord>& after);
+FileStatus replacePatient(const QString& dir, int n, const PatientRecord& patient,
+                          QList<PatientRecord>& after);
+FileStatus removePatient(const QString& dir, int n, QList<PatientRecord>& after);
+// Record n (1-based) of "patient.dat".
+FileStatus readPatient(const QString& dir, int n, PatientRecord& out);
+
 // The texts in the order of the sorted lists (vx::compareListTexts); texts
 // that compare equal keep their order, as when each is inserted after the
 // entries equal to it.  Each text is converted for the comparison once.

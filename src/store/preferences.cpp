@@ -167,6 +167,7 @@ LoadedPreferences loadPreferences(const QString& dir) {
                           .arg(name, st.reason);
         return out;
     }
+    out.existed = existed;
     if (!existed)
         return out;
     Preferences::Parsed parsed = Preferences::parse(bytes);

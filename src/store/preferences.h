@@ -85,7 +85,8 @@ struct Preferences::Parsed {
 // for the program to show.  Never writes.
 struct LoadedPreferences {
     Preferences preferences;
-    QString message; // empty when all is well
+    QString message;     // empty when all is well
+    bool existed = true; // false: there is no file yet (the defaults)
 };
 LoadedPreferences loadPreferences(const QString& dir);
 

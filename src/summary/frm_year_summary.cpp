@@ -6,6 +6,7 @@
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/qt_print_preview.h"
+#include "platform/qt_printer.h"
 #include "store/money.h"
 #include "summary/frm_summary_claims.h"
 #include "summary/gui_bar_chart.h"
@@ -17,18 +18,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
@@ -109,30 +107,6 @@ BarChart* makeChart(QWidget* parent, const char* name, const QString& accessible
     return chart;
 }
 
-// The print dialog on a printer set up as every printout of the program is:
-// the page kept for the run (or the default paper), the document's title
-// and the PDF file "Print to File" suggests.  The page chosen in the dialog
-// is kept for the next printout, printed or not.
-std::unique_ptr<QPrinter> askForPrinter(QWidget* parent, const QString& title,
-                                        PrintSession& session) {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printing::Job job;
-    job.title = title;
-    preparePrinter(*printer, job, session);
-    const PageSettings before = pageSettingsOf(*printer);
-    QPrintDialog dialog(printer.get(), parent);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    const PageSettings after = pageSettingsOf(*printer);
-    if (!session.page || after != before) {
-        session.page = after;
-        if (after != before && session.save)
-            session.save(after);
-    }
-    if (!accepted)
-        return nullptr;
-    return printer;
-}
-
 } // namespace
 
 double contrastRatio(const QColor& a, const QColor& b) {
@@ -167,9 +141,6 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().first();
-    };
-    choosePrinter = [this](QWidget* p) {
-        return askForPrinter(p, summaryTitle(summary_), printSession());
     };
 
     auto* top = new QVBoxLayout(this);
@@ -575,18 +546,7 @@ YearSummary FrmYearSummary::shownSummary() const {
 }
 
 FileStatus FrmYearSummary::exportCsvTo(const QString& path) const {
-    // The export goes wherever the user chose, beside files of theirs: the
-    // scratch file gets a name of its own that no file there has, since
-    // whatever has the scratch name is removed first.
-    const QFileInfo target(path);
-    QString scratch;
-    do {
-        scratch = target.dir().filePath(
-            QStringLiteral(".%1.%2.part")
-                .arg(target.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    } while (fileops::exists(scratch));
-    return fileops::replace(path, scratch, summaryCsv(shownSummary()));
+    return fileops::writeUserFile(path, summaryCsv(shownSummary()));
 }
 
 void FrmYearSummary::onCmndExportClicked() {
@@ -604,8 +564,10 @@ void FrmYearSummary::onCmndExportClicked() {
 
 bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
     // The print-out holds the family's medical figures: a PDF of it is
-    // readable by its owner only, as every PDF printout of the program.
-    if (!makePdfOwnerOnly(printer, error))
+    // written as every PDF printout of the program, owner-only and whole or
+    // not at all.
+    PdfToFile pdf(printer);
+    if (!pdf.ready(error))
         return false;
     QPainter p;
     if (!p.begin(&printer))
@@ -738,16 +700,29 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
     drawChart(ChartTrend, chartTop + halfPage + lh);
     styleCharts(palette());
     const bool ok = p.end();
-    return ok && printer.printerState() != QPrinter::Error;
+    return ok && printer.printerState() != QPrinter::Error && pdf.commit(error);
 }
 
 void FrmYearSummary::onCmndPrintClicked() {
-    std::unique_ptr<QPrinter> printer = choosePrinter(this);
-    if (!printer)
-        return;
-    BusyCursor busy;
     QString why;
-    if (!printTo(*printer, &why)) {
+    bool ok = true;
+    if (choosePrinter) {
+        std::unique_ptr<QPrinter> printer = choosePrinter(this);
+        if (!printer)
+            return;
+        BusyCursor busy;
+        ok = printTo(*printer, &why);
+    } else {
+        // Through the preview, as every printout of the program, from
+        // which the user prints or saves a PDF.
+        printing::Job job;
+        job.title = summaryTitle(summary_);
+        job.paint = [this](QPrinter& printer, QString* error) { return printTo(printer, error); };
+        const printing::Outcome outcome = printing::run(this, job);
+        ok = outcome.state != printing::Outcome::State::Failed;
+        why = outcome.error;
+    }
+    if (!ok) {
         if (why.isEmpty())
             why = QStringLiteral("The printer reported an error.");
         messageBox(this, QStringLiteral("The year summary could not be printed.\n") + why,

@@ -57,8 +57,9 @@ class FrmYearSummary : public QWidget {
     // False when it could not (with the reason in *error when known).
     bool printTo(QPrinter& printer, QString* error = nullptr);
 
-    // How the window asks for the export file and for a printer; tests
-    // replace them.  An empty name / nullptr means the user cancelled.
+    // How the window asks for the export file, and for a printer instead of
+    // the print preview (unset: the preview); tests replace them.  An empty
+    // name / nullptr means the user cancelled.
     std::function<QString(QWidget* parent, const QString& suggested)> chooseExportFile;
     std::function<std::unique_ptr<QPrinter>(QWidget* parent)> choosePrinter;
 

@@ -1,5 +1,7 @@
 #include "summary/gui_bar_chart.h"
 
+#include "platform/gui_window_role.h"
+
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -40,6 +42,7 @@ QFont inPixels(const QFont& f) {
 BarChart::BarChart(QWidget* parent) : QWidget(parent) {
     // The chart paints all of itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleRole(this, QAccessible::Chart);
     shapeTexts();
 }
 

@@ -443,7 +443,7 @@ QByteArray FrmTaxYear::printedText() const {
 
 FileStatus FrmTaxYear::exportCsvTo(const QString& path) const {
     const QByteArray csv = taxCsv(tax_, claims_) + "\r\n" + shoeboxCsv(shoebox_, claims_);
-    return fileops::replace(path, path + QStringLiteral(".tmp"), csv);
+    return fileops::writeUserFile(path, csv);
 }
 
 void FrmTaxYear::onCmndExportClicked() {

@@ -7,7 +7,8 @@
 
 namespace vx {
 
-const char* const FollowUpHelp =
+namespace {
+const char* const FollowUpUsage =
     "Usage: vorantix-tool [--dir DIR] followup [--as-of DATE] [--filing-days N]\n"
     "                                          [--threshold-days N] [--csv]\n"
     "\n"
@@ -18,8 +19,14 @@ const char* const FollowUpHelp =
     "                       from 1900 to 2100)\n"
     "  --filing-days N      days after the date of service to file (1-3650)\n"
     "  --threshold-days N   waiting longer than N days needs a call (1-3650)\n"
-    "  --csv                one CSV table instead of the text\n"
-    "The periods default to those of vorantix.cfg (365 and 60 days).\n";
+    "  --csv                one CSV table instead of the text\n";
+const QByteArray FollowUpHelpText =
+    QByteArray(FollowUpUsage) + "The periods default to those of " + Preferences::FileName + " (" +
+    QByteArray::number(Preferences::FilingDays.defaultValue) + " and " +
+    QByteArray::number(Preferences::FollowUpDays.defaultValue) + " days).\n";
+} // namespace
+
+const char* const FollowUpHelp = FollowUpHelpText.constData();
 
 namespace {
 

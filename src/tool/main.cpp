@@ -1,8 +1,9 @@
 // vorantix-tool: the claims of a VORANTIX data directory from the command
 // line — the records list and the reports exactly as the list window shows
 // them, a CSV export for a spreadsheet, a check of the data files, a
-// rebuild of the sort-order indexes and the list of saved copies.  Only
-// rebuild-indexes writes a data file.
+// rebuild of the sort-order indexes, the list of saved copies and the import
+// of an insurer's claims file.  Only rebuild-indexes and import write data
+// files.
 
 #include "store/backups.h"
 #include "store/claim_store.h"
@@ -14,6 +15,7 @@
 #include "tool/data_check.h"
 #include "tool/details_command.h"
 #include "tool/followup_command.h"
+#include "tool/import_command.h"
 #include "tool/report_command.h"
 #include "tool/summary_command.h"
 #include "tool/tax_command.h"
@@ -66,6 +68,7 @@ const char* const MainHelp =
     "                                 record a repayment of claim N from an HSA or FSA\n"
     "  trip N --miles M [--parking A] [--tolls A]\n"
     "                                 record the trip to claim N's visit\n"
+    "  import FILE [OPTIONS]          add the claims of an insurer's CSV or FHIR file\n"
     "\n"
     "Options:\n"
     "  --dir DIR                      work on the data files of DIR\n"
@@ -336,14 +339,11 @@ int runExportCsv(const QString& dir, QStringList args) {
         out(csv);
         return ExitOk;
     }
-    // The export is the user's own file, outside the data files.  It holds
-    // the family's medical data, so a new one is readable by its owner only;
-    // a file that exists keeps the permissions its owner gave it.
-    QFile f(output);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate,
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        f.write(csv) != csv.size() || !f.flush()) {
-        err(QStringLiteral("vorantix-tool: %1: %2").arg(output, f.errorString()));
+    // The export is the user's own file, outside the data files; it holds
+    // the family's medical data.  A failed write leaves the previous export.
+    const FileStatus written = fileops::writeUserFile(output, csv);
+    if (!written) {
+        err(QStringLiteral("vorantix-tool: %1: %2").arg(output, written.reason));
         return ExitProblem;
     }
     return ExitOk;
@@ -451,6 +451,18 @@ int runBackups(const QString& dir, const QStringList& args) {
     return ExitOk;
 }
 
+int runImport(const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString messages, problem;
+    const int code = importCommand(dir, args, text, messages, problem);
+    if (code == ExitUsage)
+        return usage(problem);
+    out(text);
+    if (!messages.isEmpty())
+        err(QStringLiteral("vorantix-tool: ") + messages);
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -522,6 +534,7 @@ int main(int argc, char** argv) {
          [](const QString& d, const QStringList& a) {
              return runTaxCommand(QStringLiteral("trip"), d, a);
          }},
+        {"import", ImportHelp, runImport},
     };
     for (const Command& c : commands) {
         if (command != QLatin1String(c.name))

@@ -2,7 +2,7 @@
 // The records list and the reports of the list window, as text for the
 // command line.
 
-#include "store/report_input.h"
+#include "reports/report_input.h"
 
 #include <QByteArray>
 #include <QString>

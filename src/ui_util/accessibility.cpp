@@ -5,9 +5,11 @@
 #include <QAbstractSlider>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vx::accessibility {
@@ -18,6 +20,113 @@ const char* const ValueCaptionProperty = "vxValueCaption";
 const char* const ShownInProperty = "vxShownIn";
 const char* const ShownOffsetProperty = "vxShownOffset";
 const char* const ShownScaleProperty = "vxShownScale";
+const char* const TrimmedProperty = "vxSpokenTrimmed";
+const char* const PressName = "vxAccessiblePress";
+
+// What pressing a widget read as a button does.
+class Press : public QObject {
+  public:
+    Press(QObject* parent, std::function<void()> f) : QObject(parent), run(std::move(f)) {
+        setObjectName(QLatin1String(PressName));
+    }
+    std::function<void()> run;
+};
+
+// A widget read as a button.
+class ActsAsButton : public QAccessibleWidget {
+  public:
+    explicit ActsAsButton(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            if (auto* p = widget()->findChild<Press*>(QLatin1String(PressName),
+                                                      Qt::FindDirectChildrenOnly))
+                if (widget()->isEnabled() && p->run)
+                    p->run();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+};
+
+// A line box whose text is read without its trailing blanks.
+class TrimmedLineEdit : public QAccessibleWidget, public QAccessibleTextInterface {
+  public:
+    explicit TrimmedLineEdit(QLineEdit* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (box()->isReadOnly())
+            s.readOnly = true;
+        else
+            s.editable = true;
+        s.selectableText = true;
+        if (box()->hasSelectedText())
+            s.selected = true;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return spoken();
+        return QAccessibleWidget::text(t);
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index != 0 || !box()->hasSelectedText())
+            return;
+        *start = clamp(box()->selectionStart());
+        *end = clamp(box()->selectionStart() + int(box()->selectedText().size()));
+    }
+    int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override { box()->deselect(); }
+    void setSelection(int, int start, int end) override {
+        box()->setSelection(clamp(start), clamp(end) - clamp(start));
+    }
+    int cursorPosition() const override { return clamp(box()->cursorPosition()); }
+    void setCursorPosition(int position) override { box()->setCursorPosition(clamp(position)); }
+    QString text(int start, int end) const override {
+        const QString s = spoken();
+        start = std::clamp(start, 0, int(s.size()));
+        end = std::clamp(end, start, int(s.size()));
+        return s.mid(start, end - start);
+    }
+    int characterCount() const override { return int(spoken().size()); }
+    QRect characterRect(int offset) const override {
+        const QFontMetrics fm = box()->fontMetrics();
+        const QString s = spoken();
+        const int at = std::clamp(offset, 0, int(s.size()));
+        const QRect inner = box()->contentsRect();
+        const int x = inner.left() + fm.horizontalAdvance(s.left(at));
+        const int w = at < s.size() ? fm.horizontalAdvance(s.at(at)) : 0;
+        const QRect local(x, inner.top() + (inner.height() - fm.height()) / 2, w, fm.height());
+        return QRect(box()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return clamp(box()->cursorPositionAt(box()->mapFromGlobal(point)));
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return QString();
+    }
+
+  private:
+    QLineEdit* box() const { return static_cast<QLineEdit*>(widget()); }
+    QString spoken() const {
+        return box()->echoMode() == QLineEdit::Normal ? spokenText(box()->text()) : QString();
+    }
+    int clamp(int position) const { return std::clamp(position, 0, int(spoken().size())); }
+};
 
 // A label read as a caption with a value; its text is also offered through
 // the text interface, so a reader can spell it.
@@ -132,6 +241,10 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     if (auto* bar = qobject_cast<QAbstractSlider*>(w);
         bar && w->property(ShownScaleProperty).isValid())
         return new ShownValueBar(bar);
+    if (auto* box = qobject_cast<QLineEdit*>(w); box && w->property(TrimmedProperty).toBool())
+        return new TrimmedLineEdit(box);
+    if (w->findChild<Press*>(QLatin1String(PressName), Qt::FindDirectChildrenOnly))
+        return new ActsAsButton(w);
     return nullptr;
 }
 
@@ -163,6 +276,19 @@ void exposeShownValue(QAbstractSlider* bar, QLabel* shownIn, double offset, doub
     bar->setProperty(ShownOffsetProperty, offset);
     bar->setProperty(ShownScaleProperty, scale);
     renewAccessibleInterface(bar);
+}
+
+void speakTextTrimmed(QLineEdit* box) {
+    installFactory();
+    box->setProperty(TrimmedProperty, true);
+    renewAccessibleInterface(box);
+}
+
+void exposeAsButton(QWidget* widget, std::function<void()> press) {
+    installFactory();
+    delete widget->findChild<Press*>(QLatin1String(PressName), Qt::FindDirectChildrenOnly);
+    new Press(widget, std::move(press));
+    renewAccessibleInterface(widget);
 }
 
 void speakEntriesTrimmed(QListWidget* list) {

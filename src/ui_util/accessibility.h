@@ -8,8 +8,11 @@
 #include <QAccessible>
 #include <QString>
 
+#include <functional>
+
 class QAbstractSlider;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QWidget;
 
@@ -34,6 +37,16 @@ void exposeShownValue(QAbstractSlider* bar, QLabel* shownIn, double offset, doub
 // The entries of a list are read without the trailing blanks of their
 // fixed-width text, now and as entries are added or changed.
 void speakEntriesTrimmed(QListWidget* list);
+
+// The text of a box is read without the trailing blanks of its fixed-width
+// field (a name "MARY" stored as "MARY      ", ten blanks in an empty date
+// box); the box keeps its text as it is.
+void speakTextTrimmed(QLineEdit* box);
+
+// A widget that works as a button without being one (a help mark whose
+// help opens when it takes the focus) is read as a button; pressing it
+// runs press.
+void exposeAsButton(QWidget* widget, std::function<void()> press);
 
 // Text a reader gets for the value of a label: the text without the trailing
 // blanks the fixed-width fields carry.

@@ -2,6 +2,7 @@
 
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_twips.h"
+#include "platform/gui_window_role.h"
 #include "platform/system_info.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/window_keys.h"
@@ -57,7 +58,7 @@ FrmAbout::FrmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     LblLine = new QLabel(QString(36, QLatin1Char('_')), this);
     LblLine->setObjectName(QStringLiteral("LblLine"));
-    LblLine->setAccessibleName(QStringLiteral("Separator"));
+    hideFromScreenReaders(LblLine);
     placeTwips(LblLine, 1200, 660, 4200, 300);
 
     LblMem = new QLabel(this);

@@ -41,9 +41,15 @@ void FrmCue::setAnchor(QWidget* anchor) {
     if (!anchor)
         return;
     anchor->setFocusPolicy(Qt::TabFocus);
-    // The icon is read as what it opens.
+    // The icon is read as a button named by what it opens; pressing it
+    // opens that, as the focus does.
     anchor->setAccessibleName(accessibleName());
     anchor->setAccessibleDescription(text());
+    accessibility::exposeAsButton(anchor, [this] {
+        if (anchor_)
+            anchor_->setFocus(Qt::OtherFocusReason);
+        show();
+    });
     anchor->installEventFilter(this);
 }
 

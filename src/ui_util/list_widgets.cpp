@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 
 namespace vx {
 
@@ -31,6 +32,30 @@ void ListBox::showList(TextList& list, TextList::Order order, bool selectFirst) 
     });
     if (selectFirst && count() > 0)
         setCurrentRow(0);
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    bool moves = false;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        moves = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        break;
+    default:
+        break;
+    }
+    const QModelIndex current = currentIndex();
+    if (moves && current.isValid() && selectionModel() && !selectionModel()->isSelected(current) &&
+        !selectionModel()->hasSelection()) {
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 int ListBox::count() const {

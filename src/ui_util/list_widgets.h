@@ -35,6 +35,13 @@ class ListBox : public QListView {
     // Where entry `row` is shown, in the viewport.
     QRect rowRect(int row) const;
 
+  protected:
+    // While no entry is chosen, the first arrow key (or Home, End, Page Up,
+    // Page Down) chooses the entry shown as current, the one a screen
+    // reader has just read, instead of moving past it: an entry of a list
+    // of one could not be chosen from the keyboard.
+    void keyPressEvent(QKeyEvent* event) override;
+
   Q_SIGNALS:
     // The current entry changed, also when the entry was removed or the list
     // read anew (-1: none).

@@ -1,6 +1,6 @@
 #pragma once
 // Windows that open where they do not hide the main window, and come back
-// where the user last put them.  The places are kept in "vorantix.cfg"
+// where the user last put them.  The places are kept in the preferences
 // under "window.<object name>" as "x,y,width,height" (the frame's top left
 // and the window's own size); they are written when a window the user
 // moved (or resized, where it may be) is hidden or closed, never for a

@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace vx;
@@ -145,12 +146,11 @@ class TestFrmChData : public QObject {
     std::unique_ptr<Program> program;
     std::shared_ptr<RecordingPrinter> printer;
     bool cancelPrint = false;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFrmChData::init() {
-    faults::reset();
-    msgtest::install();
-    clock::setFixedToday(QDate(2026, 3, 15));
+    setup_.emplace(QDate(2026, 3, 15));
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     printer = std::make_shared<RecordingPrinter>();
@@ -164,8 +164,7 @@ void TestFrmChData::init() {
 
 void TestFrmChData::cleanup() {
     program.reset();
-    faults::reset();
-    msgtest::uninstall();
+    setup_.reset();
     printing::setFactory({});
 }
 
@@ -174,10 +173,9 @@ FrmChData* TestFrmChData::open(const QList<PatientRecord>& patients, const QByte
         vxtest::writeFile(path(files::Patients), bytesOf(patients));
     if (!ini.isEmpty())
         vxtest::writeFile(path(files::Settings), ini);
-    program = std::make_unique<Program>(dir->path());
-    if (!program->startUp())
+    program = vxtest::startProgram(dir->path());
+    if (!program)
         return nullptr;
-    msgtest::clearCalls();
     return reopen();
 }
 
@@ -294,9 +292,9 @@ void TestFrmChData::opensOnEmptyFileAndAddsRecordOne() {
     const QList<msgtest::Call> calls = msgtest::calls();
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].title, QStringLiteral("NEW PATIENT DATA RECORD"));
-    QCOMPARE(calls[0].text, QStringLiteral("Selecting OK will add patient data\r\n"
-                                           "      record number 1,  containing\r\n"
-                                           "        field information as shown. \r\n"));
+    QCOMPARE(calls[0].text, QStringLiteral("Selecting OK will add patient data\n"
+                                           "record number 1, containing\n"
+                                           "field information as shown."));
     QCOMPARE(calls[0].buttons, Buttons::OkCancel);
     QCOMPARE(calls[0].icon, Icon::Information);
     QCOMPARE(vxtest::readFile(path(files::Patients)), bytesOf({patient(QString())}));
@@ -879,7 +877,8 @@ void TestFrmChData::sponsorSave() {
     QCOMPARE(back.SponsorSSN, ssn);
     QCOMPARE(back.CuesOff, qint16(-1));
 
-    // A failed write is reported and leaves the file as it was.
+    // A failed write is reported and leaves the file as it was, and the
+    // settings the next claim form prints from agree with the file.
     clearBox(w->TxtSponsor);
     QTest::keyClicks(w->TxtSponsor, QStringLiteral("Never Written"));
     faults::failCall(1, ENOSPC, true);
@@ -888,6 +887,7 @@ void TestFrmChData::sponsorSave() {
     QCOMPARE(titles(), QStringList{"FILE ERROR"});
     QCOMPARE(ReadSettings(dir->path(), back).ok(), true);
     QCOMPARE(back.SponsorName, name);
+    QCOMPARE(program->settings.SponsorName, name);
 }
 
 void TestFrmChData::printsAddressAsDisplayed_data() {

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace vx;
 using vxtest::readFile;
@@ -91,19 +92,18 @@ class TestFrmDateSel : public QObject {
     std::unique_ptr<Program> p;
     FrmUpdate* u = nullptr;
     QPointer<FrmDateSel> sel;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFrmDateSel::init() {
-    clock::setFixedToday(QDate(2026, 3, 10));
-    msgtest::install();
+    setup_.emplace(QDate(2026, 3, 10));
     dir = std::make_unique<QTemporaryDir>();
 }
 
 void TestFrmDateSel::cleanup() {
     p.reset();
     dir.reset();
-    msgtest::uninstall();
-    clock::setFixedToday(QDate());
+    setup_.reset();
 }
 
 void TestFrmDateSel::start(const QList<ClaimRecord>& claims) {

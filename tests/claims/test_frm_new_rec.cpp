@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace vx;
@@ -98,14 +99,8 @@ ClaimRecord storedClaim(const QByteArray& file, int n) {
 class TestFrmNewRec : public QObject {
     Q_OBJECT
   private slots:
-    void init() {
-        msgtest::install();
-        clock::setFixedToday(Today);
-    }
-    void cleanup() {
-        faults::reset();
-        msgtest::uninstall();
-    }
+    void init() { setup_.emplace(Today); }
+    void cleanup() { setup_.reset(); }
 
     void firstClaimEverAndWhatTheWindowKeeps();
     void claimTakesItsPlaceInAllThreeOrders();
@@ -123,6 +118,9 @@ class TestFrmNewRec : public QObject {
     void claimStoredDespiteErrorsClosesTheWindow();
     void windowLooksRight();
     void cuesFollowTheMouse();
+
+  private:
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFrmNewRec::firstClaimEverAndWhatTheWindowKeeps() {

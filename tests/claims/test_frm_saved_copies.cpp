@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace vx;
 using vxtest::claimFile;
@@ -69,11 +70,11 @@ class TestFrmSavedCopies : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Program> p;
     QByteArray oldClaims, startClaims;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFrmSavedCopies::init() {
-    msgtest::install();
-    clock::setFixedToday(StartTime.date());
+    setup_.emplace(StartTime.date());
     clock::setFixedNow(StartTime);
     dir = std::make_unique<QTemporaryDir>();
     oldClaims = claimFile({makeClaim("Ann", "01-01-2026", "Lab")});
@@ -87,7 +88,7 @@ void TestFrmSavedCopies::cleanup() {
     dir.reset();
     clock::setFixedNow(QDateTime());
     clock::setFixedToday(QDate());
-    msgtest::uninstall();
+    setup_.reset();
 }
 
 // An older copy of one claim, and a claim file of three: the start stores
@@ -123,9 +124,8 @@ void TestFrmSavedCopies::menuItemBelowRestoreDatabase() {
 }
 
 void TestFrmSavedCopies::noCopiesSaysSo() {
-    p = std::make_unique<Program>(dir->path());
-    QVERIFY(p->startUp()); // no claim file: nothing to keep
-    msgtest::clearCalls();
+    p = vxtest::startProgram(dir->path());
+    QVERIFY(p); // no claim file: nothing to keep
     QCOMPARE(openWindow(), nullptr);
     QCOMPARE(titles(), QStringList{QStringLiteral("RESTORE FROM A SAVED COPY")});
 }

@@ -23,12 +23,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace vx;
 using vxtest::claimFile;
@@ -78,6 +82,16 @@ void selectAll(QWidget* w) {
     QTest::keyClick(w, Qt::Key_End, Qt::ShiftModifier);
 }
 
+// Runs f on the real message box once it is up.
+void answerBoxWhenShown(std::function<void(QMessageBox*)> f) {
+    QTimer::singleShot(10, [f] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            f(box);
+        else
+            answerBoxWhenShown(f);
+    });
+}
+
 } // namespace
 
 class TestFrmUpdate : public QObject {
@@ -114,6 +128,8 @@ class TestFrmUpdate : public QObject {
     void storedDateIsNotCheckedUntilSave();
     void promptedSaveThatFailsStopsTheMove_data();
     void promptedSaveThatFailsStopsTheMove();
+    void escapeAtThePromptKeepsTheChange_data();
+    void escapeAtThePromptKeepsTheChange();
     void saveWritesTheShownClaimOnly();
     void saveRefusesAmounts_data();
     void saveRefusesAmounts();
@@ -159,12 +175,11 @@ class TestFrmUpdate : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Program> p;
     FrmUpdate* u = nullptr;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFrmUpdate::init() {
-    faults::reset();
-    clock::setFixedToday(QDate(2026, 3, 10));
-    msgtest::install();
+    setup_.emplace(QDate(2026, 3, 10));
     dir = std::make_unique<QTemporaryDir>();
 }
 
@@ -172,16 +187,15 @@ void TestFrmUpdate::cleanup() {
     faults::reset();
     p.reset();
     dir.reset();
-    msgtest::uninstall();
+    setup_.reset();
 }
 
 void TestFrmUpdate::start(const QList<ClaimRecord>& claims) {
     writeFile(path(files::Claims), claimFile(claims));
-    p = std::make_unique<Program>(dir->path());
-    QVERIFY(p->startUp());
+    p = vxtest::startProgram(dir->path());
+    QVERIFY(p);
     u = p->updateWindow();
     QVERIFY(u);
-    msgtest::clearCalls();
 }
 
 void TestFrmUpdate::open() {
@@ -732,7 +746,7 @@ void TestFrmUpdate::stepAsksSavePromptAndNoKeepsEditMode() {
     const msgtest::Call prompt = msgtest::calls()[0];
     QCOMPARE(prompt.title, QStringLiteral("SAVE CURRENT RECORD CHANGES? "));
     QCOMPARE(prompt.text, QStringLiteral("Click YES to save current record."));
-    QCOMPARE(prompt.buttons, Buttons::YesNo);
+    QCOMPARE(prompt.buttons, Buttons::YesNoEscapeCancels);
     QCOMPARE(prompt.icon, Icon::Question);
     // Moved on without writing.
     QCOMPARE(u->LblNum->text(), QStringLiteral("3"));
@@ -942,6 +956,82 @@ void TestFrmUpdate::promptedSaveThatFailsStopsTheMove() {
     QCOMPARE(text(6), QStringLiteral("03-10-2026"));
     QCOMPARE(text(4), QString());
     QCOMPARE(readFile(path(files::Claims)), before);
+}
+
+void TestFrmUpdate::escapeAtThePromptKeepsTheChange_data() {
+    // What leaves the claim: a button, or "Escape" on the window (Done).
+    // How the prompt is answered: "script" answers Cancel as Escape does;
+    // "Escape" and "close box" go to the real box.
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("times");
+    QTest::newRow("Prev") << "CmndPrev"
+                          << "script" << 1;
+    QTest::newRow("First") << "CmndFirst"
+                           << "script" << 1;
+    QTest::newRow("Go To Date") << "CmndGoDate"
+                                << "script" << 1;
+    QTest::newRow("Done") << "CmndDone"
+                          << "script" << 1;
+    QTest::newRow("Escape twice") << "Escape"
+                                  << "script" << 2;
+    QTest::newRow("real box, Escape twice") << "Escape"
+                                            << "Escape" << 2;
+    QTest::newRow("real box, close box") << "CmndPrev"
+                                         << "close box" << 1;
+}
+
+void TestFrmUpdate::escapeAtThePromptKeepsTheChange() {
+    QFETCH(QString, leave);
+    QFETCH(QString, answer);
+    QFETCH(int, times);
+    start(threeClaims());
+    open();
+    const QByteArray before = readFile(path(files::Claims));
+    clickButton(u->CmndEdit);
+    click(3);
+    QTest::keyClick(u->TxtNotes, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(u->TxtNotes, QStringLiteral(" typed"));
+    msgtest::clearCalls();
+    QStringList seen;
+    const bool script = answer == QLatin1String("script");
+    if (!script)
+        msgtest::uninstall();
+    for (int i = 0; i < times; ++i) {
+        if (script) {
+            msgtest::queueAnswer(Answer::Cancel);
+        } else {
+            answerBoxWhenShown([&seen, answer](QMessageBox* box) {
+                seen.append(box->windowTitle());
+                QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+                if (answer == QLatin1String("Escape"))
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    box->close();
+            });
+        }
+        u->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(u));
+        if (leave == QLatin1String("Escape"))
+            QTest::keyClick(u->TxtNotes, Qt::Key_Escape);
+        else
+            clickButton(u->findChild<QPushButton*>(leave));
+    }
+    if (!script)
+        msgtest::install();
+    else
+        seen = titles();
+    QCOMPARE(seen, QStringList(times, QStringLiteral("SAVE CURRENT RECORD CHANGES? ")));
+    // Back on the claim, the typing there and still pending.
+    QVERIFY(u->isVisible());
+    QVERIFY(!u->dateSelector());
+    QCOMPARE(u->currentPosition(), 3);
+    QCOMPARE(text(3), QStringLiteral("checkup typed"));
+    QVERIFY(u->recordChanged());
+    QCOMPARE(readFile(path(files::Claims)), before);
+    // Save still writes it.
+    clickButton(u->CmndSave);
+    QVERIFY(readFile(path(files::Claims)).contains("checkup typed"));
 }
 
 void TestFrmUpdate::saveWritesTheShownClaimOnly() {

@@ -1,5 +1,6 @@
 #include "claims/validation.h"
 #include "platform/clock.h"
+#include "ui_util/key_filters.h"
 
 #include <QTest>
 

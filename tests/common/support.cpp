@@ -1,5 +1,11 @@
 #include "common/support.h"
 
+#include "main_window/program.h"
+#include "platform/clock.h"
+#include "platform/gui_message_box.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 
 namespace vxtest {
@@ -80,5 +86,28 @@ bool opensBelowMainWindow(const QWidget* window, const QWidget* main) {
     return window->screen()->availableGeometry().contains(frame) &&
            frame.left() == main->frameGeometry().left() &&
            frame.top() > main->frameGeometry().top() + main->frameGeometry().height() / 2;
+}
+} // namespace vxtest
+
+namespace vxtest {
+ProgramTestSetup::ProgramTestSetup(const QDate& today) {
+    vx::faults::reset();
+    vx::clock::setFixedToday(today);
+    vx::msgtest::install();
+}
+
+ProgramTestSetup::~ProgramTestSetup() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    vx::msgtest::uninstall();
+    vx::clock::setFixedToday(QDate());
+    vx::faults::reset();
+}
+
+std::unique_ptr<vx::Program> startProgram(const QString& dir) {
+    auto program = std::make_unique<vx::Program>(dir);
+    if (!program->startUp())
+        return nullptr;
+    vx::msgtest::clearCalls();
+    return program;
 }
 } // namespace vxtest

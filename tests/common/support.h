@@ -5,8 +5,11 @@
 #include "store/records.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 namespace vxtest {
 // The whole content of a file; an empty array when it does not exist.
@@ -54,4 +57,26 @@ namespace vxtest {
 // edge lined up with the main window's: where a window opens below the main
 // window (the 800 x 800 screen of the tests has no room beside it).
 bool opensBelowMainWindow(const QWidget* window, const QWidget* main);
+} // namespace vxtest
+
+namespace vx {
+class Program;
+}
+namespace vxtest {
+// The set-up every whole-program test shares, made in a test's init() and
+// dropped in its cleanup() once the program is gone: today is fixed, message
+// boxes are recorded and answered from a script (no modal box waits), and no
+// file-system fault is injected.  Dropping it runs the deferred deletes of
+// the windows and puts the boxes, the clock and the faults back.
+class ProgramTestSetup {
+  public:
+    explicit ProgramTestSetup(const QDate& today);
+    ~ProgramTestSetup();
+    ProgramTestSetup(const ProgramTestSetup&) = delete;
+    ProgramTestSetup& operator=(const ProgramTestSetup&) = delete;
+};
+// Starts the program on the data folder as a user does; nullptr when the
+// start-up fails.  The boxes the start-up showed are forgotten, so that a
+// test sees its own.
+std::unique_ptr<vx::Program> startProgram(const QString& dir);
 } // namespace vxtest

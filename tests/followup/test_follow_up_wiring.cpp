@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace vx;
 using vxtest::claimFileBytes;
@@ -78,13 +79,11 @@ class TestFollowUpWiring : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Program> p_;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFollowUpWiring::init() {
-    faults::reset();
-    clock::setFixedToday(vxtest::followUpToday());
-    msgtest::install();
-    msgtest::clearCalls();
+    setup_.emplace(vxtest::followUpToday());
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
 }
@@ -92,8 +91,7 @@ void TestFollowUpWiring::init() {
 void TestFollowUpWiring::cleanup() {
     p_.reset();
     dir_.reset();
-    msgtest::uninstall();
-    clock::setFixedToday(QDate());
+    setup_.reset();
 }
 
 void TestFollowUpWiring::start(const std::vector<ClaimRecord>& claims) {

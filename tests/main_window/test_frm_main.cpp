@@ -1,5 +1,6 @@
 // The main window as laid out: controls, captions, menus and the cue rules.
 #include "claims/frm_update.h"
+#include "common/support.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
 #include "platform/clock.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace vx;
 
@@ -61,11 +63,11 @@ class TestFrmMain : public QObject {
   private:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Program> program;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFrmMain::init() {
-    clock::setFixedToday(QDate(2026, 3, 15));
-    msgtest::install();
+    setup_.emplace(QDate(2026, 3, 15));
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     program = std::make_unique<Program>(dir->path());
@@ -75,8 +77,7 @@ void TestFrmMain::init() {
 void TestFrmMain::cleanup() {
     program.reset();
     dir.reset();
-    msgtest::uninstall();
-    clock::setFixedToday(QDate());
+    setup_.reset();
 }
 
 void TestFrmMain::controlsWhereTheTablePutsThem_data() {
@@ -171,8 +172,8 @@ void TestFrmMain::menus() {
         seen << top->text() + QStringLiteral(": ") + items.join(QStringLiteral(" | "));
     }
     const QStringList expected = {
-        QStringLiteral(
-            "&File: &Restore database | Restore from a &Saved Copy | - | &About | - | E&xit"),
+        QStringLiteral("&File: &Restore database | Restore from a &Saved Copy | - | &Import "
+                       "Claims... | &Undo Last Import | - | &About | - | E&xit"),
         QStringLiteral("&Records: &New | &Update/Edit | - | &CHAMPUS Data"),
         QStringLiteral("Re&ports: &All | Not Paid by &Primary | Not Paid by &Secondary | - | "
                        "&Year Summary | &Follow Up | &Tax Year"),

@@ -16,6 +16,7 @@
 #include <QTextBrowser>
 
 #include <memory>
+#include <optional>
 
 using namespace vx;
 
@@ -52,11 +53,11 @@ class TestHelpMenu : public QObject {
   private:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Program> program;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestHelpMenu::init() {
-    clock::setFixedToday(QDate(2026, 3, 15));
-    msgtest::install();
+    setup_.emplace(QDate(2026, 3, 15));
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     // As the start script does on the first start.
@@ -73,8 +74,7 @@ void TestHelpMenu::cleanup() {
     HelpViewer::instance().quit();
     program.reset();
     dir.reset();
-    msgtest::uninstall();
-    clock::setFixedToday(QDate());
+    setup_.reset();
 }
 
 void TestHelpMenu::contentsOpensTheGuide() {

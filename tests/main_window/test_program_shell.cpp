@@ -26,6 +26,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 using namespace vx;
 using vxtest::readFile;
@@ -135,20 +136,17 @@ class TestProgramShell : public QObject {
         return p;
     }
     std::unique_ptr<QTemporaryDir> dir;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestProgramShell::init() {
-    faults::reset();
-    clock::setFixedToday(QDate(2026, 3, 15));
-    msgtest::install();
+    setup_.emplace(QDate(2026, 3, 15));
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
 }
 
 void TestProgramShell::cleanup() {
-    faults::reset();
-    msgtest::uninstall();
-    clock::setFixedToday(QDate());
+    setup_.reset();
     dir.reset();
 }
 

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace vx;
 using namespace vxtest;
@@ -54,12 +55,11 @@ class TestReportOptions : public QObject {
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Program> program_;
     FrmMain* main_ = nullptr;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestReportOptions::init() {
-    clock::setFixedToday(fixtureToday());
-    msgtest::install();
-    msgtest::clearCalls();
+    setup_.emplace(fixtureToday());
     dir_ = std::make_unique<QTemporaryDir>();
     std::vector<ClaimRecord> claims = householdClaims();
     for (size_t i = 0; i < claims.size(); ++i)
@@ -74,8 +74,7 @@ void TestReportOptions::init() {
 
 void TestReportOptions::cleanup() {
     program_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    msgtest::uninstall();
+    setup_.reset();
 }
 
 void TestReportOptions::impossibleDateStopsTheReport_data() {

@@ -24,6 +24,7 @@
 #include "ui_util/frm_about.h"
 #include "ui_util/frm_cue.h"
 #include "ui_util/frm_read_me.h"
+#include "ui_util/list_widgets.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -51,6 +52,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace vx;
 
@@ -192,6 +194,13 @@ class TestWindowAccess : public QObject {
     void controlsNamedAndDescribed_data();
     void controlsNamedAndDescribed();
     void listEntriesReadWithoutTrailingBlanks();
+    void controlsReadWithTheirRole_data();
+    void controlsReadWithTheirRole();
+    void decorationsAreNotRead_data();
+    void decorationsAreNotRead();
+    void updateBoxesReadWithoutTrailingBlanks();
+    void helpMarksPressedOpenTheirHelp();
+    void helpMenuShowsF1BesideContents();
     void adjustBarsReportTheShownOffset();
     void oneControlPerAltLetter_data();
     void oneControlPerAltLetter();
@@ -202,6 +211,10 @@ class TestWindowAccess : public QObject {
     void enterPressesTheButtonExpected_data();
     void enterPressesTheButtonExpected();
     void everyControlWorksFromTheKeyboard();
+    void arrowsChooseInTheLists_data();
+    void arrowsChooseInTheLists();
+    void windowsOpenOnTheirFirstControl_data();
+    void windowsOpenOnTheirFirstControl();
     void windowsComeBackWhereTheUserPutThem();
     void placeOfAWindowDoesNotReplaceAnUnreadableFile();
     void ctrlQEndsTheProgramLikeExit_data();
@@ -210,11 +223,11 @@ class TestWindowAccess : public QObject {
   private:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Program> p;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestWindowAccess::init() {
-    clock::setFixedToday(QDate(2026, 3, 15));
-    msgtest::install();
+    setup_.emplace(QDate(2026, 3, 15));
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)), vxtest::twoClaimFile());
@@ -233,8 +246,7 @@ void TestWindowAccess::cleanup() {
     HelpViewer::instance().quit();
     p.reset();
     dir.reset();
-    msgtest::uninstall();
-    clock::setFixedToday(QDate());
+    setup_.reset();
 }
 
 void TestWindowAccess::windowsAnnouncedWithRoleAndName_data() {
@@ -431,6 +443,150 @@ void TestWindowAccess::listEntriesReadWithoutTrailingBlanks() {
     }
 }
 
+void TestWindowAccess::controlsReadWithTheirRole_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isDefault");
+    const struct {
+        const char *which, *control;
+        int role;
+        const char* name;
+        bool isDefault;
+    } rows[] = {
+        {"year summary", "ChartMonths", QAccessible::Chart, "Net cost per month by family member",
+         false},
+        {"year summary", "ChartTrend", QAccessible::Chart, "Totals of ten years", false},
+        {"update", "ImgHelp0", QAccessible::Button, "Help on the claim fields", false},
+        {"update", "ImgHelp1", QAccessible::Button, "Help on the insurer fields", false},
+        {"new claim", "CmndOK", QAccessible::Button, "OK", true},
+        {"new claim", "CmndCancel", QAccessible::Button, "Cancel", false},
+    };
+    for (const auto& r : rows)
+        QTest::addRow("%s %s", r.which, r.control)
+            << QString::fromLatin1(r.which) << QString::fromLatin1(r.control) << r.role
+            << QString::fromLatin1(r.name) << r.isDefault;
+}
+
+void TestWindowAccess::controlsReadWithTheirRole() {
+    QFETCH(QString, which);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(bool, isDefault);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    auto* c = w->findChild<QWidget*>(control);
+    QVERIFY(c);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c);
+    QVERIFY(iface);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(bool(iface->state().defaultButton), isDefault);
+    // A button can be pressed; a chart is described by its figures.
+    if (role == QAccessible::Button) {
+        QVERIFY(iface->actionInterface());
+        QVERIFY(iface->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+    } else {
+        QVERIFY(!iface->text(QAccessible::Description).isEmpty());
+    }
+}
+
+void TestWindowAccess::decorationsAreNotRead_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("decoration");
+    QTest::addColumn<QString>("sibling");
+    QTest::newRow("main window's line") << "main"
+                                        << "Line1"
+                                        << "CmndAll";
+    QTest::newRow("about's rule") << "about"
+                                  << "LblLine"
+                                  << "LblProgName";
+}
+
+// A screen reader walking the window's tree meets the controls beside a
+// decorative line, and not the line.
+void TestWindowAccess::decorationsAreNotRead() {
+    QFETCH(QString, which);
+    QFETCH(QString, decoration);
+    QFETCH(QString, sibling);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    QVERIFY(w->findChild<QWidget*>(decoration));
+    QStringList met;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* iface) {
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            if (!child)
+                continue;
+            QCOMPARE(iface->indexOfChild(child), i);
+            if (child->object())
+                met.append(child->object()->objectName());
+            walk(child);
+        }
+    };
+    walk(QAccessible::queryAccessibleInterface(w));
+    QVERIFY2(met.contains(sibling), qPrintable(met.join(u' ')));
+    QVERIFY2(!met.contains(decoration), qPrintable(met.join(u' ')));
+}
+
+void TestWindowAccess::updateBoxesReadWithoutTrailingBlanks() {
+    // The update window opens on Bob's claim, which has not been sent.
+    p->openUpdate();
+    FrmUpdate* u = p->updateWindow();
+    const struct {
+        int box;
+        const char* shown;
+        const char* spoken;
+    } rows[] = {
+        {0, "Bob       ", "Bob"},
+        {2, "Dr. Smith                 ", "Dr. Smith"},
+        {6, "          ", ""},
+        {1, "02-20-2026", "02-20-2026"},
+    };
+    for (const auto& r : rows) {
+        QLineEdit* box = u->TxtField[size_t(r.box)];
+        QCOMPARE(box->text(), QString::fromLatin1(r.shown));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(iface);
+        const QString spoken = QString::fromLatin1(r.spoken);
+        QCOMPARE(iface->text(QAccessible::Value), spoken);
+        QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+        QAccessibleTextInterface* t = iface->textInterface();
+        QVERIFY(t);
+        QCOMPARE(t->characterCount(), int(spoken.size()));
+        QCOMPARE(t->text(0, 100), spoken);
+        box->setCursorPosition(box->text().size());
+        QCOMPARE(t->cursorPosition(), int(spoken.size()));
+        // Reading leaves the stored text in the box.
+        QCOMPARE(box->text(), QString::fromLatin1(r.shown));
+    }
+}
+
+void TestWindowAccess::helpMarksPressedOpenTheirHelp() {
+    p->openUpdate();
+    FrmUpdate* u = p->updateWindow();
+    QVERIFY(activate(u));
+    for (const char* name : {"FrmCue1", "FrmCue2"}) {
+        const int i = name == QLatin1String("FrmCue1") ? 0 : 1;
+        auto* cue = u->findChild<FrmCue*>(QLatin1String(name));
+        QVERIFY(cue);
+        QVERIFY(!cue->isVisible());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(u->ImgHelp[size_t(i)]);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(cue->isVisible());
+        u->CmndDone->setFocus(Qt::TabFocusReason);
+        QVERIFY(!cue->isVisible());
+    }
+}
+
+void TestWindowAccess::helpMenuShowsF1BesideContents() {
+    // The menu shows the action's key; F1 itself is in f1OpensTheWindowsHelp.
+    QCOMPARE(p->main->mnuContents->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
 void TestWindowAccess::adjustBarsReportTheShownOffset() {
     QWidget* w = openWindow(*p, QStringLiteral("champus"));
     QVERIFY(w);
@@ -510,7 +666,8 @@ void TestWindowAccess::f1OpensTheWindowsHelp_data() {
         const char* which;
         const char* heading;
     } rows[] = {
-        {"main", "The main window"},
+        // F1 in the main window is Help, Contents.
+        {"main", "VORANTIX 2.0 Help"},
         {"list", "The records list"},
         {"update", "Updating and editing claims"},
         {"new claim", "Entering a new claim"},
@@ -692,6 +849,118 @@ void TestWindowAccess::everyControlWorksFromTheKeyboard() {
 // A window the user moved (and resized, where it may be) opens there next
 // time, also after the program starts again; one left where it opened
 // writes nothing.
+void TestWindowAccess::arrowsChooseInTheLists_data() {
+    // The lists hold Ann and Bob, and one provider, Clinic.
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("new claim, one provider") << "new claim"
+                                             << "ListProv"
+                                             << "Down"
+                                             << "Clinic";
+    QTest::newRow("new claim, one provider, Up") << "new claim"
+                                                 << "ListProv"
+                                                 << "Up"
+                                                 << "Clinic";
+    QTest::newRow("new claim, first name") << "new claim"
+                                           << "ListNames"
+                                           << "Down"
+                                           << "Ann";
+    QTest::newRow("new claim, second name") << "new claim"
+                                            << "ListNames"
+                                            << "Down Down"
+                                            << "Bob";
+    QTest::newRow("new claim, End") << "new claim"
+                                    << "ListNames"
+                                    << "End"
+                                    << "Ann";
+    QTest::newRow("new claim, End End") << "new claim"
+                                        << "ListNames"
+                                        << "End End"
+                                        << "Bob";
+    QTest::newRow("family members") << "family members"
+                                    << "ListNames"
+                                    << "Down"
+                                    << "Ann";
+    QTest::newRow("main, by name") << "main"
+                                   << "ListNames"
+                                   << "Down"
+                                   << "Ann";
+}
+
+// A list that shows its first entry as the current one with nothing chosen
+// (as Qt leaves a list that never had a current entry when it takes the
+// focus): a screen reader reads that entry, and the first arrow chooses it.
+void TestWindowAccess::arrowsChooseInTheLists() {
+    QFETCH(QString, which);
+    QFETCH(QString, list);
+    QFETCH(QString, keys);
+    QFETCH(QString, chosen);
+    QWidget* w = openWindow(*p, which);
+    QVERIFY(w);
+    QVERIFY(activate(w));
+    auto* l = w->findChild<ListBox*>(list);
+    QVERIFY(l);
+    l->setFocus(Qt::TabFocusReason);
+    QVERIFY(l->hasFocus());
+    // What Qt makes of a list that never had a current entry when it takes
+    // the focus: the first entry current, none chosen.
+    l->selectionModel()->clear();
+    l->selectionModel()->setCurrentIndex(l->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    QCOMPARE(l->currentRow(), 0);
+    QCOMPARE(selectedRow(l), -1);
+    for (const QString& key : keys.split(u' '))
+        QTest::keyClick(l, key == QLatin1String("Down") ? Qt::Key_Down
+                           : key == QLatin1String("Up") ? Qt::Key_Up
+                                                        : Qt::Key_End);
+    QCOMPARE(selectedText(l).trimmed(), chosen);
+}
+
+void TestWindowAccess::windowsOpenOnTheirFirstControl_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("new claim") << "new claim"
+                               << "ListNames"
+                               << "TxtPaid";
+    QTest::newRow("update") << "update"
+                            << "TxtGoNum"
+                            << "CmndDone";
+    QTest::newRow("family members") << "family members"
+                                    << "ListNames"
+                                    << "Text1";
+    QTest::newRow("providers") << "providers"
+                               << "ListProv"
+                               << "Text1";
+}
+
+// Opened, the focus left on another control, closed with Escape and
+// opened again: each time the focus is on the first control of the Tab
+// order.
+void TestWindowAccess::windowsOpenOnTheirFirstControl() {
+    QFETCH(QString, which);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    for (int round = 1; round <= 2; ++round) {
+        QWidget* w = openWindow(*p, which);
+        QVERIFY(w);
+        QVERIFY(activate(w));
+        QVERIFY(w->focusWidget());
+        QCOMPARE(w->focusWidget()->objectName(), first);
+        // First in the Tab order: Shift+Tab from the next control comes back.
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(w->focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(w->focusWidget()->objectName(), first);
+        auto* other = w->findChild<QWidget*>(last);
+        QVERIFY(other);
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(w->focusWidget(), other);
+        QTest::keyClick(other, Qt::Key_Escape);
+        QVERIFY2(!w->isVisible(), qPrintable(QStringLiteral("round %1").arg(round)));
+    }
+}
+
 void TestWindowAccess::windowsComeBackWhereTheUserPutThem() {
     const QString cfg = dir->filePath(QStringLiteral("vorantix.cfg"));
     QWidget* list = openWindow(*p, QStringLiteral("list"));

@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace vx;
 
@@ -133,6 +134,7 @@ class TestWindowPalette : public QObject {
     std::unique_ptr<Program> p;
     QPalette lightPalette;
     QFont desktopFont;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestWindowPalette::initTestCase() {
@@ -142,8 +144,7 @@ void TestWindowPalette::initTestCase() {
 }
 
 void TestWindowPalette::init() {
-    clock::setFixedToday(QDate(2026, 3, 15));
-    msgtest::install();
+    setup_.emplace(QDate(2026, 3, 15));
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)), vxtest::twoClaimFile());
@@ -163,8 +164,7 @@ void TestWindowPalette::cleanup() {
     dir.reset();
     QApplication::setPalette(lightPalette);
     QApplication::setFont(desktopFont);
-    msgtest::uninstall();
-    clock::setFixedToday(QDate());
+    setup_.reset();
 }
 
 void TestWindowPalette::textsReadableOnEveryPalette_data() {

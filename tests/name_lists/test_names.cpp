@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 using namespace vx;
 
@@ -88,14 +89,8 @@ void doubleClickEntry(ListBox* list, int row) {
 class TestNames : public QObject {
     Q_OBJECT
   private slots:
-    void init() {
-        msgtest::install();
-        clock::setFixedToday(QDate(1996, 3, 15));
-    }
-    void cleanup() {
-        faults::reset();
-        msgtest::uninstall();
-    }
+    void init() { setup_.emplace(QDate(1996, 3, 15)); }
+    void cleanup() { setup_.reset(); }
 
     void startUpFillsListsSortedAndInFileOrder();
     void addAndDeleteKeepListsAndFileInStep_data();
@@ -111,6 +106,9 @@ class TestNames : public QObject {
     void selectHandsTheEntryToTheCaller();
     void closedWindowRefillsFromFileWhenShownAgain();
     void windowsLookRight();
+
+  private:
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestNames::startUpFillsListsSortedAndInFileOrder() {

@@ -50,6 +50,8 @@ class TestGuiPlatform : public QObject {
     void realBoxShowsTitleTextButtonsAndIcon();
     void enterPressesTheDefaultButton_data();
     void enterPressesTheDefaultButton();
+    void escapeAndTheCloseBox_data();
+    void escapeAndTheCloseBox();
     void busyCursorNests();
     void twipsFollowTheLogicalDpi();
     void systemInformation();
@@ -67,6 +69,9 @@ void TestGuiPlatform::scriptRecordsAndAnswers() {
     QCOMPARE(messageBox(nullptr, QStringLiteral("q"), QStringLiteral("T"), Buttons::YesNo,
                         Icon::Question),
              Answer::Yes);
+    QCOMPARE(messageBox(nullptr, QStringLiteral("Save?"), QStringLiteral("T"),
+                        Buttons::YesNoEscapeCancels, Icon::Question),
+             Answer::Yes);
     msgtest::queueAnswer(Answer::No);
     msgtest::queueAnswer(Answer::Cancel);
     QCOMPARE(messageBox(nullptr, QStringLiteral("Delete?"), QStringLiteral("DELETE RECORD"),
@@ -80,14 +85,15 @@ void TestGuiPlatform::scriptRecordsAndAnswers() {
              Answer::Yes);
 
     const QList<msgtest::Call> calls = msgtest::calls();
-    QCOMPARE(calls.size(), 6);
+    QCOMPARE(calls.size(), 7);
     QCOMPARE(calls[0].text, QStringLiteral(" Please re-enter date."));
     QCOMPARE(calls[0].title, QStringLiteral("INVALID DATE"));
     QCOMPARE(calls[0].buttons, Buttons::Ok);
     QCOMPARE(calls[0].icon, Icon::Stop);
-    QCOMPARE(calls[3].title, QStringLiteral("DELETE RECORD"));
-    QCOMPARE(calls[3].buttons, Buttons::YesNo);
-    QCOMPARE(calls[3].icon, Icon::Exclamation);
+    QCOMPARE(calls[3].buttons, Buttons::YesNoEscapeCancels);
+    QCOMPARE(calls[4].title, QStringLiteral("DELETE RECORD"));
+    QCOMPARE(calls[4].buttons, Buttons::YesNo);
+    QCOMPARE(calls[4].icon, Icon::Exclamation);
     msgtest::clearCalls();
     QVERIFY(msgtest::calls().isEmpty());
 
@@ -188,6 +194,53 @@ void TestGuiPlatform::enterPressesTheDefaultButton() {
                Icon::Question, defaultButton);
     QCOMPARE(msgtest::calls().first().defaultButton, defaultButton);
     msgtest::uninstall();
+}
+
+void TestGuiPlatform::escapeAndTheCloseBox_data() {
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("ok, escape") << Buttons::Ok << "escape" << Answer::Ok;
+    QTest::newRow("ok/cancel, escape") << Buttons::OkCancel << "escape" << Answer::Cancel;
+    QTest::newRow("yes/no, escape") << Buttons::YesNo << "escape" << Answer::No;
+    QTest::newRow("yes/no, close box") << Buttons::YesNo << "close" << Answer::No;
+    QTest::newRow("yes/no default no, escape") << Buttons::YesNoDefaultNo << "escape" << Answer::No;
+    QTest::newRow("escape cancels, escape")
+        << Buttons::YesNoEscapeCancels << "escape" << Answer::Cancel;
+    QTest::newRow("escape cancels, close box")
+        << Buttons::YesNoEscapeCancels << "close" << Answer::Cancel;
+    QTest::newRow("escape cancels, no") << Buttons::YesNoEscapeCancels << "no" << Answer::No;
+    QTest::newRow("escape cancels, enter") << Buttons::YesNoEscapeCancels << "enter" << Answer::Yes;
+}
+
+void TestGuiPlatform::escapeAndTheCloseBox() {
+    QFETCH(Buttons, buttons);
+    QFETCH(QString, how);
+    QFETCH(Answer, answer);
+    int shown = 0;
+    std::function<void()> answerIt = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(0, answerIt);
+            return;
+        }
+        shown = int(box->standardButtons());
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (how == QLatin1String("enter"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (how == QLatin1String("no"))
+            box->button(QMessageBox::No)->click();
+        else
+            box->close();
+    };
+    QTimer::singleShot(0, answerIt);
+    QCOMPARE(messageBox(nullptr, QStringLiteral("Click YES to save current record."),
+                        QStringLiteral("SAVE CURRENT RECORD CHANGES? "), buttons, Icon::Question),
+             answer);
+    // The box never shows a Cancel of its own for a yes/no question.
+    if (buttons == Buttons::YesNoEscapeCancels)
+        QCOMPARE(shown, int(QMessageBox::Yes | QMessageBox::No));
 }
 
 void TestGuiPlatform::busyCursorNests() {

@@ -270,6 +270,13 @@ inline const std::vector<Operation>& operations() {
         {"deleteClaim last",
          {},
          [](const QString&, ClaimStore& s) { return s.deleteClaim(5).status; }},
+        {"finishEdits after a changed key",
+         [](const QString& dir) {
+             // A Save of a changed key has removed the three indexes.
+             for (const char* f : {files::DateIndex, files::NameIndex, files::ProviderIndex})
+                 QFile::remove(dataPath(dir, QString::fromLatin1(f)));
+         },
+         [](const QString&, ClaimStore& s) { return s.finishEdits(true); }, true},
         {"RebuildIndexes",
          [](const QString& dir) {
              // Damaged indexes: a rebuild has something to change in every
@@ -322,6 +329,36 @@ inline const std::vector<Operation>& operations() {
          [](const QString& dir, ClaimStore&) {
              return rewritePatients(dir, {makePatient("Carl Public", "07-04-88")});
          }},
+        {"addPatient",
+         {},
+         [](const QString& dir, ClaimStore&) {
+             QList<PatientRecord> after;
+             return addPatient(dir, makePatient("Dora", "01-02-03"), after);
+         },
+         false,
+         {},
+         nullptr,
+         true},
+        {"replacePatient",
+         {},
+         [](const QString& dir, ClaimStore&) {
+             QList<PatientRecord> after;
+             return replacePatient(dir, 1, makePatient("Anna Public", "03-15-60"), after);
+         },
+         false,
+         {},
+         nullptr,
+         true},
+        {"removePatient",
+         {},
+         [](const QString& dir, ClaimStore&) {
+             QList<PatientRecord> after;
+             return removePatient(dir, 1, after);
+         },
+         false,
+         {},
+         nullptr,
+         true},
         {"writePatient",
          {},
          [](const QString& dir, ClaimStore&) {

@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace vx;
 using namespace vxtest;
@@ -73,12 +74,11 @@ class TestFrmList : public QObject {
     std::shared_ptr<RecordingPrinter> printer_;
     int printerRequests_ = 0;
     bool cancelPrint_ = false;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFrmList::init() {
-    clock::setFixedToday(fixtureToday());
-    msgtest::install();
-    msgtest::clearCalls();
+    setup_.emplace(fixtureToday());
     dir_ = std::make_unique<QTemporaryDir>();
     writeFile(dir_->filePath(QString::fromLatin1(files::Claims)), claimFileBytes(numberedClaims()));
     program_ = std::make_unique<Program>(dir_->path());
@@ -101,7 +101,7 @@ void TestFrmList::cleanup() {
     printing::setFactory({});
     program_.reset();
     settle();
-    msgtest::uninstall();
+    setup_.reset();
 }
 
 FrmList* TestFrmList::open(int kind) {
@@ -118,7 +118,9 @@ void TestFrmList::recordsListWindow() {
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QVERIFY(w->isWindow());
-    QCOMPARE(w->windowTitle(), QStringLiteral("VORANTIX"));
+    // The title bar names the program and the report.
+    QCOMPARE(w->windowTitle(), QStringLiteral("VORANTIX \u2014 %1").arg(w->Label1->text()));
+    QVERIFY(!w->Label1->text().isEmpty());
     QCOMPARE(w->size(), QSize(twipsX(9600), twipsY(6915)));
     // Below the main window, not over its report buttons.
     QVERIFY(vxtest::opensBelowMainWindow(w, program_->main));
@@ -198,7 +200,8 @@ void TestFrmList::reportOfANameSwitchesToDateOrder() {
     QCOMPARE(program_->main->LblSort->text(), QStringLiteral("NAME"));
     FrmList* w = open(5);
     QVERIFY(w);
-    QCOMPARE(w->windowTitle(), QStringLiteral("VORANTIX REPORTS"));
+    QCOMPARE(w->windowTitle(),
+             QStringLiteral("VORANTIX REPORTS \u2014 RECORDS OF ANN 1/1/26 TO 12/31/26"));
     QVERIFY(w->CmndPrn->isVisible());
     QCOMPARE(w->Label1->text(), QStringLiteral("RECORDS OF ANN 1/1/26 TO 12/31/26"));
     QCOMPARE(w->Label5->text(), reportHeading(ReportKind::RecordsOfName, SortOrder::Date));
@@ -230,9 +233,12 @@ void TestFrmList::reportAskedForWhileShownRefills() {
     QCOMPARE(w->Label1->text(),
              QStringLiteral("RECORDS UNPAID BY PRIMARY INSURER 1/1/26 TO 12/31/26"));
     QCOMPARE(w->helpTopic(), 9);
+    QCOMPARE(w->windowTitle(),
+             QStringLiteral("VORANTIX REPORTS \u2014 RECORDS UNPAID BY PRIMARY INSURER 1/1/26 TO "
+                            "12/31/26"));
     QCOMPARE(open(1), w);
     QVERIFY(w->CmndPrn->isHidden());
-    QCOMPARE(w->windowTitle(), QStringLiteral("VORANTIX"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("VORANTIX \u2014 %1").arg(w->Label1->text()));
 }
 
 void TestFrmList::printPrintsTheReportShown() {

@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 using namespace vx;
 using vxtest::readFile;
@@ -79,21 +80,18 @@ class TestFrmMemDates : public QObject {
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Program> program_;
     FrmMemDates* w_ = nullptr;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFrmMemDates::init() {
-    clock::setFixedToday(QDate(2026, 12, 21));
-    msgtest::install();
-    msgtest::clearCalls();
-    faults::reset();
+    setup_.emplace(QDate(2026, 12, 21));
     dir_ = std::make_unique<QTemporaryDir>();
 }
 
 void TestFrmMemDates::cleanup() {
     faults::reset();
     program_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    msgtest::uninstall();
+    setup_.reset();
 }
 
 void TestFrmMemDates::start(const QByteArray& ranges) {

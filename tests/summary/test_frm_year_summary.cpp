@@ -20,7 +20,8 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QPointer>
-#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -118,7 +119,7 @@ class TestFrmYearSummary : public QObject {
     void printRepeatsTheHeading();
     void printNumbersPagesKeepsMarginsAndTotalsWithARow();
     void printFailureIsReported();
-    void printDialogStartsOnTheKeptPage();
+    void printPreviewStartsOnTheKeptPage();
     void keys();
     void enterOnARowListsItsClaims_data();
     void enterOnARowListsItsClaims();
@@ -636,11 +637,12 @@ void TestFrmYearSummary::printFailureIsReported() {
     QVERIFY(!QFile::exists(pdf));
 }
 
-void TestFrmYearSummary::printDialogStartsOnTheKeptPage() {
-    // The page kept for the run (Letter, landscape) is the page the print
-    // dialog offers; the document is named by the summary's title.
-    PrintSession& session = printSession();
-    const PrintSession saved = session;
+void TestFrmYearSummary::printPreviewStartsOnTheKeptPage() {
+    // Print opens the print preview, as every printout does: on the page
+    // kept for the run (Letter, landscape), the document named by the
+    // summary's title, the summary drawn on its pages.
+    PrintSession saved = printSession();
+    PrintSession session = saved;
     PageSettings letter;
     letter.paper = QStringLiteral("Letter");
     letter.orientation = PageSettings::Orientation::Landscape;
@@ -648,24 +650,34 @@ void TestFrmYearSummary::printDialogStartsOnTheKeptPage() {
     session.page = letter;
     int stored = 0;
     session.save = [&](const PageSettings&) { ++stored; };
+    installPrintPreview(session);
     std::optional<PageSettings> offered;
     QString docName, pdf;
+    int pages = 0;
     QTimer::singleShot(0, this, [&] {
-        auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!d)
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QPrintPreviewDialog*>(w);
+            if (!d || !d->isVisible())
+                continue;
+            auto* view = d->findChild<QPrintPreviewWidget*>();
+            if (view)
+                pages = view->pageCount();
+            offered = pageSettingsOf(*d->printer());
+            docName = d->printer()->docName();
+            pdf = d->printer()->outputFileName();
+            d->reject();
             return;
-        offered = pageSettingsOf(*d->printer());
-        docName = d->printer()->docName();
-        pdf = d->printer()->outputFileName();
-        QMetaObject::invokeMethod(d, "reject");
+        }
     });
     QTest::mouseClick(w_->CmndPrint, Qt::LeftButton);
-    session = saved;
+    printing::setRunner({});
+    printSession() = saved;
     QVERIFY(offered);
     QCOMPARE(offered->paper, QStringLiteral("Letter"));
     QCOMPARE(offered->orientation, PageSettings::Orientation::Landscape);
     QCOMPARE(docName, QStringLiteral("YEAR SUMMARY 2026 BY FAMILY MEMBER"));
     QVERIFY2(pdf.endsWith(pdfFileName(docName)), qPrintable(pdf));
+    QVERIFY(pages >= 1);
     // Cancelled: nothing printed, no message, the page unchanged.
     QCOMPARE(stored, 0);
     QVERIFY(msgtest::calls().isEmpty());

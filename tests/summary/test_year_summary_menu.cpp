@@ -23,6 +23,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace vx;
 using namespace vxtest;
@@ -57,12 +58,11 @@ class TestYearSummaryMenu : public QObject {
   private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Program> program_;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestYearSummaryMenu::init() {
-    clock::setFixedToday(fixtureToday()); // 21 December 2026
-    msgtest::install();
-    msgtest::clearCalls();
+    setup_.emplace(fixtureToday()); // 21 December 2026
     dir_ = std::make_unique<QTemporaryDir>();
     std::vector<ClaimRecord> claims = householdClaims();
     for (size_t i = 0; i < claims.size(); ++i)
@@ -77,8 +77,7 @@ void TestYearSummaryMenu::init() {
 
 void TestYearSummaryMenu::cleanup() {
     program_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    msgtest::uninstall();
+    setup_.reset();
 }
 
 void TestYearSummaryMenu::opensOnTheStoresClaims() {

@@ -13,6 +13,7 @@
 
 #include <tuple>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace vx;
@@ -86,6 +87,7 @@ class TestTool : public QObject {
     void csvExportGuardsFormulas();
     void rebuildIndexesRefusedWhileProgramRuns();
     void csvExportIsOwnerOnly();
+    void failedCsvExportKeepsThePreviousOne();
     void backupsListsTheSavedCopies();
     void rebuildIndexesSaysWhyItCannotWrite_data();
     void rebuildIndexesSaysWhyItCannotWrite();
@@ -382,6 +384,32 @@ void TestTool::csvExportIsOwnerOnly() {
     QCOMPARE(r.code, 0);
     QVERIFY(readFile(out).contains("Ann"));
     QCOMPARE(QFileInfo(out).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+// The disk fills while the export is written (a file-size limit makes the
+// write fail as a full disk would): the tool says so, naming the file, and
+// the previous export is still there, whole.
+void TestTool::failedCsvExportKeepsThePreviousOne() {
+    writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-1995"), QStringLiteral("A"),
+                       QStringLiteral("a note long enough to pass the limit"), 0)});
+    const QString out = dir->filePath(QStringLiteral("claims.csv"));
+    const QByteArray previous = "Name,Date\r\nZoe,12-31-2024\r\n";
+    writeFile(out, previous);
+    QProcess p;
+    p.setChildProcessModifier([] {
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(QStringLiteral(VORANTIX_TOOL_PATH),
+            {QStringLiteral("--dir"), d(), QStringLiteral("export-csv"), QStringLiteral("--output"),
+             out});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(p.readAllStandardError().startsWith("vorantix-tool: " + out.toUtf8() + ": "),
+             "the failure does not name the file");
+    QCOMPARE(readFile(out), previous);
+    QCOMPARE(QDir(d()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")),
+             QStringList());
 }
 
 void TestTool::backupsListsTheSavedCopies() {

@@ -1,4 +1,5 @@
 // The about box: title, version, and the system facts refreshed by its timer.
+#include "common/support.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
 #include "platform/clock.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 using namespace vx;
 
@@ -36,11 +38,11 @@ class TestFrmAbout : public QObject {
     }
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Program> program;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFrmAbout::init() {
-    clock::setFixedToday(QDate(2026, 3, 15));
-    msgtest::install();
+    setup_.emplace(QDate(2026, 3, 15));
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     program = std::make_unique<Program>(dir->path());
@@ -50,8 +52,7 @@ void TestFrmAbout::init() {
 void TestFrmAbout::cleanup() {
     program.reset();
     dir.reset();
-    msgtest::uninstall();
-    clock::setFixedToday(QDate());
+    setup_.reset();
 }
 
 void TestFrmAbout::opensWithTitleAndVersion() {

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace vx;
 using vxtest::readFile;
@@ -80,11 +81,11 @@ class TestFrmReadMe : public QObject {
     std::unique_ptr<Program> program;
     std::shared_ptr<RecordingPrinter> printer;
     int printersOpened = 0;
+    std::optional<vxtest::ProgramTestSetup> setup_;
 };
 
 void TestFrmReadMe::init() {
-    clock::setFixedToday(QDate(2026, 3, 15));
-    msgtest::install();
+    setup_.emplace(QDate(2026, 3, 15));
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     program = std::make_unique<Program>(dir->path());
@@ -105,8 +106,7 @@ void TestFrmReadMe::cleanup() {
     printing::setFactory({});
     program.reset();
     dir.reset();
-    msgtest::uninstall();
-    clock::setFixedToday(QDate());
+    setup_.reset();
 }
 
 void TestFrmReadMe::showsTheText() {

@@ -1,4 +1,4 @@
-#include "store/report_input.h"
+#include "reports/report_input.h"
 
 #include "platform/clock.h"
 

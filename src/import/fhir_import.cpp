@@ -1,0 +1,607 @@
+#include "import/fhir_import.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace vx::import {
+
+namespace {
+
+QString lineAndColumn(const QByteArray& bytes, qsizetype offset, int firstLine = 1) {
+    offset = qBound<qsizetype>(0, offset, bytes.size());
+    int line = firstLine;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < offset; ++i)
+        if (bytes[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return QStringLiteral("line %1, column %2").arg(line).arg(offset - lineStart + 1);
+}
+
+// A value's place in the resource, for the message about it.
+QString at(const QString& path, const char* key) {
+    return path.isEmpty() ? QString::fromLatin1(key) : path + QLatin1Char('.') + QLatin1String(key);
+}
+
+// The resources a reference can name: "Type/id" and each entry's fullUrl.
+using Index = QHash<QString, QJsonObject>;
+
+void addToIndex(Index& index, const QJsonObject& r, const QString& fullUrl) {
+    const QString type = r.value(QLatin1String("resourceType")).toString();
+    const QString id = r.value(QLatin1String("id")).toString();
+    if (!type.isEmpty() && !id.isEmpty())
+        index.insert(type + QLatin1Char('/') + id, r);
+    if (!fullUrl.isEmpty())
+        index.insert(fullUrl, r);
+}
+
+// Reads one ExplanationOfBenefit.  The first value of the wrong JSON type
+// makes the resource's refusal; the rules of which field gives what are in
+// the order the household's claim takes them.
+class EobReader {
+  public:
+    EobReader(const QJsonObject& eob, const Index& index, const QDate& today)
+        : eob_(eob), index_(index), today_(today) {}
+
+    // The claim, or the reason there is none.
+    bool read(SourceClaim& s, QString& why);
+
+  private:
+    QJsonObject object(const QJsonObject& o, const char* key, const QString& path);
+    QJsonArray array(const QJsonObject& o, const char* key, const QString& path);
+    QString string(const QJsonObject& o, const char* key, const QString& path);
+    // A Money's value; nothing when absent.
+    std::optional<Money> money(const QJsonObject& moneyParent, const char* key,
+                               const QString& path);
+    std::optional<QDate> date(const QJsonObject& o, const char* key, const QString& path);
+    bool hasCode(const QJsonObject& codeable, const QString& code, const QString& path);
+    QJsonObject resolve(const QJsonObject& reference, const QString& path);
+    QString humanName(const QJsonObject& resource, const QString& path);
+    QString nameOf(const QJsonObject& resource, const QString& path);
+    // The total of a category, nothing when the EOB gives none.
+    std::optional<Money> total(const QString& category);
+    QString npiOf(const QJsonObject& resourceOrReference, const QString& path);
+    void typeError(const QString& path, const char* wanted) {
+        if (problem_.isEmpty())
+            problem_ = QStringLiteral("%1 is not %2").arg(path, QLatin1String(wanted));
+    }
+
+    const QJsonObject& eob_;
+    const Index& index_;
+    QDate today_;
+    QString problem_;
+};
+
+QJsonObject EobReader::object(const QJsonObject& o, const char* key, const QString& path) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return {};
+    if (!v.isObject())
+        typeError(at(path, key), "an object");
+    return v.toObject();
+}
+
+QJsonArray EobReader::array(const QJsonObject& o, const char* key, const QString& path) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return {};
+    if (!v.isArray())
+        typeError(at(path, key), "an array");
+    return v.toArray();
+}
+
+QString EobReader::string(const QJsonObject& o, const char* key, const QString& path) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return {};
+    if (!v.isString())
+        typeError(at(path, key), "a string");
+    return v.toString();
+}
+
+std::optional<Money> EobReader::money(const QJsonObject& parent, const char* key,
+                                      const QString& path) {
+    const QJsonObject m = object(parent, key, path);
+    const QJsonValue v = m.value(QLatin1String("value"));
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    if (!v.isDouble()) {
+        typeError(at(path, key) + QLatin1String(".value"), "a number");
+        return std::nullopt;
+    }
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::fabs(d) > 1e12) {
+        typeError(at(path, key) + QLatin1String(".value"), "an amount");
+        return std::nullopt;
+    }
+    // Ten-thousandths, half away from zero, as typed amounts are kept.
+    return Money(std::llround(d * double(MoneyScale)));
+}
+
+std::optional<QDate> EobReader::date(const QJsonObject& o, const char* key, const QString& path) {
+    const QString t = string(o, key, path);
+    if (t.isEmpty())
+        return std::nullopt;
+    const auto d = importDate(t, today_);
+    if (!d && problem_.isEmpty())
+        problem_ = QStringLiteral("%1 \"%2\" is not a date").arg(at(path, key), t);
+    return d;
+}
+
+bool EobReader::hasCode(const QJsonObject& codeable, const QString& code, const QString& path) {
+    const QJsonArray codings = array(codeable, "coding", path);
+    for (const QJsonValue& c : codings)
+        if (c.toObject().value(QLatin1String("code")).toString() == code)
+            return true;
+    return false;
+}
+
+QJsonObject EobReader::resolve(const QJsonObject& reference, const QString& path) {
+    const QString ref = string(reference, "reference", path);
+    if (ref.isEmpty())
+        return {};
+    if (ref.startsWith(QLatin1Char('#'))) {
+        const QJsonArray contained = array(eob_, "contained", QString());
+        for (const QJsonValue& c : contained)
+            if (c.toObject().value(QLatin1String("id")).toString() == ref.mid(1))
+                return c.toObject();
+        return {};
+    }
+    if (const auto it = index_.constFind(ref); it != index_.cend())
+        return it.value();
+    // An absolute or versioned reference: its "Type/id".
+    QStringList parts = ref.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const qsizetype history = parts.indexOf(QStringLiteral("_history"));
+    if (history >= 0)
+        parts = parts.mid(0, history);
+    if (parts.size() >= 2) {
+        const auto it = index_.constFind(parts[parts.size() - 2] + QLatin1Char('/') + parts.last());
+        if (it != index_.cend())
+            return it.value();
+    }
+    return {};
+}
+
+QString EobReader::humanName(const QJsonObject& resource, const QString& path) {
+    const QJsonArray names = array(resource, "name", path);
+    QJsonObject chosen;
+    for (const QJsonValue& n : names) {
+        const QJsonObject o = n.toObject();
+        if (chosen.isEmpty() ||
+            o.value(QLatin1String("use")).toString() == QLatin1String("official"))
+            chosen = o;
+        if (o.value(QLatin1String("use")).toString() == QLatin1String("official"))
+            break;
+    }
+    const QString text = string(chosen, "text", path + QLatin1String(".name")).simplified();
+    if (!text.isEmpty())
+        return text;
+    QStringList parts;
+    for (const QJsonValue& g : array(chosen, "given", path + QLatin1String(".name")))
+        parts << g.toString();
+    const QJsonValue family = chosen.value(QLatin1String("family"));
+    // STU3 has an array of family names where R4 has one.
+    if (family.isArray())
+        for (const QJsonValue& f : family.toArray())
+            parts << f.toString();
+    else
+        parts << family.toString();
+    return parts.join(QLatin1Char(' ')).simplified();
+}
+
+QString EobReader::nameOf(const QJsonObject& resource, const QString& path) {
+    const QJsonValue name = resource.value(QLatin1String("name"));
+    if (name.isString())
+        return name.toString().simplified();
+    return humanName(resource, path);
+}
+
+QString EobReader::npiOf(const QJsonObject& o, const QString& path) {
+    const QJsonValue idv = o.value(QLatin1String("identifier"));
+    const QJsonArray ids = idv.isArray() ? idv.toArray() : QJsonArray{idv};
+    for (const QJsonValue& v : ids) {
+        const QJsonObject id = v.toObject();
+        const QString system = id.value(QLatin1String("system")).toString();
+        const QString value = string(id, "value", path + QLatin1String(".identifier"));
+        if (!value.isEmpty() && (system.endsWith(QLatin1String("us-npi")) || ids.size() == 1))
+            return QStringLiteral("NPI ") + value.trimmed();
+    }
+    return {};
+}
+
+std::optional<Money> EobReader::total(const QString& category) {
+    const QJsonArray totals = array(eob_, "total", QString());
+    for (qsizetype i = 0; i < totals.size(); ++i) {
+        const QJsonObject t = totals[i].toObject();
+        const QString path = QStringLiteral("total[%1]").arg(i);
+        if (hasCode(object(t, "category", path), category, path))
+            return money(t, "amount", path);
+    }
+    return std::nullopt;
+}
+
+bool EobReader::read(SourceClaim& s, QString& why) {
+    if (eob_.value(QLatin1String("status")).toString() == QLatin1String("entered-in-error")) {
+        why = QStringLiteral("the explanation of benefit is marked entered-in-error");
+        return false;
+    }
+    // STU3 (Blue Button's version 1) wrote the totals and the outcome in
+    // fields R4 does not have.
+    const bool stu3 = eob_.contains(QLatin1String("totalCost")) ||
+                      eob_.contains(QLatin1String("totalBenefit")) ||
+                      eob_.value(QLatin1String("outcome")).isObject();
+
+    // The claim date: the earliest day of service of the items, else the
+    // start of the billable period.
+    const QJsonArray items = array(eob_, "item", QString());
+    QDate claimDate;
+    Money itemsSubmitted = 0;
+    bool anySubmitted = false, deniedReason = false;
+    QString service;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QJsonObject item = items[i].toObject();
+        const QString path = QStringLiteral("item[%1]").arg(i);
+        std::optional<QDate> d = date(item, "servicedDate", path);
+        if (!d)
+            d = date(object(item, "servicedPeriod", path), "start",
+                     path + QLatin1String(".servicedPeriod"));
+        if (d && (!claimDate.isValid() || *d < claimDate))
+            claimDate = *d;
+        const QJsonArray adjudications = array(item, "adjudication", path);
+        for (qsizetype a = 0; a < adjudications.size(); ++a) {
+            const QJsonObject adj = adjudications[a].toObject();
+            const QString ap = path + QStringLiteral(".adjudication[%1]").arg(a);
+            const QJsonObject category = object(adj, "category", ap);
+            if (hasCode(category, QStringLiteral("submitted"), ap)) {
+                if (const auto m = money(adj, "amount", ap)) {
+                    itemsSubmitted += *m;
+                    anySubmitted = true;
+                }
+            }
+            if (hasCode(category, QStringLiteral("denialreason"), ap) ||
+                hasCode(object(adj, "reason", ap), QStringLiteral("denied"), ap))
+                deniedReason = true;
+        }
+        if (service.isEmpty()) {
+            QJsonObject codeable = object(item, "productOrService", path);
+            if (codeable.isEmpty())
+                codeable = object(item, "service", path);
+            service = string(codeable, "text", path + QLatin1String(".productOrService"));
+            const QJsonArray codings = codeable.value(QLatin1String("coding")).toArray();
+            if (service.isEmpty() && !codings.isEmpty())
+                service = codings[0].toObject().value(QLatin1String("display")).toString();
+        }
+    }
+    if (!claimDate.isValid())
+        if (const auto d = date(object(eob_, "billablePeriod", QString()), "start",
+                                QStringLiteral("billablePeriod")))
+            claimDate = *d;
+    for (const QJsonValue& a : array(eob_, "adjudication", QString()))
+        if (hasCode(a.toObject().value(QLatin1String("category")).toObject(),
+                    QStringLiteral("denialreason"), QStringLiteral("adjudication")))
+            deniedReason = true;
+
+    // The provider: the resource referred to, its display, the performing
+    // member of the care team, else the provider's NPI.
+    const QJsonObject provider = object(eob_, "provider", QString());
+    const QJsonObject providerResource = resolve(provider, QStringLiteral("provider"));
+    QString providerName = nameOf(providerResource, QStringLiteral("provider"));
+    if (providerName.isEmpty())
+        providerName = string(provider, "display", QStringLiteral("provider")).simplified();
+    if (providerName.isEmpty()) {
+        const QJsonObject org = object(eob_, "organization", QString());
+        providerName =
+            nameOf(resolve(org, QStringLiteral("organization")), QStringLiteral("organization"));
+        if (providerName.isEmpty())
+            providerName = string(org, "display", QStringLiteral("organization")).simplified();
+    }
+    if (providerName.isEmpty()) {
+        const QJsonArray team = array(eob_, "careTeam", QString());
+        for (qsizetype i = 0; i < team.size() && providerName.isEmpty(); ++i) {
+            const QJsonObject member = team[i].toObject();
+            const QString path = QStringLiteral("careTeam[%1]").arg(i);
+            const QJsonObject role = object(member, "role", path);
+            if (!hasCode(role, QStringLiteral("performing"), path) &&
+                !hasCode(role, QStringLiteral("rendering"), path) &&
+                !hasCode(role, QStringLiteral("primary"), path))
+                continue;
+            const QJsonObject ref = object(member, "provider", path);
+            providerName = nameOf(resolve(ref, path + QLatin1String(".provider")), path);
+            if (providerName.isEmpty())
+                providerName = string(ref, "display", path + QLatin1String(".provider"));
+        }
+    }
+    if (providerName.isEmpty())
+        providerName = npiOf(provider, QStringLiteral("provider"));
+    if (providerName.isEmpty())
+        providerName = npiOf(providerResource, QStringLiteral("provider"));
+
+    // The cost: the submitted total, else the items' submitted amounts.
+    std::optional<Money> cost = total(QStringLiteral("submitted"));
+    if (!cost && anySubmitted)
+        cost = itemsSubmitted;
+
+    // The insurer's amount: the payment, else the benefit, else what it
+    // paid the provider and the patient.
+    const QJsonObject payment = object(eob_, "payment", QString());
+    std::optional<Money> amount = money(payment, "amount", QStringLiteral("payment"));
+    if (!amount)
+        amount = total(QStringLiteral("benefit"));
+    if (!amount) {
+        const auto toProvider = total(QStringLiteral("paidtoprovider"));
+        const auto toPatient = total(QStringLiteral("paidtopatient"));
+        if (toProvider || toPatient)
+            amount = toProvider.value_or(0) + toPatient.value_or(0);
+    }
+
+    // The insurer's claim number: the identifier of type "uc".
+    QString number;
+    const QJsonArray ids = array(eob_, "identifier", QString());
+    for (qsizetype i = 0; i < ids.size() && number.isEmpty(); ++i) {
+        const QJsonObject id = ids[i].toObject();
+        const QString path = QStringLiteral("identifier[%1]").arg(i);
+        if (hasCode(object(id, "type", path), QStringLiteral("uc"), path))
+            number = string(id, "value", path).trimmed();
+    }
+
+    // Sent: the day the insurer received the claim; returned: the payment
+    // date, else the day the EOB was made when that is not before the claim.
+    QDate received;
+    const QJsonArray info = array(eob_, "supportingInfo", QString());
+    for (qsizetype i = 0; i < info.size(); ++i) {
+        const QJsonObject si = info[i].toObject();
+        const QString path = QStringLiteral("supportingInfo[%1]").arg(i);
+        if (!hasCode(object(si, "category", path), QStringLiteral("clmrecvddate"), path))
+            continue;
+        if (const auto d = date(si, "timingDate", path))
+            received = *d;
+    }
+    QDate returned;
+    if (const auto d = date(payment, "date", QStringLiteral("payment")))
+        returned = *d;
+    const std::optional<QDate> created = date(eob_, "created", QString());
+
+    // A denial: an outcome of error, or a reason for denial with nothing paid.
+    const QJsonValue outcome = eob_.value(QLatin1String("outcome"));
+    const bool outcomeError =
+        outcome.isObject()
+            ? hasCode(outcome.toObject(), QStringLiteral("error"), QStringLiteral("outcome"))
+            : outcome.toString() == QLatin1String("error");
+    const bool denied = outcomeError || (deniedReason && amount.value_or(0) == 0);
+
+    const QJsonObject patientRef = object(eob_, "patient", QString());
+    QString patient =
+        humanName(resolve(patientRef, QStringLiteral("patient")), QStringLiteral("patient"));
+    if (patient.isEmpty())
+        patient = string(patientRef, "display", QStringLiteral("patient")).simplified();
+
+    if (!problem_.isEmpty()) {
+        why = problem_;
+        return false;
+    }
+    if (!claimDate.isValid()) {
+        why = QStringLiteral("no date: neither a day of service nor a billable period");
+        return false;
+    }
+    if (stu3 && !cost && eob_.contains(QLatin1String("totalCost"))) {
+        why = QStringLiteral("a FHIR STU3 resource: its cost is only in totalCost, which this "
+                             "version (FHIR R4) does not read");
+        return false;
+    }
+    for (auto [what, m] :
+         {std::pair{"the cost", cost}, std::pair{"the insurer's amount", amount}}) {
+        if (!m)
+            continue;
+        const QString p = amountProblem(*m);
+        if (!p.isEmpty()) {
+            why = QStringLiteral("%1 %2 %3").arg(QLatin1String(what), FormatAmount(*m), p);
+            return false;
+        }
+    }
+
+    s.patient = patient;
+    s.date = claimDate;
+    s.provider = providerName;
+    s.notes = service.simplified();
+    s.cost = cost.value_or(0);
+    s.amount = amount.value_or(0);
+    s.hasAmount = amount.has_value() || denied;
+    s.claimNumber = number;
+    s.sent = received.isValid() ? received : claimDate;
+    s.returned = returned.isValid()                   ? returned
+                 : (created && *created >= claimDate) ? *created
+                                                      : QDate();
+    s.denied = denied;
+    s.status = denied ? QStringLiteral("denied") : QString();
+    return true;
+}
+
+// The resources of the file, in order, with where each is.
+struct Located {
+    QJsonObject resource;
+    QString where;
+};
+
+void collect(const QJsonObject& top, const QString& where, std::vector<Located>& eobs, Index& index,
+             QStringList& notes, QStringList& others) {
+    const QString type = top.value(QLatin1String("resourceType")).toString();
+    if (type == QLatin1String("Bundle")) {
+        const QJsonArray entries = top.value(QLatin1String("entry")).toArray();
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const QJsonObject e = entries[i].toObject();
+            const QJsonObject r = e.value(QLatin1String("resource")).toObject();
+            const QString w = QStringLiteral("entry %1").arg(i + 1);
+            addToIndex(index, r, e.value(QLatin1String("fullUrl")).toString());
+            if (r.value(QLatin1String("resourceType")).toString() ==
+                QLatin1String("ExplanationOfBenefit"))
+                eobs.push_back({r, where.isEmpty() ? w : where + QLatin1String(", ") + w});
+            else if (r.value(QLatin1String("resourceType")).toString() == QLatin1String("Bundle"))
+                collect(r, where.isEmpty() ? w : where + QLatin1String(", ") + w, eobs, index,
+                        notes, others);
+            else
+                others << r.value(QLatin1String("resourceType")).toString();
+        }
+        for (const QJsonValue& l : top.value(QLatin1String("link")).toArray())
+            if (l.toObject().value(QLatin1String("relation")).toString() == QLatin1String("next")) {
+                const QString note =
+                    QStringLiteral("The file is one page of a search result: more pages exist "
+                                   "(%1). Import them too.")
+                        .arg(l.toObject().value(QLatin1String("url")).toString());
+                if (!notes.contains(note))
+                    notes << note;
+            }
+        return;
+    }
+    // Explanations of benefit are not referred to by the others.
+    if (type == QLatin1String("ExplanationOfBenefit")) {
+        eobs.push_back({top, where.isEmpty() ? QStringLiteral("the resource") : where});
+    } else {
+        addToIndex(index, top, {});
+        others << (type.isEmpty() ? QStringLiteral("no resourceType") : type);
+    }
+}
+
+// The claim of one explanation of benefit, or its refusal.
+void readEob(const QJsonObject& eob, const QString& where, const Index& index, const QDate& today,
+             ReadResult& out) {
+    SourceClaim s;
+    QString why;
+    const QString id = eob.value(QLatin1String("id")).toString();
+    s.where = id.isEmpty() ? where : QStringLiteral("%1 (%2)").arg(where, id);
+    EobReader reader(eob, index, today);
+    if (reader.read(s, why))
+        out.claims.push_back(s);
+    else
+        out.refused.push_back({s.where, why});
+}
+
+// A file error: nothing of the file is kept.
+ReadResult failed(ReadResult& out) {
+    out.claims.clear();
+    out.refused.clear();
+    out.notes.clear();
+    return out;
+}
+
+} // namespace
+
+bool looksLikeJson(const QByteArray& bytes) {
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < bytes.size() &&
+           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    return i < bytes.size() && (bytes[i] == '{' || bytes[i] == '[');
+}
+
+ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
+    ReadResult out;
+    const QByteArray bytes = input.startsWith("\xEF\xBB\xBF") ? input.mid(3) : input;
+    std::vector<Located> eobs;
+    Index index;
+    QStringList others;
+
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
+    if (pe.error == QJsonParseError::NoError) {
+        if (doc.isObject()) {
+            collect(doc.object(), {}, eobs, index, out.notes, others);
+        } else {
+            const QJsonArray a = doc.array();
+            for (qsizetype i = 0; i < a.size(); ++i)
+                collect(a[i].toObject(), QStringLiteral("item %1").arg(i + 1), eobs, index,
+                        out.notes, others);
+        }
+    } else {
+        // NDJSON: one resource a line, when the first line is one whole.
+        const qsizetype firstEnd = bytes.indexOf('\n');
+        QJsonParseError first;
+        const bool ndjson =
+            firstEnd > 0 && QJsonDocument::fromJson(bytes.left(firstEnd), &first).isObject();
+        if (!ndjson) {
+            out.error =
+                QStringLiteral("%1: %2").arg(lineAndColumn(bytes, pe.offset), pe.errorString());
+            return out;
+        }
+        // Two passes, so that a reference finds its resource wherever its
+        // line is: first the lines that cannot be explanations of benefit
+        // (the resources they refer to), then the others, each read and let
+        // go at once rather than all held.
+        struct Line {
+            qsizetype start, end;
+            int number;
+        };
+        std::vector<Line> later;
+        const auto parse = [&](const Line& l, QJsonObject& object) {
+            QJsonParseError le;
+            const QJsonDocument d = QJsonDocument::fromJson(
+                QByteArray::fromRawData(bytes.constData() + l.start, l.end - l.start), &le);
+            if (le.error != QJsonParseError::NoError || !d.isObject()) {
+                out.error = le.error != QJsonParseError::NoError
+                                ? QStringLiteral("%1: %2").arg(
+                                      lineAndColumn(bytes.mid(l.start, l.end - l.start), le.offset,
+                                                    l.number),
+                                      le.errorString())
+                                : QStringLiteral("line %1: not a FHIR resource").arg(l.number);
+                return false;
+            }
+            object = d.object();
+            return true;
+        };
+        int number = 1;
+        for (qsizetype start = 0; start < bytes.size(); ++number) {
+            qsizetype end = bytes.indexOf('\n', start);
+            if (end < 0)
+                end = bytes.size();
+            const Line l{start, end, number};
+            start = end + 1;
+            if (QByteArrayView(bytes.constData() + l.start, l.end - l.start).trimmed().isEmpty())
+                continue;
+            if (QByteArrayView(bytes.constData() + l.start, l.end - l.start)
+                    .contains("ExplanationOfBenefit")) {
+                later.push_back(l);
+                continue;
+            }
+            QJsonObject r;
+            if (!parse(l, r))
+                return failed(out);
+            collect(r, QStringLiteral("line %1").arg(l.number), eobs, index, out.notes, others);
+        }
+        bool anyEob = !eobs.empty();
+        for (const Line& l : later) {
+            QJsonObject r;
+            if (!parse(l, r))
+                return failed(out);
+            const QString where = QStringLiteral("line %1").arg(l.number);
+            if (r.value(QLatin1String("resourceType")).toString() ==
+                QLatin1String("ExplanationOfBenefit")) {
+                anyEob = true;
+                readEob(r, where, index, today, out);
+            } else {
+                collect(r, where, eobs, index, out.notes, others);
+            }
+        }
+        if (anyEob && eobs.empty())
+            return out;
+    }
+
+    if (eobs.empty()) {
+        others.removeDuplicates();
+        out.error = others.isEmpty()
+                        ? QStringLiteral("the file holds no FHIR resource")
+                        : QStringLiteral("the file holds no ExplanationOfBenefit (it holds: %1)")
+                              .arg(others.join(QStringLiteral(", ")));
+        return out;
+    }
+    for (const Located& l : eobs)
+        readEob(l.resource, l.where, index, today, out);
+    return out;
+}
+
+} // namespace vx::import
