@@ -182,7 +182,7 @@ FrmTaxYear::FrmTaxYear(AppContext& context, QWidget* parent)
         new Rows({QStringLiteral("Record"), QStringLiteral("Date"), QStringLiteral("Family member"),
                   QStringLiteral("Provider"), QStringLiteral("Amount")},
                  {4}, this);
-    LstClaims = makeTable(this, QStringLiteral("LstClaims"), claimRows_, {6, 11, 10, 26, 12});
+    LstClaims = makeTable(this, QStringLiteral("LstClaims"), claimRows_, {5, 11, 10, 16, 10});
     lblClaims->setBuddy(LstClaims);
     layout->addWidget(lblClaims);
     layout->addWidget(LstClaims, 2);
@@ -193,7 +193,7 @@ FrmTaxYear::FrmTaxYear(AppContext& context, QWidget* parent)
                   QStringLiteral("Provider"), QStringLiteral("Out of pocket"),
                   QStringLiteral("Repaid"), QStringLiteral("Not yet repaid")},
                  {4, 5, 6}, this);
-    LstHsa = makeTable(this, QStringLiteral("LstHsa"), hsaRows_, {14, 11, 10, 26, 12, 10, 10});
+    LstHsa = makeTable(this, QStringLiteral("LstHsa"), hsaRows_, {5, 11, 10, 16, 10, 9, 10});
     lblHsa->setBuddy(LstHsa);
     layout->addWidget(lblHsa);
     layout->addWidget(LstHsa, 2);
@@ -239,7 +239,9 @@ FrmTaxYear::FrmTaxYear(AppContext& context, QWidget* parent)
     };
     loadIncome();
     refresh();
-    resize(820, 860);
+    // Wide enough for the lists' columns at the font in use.
+    const int ch = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    resize(qMax(820, ch * 96), qMax(860, fontMetrics().height() * 44));
 }
 
 void FrmTaxYear::refresh() {
@@ -377,11 +379,11 @@ void FrmTaxYear::fillShoebox() {
                 }
             }
             if (row == expenses)
-                return column == 0   ? QStringLiteral("Not yet repaid")
+                return column == 3   ? QStringLiteral("Not yet repaid")
                        : column == 6 ? FormatAmount(shoebox_.remaining)
                                      : QString();
             if (row == expenses + 1 + repayments)
-                return column == 0   ? QStringLiteral("Repaid")
+                return column == 3   ? QStringLiteral("Repaid")
                        : column == 5 ? FormatAmount(shoebox_.repaid)
                                      : QString();
             const ShoeboxRepayment& r = shoebox_.repayments[size_t(row - expenses - 1)];

@@ -185,9 +185,9 @@ void TestFrmTaxYear::showsTheWorkedFigures() {
         (QStringList{"001|01-05-2024|Ann|Dr. Baker|150.00|.00|150.00",
                      "002|03-10-2024*|Bob|City Lab|50.00|.00|50.00",
                      "004|12-30-2024|Bob|Dentist|300.00|150.00|150.00",
-                     "005|01-03-2025|Ann|Dr. Baker|50.00|.00|50.00", "Not yet repaid||||||400.00",
+                     "005|01-03-2025|Ann|Dr. Baker|50.00|.00|50.00", "|||Not yet repaid|||400.00",
                      "004|12-31-2024|Bob|Dentist|from the HSA|50.00|",
-                     "004|01-10-2025|Bob|Dentist|from the HSA|100.00|", "Repaid|||||150.00|"}));
+                     "004|01-10-2025|Bob|Dentist|from the HSA|100.00|", "|||Repaid||150.00|"}));
     // An income of 0: no deduction line, and the message.
     w->TxtIncome->setText(QStringLiteral("0"));
     Q_EMIT w->TxtIncome->editingFinished();
@@ -202,7 +202,7 @@ void TestFrmTaxYear::showsTheWorkedFigures() {
     w->refresh();
     QCOMPARE(rows(w->LstHsa).first(),
              QStringLiteral("002|03-10-2024*|Bob|City Lab|50.00|.00|50.00"));
-    QVERIFY(rows(w->LstHsa).contains(QStringLiteral("Not yet repaid||||||250.00")));
+    QVERIFY(rows(w->LstHsa).contains(QStringLiteral("|||Not yet repaid|||250.00")));
 }
 
 void TestFrmTaxYear::aLinesClaimsAndEnter() {
@@ -320,7 +320,7 @@ void TestFrmTaxYear::screenshots() {
         w->TxtIncome->setText(QStringLiteral("5000"));
         Q_EMIT w->TxtIncome->editingFinished();
         w->LstFigures->setCurrentItem(line(w->LstFigures, QStringLiteral("Paid by the household")));
-        w->resize(900, 980);
+        w->resize(w->size().width(), w->size().height());
         QCoreApplication::processEvents();
         QVERIFY(w->grab().save(shots + (dark ? QStringLiteral("/tax-year-dark-14pt.png")
                                              : QStringLiteral("/tax-year-light-14pt.png"))));
