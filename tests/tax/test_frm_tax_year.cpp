@@ -221,10 +221,10 @@ void TestFrmTaxYear::aLinesClaimsAndEnter() {
     QTest::keyClick(w->LstClaims, Qt::Key_Return);
     QCOMPARE(asked.count(), 1);
     QCOMPARE(asked.at(0).at(0).toInt(), 4);
-    // Escape closes the window.
+    // Escape closes the window (which goes with it).
     QTest::keyClick(w, Qt::Key_Escape);
-    QCoreApplication::processEvents();
-    QVERIFY(!w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window_);
 }
 
 void TestFrmTaxYear::incomeKeptPerYear() {
