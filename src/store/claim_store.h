@@ -22,6 +22,7 @@ namespace vx {
 
 class DetailsDb;
 struct ClaimDetails;
+struct DocumentRef;
 
 // The outcome of a change to the claims (addClaim, saveClaim, deleteClaim),
 // which touches several files.  On failure the files are put back as they
@@ -166,6 +167,12 @@ class ClaimStore {
     FileStatus writeDetails(int n, const ClaimDetails& details);
     // Gives details without a claim (DetailsDb::withoutClaim) to claim n.
     FileStatus attachDetails(qint64 identity, int n);
+    // The documents of claim n (DetailsDb::documents).
+    FileStatus readDocuments(int n, std::vector<DocumentRef>& out);
+    // Adds or takes a document of claim n in the details (the document's
+    // file is store/claim_documents.h's).
+    FileStatus addDocument(int n, const DocumentRef& doc);
+    FileStatus removeDocument(int n, const QString& hash, bool* found = nullptr);
 
     // Reads the claim at a position of a sort order straight from the files:
     // for orders 0..2 the order's index file gives the record number, for

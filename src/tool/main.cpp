@@ -13,6 +13,7 @@
 #include "tool/backups_command.h"
 #include "tool/data_check.h"
 #include "tool/details_command.h"
+#include "tool/documents_command.h"
 #include "tool/followup_command.h"
 #include "tool/report_command.h"
 #include "tool/summary_command.h"
@@ -58,6 +59,9 @@ const char* const MainHelp =
     "  paid N --date DATE --method METHOD [--amount A]\n"
     "                                 record that the household paid claim N\n"
     "  log N --date DATE TEXT         add an entry to claim N's log\n"
+    "  attach N FILE --kind KIND      keep a copy of a document (EOB, bill, ...) with claim N\n"
+    "  documents N [--json]           the documents of claim N\n"
+    "  detach N HASH                  take a document from claim N\n"
     "\n"
     "Options:\n"
     "  --dir DIR                      work on the data files of DIR\n"
@@ -335,7 +339,8 @@ int runCheck(const QString& dir, const QStringList& args) {
     // in the wrong folder is not told that all is well.
     if (!reportMissingData(dir))
         return ExitProblem;
-    const QStringList problems = tool::checkDataFiles(dir) + tool::checkDetails(dir);
+    const QStringList problems =
+        tool::checkDataFiles(dir) + tool::checkDetails(dir) + tool::checkDocuments(dir);
     for (const QString& p : problems)
         out((p + QLatin1Char('\n')).toUtf8());
     return problems.isEmpty() ? ExitOk : ExitProblem;
@@ -391,6 +396,20 @@ int runDetailsCommand(const QString& command, const QString& dir, const QStringL
     QByteArray text;
     QString problem;
     const int code = tool::detailsCommand(dir, command, args, text, problem);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
+    out(text);
+    return ExitOk;
+}
+
+int runDocumentsCommand(const QString& command, const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString problem;
+    const int code = tool::documentsCommand(dir, command, args, text, problem);
     if (code == ExitUsage)
         return usage(problem);
     if (code != ExitOk) {
@@ -469,6 +488,18 @@ int main(int argc, char** argv) {
         {"log", tool::LogHelp,
          [](const QString& d, const QStringList& a) {
              return runDetailsCommand(QStringLiteral("log"), d, a);
+         }},
+        {"attach", tool::AttachHelp,
+         [](const QString& d, const QStringList& a) {
+             return runDocumentsCommand(QStringLiteral("attach"), d, a);
+         }},
+        {"documents", tool::DocumentsHelp,
+         [](const QString& d, const QStringList& a) {
+             return runDocumentsCommand(QStringLiteral("documents"), d, a);
+         }},
+        {"detach", tool::DetachHelp,
+         [](const QString& d, const QStringList& a) {
+             return runDocumentsCommand(QStringLiteral("detach"), d, a);
          }},
     };
     for (const Command& c : commands) {
