@@ -11,6 +11,7 @@
 #include "reports/frm_mem_dates.h"
 #include "store/backup.h"
 #include "store/backups.h"
+#include "store/claim_documents.h"
 #include "store/details_db.h"
 #include "ui_util/frm_about.h"
 #include "ui_util/frm_read_me.h"
@@ -105,6 +106,11 @@ void Program::restoreSavedCopy(const QString& name) {
     if (savedCopies)
         savedCopies->accept();
     restoredMessage();
+    // The documents are not in the saved copies: those the restored details
+    // name and the folder lacks are said.
+    if (const QString note = restoredDocumentsNote(store().details(), dir()); !note.isEmpty())
+        messageBox(main, note, QStringLiteral("RESTORE FROM A SAVED COPY"), Buttons::Ok,
+                   Icon::Exclamation);
 }
 
 void Program::openAbout() {

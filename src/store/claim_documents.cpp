@@ -86,6 +86,30 @@ FileStatus missingDocuments(DetailsDb& db, const QString& dir,
     return FileStatus::success();
 }
 
+QString restoredDocumentsNote(DetailsDb& db, const QString& dir) {
+    std::vector<std::pair<int, DocumentRef>> missing;
+    if (!missingDocuments(db, dir, missing) || missing.empty())
+        return {};
+    QString text = QStringLiteral("The restored claims refer to %1 document(s) that the folder "
+                                  "%2 does not hold:")
+                       .arg(missing.size())
+                       .arg(DocumentFolder(dir).folder());
+    constexpr size_t Shown = 10;
+    for (size_t i = 0; i < missing.size() && i < Shown; ++i) {
+        const auto& [position, doc] = missing[i];
+        text += QStringLiteral("\n") +
+                (position > 0 ? QStringLiteral("Claim %1: ").arg(position)
+                              : QStringLiteral("Details without a claim: ")) +
+                documentKindText(doc.kind) + QStringLiteral(" \"") + doc.fileName +
+                QLatin1Char('"');
+    }
+    if (missing.size() > Shown)
+        text += QStringLiteral("\n... and %1 more.").arg(missing.size() - Shown);
+    text += QStringLiteral("\nAttach them again from their originals; vorantix-tool check "
+                           "lists them.");
+    return text;
+}
+
 FileStatus checkDocumentFolder(DetailsDb& db, const QString& dir, QStringList& problems) {
     problems.clear();
     std::vector<std::pair<int, DocumentRef>> all;

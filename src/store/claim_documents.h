@@ -35,6 +35,11 @@ FileStatus detachDocument(ClaimStore& store, int n, const QString& hash, bool* f
 FileStatus missingDocuments(DetailsDb& db, const QString& dir,
                             std::vector<std::pair<int, DocumentRef>>& out);
 
+// After the details were put back from a saved copy: a note naming the
+// documents they refer to that the documents folder does not hold (saved
+// copies keep no documents of their own); empty when none is missing.
+QString restoredDocumentsNote(DetailsDb& db, const QString& dir);
+
 // What a check of the documents folder finds, one line each: documents a
 // claim refers to that are missing or changed, files no claim refers to,
 // and names in the folder that are not a document's.  Nothing is deleted.

@@ -87,6 +87,7 @@ class TestDocuments : public QObject {
     void tooLargeOrNotAFile();
     void versionOneFileIsBroughtForward();
     void checkFindsMissingChangedAndStrayFiles();
+    void restoreOfAnOlderCopySaysWhatIsMissing();
 };
 
 // A file's name says nothing; its first bytes decide.
@@ -413,6 +414,30 @@ void TestDocuments::checkFindsMissingChangedAndStrayFiles() {
     // Nothing was deleted.
     QVERIFY(QFileInfo::exists(folder.pathOf(cHash, DocumentType::Pdf)));
     QVERIFY(QFileInfo::exists(folder.folder() + QStringLiteral("/stray.txt")));
+}
+
+// Saved copies hold no documents: details put back from one that names a
+// document removed since are told.
+void TestDocuments::restoreOfAnOlderCopySaysWhatIsMissing() {
+    QTemporaryDir tmp;
+    makeFolder(tmp.path());
+    const QString a = tmp.filePath(QStringLiteral("eob.pdf"));
+    writeFile(a, tinyPdf());
+    ClaimStore store(tmp.path());
+    QVERIFY(store.load());
+    QVERIFY(attachDocument(store, 2, a, DocumentKind::Eob, Today));
+    const QString copy = tmp.filePath(QStringLiteral("saved.db"));
+    QVERIFY(store.details().backupTo(copy));
+    QCOMPARE(restoredDocumentsNote(store.details(), tmp.path()), QString());
+    QVERIFY(detachDocument(store, 2, sha256(tinyPdf())));
+    QVERIFY(storedFiles(tmp.path()).isEmpty());
+    QVERIFY(store.details().restoreFrom(copy));
+    QVERIFY(store.openDetails());
+    QCOMPARE(namesOf(store, 2), QStringList{QStringLiteral("eob.pdf")});
+    const QString note = restoredDocumentsNote(store.details(), tmp.path());
+    QVERIFY2(note.contains(QStringLiteral("1 document(s)")) &&
+                 note.contains(QStringLiteral("Claim 2: EOB \"eob.pdf\"")),
+             qPrintable(note));
 }
 
 QTEST_GUILESS_MAIN(TestDocuments)
