@@ -1,5 +1,6 @@
 #include "claims/frm_claim_details.h"
 
+#include "claims/gui_documents_panel.h"
 #include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/gui_help_viewer.h"
@@ -188,6 +189,8 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     layout->addLayout(insurers);
     layout->addWidget(payBox);
     layout->addWidget(logBox, 1);
+    Documents = new DocumentsPanel(context_, this);
+    layout->addWidget(Documents);
     layout->addWidget(LblNotice);
     layout->addLayout(buttons);
 
@@ -238,6 +241,7 @@ bool FrmClaimDetails::openFor(int recordNumber) {
              TxtEobDate[1], TxtReason[0], TxtReason[1], TxtPaidDate, CboMethod, TxtPaidAmount,
              TxtEntryDate, TxtEntryText, CmndAddEntry, CmndSave})
         w->setEnabled(writable);
+    Documents->showFor(recordNumber, writable);
     setWindowTitle(QStringLiteral("%1 - %2").arg(Title, FormatRecordNumber(recordNumber)));
     show();
     raise();
