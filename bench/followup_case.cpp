@@ -26,9 +26,11 @@ void settle() {
 
 } // namespace
 
-Row followUpCase(const QString& dir, const Household& h, int reps) {
+Row followUpCase(const QString& dir, const Household& h, int reps, bool withDetails) {
     writeHousehold(dir, h);
     must(vx::ClaimStore(dir).RebuildIndexes(), "rebuild");
+    if (withDetails)
+        writeHouseholdDetails(dir, h);
     vx::msgtest::clearCalls();
     auto p = std::make_unique<vx::Program>(dir);
     if (!p->startUp())
@@ -93,13 +95,26 @@ Row followUpCase(const QString& dir, const Household& h, int reps) {
                 (void)s.rows.made();
         }));
     if (count != int(h.claims.size()))
-        qFatal("the model saw %d claims", count);
+        qFatal("the model saw %d claims", count); // The statuses read from the details, alone.
+    std::vector<double> statuses;
+    if (withDetails)
+        for (int i = 0; i < reps; ++i)
+            statuses.push_back(timeMs([&] {
+                // Read from the file, not the window's kept copy.
+                std::vector<vx::PositionStatus> read;
+                must(p->store().details().readStatuses(int(h.claims.size()), read,
+                                                       {vx::ClaimStatus::InfoRequested,
+                                                        vx::ClaimStatus::Denied,
+                                                        vx::ClaimStatus::Closed}),
+                     "statuses");
+            }));
     p->shutDown();
     p.reset();
     settle();
 
-    Row r = timeRow(QStringLiteral("follow-up window, 32767"), {median(ours), median(base)}, 1.5,
-                    QString());
+    Row r = timeRow(withDetails ? QStringLiteral("follow-up window, 32767, with details")
+                                : QStringLiteral("follow-up window, 32767"),
+                    {median(ours), median(base)}, 1.5, QString());
     QStringList counts;
     for (const vx::FollowUpSection& s : shown.sections)
         if (s.shown)
@@ -109,10 +124,16 @@ Row followUpCase(const QString& dir, const Household& h, int reps) {
             "FrmFollowUp from the Reports menu: claims of the store, follow-up model "
             "(alone, all rows made: %1 ms), tabs filled, shown and first screen painted; sections "
             "%2 as of %3 vs the kind 3 report (claims not paid by the primary "
-            "insurer, all dates): report model, FrmList filled, shown, painted")
+            "insurer, all dates): report model, FrmList filled, shown, painted%4")
             .arg(median(model), 0, 'f', 1)
             .arg(counts.join(QLatin1Char('/')))
-            .arg(shown.asOf.toString(Qt::ISODate));
+            .arg(shown.asOf.toString(Qt::ISODate))
+            .arg(withDetails ? QStringLiteral("; the follow-up also uses the claims' statuses "
+                                              "from vorantix.db, read once (%1 ms, at the "
+                                              "untimed first opening) and kept until the "
+                                              "details change")
+                                   .arg(median(statuses), 0, 'f', 1)
+                             : QString());
     return r;
 }
 

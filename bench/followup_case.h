@@ -8,7 +8,8 @@
 namespace vxbench {
 
 // Writes the household into dir (a folder of its own) and times `reps`
-// openings of each window, alternately.
-Row followUpCase(const QString& dir, const Household& h, int reps);
+// openings of each window, alternately.  withDetails: with details for every
+// claim (vorantix.db), whose statuses the follow-up reads.
+Row followUpCase(const QString& dir, const Household& h, int reps, bool withDetails = false);
 
 } // namespace vxbench

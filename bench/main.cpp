@@ -622,10 +622,11 @@ int main(int argc, char** argv) {
                                QStringLiteral("FILE"));
     QCommandLineOption onlyOpt(
         QStringLiteral("only"),
-        QStringLiteral("Run only these cases (rebuild, rebuild2000, "
-                       "startup, add, delete, delete-details, report, summary, followup, "
-                       "memory, process-household, process-noindex, process-empty, "
-                       "process-details)."),
+        QStringLiteral(
+            "Run only these cases (rebuild, rebuild2000, "
+            "startup, add, delete, delete-details, report, summary, followup, followup-details, "
+            "memory, process-household, process-noindex, process-empty, "
+            "process-details)."),
         QStringLiteral("NAMES"));
     QCommandLineOption quickOpt(QStringLiteral("quick"), QStringLiteral("Fewer repetitions."));
     parser.addOption(jsonOpt);
@@ -670,6 +671,11 @@ int main(int argc, char** argv) {
         {"summary", [&] { return yearSummaryCase(o.quick, root, h); }},
         {"followup",
          [&] { return followUpCase(caseDir(root, QStringLiteral("followup")), h, reps(o, 9)); }},
+        {"followup-details",
+         [&] {
+             return followUpCase(caseDir(root, QStringLiteral("followup-details")), h, reps(o, 9),
+                                 true);
+         }},
         {"memory", [&] { return memoryCase(o, root, h); }},
         {"process-household",
          [&] { return processStartupCase(ProcessStart::Household, reps(o, 15), root, h); }},

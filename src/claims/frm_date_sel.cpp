@@ -5,16 +5,19 @@
 #include "platform/gui_busy_cursor.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_twips.h"
+#include "platform/window_place.h"
 #include "store/dates.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/window_keys.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 
 namespace vx {
@@ -85,8 +88,18 @@ FrmDateSel::FrmDateSel(QWidget* parent) : QFrame(parent, Qt::Window | Qt::Framel
     CmndCancel->setObjectName(QStringLiteral("CmndCancel"));
     placeTwips(CmndCancel, 3120, 1860, 840, 360);
 
-    // Opening: the place on the screen, this year, January.
-    move(twipsX(2600), twipsY(1000));
+    // Opening: its place on the screen of the window it serves (wholly on
+    // that screen), this year, January.
+    const QScreen* screen = parent ? parent->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        PlaceRequest place;
+        place.screen = screen->availableGeometry();
+        place.size = size();
+        place.firstPlace = screen->geometry().topLeft() + QPoint(twipsX(2600), twipsY(1000));
+        move(placeWindow(place).topLeft());
+    }
     HScroll1->setValue(qBound(FirstYear, clock::today().year(), LastYear));
     for (const char* name : MonthNames)
         LstMonth->addItem(QString::fromLatin1(name));

@@ -16,7 +16,6 @@
 #include "ui_util/window_keys.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 
@@ -37,12 +36,11 @@ QLabel* caption(QWidget* parent, int i, const QString& text, int l, int t, int w
     return label;
 }
 
-QListWidget* listBox(QWidget* parent, const char* name, const QString& accessible, int l, int t,
-                     int w, int h) {
-    auto* list = new QListWidget(parent);
+ListBox* listBox(QWidget* parent, const char* name, const QString& accessible, int l, int t, int w,
+                 int h) {
+    auto* list = new ListBox(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setAccessibleName(accessible);
-    accessibility::speakEntriesTrimmed(list);
     placeTwips(list, l, t, w, h);
     return list;
 }
@@ -73,6 +71,9 @@ FrmNewRec::FrmNewRec(AppContext& context, QWidget* parent)
     buildCues();
     resizeTwips(this, WindowWidth, WindowHeight);
     TxtDate->setText(today());
+    // Both lists in file order; the first of each is selected.
+    ListNames->showList(context_.familyMembers, TextList::Order::File, true);
+    ListProv->showList(context_.providerNames, TextList::Order::File, true);
 
     connect(CmndOK, &QPushButton::clicked, this, &FrmNewRec::onCmndOKClicked);
     connect(CmndCancel, &QPushButton::clicked, this, &FrmNewRec::onCmndCancelClicked);

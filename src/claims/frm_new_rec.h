@@ -3,12 +3,13 @@
 // and shown again, so between two claims it keeps the date and the picked
 // name and provider.
 
+#include "ui_util/list_widgets.h"
+
 #include <QWidget>
 
 #include <array>
 
 class QLabel;
-class QListWidget;
 class QPushButton;
 
 namespace vx {
@@ -24,9 +25,9 @@ class FrmNewRec : public QWidget {
     explicit FrmNewRec(AppContext& context, QWidget* parent = nullptr);
 
     std::array<QLabel*, 7> LblCaption{};
-    QListWidget* ListNames = nullptr;
+    ListBox* ListNames = nullptr;
     FilteredLineEdit* TxtDate = nullptr;
-    QListWidget* ListProv = nullptr;
+    ListBox* ListProv = nullptr;
     FilteredTextEdit* TxtNotes = nullptr;
     FilteredLineEdit* TxtCost = nullptr;
     FilteredLineEdit* TxtPaid = nullptr;

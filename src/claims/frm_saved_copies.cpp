@@ -3,12 +3,16 @@
 #include "platform/gui_help_viewer.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vx {
 
@@ -31,7 +35,8 @@ FrmSavedCopies::FrmSavedCopies(QWidget* parent) : QDialog(parent) {
     LstCopies->setObjectName(QStringLiteral("LstCopies"));
     LstCopies->setAccessibleName(QStringLiteral("Saved copies"));
     LstCopies->setAccessibleDescription(
-        QStringLiteral("Each line gives the date and time of the copy and its number of claims."));
+        QStringLiteral("Each line gives the date and time of the copy and its number of claims, "
+                       "or that it is damaged and cannot be restored."));
     LstCopies->setMinimumSize(360, 200);
     // The claim counts line up in columns.
     LstCopies->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -58,26 +63,41 @@ FrmSavedCopies::FrmSavedCopies(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
 
     connect(CmndRestore, &QPushButton::clicked, this, [this] {
-        const QString name = chosenCopy();
-        if (!name.isEmpty())
-            Q_EMIT restoreRequested(name);
+        const backups::SavedCopy* c = chosen();
+        if (c && !c->damaged)
+            Q_EMIT restoreRequested(c->name);
     });
     connect(LstCopies, &QListWidget::itemActivated, CmndRestore, &QPushButton::click);
     connect(CmndCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(CmndHelp, &QPushButton::clicked, this,
             [this] { HelpViewer::instance().showTopic(this, HelpTopic); });
-    connect(LstCopies, &QListWidget::currentRowChanged, this,
-            [this](int row) { CmndRestore->setEnabled(row >= 0); });
+    // A damaged copy is listed, so that it is not missed, but cannot be
+    // put back.
+    connect(LstCopies, &QListWidget::currentRowChanged, this, [this] {
+        const backups::SavedCopy* c = chosen();
+        CmndRestore->setEnabled(c && !c->damaged);
+    });
     CmndRestore->setEnabled(false);
 }
 
 void FrmSavedCopies::setCopies(const std::vector<backups::SavedCopy>& copies) {
     copies_ = copies;
     LstCopies->clear();
-    for (const backups::SavedCopy& c : copies_)
-        LstCopies->addItem(backups::listText(c));
+    // Wide enough for its longest line at the font in use.
+    const QFontMetrics fm(LstCopies->font());
+    int widest = 0;
+    for (const backups::SavedCopy& c : copies_) {
+        auto* item = new QListWidgetItem(backups::listText(c), LstCopies);
+        widest = std::max(widest, fm.horizontalAdvance(item->text()));
+        if (c.damaged)
+            item->setToolTip(QStringLiteral("Damaged: ") + backups::damageText(c));
+    }
+    LstCopies->setMinimumWidth(
+        std::max(360, widest + 2 * LstCopies->frameWidth() + fm.averageCharWidth() * 2 +
+                          LstCopies->style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
     LstCopies->setCurrentRow(copies_.empty() ? -1 : 0);
-    CmndRestore->setEnabled(!copies_.empty());
+    const backups::SavedCopy* c = chosen();
+    CmndRestore->setEnabled(c && !c->damaged);
     LstCopies->setFocus();
 }
 

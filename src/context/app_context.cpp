@@ -51,10 +51,35 @@ bool AppContext::check(const FileStatus& st, QWidget* parent) {
     return false;
 }
 
+bool tellPreferencesSaved(const PreferencesFile::Saved& saved, QWidget* parent) {
+    if (!saved.status) {
+        showFileError(parent, saved.status);
+        return false;
+    }
+    if (!saved.notWritten.isEmpty())
+        messageBox(parent, saved.notWritten, QStringLiteral("SETTINGS FILE"), Buttons::Ok,
+                   Icon::Exclamation);
+    return saved.written;
+}
+
+bool AppContext::changePreferences(const std::function<void(Preferences&)>& change,
+                                   QWidget* parent) {
+    return tellPreferencesSaved(runPreferences(dir_).update(change),
+                                parent ? parent : mainWindow_.data());
+}
+
 void AppContext::setCuesOff(bool off) {
     settings.CuesOff = off ? -1 : 0;
     check(WriteSettings(dir_, settings));
     Q_EMIT cuesOffChanged(off);
+}
+
+void AppContext::setReportDates(const QString& start, const QString& end) {
+    reportStart_ = start;
+    reportEnd_ = end;
+    report.startDate = trimRight(start);
+    report.endDate = end;
+    Q_EMIT reportDatesChanged(start, end);
 }
 
 void AppContext::setSortOrder(SortOrder order) {

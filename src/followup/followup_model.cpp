@@ -2,6 +2,7 @@
 
 #include "claims/validation.h"
 #include "platform/clock.h"
+#include "store/claim_store.h"
 #include "store/csv.h"
 #include "store/dates.h"
 #include "store/preferences.h"
@@ -29,6 +30,46 @@ FollowUpInput followUpInput(const Preferences& prefs, const QDate& asOf) {
     in.filingDays = prefs.value(Preferences::FilingDays);
     in.thresholdDays = prefs.value(Preferences::FollowUpDays);
     return in;
+}
+
+void addDetails(FollowUpInput& in, DetailsDb& details, const QByteArray& claims) {
+    if (claims.size() % ClaimRecord::Size != 0 || !details.pairedWith(claims))
+        return;
+    in.statuses = details.followUpStatuses();
+    if (!in.statuses)
+        return;
+    const std::array<InsurerProfile, 2> profiles = details.profiles();
+    for (int i = 0; i < 2; ++i)
+        if (!profiles[size_t(i)].name.isEmpty())
+            in.appealDays[size_t(i)] = profiles[size_t(i)].appealDays;
+    if (!profiles[0].name.isEmpty())
+        in.filingDays = profiles[0].filingDays;
+}
+
+QString followUpSettingsSource(const Preferences& prefs, bool damaged, bool exists) {
+    const QString file = QLatin1String(Preferences::FileName);
+    if (!exists)
+        return file + QStringLiteral(" not written yet: defaults are shown.");
+    if (!damaged)
+        return QStringLiteral("Settings from ") + file + QLatin1Char('.');
+    // A value the file gave is the one in use; a missing or unusable one
+    // reads as its default.
+    auto fromFile = [&prefs](const Preferences::IntSetting& s) {
+        bool ok = false;
+        const int v = prefs.text(QLatin1String(s.key)).trimmed().toInt(&ok);
+        return ok && v == prefs.value(s);
+    };
+    const bool remind =
+        prefs.flag(Preferences::RemindKey, false) == prefs.flag(Preferences::RemindKey, true);
+    QStringList given, defaults;
+    (fromFile(Preferences::FilingDays) ? given : defaults) << QStringLiteral("filing period");
+    (fromFile(Preferences::FollowUpDays) ? given : defaults) << QStringLiteral("threshold");
+    (remind ? given : defaults) << QStringLiteral("reminder");
+    auto list = [](const QStringList& l) {
+        return l.isEmpty() ? QStringLiteral("none") : l.join(QStringLiteral(", "));
+    };
+    return QStringLiteral("%1 is damaged. From the file: %2. Defaults: %3.")
+        .arg(file, list(given), list(defaults));
 }
 
 AgingGroup agingGroup(std::optional<int> days) {
@@ -67,6 +108,10 @@ QString dateProblemText(DateProblem p) {
         return QStringLiteral("before the sent date");
     case DateProblem::InFuture:
         return QStringLiteral("after today");
+    case DateProblem::NeverSent:
+        return QStringLiteral("returned but never sent");
+    case DateProblem::PrimaryNeverSent:
+        return QStringLiteral("primary never sent");
     }
     return QString();
 }
@@ -168,8 +213,11 @@ struct Pending {
     std::vector<Key> keys;
     Money cost = 0;
     Money paid = 0;
+    Money primaryPaid = 0; // ready for the secondary only
     void add(qint64 group, qint64 day, const ClaimRecord& c, int index) {
-        const Money claimCost = c.money(ClaimRecord::Cost);
+        add(group, day, c, index, c.money(ClaimRecord::Cost));
+    }
+    void add(qint64 group, qint64 day, const ClaimRecord& c, int index, Money claimCost) {
         const Money claimPaid = c.money(ClaimRecord::Paid);
         keys.push_back(
             {(group << GroupShift) | day, c.recordNumber(), index, claimCost, claimPaid});
@@ -177,6 +225,12 @@ struct Pending {
         paid = addMoney(paid, claimPaid);
     }
 };
+
+// Where an unfiled claim's deadline places it.
+DeadlineGroup deadlineGroupOf(qint64 daysLeft) {
+    return daysLeft < 0 ? DeadlineGroup::Past
+                        : (daysLeft <= DueSoonDays ? DeadlineGroup::DueSoon : DeadlineGroup::Later);
+}
 
 qint64 dayOf(const FieldDate& date, qint64 asOf) {
     return date.usable(asOf) ? date.day : Unknown;
@@ -195,7 +249,10 @@ struct FollowUpRows::Source {
     FollowUpKind kind = FollowUpKind::WaitingPrimary;
     QDate asOf;
     int thresholdDays = 0;
+    int filingDays = 0;
     InsurerMedian median;
+    std::shared_ptr<const std::vector<PositionStatus>> statuses;
+    int insurer = -1; // whose "more information requested" marks the rows
     bool made = false;
     std::vector<FollowUpRow> rows;
     void make();
@@ -234,22 +291,34 @@ void FollowUpRows::Source::make() {
         row.paid = k.paid;
         const qint64 group = k.key >> GroupShift;
         const qint64 day = k.key & ((qint64(1) << GroupShift) - 1);
-        if (kind == FollowUpKind::NotFiled) {
+        if (kind == FollowUpKind::NotFiled || kind == FollowUpKind::DeniedAppeal) {
             row.deadlineGroup = DeadlineGroup(group);
             if (day != Unknown) {
                 row.deadline = QDate::fromJulianDay(day);
                 row.daysLeft = int(day - today);
             }
+        } else if (kind == FollowUpKind::ReadySecondary) {
+            // Keyed by the returned date; the deadline is a filing period
+            // after it.
+            row.dateField = field;
+            row.primaryPaid = c.money(ClaimRecord::PrimaryAmount);
+            row.deadlineGroup = DeadlineGroup(group);
+            if (day != Unknown) {
+                row.days = int(today - day);
+                row.deadline = QDate::fromJulianDay(day + filingDays);
+                row.daysLeft = int(day + filingDays - today);
+            }
+            row.aging = agingGroup(row.days);
         } else {
             row.dateField = field;
             if (day != Unknown)
                 row.days = int(today - day);
             row.aging = agingGroup(row.days);
-            // Ready for the secondary is the household's turn, not the
-            // insurer's.
-            row.overThreshold =
-                kind != FollowUpKind::ReadySecondary && row.days && *row.days > thresholdDays;
+            row.overThreshold = row.days && *row.days > thresholdDays;
             row.overTwiceMedian = median.known() && row.days && *row.days > median.twiceMedian;
+            if (statuses && insurer >= 0 && size_t(k.index) < statuses->size())
+                row.infoRequested = (*statuses)[size_t(k.index)].status[size_t(insurer)] ==
+                                    ClaimStatus::InfoRequested;
         }
         rows.push_back(row);
     }
@@ -269,6 +338,16 @@ QString FollowUpRow::dateText() const {
     return claim && dateField.width > 0 ? trimRight(claim->text(dateField)) : QString();
 }
 
+QString DateToCheck::claimDate() const {
+    return claim ? trimRight(claim->text(ClaimRecord::ClaimDate)) : QString();
+}
+QString DateToCheck::name() const {
+    return claim ? trimRight(claim->text(ClaimRecord::Name)) : QString();
+}
+QString DateToCheck::provider() const {
+    return claim ? trimRight(claim->text(ClaimRecord::Provider)) : QString();
+}
+
 FollowUpReport buildFollowUp(const std::vector<ClaimRecord>& claims, const FollowUpInput& in) {
     QByteArray records;
     records.reserve(qsizetype(claims.size()) * ClaimRecord::Size);
@@ -283,11 +362,14 @@ namespace {
 // 1 to 4, the turnarounds, the dates to check and the counts, each in the
 // order of the claims.
 struct Partial {
-    Pending pending[4];
+    // Sections 1 to 4, then "Denied: appeal by".
+    Pending pending[5];
     std::vector<int> primaryDays, secondaryDays;
     std::vector<DateToCheck> dates;
     int overThreshold = 0;
     int deadlineSoon = 0;
+    int pastDeadline = 0;
+    int readySecondary = 0;
     int due = 0;
 };
 
@@ -301,7 +383,14 @@ struct ScanInput {
     int filingDays = 0;
     int thresholdDays = 0;
     bool usesSecondary = false;
+    const std::vector<PositionStatus>* statuses = nullptr;
+    std::array<int, 2> appealDays{180, 180};
 };
+
+// Where pending[s] goes.
+constexpr FollowUpKind PendingSections[5] = {
+    FollowUpKind::WaitingPrimary, FollowUpKind::WaitingSecondary, FollowUpKind::ReadySecondary,
+    FollowUpKind::NotFiled, FollowUpKind::DeniedAppeal};
 
 void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
     const qint64 asOf = in.asOf;
@@ -313,6 +402,17 @@ void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
         p.keys.reserve(qMin<size_t>(end - begin, RunLength));
     for (size_t i = begin; i < end; ++i) {
         const ClaimRecord& c = in.claims[i];
+        const PositionStatus* status =
+            in.statuses && i < in.statuses->size() ? &(*in.statuses)[i] : nullptr;
+        const auto statusAt = [status](int insurer) {
+            return status ? status->status[size_t(insurer)] : ClaimStatus::NotFiled;
+        };
+        // A claim closed at the primary insurer needs nothing more.
+        if (statusAt(0) == ClaimStatus::Closed)
+            continue;
+        const bool closedSecondary = statusAt(1) == ClaimStatus::Closed;
+        const bool deniedPrimary = statusAt(0) == ClaimStatus::Denied;
+        const bool deniedSecondary = statusAt(1) == ClaimStatus::Denied;
         FieldDate d[5];
         for (int f = 0; f < 5; ++f)
             d[f] = readField(c, fields[f], in.asOfDate);
@@ -329,9 +429,25 @@ void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
                      d[f - 1].state == FieldDate::Date && d[f].day < d[f - 1].day)
                 problem = DateProblem::BeforeSent;
             if (problem)
-                out.dates.push_back({c.recordNumber(), QString::fromLatin1(FieldNames[f]),
+                out.dates.push_back({&c, c.recordNumber(), QString::fromLatin1(FieldNames[f]),
                                      c.text(fields[f]), *problem});
         }
+        // Dates that contradict each other: the claim is listed here only,
+        // by the fields that hold a date they should not.
+        const bool primaryUnsent = pSent.state == FieldDate::Empty;
+        const bool secondaryUnsent = sSent.state == FieldDate::Empty;
+        bool contradictory = false;
+        auto contradiction = [&](int f, DateProblem problem) {
+            out.dates.push_back({&c, c.recordNumber(), QString::fromLatin1(FieldNames[f]),
+                                 c.text(fields[f]), problem});
+            contradictory = true;
+        };
+        if (primaryUnsent && pRet.state != FieldDate::Empty)
+            contradiction(2, DateProblem::NeverSent);
+        if (primaryUnsent && !secondaryUnsent)
+            contradiction(3, DateProblem::PrimaryNeverSent);
+        if (secondaryUnsent && sRet.state != FieldDate::Empty)
+            contradiction(4, DateProblem::NeverSent);
 
         // Turnaround of the claims already returned.
         if (pSent.usable(asOf) && pRet.usable(asOf) && pRet.day >= pSent.day)
@@ -341,37 +457,66 @@ void scanClaims(const ScanInput& in, size_t begin, size_t end, Partial& out) {
 
         // A claim waiting long at both insurers, or also near its deadline,
         // is one claim to follow up.
-        bool waitingLong = false, nearDeadline = false;
+        if (contradictory)
+            continue;
+        bool waitingLong = false, nearDeadline = false, pastDeadline = false, ready = false;
         auto longWait = [&](const FieldDate& sent) {
             return sent.usable(asOf) && asOf - sent.day > in.thresholdDays;
         };
+        // The place of a deadline `filingDays` after `from`.
+        auto deadlineGroup = [&](const FieldDate& from) {
+            if (!from.usable(asOf))
+                return DeadlineGroup::Unknown;
+            const qint64 left = from.day + in.filingDays - asOf;
+            nearDeadline = left >= 0 && left <= RemindDeadlineDays;
+            pastDeadline = left < 0;
+            return deadlineGroupOf(left);
+        };
         const int index = int(i);
-        if (pSent.state != FieldDate::Empty && pRet.state == FieldDate::Empty) {
+        if (!primaryUnsent && pRet.state == FieldDate::Empty && !deniedPrimary) {
             out.pending[0].add(0, dayOf(pSent, asOf), c, index);
             waitingLong = longWait(pSent);
         }
-        if (sSent.state != FieldDate::Empty && sRet.state == FieldDate::Empty) {
+        if (!secondaryUnsent && sRet.state == FieldDate::Empty && !deniedSecondary &&
+            !closedSecondary) {
             out.pending[1].add(0, dayOf(sSent, asOf), c, index);
             waitingLong = waitingLong || longWait(sSent);
         }
-        if (in.usesSecondary && pRet.state != FieldDate::Empty && sSent.state == FieldDate::Empty)
-            out.pending[2].add(0, dayOf(pRet, asOf), c, index);
-        if (pSent.state == FieldDate::Empty) {
+        // Denied: the appeal deadline of the primary's denial, else of the
+        // secondary's; none known without the EOB date.
+        if (deniedPrimary || (deniedSecondary && !closedSecondary)) {
+            const int insurer = deniedPrimary ? 0 : 1;
+            const QDate eob = status->eobDate[size_t(insurer)];
             qint64 group = qint64(DeadlineGroup::Unknown), day = Unknown;
-            if (claimDate.usable(asOf)) {
-                const qint64 deadline = claimDate.day + in.filingDays;
-                const int left = int(deadline - asOf);
-                group = qint64(left < 0 ? DeadlineGroup::Past
-                                        : (left <= DueSoonDays ? DeadlineGroup::DueSoon
-                                                               : DeadlineGroup::Later));
-                day = deadline;
-                nearDeadline = left >= 0 && left <= RemindDeadlineDays;
+            if (eob.isValid()) {
+                day = eob.toJulianDay() + in.appealDays[size_t(insurer)];
+                group = qint64(deadlineGroupOf(day - asOf));
             }
-            out.pending[3].add(group, day, c, index);
+            out.pending[4].add(group, day, c, index);
+        }
+        if (in.usesSecondary && pRet.state != FieldDate::Empty && secondaryUnsent &&
+            !closedSecondary) {
+            // Only what the primary left unpaid is the secondary's to pay.
+            const Money cost = c.money(ClaimRecord::Cost);
+            const Money primaryPaid = c.money(ClaimRecord::PrimaryAmount);
+            if (cost > primaryPaid) {
+                ready = true;
+                Pending& p = out.pending[2];
+                p.add(qint64(deadlineGroup(pRet)), dayOf(pRet, asOf), c, index, cost);
+                p.primaryPaid = addMoney(p.primaryPaid, primaryPaid);
+            }
+        }
+        if (primaryUnsent) {
+            const DeadlineGroup group = deadlineGroup(claimDate);
+            const qint64 day =
+                group == DeadlineGroup::Unknown ? Unknown : claimDate.day + in.filingDays;
+            out.pending[3].add(qint64(group), day, c, index);
         }
         out.overThreshold += waitingLong ? 1 : 0;
         out.deadlineSoon += nearDeadline ? 1 : 0;
-        out.due += waitingLong || nearDeadline ? 1 : 0;
+        out.pastDeadline += pastDeadline ? 1 : 0;
+        out.readySecondary += ready ? 1 : 0;
+        out.due += waitingLong || nearDeadline || pastDeadline || ready ? 1 : 0;
     }
 }
 
@@ -421,6 +566,7 @@ template <typename T> void append(std::vector<T>& to, std::vector<T>&& from) {
 struct FollowUpBuild::State {
     FollowUpReport report;
     ScanInput scan;
+    std::shared_ptr<const std::vector<PositionStatus>> statuses;
     std::shared_ptr<Runs> runs; // a large file read by more than one thread
     bool finished = false;
 };
@@ -453,6 +599,10 @@ FollowUpBuild::FollowUpBuild(const QByteArray& records, const FollowUpInput& in)
             break;
         }
     r.sections[size_t(FollowUpKind::ReadySecondary)].shown = scan.usesSecondary;
+    state_->statuses = in.statuses;
+    scan.statuses = in.statuses.get();
+    scan.appealDays = in.appealDays;
+    r.sections[size_t(FollowUpKind::DeniedAppeal)].shown = in.statuses != nullptr;
 
     const int threads = threadsFor(claims.size(), in.threads);
     if (threads > 1) {
@@ -487,52 +637,63 @@ FollowUpReport FollowUpBuild::finish() {
             n += std::invoke(member, p).size();
         return n;
     };
-    size_t keys[4];
-    for (int s = 0; s < 4; ++s)
+    size_t keys[5];
+    for (int s = 0; s < 5; ++s)
         keys[s] = total([s](Partial& p) -> std::vector<Key>& { return p.pending[s].keys; });
     const size_t primaryCount = total(&Partial::primaryDays);
     const size_t secondaryCount = total(&Partial::secondaryDays);
     const size_t dateCount = total(&Partial::dates);
     Partial all = std::move(parts[0]);
-    for (int s = 0; s < 4; ++s)
+    for (int s = 0; s < 5; ++s)
         all.pending[s].keys.reserve(keys[s]);
     all.primaryDays.reserve(primaryCount);
     all.secondaryDays.reserve(secondaryCount);
     all.dates.reserve(dateCount);
     for (size_t i = 1; i < parts.size(); ++i) {
         Partial& p = parts[i];
-        for (int s = 0; s < 4; ++s) {
+        for (int s = 0; s < 5; ++s) {
             append(all.pending[s].keys, std::move(p.pending[s].keys));
             all.pending[s].cost = addMoney(all.pending[s].cost, p.pending[s].cost);
             all.pending[s].paid = addMoney(all.pending[s].paid, p.pending[s].paid);
+            all.pending[s].primaryPaid =
+                addMoney(all.pending[s].primaryPaid, p.pending[s].primaryPaid);
         }
         append(all.primaryDays, std::move(p.primaryDays));
         append(all.secondaryDays, std::move(p.secondaryDays));
         append(all.dates, std::move(p.dates));
         all.overThreshold += p.overThreshold;
         all.deadlineSoon += p.deadlineSoon;
+        all.pastDeadline += p.pastDeadline;
+        all.readySecondary += p.readySecondary;
         all.due += p.due;
     }
     r.overThreshold = all.overThreshold;
     r.deadlineSoon = all.deadlineSoon;
+    r.pastDeadline = all.pastDeadline;
+    r.readySecondary = all.readySecondary;
     r.due = all.due;
 
     if (!all.primaryDays.empty())
         r.primary = {int(all.primaryDays.size()), twiceMedianOf(all.primaryDays)};
     if (!all.secondaryDays.empty())
         r.secondary = {int(all.secondaryDays.size()), twiceMedianOf(all.secondaryDays)};
-    for (int s = 0; s < 4; ++s) {
-        FollowUpSection& section = r.sections[size_t(s)];
+    for (int s = 0; s < 5; ++s) {
+        FollowUpSection& section = r.sections[size_t(PendingSections[s])];
         section.cost = all.pending[s].cost;
         section.paid = all.pending[s].paid;
+        section.primaryPaid = all.pending[s].primaryPaid;
         auto source = std::make_shared<FollowUpRows::Source>();
         source->records = r.claims;
         source->keys = std::move(all.pending[s].keys);
         source->kind = section.kind;
         source->asOf = r.asOf;
         source->thresholdDays = state_->scan.thresholdDays;
-        if (s < 2)
+        source->filingDays = state_->scan.filingDays;
+        if (s < 2) {
             source->median = s == 0 ? r.primary : r.secondary;
+            source->statuses = state_->statuses;
+            source->insurer = s;
+        }
         section.rows.source = std::move(source);
     }
     std::vector<DateToCheck>& dates = r.sections[size_t(FollowUpKind::DatesToCheck)].dates;
@@ -545,6 +706,226 @@ FollowUpReport FollowUpBuild::finish() {
 
 FollowUpReport buildFollowUp(const QByteArray& records, const FollowUpInput& in) {
     return FollowUpBuild(records, in).finish();
+}
+
+// ---- the columns of the window's lists ----
+
+std::vector<FollowUpColumn> followUpColumns(FollowUpKind k) {
+    using C = FollowUpColumn;
+    switch (k) {
+    case FollowUpKind::WaitingPrimary:
+    case FollowUpKind::WaitingSecondary:
+        return {C::Record, C::ClaimDate, C::Name, C::Provider, C::Cost,
+                C::Paid,   C::Sent,      C::Days, C::Age,      C::Mark};
+    case FollowUpKind::ReadySecondary:
+        return {C::Record, C::ClaimDate, C::Name,     C::Provider, C::PrimaryPaid,
+                C::Left,   C::Deadline,  C::DaysLeft, C::Status};
+    case FollowUpKind::NotFiled:
+    case FollowUpKind::DeniedAppeal: // the deadline of the appeal
+        return {C::Record, C::ClaimDate, C::Name,     C::Provider, C::Cost,
+                C::Paid,   C::Deadline,  C::DaysLeft, C::Status};
+    case FollowUpKind::DatesToCheck:
+        break;
+    }
+    return {C::Record, C::ClaimDate, C::Name, C::Provider, C::Field, C::Stored, C::Problem};
+}
+
+QString followUpColumnHeading(FollowUpColumn c) {
+    static const char* const names[] = {"#",     "Claim date",   "Name",     "Provider",  "Cost",
+                                        "Paid",  "Primary paid", "Left",     "Sent",      "Days",
+                                        "Age",   "Mark",         "Deadline", "Days left", "Status",
+                                        "Field", "As stored",    "Problem"};
+    return QString::fromLatin1(names[int(c)]);
+}
+
+bool followUpColumnIsNumber(FollowUpColumn c) {
+    using C = FollowUpColumn;
+    return c == C::Cost || c == C::Paid || c == C::PrimaryPaid || c == C::Left || c == C::Days ||
+           c == C::DaysLeft;
+}
+
+namespace {
+
+QString statusText(DeadlineGroup g);
+
+} // namespace
+
+QString followUpCell(const FollowUpRow& r, FollowUpColumn c) {
+    using C = FollowUpColumn;
+    switch (c) {
+    case C::Record:
+        return FormatRecordNumber(r.recordNumber);
+    case C::ClaimDate:
+        return r.claimDate();
+    case C::Name:
+        return r.name();
+    case C::Provider:
+        return r.provider();
+    case C::Cost:
+        return FormatAmount(r.cost);
+    case C::Paid:
+        return FormatAmount(r.paid);
+    case C::PrimaryPaid:
+        return FormatAmount(r.primaryPaid);
+    case C::Left:
+        return FormatAmount(r.left());
+    case C::Sent:
+        return r.dateText();
+    case C::Days:
+        return r.days ? QString::number(*r.days) : QString();
+    case C::Age:
+        return agingGroupText(r.aging);
+    case C::Mark:
+        return followUpMark(r);
+    case C::Deadline:
+        return r.deadline.isValid() ? formatLongDate(r.deadline) : QString();
+    case C::DaysLeft:
+        return r.daysLeft ? QString::number(*r.daysLeft) : QString();
+    case C::Status:
+        return statusText(r.deadlineGroup);
+    default:
+        return QString();
+    }
+}
+
+QString followUpCell(const DateToCheck& d, FollowUpColumn c) {
+    using C = FollowUpColumn;
+    switch (c) {
+    case C::Record:
+        return FormatRecordNumber(d.recordNumber);
+    case C::ClaimDate:
+        return d.claimDate();
+    case C::Name:
+        return d.name();
+    case C::Provider:
+        return d.provider();
+    case C::Field:
+        return d.field;
+    case C::Stored:
+        return QLatin1Char('"') + d.stored + QLatin1Char('"');
+    case C::Problem:
+        return dateProblemText(d.problem);
+    default:
+        return QString();
+    }
+}
+
+namespace {
+
+// A cell's value for sorting: a number, a text, or none.
+struct SortValue {
+    enum { None, Number, Text } kind = None;
+    qint64 number = 0;
+    QString text;
+};
+
+SortValue number(qint64 n) {
+    return {SortValue::Number, n, {}};
+}
+SortValue number(const std::optional<int>& n) {
+    return n ? number(*n) : SortValue{};
+}
+SortValue text(const QString& t) {
+    return {SortValue::Text, 0, t};
+}
+SortValue dateOf(const ClaimRecord* c, TextField f, const QDate& asOf) {
+    if (!c || f.width == 0)
+        return {};
+    const qint64 key = claimDateKey(QByteArrayView(c->data() + f.offset, f.width), asOf);
+    return key == NoDateKey ? SortValue{} : number(key);
+}
+
+SortValue sortValue(const FollowUpRow& r, FollowUpColumn c, const QDate& asOf) {
+    using C = FollowUpColumn;
+    switch (c) {
+    case C::Record:
+        return number(r.recordNumber);
+    case C::ClaimDate:
+        return dateOf(r.claim, ClaimRecord::ClaimDate, asOf);
+    case C::Name:
+        return text(r.name());
+    case C::Provider:
+        return text(r.provider());
+    case C::Cost:
+        return number(r.cost);
+    case C::Paid:
+        return number(r.paid);
+    case C::PrimaryPaid:
+        return number(r.primaryPaid);
+    case C::Left:
+        return number(r.left());
+    case C::Sent:
+        return dateOf(r.claim, r.dateField, asOf);
+    case C::Days:
+    case C::Age:
+        return number(r.days);
+    case C::Mark:
+        return number((r.overTwiceMedian ? 2 : 0) + (r.overThreshold ? 1 : 0));
+    case C::Deadline:
+        return r.deadline.isValid() ? number(r.deadline.toJulianDay()) : SortValue{};
+    case C::DaysLeft:
+        return number(r.daysLeft);
+    case C::Status:
+        return r.deadlineGroup == DeadlineGroup::Unknown ? SortValue{}
+                                                         : number(int(r.deadlineGroup));
+    default:
+        return {};
+    }
+}
+
+SortValue sortValue(const DateToCheck& d, FollowUpColumn c, const QDate& asOf) {
+    using C = FollowUpColumn;
+    switch (c) {
+    case C::Record:
+        return number(d.recordNumber);
+    case C::ClaimDate:
+        return dateOf(d.claim, ClaimRecord::ClaimDate, asOf);
+    case C::Name:
+        return text(d.name());
+    case C::Provider:
+        return text(d.provider());
+    case C::Field:
+        for (int f = 0; f < 5; ++f)
+            if (d.field == QLatin1String(FieldNames[f]))
+                return number(f);
+        return text(d.field);
+    case C::Stored:
+        return text(d.stored);
+    case C::Problem:
+        return number(int(d.problem));
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+std::vector<int> followUpSortOrder(const FollowUpReport& r, FollowUpKind k, FollowUpColumn c,
+                                   bool descending) {
+    const FollowUpSection& s = r.section(k);
+    const int n = s.count();
+    std::vector<SortValue> values;
+    values.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        values.push_back(k == FollowUpKind::DatesToCheck ? sortValue(s.dates[size_t(i)], c, r.asOf)
+                                                         : sortValue(s.rows[size_t(i)], c, r.asOf));
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const SortValue& x = values[size_t(a)];
+        const SortValue& y = values[size_t(b)];
+        // Rows without a value go last in either direction.
+        if ((x.kind == SortValue::None) != (y.kind == SortValue::None))
+            return y.kind == SortValue::None;
+        if (x.kind == SortValue::None)
+            return false;
+        const int cmp = x.kind == SortValue::Text
+                            ? compareListTexts(x.text, y.text)
+                            : (x.number < y.number ? -1 : (x.number > y.number ? 1 : 0));
+        return descending ? cmp > 0 : cmp < 0;
+    });
+    return order;
 }
 
 // ---- text ----
@@ -585,9 +966,12 @@ QString deadlineLine(const QString& start, const QString& deadline, const QStrin
     return trimRight(start + left(deadline, 10) + right(left_, 10) + QStringLiteral("  ") + status);
 }
 
-QString dateLine(const QString& num, const QString& field, const QString& stored,
+QString dateLine(const QString& num, const QString& date, const QString& name,
+                 const QString& provider, const QString& field, const QString& stored,
                  const QString& problem) {
-    return trimRight(right(num, 5) + QStringLiteral("  ") + left(field, 18) + QStringLiteral("  ") +
+    return trimRight(right(num, 5) + QStringLiteral("  ") + left(date, 10) + QStringLiteral("  ") +
+                     left(name, 10) + QStringLiteral("  ") + left(provider, 26) +
+                     QStringLiteral("  ") + left(field, 18) + QStringLiteral("  ") +
                      left(stored, 12) + QStringLiteral("  ") + problem);
 }
 
@@ -602,6 +986,10 @@ QString deadlineStatus(DeadlineGroup g) {
     }
 }
 
+QString statusText(DeadlineGroup g) {
+    return deadlineStatus(g);
+}
+
 QString medianText(const char* who, const InsurerMedian& m) {
     if (!m.known())
         return QStringLiteral("%1 insurer no claim returned yet").arg(QLatin1String(who));
@@ -610,7 +998,7 @@ QString medianText(const char* who, const InsurerMedian& m) {
 }
 
 const char* const SectionKeys[] = {"waiting primary", "waiting secondary", "ready secondary",
-                                   "not filed", "dates to check"};
+                                   "not filed",       "dates to check",    "denied"};
 
 QString csvAmount(Money m) {
     const bool negative = m < 0;
@@ -635,6 +1023,8 @@ QString followUpSectionTitle(FollowUpKind k) {
         return QStringLiteral("NOT YET FILED");
     case FollowUpKind::DatesToCheck:
         return QStringLiteral("DATES TO CHECK");
+    case FollowUpKind::DeniedAppeal:
+        return QStringLiteral("Denied: appeal by");
     }
     return QString();
 }
@@ -658,45 +1048,64 @@ QStringList followUpPreamble(const FollowUpReport& r) {
     if (!limits.isEmpty())
         out << QStringLiteral("* waiting longer than twice the median (%1).")
                    .arg(limits.join(QStringLiteral(", ")));
-    out << QStringLiteral("Waiting longer than %1 days: %2.  Filing deadline within %3 days: %4.")
+    out << QStringLiteral("! waiting longer than the follow-up threshold (%1 days).")
+               .arg(r.thresholdDays);
+    out << QStringLiteral("Waiting longer than %1 days: %2.  Filing deadline within %3 days: %4; "
+                          "past: %5.")
                .arg(r.thresholdDays)
                .arg(plural(r.overThreshold, "claim", "claims"))
                .arg(RemindDeadlineDays)
-               .arg(plural(r.deadlineSoon, "claim", "claims"));
+               .arg(plural(r.deadlineSoon, "claim", "claims"))
+               .arg(plural(r.pastDeadline, "claim", "claims"));
     return out;
 }
 
 QString followUpHeading(FollowUpKind k) {
     if (k == FollowUpKind::DatesToCheck)
-        return dateLine(QStringLiteral("NUM"), QStringLiteral("FIELD"), QStringLiteral("AS STORED"),
-                        QStringLiteral("PROBLEM"));
-    const QString start =
-        rowStart(QStringLiteral("NUM"), QStringLiteral("CLAIM DATE"), QStringLiteral("NAME"),
-                 QStringLiteral("PROVIDER"), QStringLiteral("COST"), QStringLiteral("PAID"));
-    if (k == FollowUpKind::NotFiled)
+        return dateLine(QStringLiteral("NUM"), QStringLiteral("CLAIM DATE"), QStringLiteral("NAME"),
+                        QStringLiteral("PROVIDER"), QStringLiteral("FIELD"),
+                        QStringLiteral("AS STORED"), QStringLiteral("PROBLEM"));
+    const bool ready = k == FollowUpKind::ReadySecondary;
+    const QString start = rowStart(QStringLiteral("NUM"), QStringLiteral("CLAIM DATE"),
+                                   QStringLiteral("NAME"), QStringLiteral("PROVIDER"),
+                                   ready ? QStringLiteral("PRIMARY") : QStringLiteral("COST"),
+                                   ready ? QStringLiteral("LEFT") : QStringLiteral("PAID"));
+    if (k == FollowUpKind::DeniedAppeal)
+        return deadlineLine(start, QStringLiteral("APPEAL BY"), QStringLiteral("DAYS LEFT"),
+                            QString());
+    if (k == FollowUpKind::NotFiled || ready)
         return deadlineLine(start, QStringLiteral("DEADLINE"), QStringLiteral("DAYS LEFT"),
                             QString());
-    return agedLine(start,
-                    k == FollowUpKind::ReadySecondary ? QStringLiteral("RETURNED")
-                                                      : QStringLiteral("SENT"),
-                    QStringLiteral("DAYS"), QStringLiteral("AGE"), QString());
+    return agedLine(start, QStringLiteral("SENT"), QStringLiteral("DAYS"), QStringLiteral("AGE"),
+                    QString());
+}
+
+QString followUpMark(const FollowUpRow& row) {
+    QString mark =
+        QLatin1String(row.overTwiceMedian ? "*" : "") + QLatin1String(row.overThreshold ? "!" : "");
+    if (row.infoRequested)
+        mark += (mark.isEmpty() ? QString() : QStringLiteral(" ")) + InfoRequestedMark;
+    return mark;
 }
 
 QString followUpRowLine(FollowUpKind k, const FollowUpRow& row) {
+    const bool ready = k == FollowUpKind::ReadySecondary;
     const QString start =
         rowStart(FormatRecordNumber(row.recordNumber), row.claimDate(), row.name(), row.provider(),
-                 FormatAmount(row.cost), FormatAmount(row.paid));
-    if (k == FollowUpKind::NotFiled)
+                 FormatAmount(ready ? row.primaryPaid : row.cost),
+                 FormatAmount(ready ? row.left() : row.paid));
+    if (k == FollowUpKind::NotFiled || k == FollowUpKind::DeniedAppeal || ready)
         return deadlineLine(start,
                             row.deadline.isValid() ? formatLongDate(row.deadline) : QString(),
                             days(row.daysLeft), deadlineStatus(row.deadlineGroup));
     return agedLine(start, row.dateText(), days(row.days), agingGroupText(row.aging),
-                    row.overTwiceMedian ? QStringLiteral("*") : QString());
+                    followUpMark(row));
 }
 
 QString followUpDateLine(const DateToCheck& d) {
-    return dateLine(FormatRecordNumber(d.recordNumber), d.field,
-                    QLatin1Char('"') + d.stored + QLatin1Char('"'), dateProblemText(d.problem));
+    return dateLine(FormatRecordNumber(d.recordNumber), d.claimDate(), d.name(), d.provider(),
+                    d.field, QLatin1Char('"') + d.stored + QLatin1Char('"'),
+                    dateProblemText(d.problem));
 }
 
 QString followUpTotals(const FollowUpSection& s) {
@@ -704,6 +1113,10 @@ QString followUpTotals(const FollowUpSection& s) {
         return QStringLiteral("none");
     if (s.kind == FollowUpKind::DatesToCheck)
         return plural(s.count(), "date", "dates");
+    if (s.kind == FollowUpKind::ReadySecondary)
+        return QStringLiteral("%1   COST %2   PRIMARY %3   LEFT %4")
+            .arg(plural(s.count(), "claim", "claims"), FormatAmount(s.cost),
+                 FormatAmount(s.primaryPaid), FormatAmount(s.left()));
     return QStringLiteral("%1   COST %2   PAID %3")
         .arg(plural(s.count(), "claim", "claims"), FormatAmount(s.cost), FormatAmount(s.paid));
 }
@@ -748,66 +1161,90 @@ QString followUpReminderText(const FollowUpReport& r) {
         parts << QStringLiteral("%1 within %2 days of the filing deadline")
                      .arg(r.deadlineSoon)
                      .arg(RemindDeadlineDays);
+    if (r.pastDeadline > 0)
+        parts << QStringLiteral("%1 past the filing deadline").arg(r.pastDeadline);
+    if (r.readySecondary > 0)
+        parts << QStringLiteral("%1 ready for the secondary insurer").arg(r.readySecondary);
     return QStringLiteral("%1 need%2 following up: %3.")
         .arg(plural(r.dueCount(), "claim", "claims"), QLatin1String(r.dueCount() == 1 ? "s" : ""),
              parts.join(QStringLiteral(", ")));
 }
 
-QByteArray followUpCsv(const FollowUpReport& r) {
-    QByteArray out = "section,record,claim date,name,provider,cost,paid,sent,returned,days,aging,"
-                     "over twice median,over threshold,deadline,days left,deadline status,field,"
-                     "stored text,problem\r\n";
-    for (const FollowUpSection& s : r.sections) {
-        if (!s.shown)
+namespace {
+
+QByteArray csvHeader() {
+    return "section,record,claim date,name,provider,cost,paid,primary paid,left,sent,returned,days,"
+           "aging,over twice median,over threshold,deadline,days left,deadline status,field,"
+           "stored text,problem\r\n";
+}
+
+QByteArray csvDateRow(const DateToCheck& d) {
+    QList<QByteArray> cells;
+    cells << csvValue(QLatin1String(SectionKeys[int(FollowUpKind::DatesToCheck)]))
+          << csvValue(QString::number(d.recordNumber)) << csvText(d.claimDate())
+          << csvText(d.name()) << csvText(d.provider());
+    for (int i = 0; i < 13; ++i)
+        cells << QByteArray();
+    cells << csvValue(d.field) << csvText(trimRight(d.stored))
+          << csvValue(dateProblemText(d.problem));
+    return csvRow(cells);
+}
+
+QByteArray csvClaimRow(FollowUpKind k, const FollowUpRow& row) {
+    const bool waiting = k == FollowUpKind::WaitingPrimary || k == FollowUpKind::WaitingSecondary;
+    const bool ready = k == FollowUpKind::ReadySecondary;
+    const bool deadline = ready || k == FollowUpKind::NotFiled || k == FollowUpKind::DeniedAppeal;
+    auto yesNo = [](bool b) { return b ? QByteArray("yes") : QByteArray("no"); };
+    QList<QByteArray> cells;
+    cells << csvValue(QLatin1String(SectionKeys[int(k)]))
+          << csvValue(QString::number(row.recordNumber)) << csvText(row.claimDate())
+          << csvText(row.name()) << csvText(row.provider()) << csvValue(csvAmount(row.cost))
+          << csvValue(csvAmount(row.paid))
+          << (ready ? csvValue(csvAmount(row.primaryPaid)) : QByteArray())
+          << (ready ? csvValue(csvAmount(row.left())) : QByteArray())
+          << (waiting ? csvText(row.dateText()) : QByteArray())
+          << (ready ? csvText(row.dateText()) : QByteArray())
+          << csvValue(k != FollowUpKind::NotFiled && k != FollowUpKind::DeniedAppeal
+                          ? days(row.days)
+                          : QString())
+          << csvValue(agingGroupText(row.aging))
+          << (waiting ? yesNo(row.overTwiceMedian) : QByteArray())
+          << (waiting ? yesNo(row.overThreshold) : QByteArray())
+          << csvValue(row.deadline.isValid() ? row.deadline.toString(Qt::ISODate) : QString())
+          << csvValue(days(row.daysLeft))
+          << csvValue(deadline ? deadlineStatus(row.deadlineGroup).toLower() : QString())
+          << QByteArray() << QByteArray() << QByteArray();
+    return csvRow(cells);
+}
+
+void appendSection(QByteArray& out, const FollowUpSection& s, const std::vector<int>& order) {
+    const size_t n = size_t(s.count());
+    for (size_t i = 0; i < n; ++i) {
+        const size_t at = order.empty() ? i : size_t(order[i]);
+        if (at >= n)
             continue;
-        const QByteArray section = csvValue(QLatin1String(SectionKeys[int(s.kind)]));
-        if (s.kind == FollowUpKind::DatesToCheck) {
-            for (const DateToCheck& d : s.dates)
-                out += csvRow({section,
-                               csvValue(QString::number(d.recordNumber)),
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
-                               csvValue(d.field),
-                               csvText(trimRight(d.stored)),
-                               csvValue(dateProblemText(d.problem))});
-            continue;
-        }
-        const bool waiting =
-            s.kind == FollowUpKind::WaitingPrimary || s.kind == FollowUpKind::WaitingSecondary;
-        const bool filed = s.kind != FollowUpKind::NotFiled;
-        auto yesNo = [](bool b) { return b ? QByteArray("yes") : QByteArray("no"); };
-        for (const FollowUpRow& row : s.rows) {
-            QList<QByteArray> cells;
-            cells << section << csvValue(QString::number(row.recordNumber))
-                  << csvText(row.claimDate()) << csvText(row.name()) << csvText(row.provider())
-                  << csvValue(csvAmount(row.cost)) << csvValue(csvAmount(row.paid))
-                  << (waiting ? csvText(row.dateText()) : QByteArray())
-                  << (s.kind == FollowUpKind::ReadySecondary ? csvText(row.dateText())
-                                                             : QByteArray())
-                  << csvValue(filed ? days(row.days) : QString())
-                  << csvValue(agingGroupText(row.aging))
-                  << (waiting ? yesNo(row.overTwiceMedian) : QByteArray())
-                  << (waiting ? yesNo(row.overThreshold) : QByteArray())
-                  << csvValue(row.deadline.isValid() ? row.deadline.toString(Qt::ISODate)
-                                                     : QString())
-                  << csvValue(days(row.daysLeft))
-                  << csvValue(filed ? QString() : deadlineStatus(row.deadlineGroup).toLower())
-                  << QByteArray() << QByteArray() << QByteArray();
-            out += csvRow(cells);
-        }
+        if (s.kind == FollowUpKind::DatesToCheck)
+            out += csvDateRow(s.dates[at]);
+        else
+            out += csvClaimRow(s.kind, s.rows[at]);
     }
+}
+
+} // namespace
+
+QByteArray followUpCsv(const FollowUpReport& r) {
+    QByteArray out = csvHeader();
+    for (const FollowUpSection& s : r.sections)
+        if (s.shown)
+            appendSection(out, s, {});
+    return out;
+}
+
+QByteArray followUpCsv(const FollowUpReport& r, FollowUpKind only, const std::vector<int>& order) {
+    QByteArray out = csvHeader();
+    const FollowUpSection& s = r.section(only);
+    if (s.shown)
+        appendSection(out, s, order.size() == size_t(s.count()) ? order : std::vector<int>());
     return out;
 }
 

@@ -9,18 +9,27 @@
 // Sections, each sorted oldest first:
 //   1 waiting for the primary insurer: sent, not returned;
 //   2 waiting for the secondary insurer: sent, not returned;
-//   3 ready for the secondary insurer: returned by the primary, not sent to
-//     the secondary; shown only when some claim was ever sent to a
-//     secondary insurer;
+//   3 ready for the secondary insurer: returned by the primary with part of
+//     the cost left unpaid, not sent to the secondary; shown only when some
+//     claim was ever sent to a secondary insurer; the filing period runs
+//     from the primary's returned date; in deadline order as section 4;
 //   4 not yet filed: never sent to the primary insurer, with the filing
 //     deadline; past the deadline first, then due within 60 days, the rest;
 //   5 dates to check: dates that cannot be read, a returned date before its
-//     sent date, dates after the as-of day.
+//     sent date, dates after the as-of day, and claims whose dates contradict
+//     each other (returned but never sent, sent to the secondary but never
+//     to the primary).
 // A claim belongs to sections 1 to 4 by whether its fields are empty (ten
 // blanks), as in the reports; a date those sections need but cannot use
 // (unreadable, or after the as-of day) leaves the days unknown, places the
-// claim after the dated ones and lists the field under dates to check.
+// claim after the dated ones and lists the field under dates to check.  A
+// claim whose dates contradict each other is in none of sections 1 to 4.
+//
+// A further section of claims is a new FollowUpKind before DatesToCheck,
+// with its place in the per-section tables (titles, tab captions, CSV keys,
+// columns) and in the scan, which fills one pending list per kind.
 
+#include "store/details_db.h"
 #include "store/records.h"
 
 #include <QByteArray>
@@ -44,8 +53,22 @@ struct FollowUpInput {
     // Threads that read a large claim file side by side; 0: as many as the
     // machine has cores for, up to four.  Any number gives the same report.
     int threads = 0;
+    // The claims' statuses at the insurers (store/details_db.h), by
+    // position; none when the claims have no details.  A claim closed at the
+    // primary insurer leaves every section, one closed at the secondary its
+    // sections; a claim denied by an insurer leaves waiting for it and is
+    // listed under "Denied: appeal by", its deadline the EOB date and the
+    // insurer's appeal period; "more information requested" is marked.
+    std::shared_ptr<const std::vector<PositionStatus>> statuses;
+    std::array<int, 2> appealDays{180, 180};
     QDate effectiveAsOf() const;
 };
+// The statuses and the insurers' periods of the claims' details: the
+// primary insurer's filing period, when one is set, in place of the
+// preferences'.
+// `claims`: the records the report is built from (whole records); the
+// statuses are used only when the details are paired with exactly those.
+void addDetails(FollowUpInput& in, DetailsDb& details, const QByteArray& claims);
 // The periods of the preferences file.
 FollowUpInput followUpInput(const Preferences& prefs, const QDate& asOf = QDate());
 
@@ -55,8 +78,12 @@ enum class FollowUpKind {
     ReadySecondary = 2,
     NotFiled = 3,
     DatesToCheck = 4,
+    DeniedAppeal = 5, // shown when the claims have details
 };
-constexpr int FollowUpSectionCount = 5;
+constexpr int FollowUpSectionCount = 6;
+
+// The mark of a waiting claim whose insurer asked for more information.
+inline const QString InfoRequestedMark = QStringLiteral("INFO REQUESTED");
 
 // Unfiled claims whose deadline is this close are due soon.
 constexpr int DueSoonDays = 60;
@@ -73,8 +100,9 @@ QString agingGroupText(AgingGroup g);
 enum class DeadlineGroup { Past, DueSoon, Later, Unknown };
 
 // Why a stored date is listed under dates to check.
-enum class DateProblem { Unreadable, BeforeSent, InFuture };
-// "cannot be read", "before the sent date", "after today"
+enum class DateProblem { Unreadable, BeforeSent, InFuture, NeverSent, PrimaryNeverSent };
+// "cannot be read", "before the sent date", "after today", "returned but
+// never sent", "primary never sent"
 QString dateProblemText(DateProblem p);
 
 // One claim of sections 1 to 4.  The texts are read from the claim when
@@ -85,6 +113,9 @@ struct FollowUpRow {
     int recordNumber = 0;
     Money cost = 0;
     Money paid = 0;
+    Money primaryPaid = 0; // section 3: what the primary paid back
+    // Section 3: what the primary left of the cost.
+    Money left() const { return Money(quint64(cost) - quint64(primaryPaid)); }
     // Sections 1 and 2: the sent date; section 3: the primary's returned
     // date; section 4: none (width 0).
     TextField dateField{0, 0};
@@ -94,7 +125,9 @@ struct FollowUpRow {
     AgingGroup aging = AgingGroup::Unknown;
     bool overTwiceMedian = false; // sections 1 and 2
     bool overThreshold = false;   // sections 1 and 2
-    // Section 4.
+    bool infoRequested = false;   // sections 1 and 2: the insurer asked for more
+    // Sections 3 and 4: the filing deadline; "Denied: appeal by": the appeal
+    // deadline.
     QDate deadline;
     std::optional<int> daysLeft;
     DeadlineGroup deadlineGroup = DeadlineGroup::Unknown;
@@ -107,10 +140,16 @@ struct FollowUpRow {
 };
 
 struct DateToCheck {
+    const ClaimRecord* claim = nullptr; // one of FollowUpReport::claims
     int recordNumber = 0;
     QString field;  // "claim date", "primary sent", ...
     QString stored; // the field's ten characters as stored
     DateProblem problem = DateProblem::Unreadable;
+
+    // The claim's texts, trailing blanks removed.
+    QString claimDate() const;
+    QString name() const;
+    QString provider() const;
 };
 
 // The rows of a section in their order.  Counted at once; sorted and made
@@ -140,6 +179,8 @@ struct FollowUpSection {
     }
     Money cost = 0; // sums over the rows
     Money paid = 0;
+    Money primaryPaid = 0; // section 3
+    Money left() const { return Money(quint64(cost) - quint64(primaryPaid)); }
 };
 
 // Days from sent to returned over the claims an insurer has returned.
@@ -162,10 +203,13 @@ struct FollowUpReport {
     InsurerMedian secondary;
     std::array<FollowUpSection, FollowUpSectionCount> sections;
     // Claims, each counted once: waiting longer than the threshold at an
-    // insurer (sections 1 and 2); unfiled 0..RemindDeadlineDays days before
-    // their deadline; either of the two.
+    // insurer (sections 1 and 2); unfiled or ready for the secondary
+    // 0..RemindDeadlineDays days before their deadline, or past it; ready
+    // for the secondary; any of these.
     int overThreshold = 0;
     int deadlineSoon = 0;
+    int pastDeadline = 0;
+    int readySecondary = 0;
     int due = 0;
     int claimCount = 0;
 
@@ -198,6 +242,49 @@ class FollowUpBuild {
     std::unique_ptr<State> state_;
 };
 
+// Where the window's settings come from, in one sentence: "Settings from
+// vorantix.cfg.", "vorantix.cfg not written yet: defaults are shown.", or
+// for a damaged file which values it gave and which are defaults.
+// `damaged`: the file could not be read whole; `exists`: there is a file.
+QString followUpSettingsSource(const Preferences& prefs, bool damaged, bool exists);
+
+// ---- the columns of the window's lists ----
+
+enum class FollowUpColumn {
+    Record,
+    ClaimDate,
+    Name,
+    Provider,
+    Cost,
+    Paid,
+    PrimaryPaid,
+    Left,
+    Sent,
+    Days,
+    Age,
+    Mark,
+    Deadline,
+    DaysLeft,
+    Status,
+    Field,
+    Stored,
+    Problem,
+};
+// The columns of a section's list, left to right.
+std::vector<FollowUpColumn> followUpColumns(FollowUpKind k);
+// "#", "Claim date", ...
+QString followUpColumnHeading(FollowUpColumn c);
+// Amounts and day counts stand right.
+bool followUpColumnIsNumber(FollowUpColumn c);
+// The text of a cell: a row of sections 1 to 4, a date to check.
+QString followUpCell(const FollowUpRow& row, FollowUpColumn c);
+QString followUpCell(const DateToCheck& d, FollowUpColumn c);
+// The section's rows (indexes into rows or dates) ordered by one column:
+// numbers and dates by their value, names in the order of the program's
+// lists; rows without a value last; equal rows keep the section's order.
+std::vector<int> followUpSortOrder(const FollowUpReport& r, FollowUpKind k, FollowUpColumn c,
+                                   bool descending);
+
 // ---- the text of the window's print-out and of the tool ----
 
 // "WAITING FOR THE PRIMARY INSURER", ...
@@ -211,6 +298,9 @@ QStringList followUpPreamble(const FollowUpReport& r);
 QString followUpHeading(FollowUpKind k);
 QString followUpRowLine(FollowUpKind k, const FollowUpRow& row);
 QString followUpDateLine(const DateToCheck& d);
+// The mark column of a row of sections 1 and 2: "*" waiting longer than
+// twice the median, "!" longer than the threshold, both, or empty.
+QString followUpMark(const FollowUpRow& row);
 // "3 claims   COST 123.00   PAID 45.00" (sections 1..4), "2 dates" (5);
 // "none" when empty.
 QString followUpTotals(const FollowUpSection& s);
@@ -218,10 +308,14 @@ QString followUpTotals(const FollowUpSection& s);
 // separated by empty lines; every line ended by LF.
 QString followUpText(const FollowUpReport& r);
 // The start-up notice: "3 claims need following up: 2 waiting longer than
-// 60 days for an insurer, 1 within 30 days of the filing deadline."; empty
+// 60 days for an insurer, 1 within 30 days of the filing deadline, ..."; empty
 // when nothing is due.
 QString followUpReminderText(const FollowUpReport& r);
-// One CSV table of every row of every shown section, header first.
+// One CSV table, header first: every row of every shown section, or only
+// the rows of section `only`, in the order `order` gives (indexes into the
+// section's rows; empty: the section's own order).
 QByteArray followUpCsv(const FollowUpReport& r);
+QByteArray followUpCsv(const FollowUpReport& r, FollowUpKind only,
+                       const std::vector<int>& order = {});
 
 } // namespace vx

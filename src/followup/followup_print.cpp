@@ -2,6 +2,7 @@
 
 #include "platform/printer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct Line {
     QString text;
     int section = -1;    // the section a row or totals line belongs to
     bool starts = false; // a section's title
+    bool totals = false; // a section's totals line
 };
 
 std::vector<Line> bodyLines(const FollowUpReport& r) {
@@ -44,7 +46,7 @@ std::vector<Line> bodyLines(const FollowUpReport& r) {
                 for (const FollowUpRow& row : s.rows)
                     out.push_back({followUpRowLine(s.kind, row), k});
         }
-        out.push_back({followUpTotals(s), k});
+        out.push_back({followUpTotals(s), k, false, true});
     }
     return out;
 }
@@ -56,9 +58,22 @@ bool printFollowUp(Printer& p, const FollowUpReport& r, int* pages) {
     const double savedSize = p.fontSize();
     p.setUnit(Printer::Unit::Twips);
     p.setFontName(QStringLiteral("courier new"));
-    // Rows are up to 114 characters wide; 8 points keeps them inside the
-    // printable width of letter and A4 paper.
+    // Half an inch from every edge of the paper, whatever the printer's own
+    // margins are.
+    const std::array<double, 4> margins = p.paperMargins();
+    auto inset = [&margins](int side) {
+        return std::max(0.0, FollowUpPrintMargin - margins[size_t(side)]) * 1440.0;
+    };
+    const double left = inset(0), top = inset(1);
+    const double width = p.pageWidth() - left - inset(2);
+    const std::vector<Line> lines = bodyLines(r);
+    // 8 points, or less when the widest line needs it, in half points.
     p.setFontSize(8);
+    double widest = 0;
+    for (const Line& l : lines)
+        widest = std::max(widest, p.textWidth(l.text));
+    if (widest > width && width > 0)
+        p.setFontSize(std::max(4.0, std::floor(16.0 * width / widest) / 2.0));
     const QString title = followUpTitle(r);
     int page = 0;
     int used = 0;
@@ -68,28 +83,44 @@ bool printFollowUp(Printer& p, const FollowUpReport& r, int* pages) {
             p.newPage();
         ++page;
         used = 0;
-        p.setCurrentX(p.pageWidth() / 2 - std::round(p.textWidth(title) / 2));
+        p.setCurrentY(top);
+        p.setCurrentX(left + width / 2 - std::round(p.textWidth(title) / 2));
         p.print(title);
         p.endLine();
         const QString number = QStringLiteral("Page ") + QString::number(page);
-        p.setCurrentX(p.pageWidth() - p.textWidth(number));
+        p.setCurrentX(left + width - p.textWidth(number));
         p.print(number);
         p.endLine();
         p.endLine();
     };
     auto put = [&](const QString& text) {
+        p.setCurrentX(left);
         p.print(text);
         p.endLine();
         ++used;
     };
 
-    const std::vector<Line> lines = bodyLines(r);
     startPage();
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
-        // A section title does not stand alone at the foot of a page.
-        if (l.starts && used + 3 > FollowUpLinesPerPage)
-            startPage();
+        // A section title does not stand alone at the foot of a page: it
+        // keeps its heading and first row, and a section of one row (or
+        // none) keeps it whole.
+        if (l.starts) {
+            size_t end = i;
+            while (end < lines.size() && !lines[end].totals)
+                ++end;
+            const int whole = int(end - i) + 1;
+            if (used + std::min(whole <= 4 ? whole : 3, FollowUpLinesPerPage) >
+                FollowUpLinesPerPage)
+                startPage();
+        }
+        // Nor does a totals line at the head of one: the last row goes over
+        // with it.
+        if (!l.starts && !l.totals && l.section >= 0 && i + 1 < lines.size() &&
+            lines[i + 1].totals && used + 1 == FollowUpLinesPerPage && i > 0 &&
+            !lines[i - 1].starts && lines[i - 1].text != followUpHeading(FollowUpKind(l.section)))
+            used = FollowUpLinesPerPage;
         if (used >= FollowUpLinesPerPage) {
             startPage();
             if (l.text.isEmpty())

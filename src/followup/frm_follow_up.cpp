@@ -1,5 +1,6 @@
 #include "followup/frm_follow_up.h"
 
+#include "claims/frm_claim_details.h"
 #include "claims/validation.h"
 #include "context/app_context.h"
 #include "followup/followup_print.h"
@@ -19,14 +20,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -37,139 +43,112 @@ namespace vx {
 
 namespace {
 
-enum Column { Num, ClaimDate, Name, Provider, Cost, Paid, Date, Days, Group, Mark };
-enum DateColumn { DNum, DField, DStored, DProblem };
-
 // The rows of one section, read straight from the report: only the rows in
 // sight are ever asked for, so a section of thirty thousand claims shows at
-// once.
+// once.  A click on a column heading orders the rows by that column.
 class SectionModel : public QAbstractTableModel {
   public:
-    SectionModel(const FollowUpSection* s, QObject* parent) : QAbstractTableModel(parent), s_(s) {}
+    SectionModel(const FollowUpReport* r, FollowUpKind k, QObject* parent)
+        : QAbstractTableModel(parent), r_(r), kind_(k), columns_(followUpColumns(k)) {}
 
-    void reset(const FollowUpSection* s) {
+    // The report anew (after a refresh), in the order chosen last.
+    void reset(const FollowUpReport* r) {
         beginResetModel();
-        s_ = s;
+        r_ = r;
+        reorder();
         endResetModel();
     }
-    bool dates() const { return s_->kind == FollowUpKind::DatesToCheck; }
+    const FollowUpSection& section() const { return r_->section(kind_); }
+    bool dates() const { return kind_ == FollowUpKind::DatesToCheck; }
+    // The row of the section shown at a row of the list.
+    int sectionRow(int row) const { return order_.empty() ? row : order_[size_t(row)]; }
+    const std::vector<int>& order() const { return order_; }
+    int sortColumn() const { return sortColumn_; }
+
+    void sort(int column, Qt::SortOrder order) override {
+        Q_EMIT layoutAboutToBeChanged();
+        sortColumn_ = column >= 0 && column < int(columns_.size()) ? column : -1;
+        descending_ = order == Qt::DescendingOrder;
+        reorder();
+        Q_EMIT layoutChanged();
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : s_->count();
+        return parent.isValid() ? 0 : section().count();
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override {
-        if (parent.isValid())
-            return 0;
-        if (dates())
-            return 4;
-        return s_->kind == FollowUpKind::NotFiled ? 9 : 10;
+        return parent.isValid() ? 0 : int(columns_.size());
     }
 
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o == Qt::Horizontal && role == Qt::TextAlignmentRole)
+    QVariant headerData(int col, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || col < 0 || col >= int(columns_.size()))
+            return QVariant();
+        if (role == Qt::TextAlignmentRole)
             // Numbers and their headings stand right.
-            return !dates() && (section == Cost || section == Paid || section == Days)
+            return followUpColumnIsNumber(columns_[size_t(col)])
                        ? int(Qt::AlignRight | Qt::AlignVCenter)
                        : int(Qt::AlignLeft | Qt::AlignVCenter);
-        if (o != Qt::Horizontal || role != Qt::DisplayRole)
-            return QVariant();
-        if (dates()) {
-            static const char* const names[] = {"#", "Field", "As stored", "Problem"};
-            return QString::fromLatin1(names[section]);
-        }
-        static const char* const names[] = {"#",    "Claim date", "Name", "Provider", "Cost",
-                                            "Paid", "Sent",       "Days", "Age",      "Mark"};
-        if (s_->kind == FollowUpKind::NotFiled && section >= Date) {
-            static const char* const deadline[] = {"Deadline", "Days left", "Status"};
-            return QString::fromLatin1(deadline[section - Date]);
-        }
-        if (s_->kind == FollowUpKind::ReadySecondary && section == Date)
-            return QStringLiteral("Returned");
-        return QString::fromLatin1(names[section]);
+        if (role == Qt::DisplayRole)
+            return followUpColumnHeading(columns_[size_t(col)]);
+        return QVariant();
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= s_->count())
+        const FollowUpSection& s = section();
+        if (!index.isValid() || index.row() >= s.count())
             return QVariant();
-        const int c = index.column();
+        const FollowUpColumn c = columns_[size_t(index.column())];
+        const size_t at = size_t(sectionRow(index.row()));
         if (dates()) {
-            const DateToCheck& d = s_->dates[size_t(index.row())];
+            const DateToCheck& d = s.dates[at];
             if (role == Qt::UserRole)
                 return d.recordNumber;
             if (role != Qt::DisplayRole)
                 return QVariant();
-            switch (c) {
-            case DNum:
-                return FormatRecordNumber(d.recordNumber);
-            case DField:
-                return d.field;
-            case DStored:
-                return QLatin1Char('"') + d.stored + QLatin1Char('"');
-            default:
-                return dateProblemText(d.problem);
-            }
+            return followUpCell(d, c);
         }
-        const FollowUpRow& r = s_->rows[size_t(index.row())];
+        const FollowUpRow& r = s.rows[at];
         switch (role) {
         case Qt::UserRole:
             return r.recordNumber;
         case Qt::TextAlignmentRole:
-            if (c == Cost || c == Paid || c == Days)
+            if (followUpColumnIsNumber(c))
                 return int(Qt::AlignRight | Qt::AlignVCenter);
             return QVariant();
         case Qt::FontRole:
-            return r.overTwiceMedian ? QVariant(bold_) : QVariant();
+            return r.overTwiceMedian || r.overThreshold ? QVariant(bold_) : QVariant();
         case Qt::ToolTipRole:
         case Qt::AccessibleTextRole:
-            // A screen reader says what the mark means, not "star".
-            if (c == Mark && r.overTwiceMedian)
-                return QStringLiteral("Waiting longer than twice the median");
+            // A screen reader says what the marks mean, not "star".
+            if (c == FollowUpColumn::Mark && (r.overTwiceMedian || r.overThreshold)) {
+                QStringList says;
+                if (r.overTwiceMedian)
+                    says << QStringLiteral("Waiting longer than twice the median");
+                if (r.overThreshold)
+                    says << QStringLiteral("Waiting longer than %1 days").arg(r_->thresholdDays);
+                return says.join(QStringLiteral("; "));
+            }
             return QVariant();
         case Qt::DisplayRole:
-            break;
+            return followUpCell(r, c);
         default:
             return QVariant();
-        }
-        switch (c) {
-        case Num:
-            return FormatRecordNumber(r.recordNumber);
-        case ClaimDate:
-            return r.claimDate();
-        case Name:
-            return r.name();
-        case Provider:
-            return r.provider();
-        case Cost:
-            return FormatAmount(r.cost);
-        case Paid:
-            return FormatAmount(r.paid);
-        default:
-            break;
-        }
-        if (s_->kind == FollowUpKind::NotFiled) {
-            if (c == Date)
-                return r.deadline.isValid() ? formatLongDate(r.deadline) : QString();
-            if (c == Days)
-                return r.daysLeft ? QString::number(*r.daysLeft) : QString();
-            return r.deadlineGroup == DeadlineGroup::Past
-                       ? QStringLiteral("PAST DEADLINE")
-                       : (r.deadlineGroup == DeadlineGroup::DueSoon ? QStringLiteral("DUE SOON")
-                                                                    : QString());
-        }
-        switch (c) {
-        case Date:
-            return r.dateText();
-        case Days:
-            return r.days ? QString::number(*r.days) : QString();
-        case Group:
-            return agingGroupText(r.aging);
-        default:
-            return r.overTwiceMedian ? QStringLiteral("*") : QString();
         }
     }
 
   private:
-    const FollowUpSection* s_;
+    void reorder() {
+        order_ = sortColumn_ < 0
+                     ? std::vector<int>()
+                     : followUpSortOrder(*r_, kind_, columns_[size_t(sortColumn_)], descending_);
+    }
+
+    const FollowUpReport* r_;
+    const FollowUpKind kind_;
+    const std::vector<FollowUpColumn> columns_;
+    std::vector<int> order_; // empty: the section's own order
+    int sortColumn_ = -1;
+    bool descending_ = false;
     const QFont bold_ = [] {
         QFont f;
         f.setBold(true);
@@ -218,10 +197,64 @@ class CellDelegate : public QStyledItemDelegate {
     }
 };
 
+// Writes a file the user chose, beside files of theirs, owner-only: the
+// scratch file gets a name of its own that no file there has, since
+// whatever has the scratch name is removed first.
+FileStatus writeUserFile(const QString& path, const QByteArray& content) {
+    const QFileInfo target(path);
+    QString scratch;
+    do {
+        scratch = target.dir().filePath(
+            QStringLiteral(".%1.%2.part")
+                .arg(target.fileName())
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    } while (fileops::exists(scratch));
+    return fileops::replace(path, scratch, content);
+}
+
+// A column's width in characters: its widest text ("PAST DEADLINE",
+// "secondary returned", "returned but never sent").
+int columnChars(FollowUpColumn c) {
+    using C = FollowUpColumn;
+    switch (c) {
+    case C::Record:
+        return 5;
+    case C::Name:
+        return 10;
+    case C::Provider:
+        return 26;
+    case C::Cost:
+    case C::Paid:
+    case C::Left:
+    case C::Days:
+    case C::DaysLeft:
+        return 9;
+    case C::PrimaryPaid:
+        return 12;
+    case C::Age:
+        return 7;
+    case C::Mark:
+        return 16; // "*! INFO REQUESTED"
+
+    case C::Status:
+        return 13;
+    case C::Field:
+        return 18;
+    case C::Stored:
+        return 12;
+    case C::Problem:
+        return 23;
+    default:
+        return 10; // dates
+    }
+}
+
 // Tab captions; the digits are the mnemonics.
 QString tabCaption(const FollowUpSection& s) {
-    static const char* const names[] = {"&1 Primary", "&2 Secondary", "&3 Ready for secondary",
-                                        "&4 Not yet filed", "&5 Dates to check"};
+    static const char* const names[] = {
+        "&1 Primary",       "&2 Secondary",      "&3 Ready for secondary",
+        "&4 Not yet filed", "&5 Dates to check", "&6 Denied: appeal by"};
+    static_assert(std::size(names) == FollowUpSectionCount);
     return QStringLiteral("%1 (%2)").arg(QLatin1String(names[int(s.kind)])).arg(s.count());
 }
 
@@ -244,8 +277,9 @@ struct FrmFollowUp::Section {
 FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context) {
     // The claims are read by threads of the pool while the window is made.
-    const LoadedPreferences prefs = loadPreferences(context_.dir());
-    const FollowUpInput in = followUpInput(prefs.preferences);
+    const LoadedPreferences prefs = runPreferences(context_.dir()).load();
+    FollowUpInput in = followUpInput(prefs.preferences);
+    addDetails(in, context_.store().details(), context_.store().claimBytes());
     FollowUpBuild build(context_.store().claimBytes(), in);
 
     setObjectName(QStringLiteral("FrmFollowUp"));
@@ -291,6 +325,9 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
         sp->setObjectName(QString::fromLatin1(name));
         sp->setRange(s.min, s.max);
         sp->setSuffix(QStringLiteral(" days"));
+        // A typed number acts when it is complete (Enter or leaving the
+        // box), the arrows at once.
+        sp->setKeyboardTracking(false);
         lb->setBuddy(sp);
         sp->setAccessibleName(lb->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')));
         row->addWidget(lb);
@@ -313,9 +350,21 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     CmndPrint = new QPushButton(QStringLiteral("&Print"), this);
     CmndPrint->setObjectName(QStringLiteral("CmndPrint"));
+    CmndExport = new QPushButton(QStringLiteral("&Export CSV"), this);
+    CmndExport->setObjectName(QStringLiteral("CmndExport"));
+    auto* exportMenu = new QMenu(CmndExport);
+    exportMenu->setObjectName(QStringLiteral("MnuExport"));
+    QAction* exportShown = exportMenu->addAction(QStringLiteral("&Shown section..."));
+    exportShown->setObjectName(QStringLiteral("MnuExportShown"));
+    QAction* exportAll = exportMenu->addAction(QStringLiteral("&All sections..."));
+    exportAll->setObjectName(QStringLiteral("MnuExportAll"));
+    CmndExport->setMenu(exportMenu);
+    connect(exportShown, &QAction::triggered, this, [this] { exportCsv(false); });
+    connect(exportAll, &QAction::triggered, this, [this] { exportCsv(true); });
     CmndClose = new QPushButton(QStringLiteral("&Close"), this);
     CmndClose->setObjectName(QStringLiteral("CmndClose"));
     buttons->addWidget(CmndPrint);
+    buttons->addWidget(CmndExport);
     buttons->addStretch(1);
     buttons->addWidget(CmndClose);
     layout->addLayout(buttons);
@@ -323,14 +372,30 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     SpinFiling->setValue(prefs.preferences.value(Preferences::FilingDays));
     SpinThreshold->setValue(prefs.preferences.value(Preferences::FollowUpDays));
     ChkRemind->setChecked(prefs.preferences.flag(Preferences::RemindKey, false));
-    const QString fileName = QLatin1String(Preferences::FileName);
-    if (!prefs.message.isEmpty())
-        LblSettingsFile->setText(fileName + QStringLiteral(" is damaged: defaults are shown."));
-    else if (!fileops::exists(context_.path(Preferences::FileName)))
-        LblSettingsFile->setText(fileName +
-                                 QStringLiteral(" not written yet: defaults are shown."));
-    else
-        LblSettingsFile->setText(QStringLiteral("Settings from ") + fileName + QLatin1Char('.'));
+    LblSettingsFile->setText(
+        followUpSettingsSource(prefs.preferences, !prefs.message.isEmpty(),
+                               fileops::exists(context_.path(Preferences::FileName))));
+    savedFiling_ = SpinFiling->value();
+    savedThreshold_ = SpinThreshold->value();
+    savedRemind_ = ChkRemind->isChecked();
+    // The periods act on the lists at once; Save Settings only keeps them.
+    for (QSpinBox* sp : {SpinFiling, SpinThreshold})
+        connect(sp, &QSpinBox::valueChanged, this, [this] {
+            refresh();
+            markSettings();
+        });
+    connect(ChkRemind, &QCheckBox::toggled, this, [this] { markSettings(); });
+    chooseExportFile = [](QWidget* p, const QString& suggested) {
+        QFileDialog dialog(p, QStringLiteral("Export CSV"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
+        // A name typed without an extension gets ".csv".
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        dialog.selectFile(suggested);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    };
 
     connect(CmndPrint, &QPushButton::clicked, this, &FrmFollowUp::onCmndPrintClicked);
     connect(CmndSave, &QPushButton::clicked, this, &FrmFollowUp::onCmndSaveClicked);
@@ -340,6 +405,12 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     print->setShortcutContext(Qt::WindowShortcut);
     connect(print, &QAction::triggered, this, &FrmFollowUp::onCmndPrintClicked);
     addAction(print);
+    // Ctrl+D: the CLAIM DETAILS of the claim of the selected row.
+    auto* details = new QAction(this);
+    details->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    details->setShortcutContext(Qt::WindowShortcut);
+    connect(details, &QAction::triggered, this, &FrmFollowUp::openSelectedDetails);
+    addAction(details);
 
     // Wide enough for every column of the widest section (99 characters and
     // their margins, see ensureView) and the frames and margins around them,
@@ -377,6 +448,7 @@ void FrmFollowUp::refresh() {
     // The claims as the store holds them, as for the reports: every change
     // made through the program has reached them when its window is done.
     FollowUpInput in;
+    addDetails(in, context_.store().details(), context_.store().claimBytes());
     in.filingDays = SpinFiling->value();
     in.thresholdDays = SpinThreshold->value();
     report_ = buildFollowUp(context_.store().claimBytes(), in);
@@ -409,7 +481,7 @@ void FrmFollowUp::rebuildTabs() {
             sec->totals = new PlainLabel(sec->page);
             v->addWidget(sec->totals);
         } else if (sec->model) {
-            sec->model->reset(&s);
+            sec->model->reset(&report_);
         }
         sec->totals->setText(followUpSectionTitle(s.kind) + QStringLiteral(":  ") +
                              followUpTotals(s));
@@ -451,6 +523,10 @@ int FrmFollowUp::recordNumberAt(FollowUpKind section, int row) const {
     const FollowUpSection& s = report_.section(section);
     if (row < 0 || row >= s.count())
         return 0;
+    // The row as the list shows it, in the order chosen by its heading.
+    for (const auto& sec : sections_)
+        if (sec->kind == section && sec->model)
+            row = sec->model->sectionRow(row);
     return section == FollowUpKind::DatesToCheck ? s.dates[size_t(row)].recordNumber
                                                  : s.rows[size_t(row)].recordNumber;
 }
@@ -484,8 +560,17 @@ QTableView* FrmFollowUp::ensureView(Section* sec) {
     sec->view->setSelectionBehavior(QAbstractItemView::SelectRows);
     sec->view->setSelectionMode(QAbstractItemView::SingleSelection);
     sec->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sec->model = new SectionModel(&s, sec->view);
+    sec->model = new SectionModel(&report_, s.kind, sec->view);
     sec->view->setModel(sec->model);
+    // A click on a heading orders the list by that column (again: the other
+    // way round); until then the section's own order, with no indicator.
+    QHeaderView* header = sec->view->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
+    SectionModel* model = sec->model;
+    connect(header, &QHeaderView::sortIndicatorChanged, model,
+            [model](int column, Qt::SortOrder order) { model->sort(column, order); });
     sec->view->setItemDelegate(new CellDelegate(sec->view));
     sec->totals->setBuddy(sec->view);
     sec->page->layout()->addWidget(sec->view);
@@ -494,16 +579,11 @@ QTableView* FrmFollowUp::ensureView(Section* sec) {
     // read the whole section.
     const QFontMetrics fm(sec->view->font());
     const int ch = fm.horizontalAdvance(QLatin1Char('0'));
-    std::vector<int> widths = {5, 10, 10, 26, 9, 9, 10, 9, 7, 4};
-    if (s.kind == FollowUpKind::DatesToCheck)
-        widths = {5, 18, 12, 20};
-    else if (s.kind == FollowUpKind::NotFiled)
-        widths = {5, 10, 10, 26, 9, 9, 10, 9, 13}; // status "PAST DEADLINE"
-    for (size_t i = 0; i < widths.size(); ++i)
-        sec->view->setColumnWidth(int(i), widths[i] * ch + ch + 8);
-    const FollowUpKind kind = s.kind;
-    connect(sec->view, &QTableView::activated, this, [this, kind](const QModelIndex& i) {
-        const int n = recordNumberAt(kind, i.row());
+    const std::vector<FollowUpColumn> columns = followUpColumns(s.kind);
+    for (size_t i = 0; i < columns.size(); ++i)
+        sec->view->setColumnWidth(int(i), columnChars(columns[i]) * ch + ch + 8);
+    connect(sec->view, &QTableView::activated, this, [this](const QModelIndex& i) {
+        const int n = i.data(Qt::UserRole).toInt();
         if (n > 0)
             Q_EMIT openClaimRequested(n);
     });
@@ -531,17 +611,117 @@ void FrmFollowUp::onCmndPrintClicked() {
 
 void FrmFollowUp::onCmndSaveClicked() {
     // Other settings of the file are kept as they are.
-    LoadedPreferences prefs = loadPreferences(context_.dir());
-    prefs.preferences.setValue(Preferences::FilingDays, SpinFiling->value());
-    prefs.preferences.setValue(Preferences::FollowUpDays, SpinThreshold->value());
-    prefs.preferences.setFlag(Preferences::RemindKey, ChkRemind->isChecked());
-    const FileStatus st = savePreferences(context_.dir(), prefs.preferences);
+    const int filing = SpinFiling->value(), threshold = SpinThreshold->value();
+    const bool remind = ChkRemind->isChecked();
+    const PreferencesFile::Saved saved = runPreferences(context_.dir()).update([=](Preferences& p) {
+        p.setValue(Preferences::FilingDays, filing);
+        p.setValue(Preferences::FollowUpDays, threshold);
+        p.setFlag(Preferences::RemindKey, remind);
+    });
     const QString fileName = QLatin1String(Preferences::FileName);
-    LblSettingsFile->setText(st ? QStringLiteral("Saved in ") + fileName + QLatin1Char('.')
-                                : QStringLiteral("Not saved: ") + fileName +
-                                      QStringLiteral(" could not be written."));
-    context_.check(st, this);
-    refresh();
+    LblSettingsFile->setText(saved.written
+                                 ? QStringLiteral("Saved in ") + fileName + QLatin1Char('.')
+                             : saved.status ? QStringLiteral("Kept until VORANTIX is closed: ") +
+                                                  fileName + QStringLiteral(" is not written.")
+                                            : QStringLiteral("Not saved: ") + fileName +
+                                                  QStringLiteral(" could not be written."));
+    // Kept (in the file, or for this run when the file is not written):
+    // nothing is left to ask about on closing.
+    if (saved.written || saved.status) {
+        savedFiling_ = filing;
+        savedThreshold_ = threshold;
+        savedRemind_ = remind;
+    }
+    markSettings();
+    tellPreferencesSaved(saved, this);
+}
+
+bool FrmFollowUp::settingsChanged() const {
+    return SpinFiling->value() != savedFiling_ || SpinThreshold->value() != savedThreshold_ ||
+           ChkRemind->isChecked() != savedRemind_;
+}
+
+void FrmFollowUp::markSettings() {
+    // The button says whether there is anything to keep.
+    CmndSave->setText(settingsChanged() ? QStringLiteral("&Save Settings *")
+                                        : QStringLiteral("&Save Settings"));
+    CmndSave->setAccessibleDescription(
+        settingsChanged() ? QStringLiteral("The settings shown are not saved") : QString());
+}
+
+void FrmFollowUp::closeEvent(QCloseEvent* event) {
+    if (settingsChanged() && !asked_) {
+        asked_ = true;
+        const Answer a =
+            messageBox(this,
+                       QStringLiteral("The settings were changed and are not saved.\n"
+                                      "Save them in %1?")
+                           .arg(QLatin1String(Preferences::FileName)),
+                       QStringLiteral("CLAIMS TO FOLLOW UP"), Buttons::YesNo, Icon::Question);
+        if (a == Answer::Yes)
+            onCmndSaveClicked();
+    }
+    QWidget::closeEvent(event);
+}
+
+FollowUpKind FrmFollowUp::shownSection() const {
+    const int i = Tabs->currentIndex();
+    return i >= 0 && size_t(i) < sections_.size() ? sections_[size_t(i)]->kind
+                                                  : FollowUpKind::WaitingPrimary;
+}
+
+FileStatus FrmFollowUp::exportCsvTo(const QString& path, bool allSections) const {
+    QByteArray csv;
+    if (allSections) {
+        csv = followUpCsv(report_);
+    } else {
+        const FollowUpKind k = shownSection();
+        std::vector<int> order;
+        for (const auto& sec : sections_)
+            if (sec->kind == k && sec->model)
+                order = sec->model->order();
+        csv = followUpCsv(report_, k, order);
+    }
+    return writeUserFile(path, csv);
+}
+
+void FrmFollowUp::exportCsv(bool allSections) {
+    static const char* const names[] = {"waiting-primary", "waiting-secondary", "ready-secondary",
+                                        "not-filed", "dates-to-check"};
+    const QString suggested = QDir::home().filePath(
+        QStringLiteral("follow-up-%1-%2.csv")
+            .arg(report_.asOf.toString(Qt::ISODate))
+            .arg(allSections ? QStringLiteral("all") : QLatin1String(names[int(shownSection())])));
+    const QString path = chooseExportFile(this, suggested);
+    if (path.isEmpty())
+        return;
+    const FileStatus st = exportCsvTo(path, allSections);
+    if (!st)
+        showFileError(this, st);
+}
+
+int FrmFollowUp::selectedRecordNumber() const {
+    const int tab = Tabs->currentIndex();
+    if (tab < 0 || size_t(tab) >= sections_.size() || !sections_[size_t(tab)]->view)
+        return 0;
+    const QModelIndex current = sections_[size_t(tab)]->view->currentIndex();
+    return current.isValid() ? current.data(Qt::UserRole).toInt() : 0;
+}
+
+void FrmFollowUp::openSelectedDetails() {
+    const int n = selectedRecordNumber();
+    if (n < 1)
+        return;
+    if (!details_) {
+        details_ = new FrmClaimDetails(context_, this);
+        // A status saved there moves the claim between the sections.
+        connect(details_, &FrmClaimDetails::saved, this, [this] { refresh(); });
+    }
+    details_->openFor(n);
+}
+
+FrmClaimDetails* FrmFollowUp::detailsWindow() const {
+    return details_;
 }
 
 void FrmFollowUp::keyPressEvent(QKeyEvent* event) {

@@ -1,16 +1,22 @@
 #pragma once
 // The window "CLAIMS TO FOLLOW UP": the follow-up sections of the claim
 // file, one tab each, with their counts and sums, the insurers' medians and
-// the marked claims; Print; the window's settings (filing period, threshold,
-// start-up reminder), kept in vorantix.cfg.  Enter or a double click on a
-// claim asks for the update window on it.
+// the marked claims; Print; Export CSV of the shown section or of all; the
+// window's settings (filing period, threshold, start-up reminder), which
+// act on the lists at once and are kept in vorantix.cfg by Save Settings.
+// Enter or a double click on a claim asks for the update window on it; a
+// click on a column heading orders the list by it; Ctrl+D opens the
+// claim's CLAIM DETAILS.
 //
 // Also the start-up reminder: a notice, never modal, that says how many
 // claims are due, with a button that opens the window.
 
 #include "followup/followup_model.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include "platform/file_ops.h"
 
 #include <functional>
 #include <memory>
@@ -25,6 +31,7 @@ class QTableView;
 namespace vx {
 
 class AppContext;
+class FrmClaimDetails;
 
 // The help topic of the window in "vorantix.hlp".
 constexpr int FollowUpHelpTopic = 31;
@@ -33,7 +40,7 @@ class FrmFollowUp : public QWidget {
     Q_OBJECT
   public:
     // Shows the claims of the context's store (and reads vorantix.cfg of its
-    // data directory); nothing is written until Save Settings.
+    // data directory); nothing is written until Save Settings or an export.
     explicit FrmFollowUp(AppContext& context, QWidget* parent = nullptr);
     ~FrmFollowUp() override;
 
@@ -46,6 +53,23 @@ class FrmFollowUp : public QWidget {
     // The list of a section (made now if its tab was never shown); nullptr
     // when the section is not shown.
     QTableView* view(FollowUpKind section);
+    // The record number of the selected row of the shown tab; 0 for none.
+    int selectedRecordNumber() const;
+    // Ctrl+D: the CLAIM DETAILS window of the selected claim; after a save
+    // the sections are made again.
+    void openSelectedDetails();
+    FrmClaimDetails* detailsWindow() const;
+    // The section of the tab shown.
+    FollowUpKind shownSection() const;
+    // Writes the CSV of the shown section (in the order shown) or of every
+    // section to path, owner-only.
+    FileStatus exportCsvTo(const QString& path, bool allSections) const;
+    // Whether the settings shown differ from those last read or saved.
+    bool settingsChanged() const;
+
+    // How the window asks for the export file; tests replace it.  An empty
+    // name means the user cancelled.
+    std::function<QString(QWidget* parent, const QString& suggested)> chooseExportFile;
 
     QLabel* LblTitle = nullptr;
     QLabel* LblSummary = nullptr;
@@ -57,6 +81,7 @@ class FrmFollowUp : public QWidget {
     // Where the settings shown come from, or whether Save kept them.
     QLabel* LblSettingsFile = nullptr;
     QPushButton* CmndPrint = nullptr;
+    QPushButton* CmndExport = nullptr;
     QPushButton* CmndClose = nullptr;
 
   Q_SIGNALS:
@@ -65,18 +90,28 @@ class FrmFollowUp : public QWidget {
   public Q_SLOTS:
     void onCmndPrintClicked();
     void onCmndSaveClicked();
+    void exportCsv(bool allSections);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void rebuildTabs();
     struct Section;
     QTableView* ensureView(Section* sec);
 
+    void markSettings();
+
     AppContext& context_;
     FollowUpReport report_;
+    // The settings as last read or saved: filing days, threshold, reminder.
+    int savedFiling_ = 0;
+    int savedThreshold_ = 0;
+    bool savedRemind_ = false;
+    bool asked_ = false; // the close already asked about unsaved settings
     std::vector<std::unique_ptr<Section>> sections_;
+    QPointer<FrmClaimDetails> details_;
 };
 
 // The notice of claims that are due: nullptr (and nothing shown) when the

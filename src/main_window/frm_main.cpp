@@ -9,6 +9,7 @@
 #include "ui_util/cue_controller.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_about.h"
+#include "ui_util/list_widgets.h"
 #include "ui_util/twips_controls.h"
 #include "ui_util/window_keys.h"
 
@@ -18,9 +19,10 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <utility>
 
 namespace vx {
 
@@ -39,7 +41,7 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int 
 
 // These lists are two rows high: a large desktop font is made smaller in
 // them until both rows fit.
-void keepTwoRows(QListWidget* lst) {
+void keepTwoRows(ListBox* lst) {
     QFont f = lst->font();
     const int room = lst->height() - 2 * lst->frameWidth();
     while (f.pointSizeF() > 6 && 2 * QFontMetrics(f).height() > room)
@@ -47,9 +49,9 @@ void keepTwoRows(QListWidget* lst) {
     lst->setFont(f);
 }
 
-QListWidget* listBox(QWidget* parent, const char* name, const QString& accessible, int l, int t,
-                     int w, int h) {
-    auto* lst = new QListWidget(parent);
+ListBox* listBox(QWidget* parent, const char* name, const QString& accessible, int l, int t, int w,
+                 int h) {
+    auto* lst = new ListBox(parent);
     lst->setObjectName(QString::fromLatin1(name));
     lst->setAccessibleName(accessible);
     // Provider names are kept padded to 30 characters: their blanks neither
@@ -63,7 +65,6 @@ QListWidget* listBox(QWidget* parent, const char* name, const QString& accessibl
     lst->setUniformItemSizes(true);
     placeTwips(lst, l, t, w, h);
     setBaseColours(lst, Qt::white, Qt::black);
-    accessibility::speakEntriesTrimmed(lst);
     keepTwoRows(lst);
     return lst;
 }
@@ -103,7 +104,7 @@ void FrmMain::buildControls() {
     QFont big = LblCaption[3]->font();
     big.setPointSize(22);
     big.setBold(true);
-    LblCaption[3]->setFont(big);
+    LblCaption[3]->setFont(scaledFont(big));
     LblCaption[3]->setAlignment(Qt::AlignCenter);
     LblCaption[4] =
         label(w, QStringLiteral("LblCaption4"), QStringLiteral("vers. 2.0"), 4320, 550, 975, 255);
@@ -183,10 +184,28 @@ void FrmMain::buildControls() {
             [this] { program_.requestReport(ReportKind::RecordsOfName); });
     connect(CmndProvider, &QPushButton::clicked, this,
             [this] { program_.requestReport(ReportKind::RecordsOfProvider); });
-    connect(LstRep, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { program_.onMemorizedRangeClicked(LstRep->row(item)); });
+    // The context's lists: the ranges and the providers in file order, the
+    // family members sorted; the first name and provider are selected.
+    LstRep->showList(program_.rangeNames, TextList::Order::File, false);
+    ListNames->showList(program_.familyMembers, TextList::Order::Sorted, true);
+    ListProv->showList(program_.providerNames, TextList::Order::File, true);
+    connect(LstRep, &QListView::clicked, this,
+            [this](const QModelIndex& index) { program_.onMemorizedRangeClicked(index.row()); });
+    // The date boxes show the report dates, and what is typed into them
+    // becomes the report dates.
     for (FilteredLineEdit* box : TxtDate)
-        connect(box, &QLineEdit::textChanged, &program_, &Program::onReportDatesEdited);
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            if (!showingReportDates_)
+                program_.setReportDates(TxtDate[0]->text(), TxtDate[1]->text());
+        });
+    connect(&program_, &AppContext::reportDatesChanged, this,
+            [this](const QString& start, const QString& end) {
+                showingReportDates_ = true;
+                for (auto [box, text] : {std::pair{TxtDate[0], start}, std::pair{TxtDate[1], end}})
+                    if (box->text() != text)
+                        box->setText(text);
+                showingReportDates_ = false;
+            });
 }
 
 void FrmMain::buildMenus() {

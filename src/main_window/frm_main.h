@@ -3,6 +3,8 @@
 // Its buttons and menus open every other window; it shows the sort order and
 // holds the report controls.
 
+#include "ui_util/list_widgets.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -11,7 +13,6 @@ class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QPushButton;
 
@@ -45,16 +46,16 @@ class FrmMain : public QMainWindow {
     QPushButton* CmndUpdate = nullptr;
     QLabel* LblSort = nullptr;
     QPushButton* CmndSort = nullptr;
-    QListWidget* LstRep = nullptr;
+    ListBox* LstRep = nullptr;
     std::array<FilteredLineEdit*, 2> TxtDate{};
     QFrame* Line1 = nullptr;
     QPushButton* CmndAll = nullptr;
     QPushButton* CmndPrimary = nullptr;
     QPushButton* CmndSecondary = nullptr;
     QPushButton* CmndNames = nullptr;
-    QListWidget* ListNames = nullptr;
+    ListBox* ListNames = nullptr;
     QPushButton* CmndProvider = nullptr;
-    QListWidget* ListProv = nullptr;
+    ListBox* ListProv = nullptr;
     QPushButton* CmndExit = nullptr;
     std::array<QLabel*, 11> LblCue{};
 
@@ -92,6 +93,8 @@ class FrmMain : public QMainWindow {
     void onCmndSortClicked();
 
     Program& program_;
+    // The date boxes are being set to the report dates: not an edit.
+    bool showingReportDates_ = false;
     QWidget* surface_ = nullptr;
     CueController* cues_ = nullptr;
     QLabel* surfaceText_ = nullptr;

@@ -1,5 +1,6 @@
 #include "main_window/print_setup.h"
 
+#include "context/app_context.h"
 #include "platform/gui_message_box.h"
 #include "store/page_preferences.h"
 #include "store/preferences.h"
@@ -12,7 +13,7 @@ namespace vx {
 
 PrintSession printSessionFor(const QString& dataDir) {
     PrintSession session;
-    session.page = pageSettingsFrom(loadPreferences(dataDir).preferences);
+    session.page = pageSettingsFrom(runPreferences(dataDir).load().preferences);
     const QString locale =
         paperLocaleName(qEnvironmentVariable("LC_ALL"), qEnvironmentVariable("LC_PAPER"),
                         qEnvironmentVariable("LANG"));
@@ -23,11 +24,9 @@ PrintSession printSessionFor(const QString& dataDir) {
         !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
     session.save = [dataDir](const PageSettings& page) {
         // Read again: another part of the program may have written since.
-        Preferences prefs = loadPreferences(dataDir).preferences;
-        storePageSettings(prefs, page);
-        const FileStatus st = savePreferences(dataDir, prefs);
-        if (!st)
-            showFileError(nullptr, st);
+        tellPreferencesSaved(
+            runPreferences(dataDir).update([page](Preferences& p) { storePageSettings(p, page); }),
+            nullptr);
     };
     return session;
 }

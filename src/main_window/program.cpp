@@ -16,8 +16,6 @@
 #include "ui_util/filtered_edit.h"
 #include "ui_util/window_places.h"
 
-#include <QListWidget>
-
 #include <algorithm>
 
 namespace vx {
@@ -91,11 +89,8 @@ bool Program::startUp() {
         loadDateRangeLists();
     // 8. Default report dates: 1 January of this year to today.
     const QDate today = clock::today();
-    main->TxtDate[0]->setText(
-        QStringLiteral("1/1/%1").arg(today.year() % 100, 2, 10, QLatin1Char('0')));
-    main->TxtDate[1]->setText(formatSlashDate(today));
-    report.startDate = trimRight(main->TxtDate[0]->text());
-    report.endDate = main->TxtDate[1]->text();
+    setReportDates(QStringLiteral("1/1/%1").arg(today.year() % 100, 2, 10, QLatin1Char('0')),
+                   formatSlashDate(today));
     // 9. Date order.
     setSortOrder(SortOrder::Date);
     // 10. Cue marks.
@@ -117,7 +112,11 @@ void Program::finishStartUp() {
     if (check(MakeStartupBackup(dir(), &made)) && made)
         main->mnuRestore->setEnabled(true);
     // The dated copy in "backups", kept for longer than this run.
-    check(backups::storeStartupCopy(dir(), clock::now()));
+    QString copy, keptProblem;
+    check(backups::storeStartupCopy(dir(), clock::now(), &copy, &keptProblem));
+    if (!copy.isEmpty())
+        copiesMadeThisRun_ << copy;
+    tellKeptProblem(keptProblem, main);
     // 4. - 7. for a first start: the files are written as the reads write a
     // missing file; the windows keep what they show (one made meanwhile, by
     // a change, is left as it is).

@@ -63,8 +63,7 @@ class Program : public AppContext {
     // The main window is made by startUp.  The others are made when first
     // asked for (the user opens one, or a window needs another), so that
     // start-up builds only what the first screen shows.  The new-claim
-    // window and the two lists windows are made together: they share the
-    // lists read at start-up.
+    // window and the two lists windows are made together.
     FrmMain* main = nullptr;
     FrmNewRec* newRecWindow();
     Names* namesWindow();
@@ -92,6 +91,8 @@ class Program : public AppContext {
     void openRecordsList();              // "&List": kind 1, no date check
     void requestReport(ReportKind kind); // report buttons and menu items
     void onMemorizedRangeClicked(int row);
+    // The main window's date boxes' texts become the report dates (the
+    // boxes do that themselves as they change).
     void onReportDatesEdited();
     void openMemorizedDates();
     // program_summary.cpp: the year summary of the claims as loaded now
@@ -124,9 +125,9 @@ class Program : public AppContext {
     // agrees.
     void openClaimDetails();
     void offerLoneDetails();
-    // program_claims.cpp: the lists files read for the main window, kept
-    // for the windows made later; createClaimWindows makes the new-claim
-    // window and the lists windows and fills their lists from them.
+    // program_claims.cpp: the list files read into the context's lists at
+    // start-up; createClaimWindows makes the new-claim window and the lists
+    // windows, which show those lists.
     void loadNameLists();
     void loadProviderLists();
     void createClaimWindows();
@@ -135,10 +136,13 @@ class Program : public AppContext {
     void loadDateRangeLists();
 
     // The end of both restores: the indexes rebuilt from the restored claim
-    // file under "RESTORING DATABASE" (false, with the box shown, when that
-    // fails), then "Database restored".
-    bool rebuildAfterRestore(QWidget* owner);
+    // file under "RESTORING DATABASE", then "Database restored".  When the
+    // indexes cannot be written the claims are restored all the same: the
+    // box says so and that the next start rebuilds them.
+    void rebuildAfterRestore(QWidget* owner);
     void restoredMessage();
+    // The box of a "backups.kept" that cannot be used, once a run.
+    void tellKeptProblem(const QString& problem, QWidget* owner);
 
     // Windows made on first use (see above); null until then.
     FrmNewRec* newRec_ = nullptr;
@@ -146,14 +150,13 @@ class Program : public AppContext {
     Names* providers_ = nullptr;
     FrmUpdate* update_ = nullptr;
     FrmMemDates* memDates_ = nullptr;
-    // The lists as read at start-up, until the windows that show them are
-    // made: the records in file order, and the family members sorted as
-    // the main window shows them.
-    QStringList nameRecords_, sortedNames_, providerRecords_;
-    QStringList rangeNames_;
 
     std::unique_ptr<DataDirLock> lock_;
     bool startUpFinished_ = false;
+    // The saved copies made in this run (at the start, before a restore):
+    // never deleted to make room.
+    QStringList copiesMadeThisRun_;
+    bool keptProblemTold_ = false;
     // Files a first start writes in finishStartUp (files:: names).
     std::vector<const char*> firstStartFiles_;
 };

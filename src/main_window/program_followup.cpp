@@ -32,7 +32,7 @@ void Program::openFollowUp() {
 void Program::remindFollowUp() {
     // Off unless the file says so; a damaged file is reported when the
     // window is opened, not in the way of the start-up.
-    const LoadedPreferences prefs = loadPreferences(dir());
+    const LoadedPreferences prefs = runPreferences(dir()).load();
     if (!prefs.preferences.flag(Preferences::RemindKey, false))
         return;
     showFollowUpReminder(buildFollowUp(store().claimBytes(), followUpInput(prefs.preferences)),

@@ -9,8 +9,7 @@
 #include "reports/frm_mem_dates.h"
 #include "store/list_files.h"
 #include "ui_util/filtered_edit.h"
-
-#include <QListWidget>
+#include "ui_util/list_widgets.h"
 
 namespace vx {
 
@@ -29,39 +28,24 @@ void showList(Program& p) {
 void Program::connectReportLists() {
     // The family member and provider a report of one of them is for: the
     // entries current in the main window's lists.
-    connect(main->ListNames, &QListWidget::currentItemChanged, this,
-            [this](const QListWidgetItem* item) { report.name = item ? item->text() : QString(); });
-    connect(
-        main->ListProv, &QListWidget::currentItemChanged, this,
-        [this](const QListWidgetItem* item) { report.provider = item ? item->text() : QString(); });
+    connect(main->ListNames, &ListBox::currentRowChanged, this,
+            [this](int row) { report.name = row >= 0 ? main->ListNames->text(row) : QString(); });
+    connect(main->ListProv, &ListBox::currentRowChanged, this, [this](int row) {
+        report.provider = row >= 0 ? main->ListProv->text(row) : QString();
+    });
 }
 
-// The main window's list of memorized ranges at start-up; the names are
-// kept for the memorized-dates window, made later.
+// The memorized ranges' names at start-up, for every list box of them.
 void Program::loadDateRangeLists() {
-    const FileStatus st = readDateRangeNames(dir(), rangeNames_);
-    main->LstRep->clear();
-    main->LstRep->addItems(rangeNames_);
+    QStringList names;
+    const FileStatus st = readDateRangeNames(dir(), names);
+    rangeNames.setTexts(names);
     check(st);
 }
 
 FrmMemDates* Program::memDatesWindow() {
-    if (memDates_)
-        return memDates_;
-    memDates_ = new FrmMemDates(*this, main);
-    // Nothing can have changed the ranges since start-up: they change only
-    // through this window.
-    memDates_->showNames(rangeNames_);
-    rangeNames_.clear();
-    // The main window's list of memorized ranges follows the window's.
-    connect(memDates_, &FrmMemDates::rangesLoaded, this, [this](const QStringList& rangeNames) {
-        main->LstRep->clear();
-        main->LstRep->addItems(rangeNames);
-    });
-    connect(memDates_, &FrmMemDates::rangeAdded, this,
-            [this](const QString& name) { main->LstRep->addItem(name); });
-    connect(memDates_, &FrmMemDates::rangeRemoved, this,
-            [this](int row) { delete main->LstRep->takeItem(row); });
+    if (!memDates_)
+        memDates_ = new FrmMemDates(*this, main);
     return memDates_;
 }
 
@@ -71,8 +55,8 @@ void Program::openRecordsList() {
 }
 
 void Program::requestReport(ReportKind kind) {
-    for (const FilteredLineEdit* box : main->TxtDate) {
-        if (!IsValidDate(box->text())) {
+    for (const QString& date : {reportStartText(), reportEndText()}) {
+        if (!IsValidDate(date)) {
             messageBox(main, QStringLiteral("          Please re-select date."),
                        QStringLiteral("NONEXISTENT DATE SELECTED"), Buttons::Ok, Icon::Exclamation);
             return;
@@ -88,17 +72,11 @@ void Program::onMemorizedRangeClicked(int row) {
     QList<DateRange> ranges;
     if (!check(readDateRanges(dir(), ranges), main) || row >= ranges.size())
         return;
-    const QString start = ranges[row].text(DateRange::StartDate);
-    const QString end = ranges[row].text(DateRange::EndDate);
-    main->TxtDate[0]->setText(start);
-    main->TxtDate[1]->setText(end);
-    report.startDate = trimRight(start);
-    report.endDate = end;
+    setReportDates(ranges[row].text(DateRange::StartDate), ranges[row].text(DateRange::EndDate));
 }
 
 void Program::onReportDatesEdited() {
-    report.startDate = trimRight(main->TxtDate[0]->text());
-    report.endDate = main->TxtDate[1]->text();
+    setReportDates(main->TxtDate[0]->text(), main->TxtDate[1]->text());
 }
 
 void Program::openMemorizedDates() {

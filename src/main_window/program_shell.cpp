@@ -36,15 +36,32 @@ void Program::restoreDatabase() {
         return;
     }
     // Once the claim file is back the tables must follow it.
-    if (rebuildAfterRestore(main))
-        restoredMessage();
+    rebuildAfterRestore(main);
 }
 
-bool Program::rebuildAfterRestore(QWidget* owner) {
+void Program::rebuildAfterRestore(QWidget* owner) {
     main->setSurfaceText(QStringLiteral("RESTORING DATABASE"), 1000, 5500);
     const FileStatus rebuilt = store().RebuildIndexes();
     main->setSurfaceText(QString(), 1000, 5500);
-    return check(rebuilt, owner);
+    if (rebuilt) {
+        restoredMessage();
+        return;
+    }
+    // The tables follow the restored claim file even so; an index that
+    // could not be written is missing or does not match it, and the next
+    // load rebuilds it.
+    messageBox(owner,
+               QStringLiteral("The claims were restored, but the indexes could not be written:\n"
+                              "%1\nVORANTIX rebuilds them at the next start.")
+                   .arg(rebuilt.message()),
+               QStringLiteral("FILE ERROR"), Buttons::Ok, Icon::Exclamation);
+}
+
+void Program::tellKeptProblem(const QString& problem, QWidget* owner) {
+    if (problem.isEmpty() || keptProblemTold_)
+        return;
+    keptProblemTold_ = true;
+    messageBox(owner, problem, QStringLiteral("SETTINGS FILE"), Buttons::Ok, Icon::Exclamation);
 }
 
 void Program::restoredMessage() {
@@ -89,23 +106,37 @@ void Program::restoreSavedCopy(const QString& name) {
                    Icon::Question) != Answer::Yes)
         return;
     BusyCursor busy;
-    bool claimsRestored = false;
-    const FileStatus restored = backups::restoreSavedCopy(
-        dir(), name, clock::now(), backups::copiesKept(dir()), &claimsRestored);
-    if (!claimsRestored) {
-        // The claim file and the tables are as they were; an index file that
-        // was deleted is rebuilt by the next load.
-        check(restored, owner);
+    const backups::KeptCopies kept = backups::copiesKept(dir());
+    const backups::RestoreOutcome restored =
+        backups::restoreSavedCopy(dir(), name, clock::now(), kept.count, copiesMadeThisRun_);
+    if (!restored.made.isEmpty())
+        copiesMadeThisRun_ << restored.made;
+    if (restored.keepFailed) {
+        // Nothing was put back: without a copy of the claims as they are,
+        // the restore could not be undone.
+        messageBox(owner,
+                   QStringLiteral("%1\nThe saved copy was not restored: the claims as they are "
+                                  "now could not be kept as a saved copy first.")
+                       .arg(restored.status.message()),
+                   QStringLiteral("FILE ERROR"), Buttons::Ok, Icon::Stop);
         return;
     }
-    // The details as they were go back with the claims (a copy made before
-    // the claims had details leaves those of now, paired again).
-    check(store().details().restoreFrom(backups::detailsCopyPath(dir(), name)), owner);
-    if (!rebuildAfterRestore(owner))
+    if (!restored.claimsRestored) {
+        // The claim file and the tables are as they were; an index file that
+        // was deleted is rebuilt by the next load.
+        check(restored.status, owner);
         return;
+    }
     if (savedCopies)
         savedCopies->accept();
-    restoredMessage();
+    // The details as they were go back with the claims (a copy made before
+    // the claims had details leaves those of now, paired again by the
+    // rebuild).
+    check(store().details().restoreFrom(backups::detailsCopyPath(dir(), name)), main);
+    rebuildAfterRestore(main);
+    // Deleting the oldest copies came last; the claims are back all the same.
+    check(restored.status, main);
+    tellKeptProblem(kept.problem, main);
     // The documents are not in the saved copies: those the restored details
     // name and the folder lacks are said.
     if (const QString note = restoredDocumentsNote(store().details(), dir()); !note.isEmpty())

@@ -13,8 +13,8 @@
 #include "ui_util/window_places.h"
 
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 
@@ -83,10 +83,9 @@ Names::Names(AppContext& context, Kind kind, QWidget* parent)
     CmndSelect->setObjectName(QStringLiteral("CmndSelect"));
     placeTwips(CmndSelect, Margin, SelectTop, inner, SelectHeight);
 
-    list_ = new QListWidget(this);
+    list_ = new ListBox(this);
     list_->setObjectName(QString::fromLatin1(c.listName));
     list_->setAccessibleName(QString::fromLatin1(c.listAccessible));
-    accessibility::speakEntriesTrimmed(list_);
     placeTwips(list_, Margin, ListTop, inner, c.listHeight);
 
     Text1 = new QLineEdit(this);
@@ -126,17 +125,26 @@ Names::Names(AppContext& context, Kind kind, QWidget* parent)
                  [this] { HelpViewer::instance().showPlace(this, QStringLiteral("names")); });
     // In selection mode Enter in the list takes the entry, as Select.
     setEnterButton(this, CmndSelect);
-    connect(list_, &QListWidget::itemDoubleClicked, this, &Names::onListDoubleClicked);
+    connect(list_, &QListView::doubleClicked, this, &Names::onListDoubleClicked);
+    // The names sorted, the first one selected.
+    list_->showList(names(), TextList::Order::Sorted, true);
     // Any entry becoming selected, by the program or by a click (also on the
     // entry that is selected already), enables Delete.
-    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (selectedRow(list_) >= 0)
             CmndDel->setEnabled(true);
     });
-    connect(list_, &QListWidget::itemClicked, this, [this] {
+    connect(list_, &QListView::clicked, this, [this] {
         if (selectedRow(list_) >= 0)
             CmndDel->setEnabled(true);
     });
+    // Selected when the window is made, as a click on it would.
+    if (selectedRow(list_) >= 0)
+        CmndDel->setEnabled(true);
+}
+
+TextList& Names::names() const {
+    return kind_ == Kind::FamilyMembers ? context_.familyMembers : context_.providerNames;
 }
 
 void Names::onCmndAddClicked() {
@@ -154,9 +162,9 @@ void Names::onCmndAddClicked() {
     if (!context_.check(st, this))
         return;
 
-    insertSorted(list_, typed);
-    // The other provider lists show the record as stored, blanks and all.
-    Q_EMIT nameAdded(family ? typed : fromCp1252(fixedWidth(typed, ProviderRecordSize)));
+    // A provider is listed as stored, blanks and all, as a read of the file
+    // lists it.
+    names().append(family ? typed : fromCp1252(fixedWidth(typed, ProviderRecordSize)));
     Text1->clear();
     CmndDone->setFocus();
 }
@@ -164,8 +172,7 @@ void Names::onCmndAddClicked() {
 void Names::onCmndDelClicked() {
     const int row = selectedRow(list_);
     if (row >= 0) {
-        const QString text = list_->item(row)->text();
-        QStringList remaining = listTexts(list_);
+        QStringList remaining = names().texts(TextList::Order::Sorted);
         remaining.removeAt(row);
         const FileStatus st = kind_ == Kind::FamilyMembers
                                   ? rewriteNames(context_.dir(), remaining)
@@ -174,8 +181,7 @@ void Names::onCmndDelClicked() {
         // name, and so do the lists.
         if (!context_.check(st, this))
             return;
-        delete list_->takeItem(row);
-        Q_EMIT nameRemoved(text);
+        names().removeAt(TextList::Order::Sorted, row);
     }
     if (list_->count() > 0)
         list_->setCurrentRow(0);
@@ -188,12 +194,12 @@ void Names::onCmndSelectClicked() {
     hide();
 }
 
-void Names::onListDoubleClicked(QListWidgetItem* item) {
+void Names::onListDoubleClicked(const QModelIndex& index) {
     // Only a caller in selection mode takes a name; in maintenance mode there
     // is no field to hand it to.
     if (CmndSelect->isHidden())
         return;
-    list_->setCurrentItem(item);
+    list_->setCurrentRow(index.row());
     onCmndSelectClicked();
 }
 
@@ -211,15 +217,26 @@ void Names::refillIfClosed() {
         family ? readNames(context_.dir(), texts) : readProviders(context_.dir(), texts);
     if (!context_.check(st))
         return;
-    list_->clear();
-    list_->addItems(sortedListTexts(texts));
+    // Every list of the names shows the file.  A name added here is listed
+    // as typed and read back blank-filled: when the file holds the names
+    // listed, the lists and what the other boxes select stay as they are.
+    const auto trimmed = [](QStringList l) {
+        for (QString& t : l)
+            t = trimRight(t);
+        return l;
+    };
+    if (trimmed(texts) != trimmed(names().texts()))
+        names().setTexts(texts);
+    // This window's own list starts with nothing selected.
+    list_->setCurrentRow(-1);
 }
 
 void Names::showWithHeight(int heightTwips) {
     refillIfClosed();
     resizeTwips(this, config(kind_).width, heightTwips);
+    // A picker opens beside the window whose box it fills.
     if (!isVisible())
-        placeOnScreen(this, context_);
+        placeOnScreen(this, context_, std::nullopt, false, target_);
     show();
     raise();
     activateWindow();

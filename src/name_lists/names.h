@@ -3,9 +3,8 @@
 // ("PROVIDER NAMES"): one window class in two configurations.  They keep
 // the name lists, and serve the update window as pickers.
 //
-// Every change made here is written to the list file first and then
-// announced (nameAdded, nameRemoved), so that every other list of these
-// names, connected by the wiring, holds the same names.
+// Every change made here is written to the list file first and then made to
+// the context's list of these names, which every list box of them shows.
 
 #include "ui_util/list_widgets.h"
 
@@ -14,8 +13,6 @@
 #include <QWidget>
 
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
 class QPushButton;
 
 namespace vx {
@@ -37,20 +34,13 @@ class Names : public QWidget {
     void showSelectionMode(QLineEdit* target);
 
     // The window's own list: `ListNames` or `ListProv` by kind.
-    QListWidget* list() const { return list_; }
+    ListBox* list() const { return list_; }
 
     QPushButton* CmndSelect = nullptr;
     QLineEdit* Text1 = nullptr;
     QPushButton* CmndAdd = nullptr;
     QPushButton* CmndDel = nullptr;
     QPushButton* CmndDone = nullptr;
-
-  Q_SIGNALS:
-    // A name was stored; shown is the text the other lists show (for a
-    // provider the record as stored, blanks and all).
-    void nameAdded(const QString& shown);
-    // The name with this text (trailing blanks aside) was removed.
-    void nameRemoved(const QString& text);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,7 +51,9 @@ class Names : public QWidget {
     void onCmndDelClicked();
     void onCmndSelectClicked();
     void onCmndDoneClicked();
-    void onListDoubleClicked(QListWidgetItem* item);
+    void onListDoubleClicked(const QModelIndex& index);
+    // The context's list of this window's names.
+    TextList& names() const;
 
     // After the window was closed, its list is filled from the file again.
     void refillIfClosed();
@@ -69,7 +61,7 @@ class Names : public QWidget {
 
     AppContext& context_;
     Kind kind_;
-    QListWidget* list_ = nullptr;
+    ListBox* list_ = nullptr;
     QPointer<QLineEdit> target_;
     bool closed_ = false;
 };

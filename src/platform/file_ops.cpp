@@ -36,6 +36,9 @@ int callCounter = 0;
 int failAt = 0;
 int failErrno = 0;
 bool failOnwards = false;
+int syncCounter = 0;
+int syncFailAt = 0;
+int syncErrno = 0;
 } // namespace
 
 void failCall(int n, int err, bool fromThenOn) {
@@ -45,11 +48,20 @@ void failCall(int n, int err, bool fromThenOn) {
     failOnwards = fromThenOn;
 }
 
+void failDirectorySync(int n, int err) {
+    syncCounter = 0;
+    syncFailAt = n;
+    syncErrno = err;
+}
+
 void reset() {
     callCounter = 0;
     failAt = 0;
     failErrno = 0;
     failOnwards = false;
+    syncCounter = 0;
+    syncFailAt = 0;
+    syncErrno = 0;
 }
 
 int callsMade() {
@@ -64,6 +76,12 @@ int nextCall() {
     if (callCounter == failAt || (failOnwards && callCounter > failAt))
         return failErrno;
     return 0;
+}
+
+// Counts one flush of a folder; returns the errno to fail it with, or 0.
+int nextDirectorySync() {
+    ++syncCounter;
+    return syncFailAt > 0 && syncCounter == syncFailAt ? syncErrno : 0;
 }
 } // namespace faults
 
@@ -167,12 +185,85 @@ bool sysClose(int fd, int* err) {
     return true;
 }
 
-void syncDir(const QString& path) {
+// Flushes the folder of path, so that a rename, a new file or a deleted one
+// in it is on disk; 0 when that worked, else the errno.  A file system that
+// cannot flush a folder (EINVAL) has nothing to flush.
+int syncDir(const QString& path) {
+    if (int e = faults::nextCall())
+        return e;
+    if (int e = faults::nextDirectorySync())
+        return e;
     const int fd = ::open(native(dirOf(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    if (fd < 0)
+        return errno;
+    int err = 0;
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EINVAL)
+            err = errno;
+        break;
     }
+    ::close(fd);
+    return err;
+}
+
+// A failed flush of the folder after a file was added, renamed or deleted
+// in it: the change may not be on disk, so the write failed.
+FileStatus failSync(const QString& path, int err) {
+    FileStatus st = fail(path, err);
+    st.detail = QStringLiteral("its folder could not be flushed to disk");
+    return st;
+}
+
+// The last step of replace and copy: the flushed scratch file is renamed
+// over target and the folder flushed.  Until the flush has worked, the file
+// being replaced stays reachable under a second name (the scratch name and
+// ".old"), so that a failed flush puts it back and the failure leaves target
+// as it was: a second try is then a plain repeat.  Where the file system has
+// no second names (FAT) the new file stays in place, and the failure says
+// that it may not be on disk.
+FileStatus renameIntoPlace(const QString& target, const QString& scratch) {
+    const QByteArray from = native(scratch);
+    const QByteArray to = native(target);
+    const QByteArray old = from + ".old";
+    // A file of that name left by a killed run is the old content of some
+    // earlier replace: it goes, never followed (unlink takes a link itself).
+    if (::unlink(old.constData()) != 0 && errno != ENOENT) {
+        const int e = errno;
+        ::unlink(from.constData());
+        return failScratch(target, scratch, e);
+    }
+    bool kept = ::link(to.constData(), old.constData()) == 0;
+    const bool targetWasMissing = !kept && errno == ENOENT;
+    const auto dropKept = [&] {
+        if (kept)
+            ::unlink(old.constData());
+    };
+    if (int e = faults::nextCall()) {
+        ::unlink(from.constData());
+        dropKept();
+        return fail(target, e);
+    }
+    if (::rename(from.constData(), to.constData()) != 0) {
+        const int e = errno;
+        ::unlink(from.constData());
+        dropKept();
+        return fail(target, e);
+    }
+    if (const int e = syncDir(target)) {
+        FileStatus st = failSync(target, e);
+        if (kept ? ::rename(old.constData(), to.constData()) == 0
+                 : targetWasMissing && ::unlink(to.constData()) == 0) {
+            kept = false;
+            st.detail = QStringLiteral("its folder could not be flushed to disk; the file is as "
+                                       "it was");
+        }
+        dropKept();
+        return st;
+    }
+    dropKept();
+    return FileStatus::success();
 }
 
 } // namespace
@@ -350,7 +441,8 @@ FileStatus ensureExists(const QString& path) {
         return fail(path, err);
     if (!sysClose(fd, &err))
         return fail(path, err);
-    syncDir(path);
+    if (const int e = syncDir(path))
+        return failSync(path, e);
     return FileStatus::success();
 }
 
@@ -428,17 +520,7 @@ FileStatus replace(const QString& target, const QString& scratch, QByteArrayView
         ::unlink(scratchName.constData());
         return failScratch(target, scratch, err);
     }
-    if (int e = faults::nextCall()) {
-        ::unlink(scratchName.constData());
-        return fail(target, e);
-    }
-    if (::rename(scratchName.constData(), native(target).constData()) != 0) {
-        const int e = errno;
-        ::unlink(scratchName.constData());
-        return fail(target, e);
-    }
-    syncDir(target);
-    return FileStatus::success();
+    return renameIntoPlace(target, scratch);
 }
 
 FileStatus copy(const QString& source, const QString& target, const QString& scratch) {
@@ -509,17 +591,7 @@ FileStatus copy(const QString& source, const QString& target, const QString& scr
         ::unlink(native(scratch).constData());
         return failScratch(target, scratch, err);
     }
-    if (int e = faults::nextCall()) {
-        ::unlink(native(scratch).constData());
-        return fail(target, e);
-    }
-    if (::rename(native(scratch).constData(), native(target).constData()) != 0) {
-        const int e = errno;
-        ::unlink(native(scratch).constData());
-        return fail(target, e);
-    }
-    syncDir(target);
-    return FileStatus::success();
+    return renameIntoPlace(target, scratch);
 }
 
 FileStatus copyToScratch(const QString& source, const QString& scratch, qint64 maxBytes,
@@ -629,7 +701,8 @@ FileStatus makeDir(const QString& path) {
         return fail(path, e);
     const QByteArray name = native(path);
     if (::mkdir(name.constData(), 0700) == 0) {
-        syncDir(path);
+        if (const int e = syncDir(path))
+            return failSync(path, e);
         return FileStatus::success();
     }
     const int e = errno;
@@ -642,9 +715,13 @@ FileStatus makeDir(const QString& path) {
 FileStatus remove(const QString& path) {
     if (int e = faults::nextCall())
         return fail(path, e);
-    if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
-        return fail(path, errno);
-    syncDir(path);
+    if (::unlink(native(path).constData()) != 0) {
+        if (errno != ENOENT)
+            return fail(path, errno);
+        return FileStatus::success(); // nothing changed in the folder
+    }
+    if (const int e = syncDir(path))
+        return failSync(path, e);
     return FileStatus::success();
 }
 

@@ -79,7 +79,11 @@ FileStatus truncate(const QString& path, qint64 length);
 
 // Replaces the whole content of target: the scratch file is written from
 // empty, flushed, renamed over target in one step, and the directory is
-// flushed.  On failure the target is untouched and the scratch file removed.
+// flushed.  On failure the target is untouched and the scratch file removed;
+// a failed flush of the folder after the rename is a failure too, and puts
+// the old file back (except where the file system has no hard links, FAT:
+// then the new file stays, and the failure's detail says it may not be on
+// disk).
 // Whatever has the scratch file's name beforehand (a file left by a killed
 // run, a planted link) is removed first and never written through: the
 // scratch file is created anew, and creation fails rather than follow a
@@ -97,7 +101,8 @@ FileStatus copy(const QString& source, const QString& target, const QString& scr
 // that name (a file, a link) is an error.
 FileStatus makeDir(const QString& path);
 
-// Deletes the file; a file that does not exist is not an error.
+// Deletes the file and flushes its folder; a file that does not exist is not
+// an error.
 FileStatus remove(const QString& path);
 
 // Copies source (a link is followed to the file it names) into a new scratch
@@ -125,9 +130,12 @@ void ignoreFileSizeSignal();
 // Fault injection for tests: the Nth file-system call from now on (counted
 // from 1) fails with the given errno, and with fromThenOn every later call
 // fails too.  Each system call a file operation makes (open, read, write,
-// flush, rename, unlink, stat) counts as one call.
+// flush, rename, unlink, stat, the flush of a folder) counts as one call.
 namespace faults {
 void failCall(int n, int err, bool fromThenOn = false);
+// The Nth flush of a folder from now on (after a rename, a new file or a
+// deleted one) fails with the given errno.
+void failDirectorySync(int n, int err);
 void reset();
 // Calls made since the last reset or failCall.
 int callsMade();

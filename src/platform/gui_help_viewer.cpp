@@ -3,11 +3,14 @@
 #include "platform/documents.h"
 #include "platform/file_ops.h"
 #include "platform/gui_help_text_accessible.h"
+#include "platform/gui_twips.h"
 #include "platform/gui_window_role.h"
+#include "platform/window_place.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBlock>
@@ -120,7 +124,8 @@ class HelpWindow : public QWidget {
         vx::setWindowRole(this, QAccessible::Window);
         // The help window never keeps the program alive on its own.
         setAttribute(Qt::WA_QuitOnClose, false);
-        resize(560, 480);
+        // 560 by 480 at the desktop font the layouts were drawn for.
+        resize(twipsX(8400), twipsY(7200));
 
         auto* contentsButton = new QPushButton(QStringLiteral("&Contents"), this);
         contentsButton->setObjectName(QStringLiteral("CmndContents"));
@@ -401,6 +406,36 @@ QString HelpViewer::helpFile() const {
     return lookup_ ? lookup_() : path_;
 }
 
+namespace {
+// Beside the window that asked for help, where it does not cover it, wholly
+// on that window's screen.  A help window the user has put somewhere stays
+// there while it lies on a screen.
+void placeBeside(QWidget* help, const QWidget* owner, bool fresh) {
+    const QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    PlaceRequest request;
+    request.screen = screen->availableGeometry();
+    for (const QScreen* other : QGuiApplication::screens())
+        if (other != screen)
+            request.otherScreens.append(other->availableGeometry());
+    if (owner->isVisible())
+        request.mainWindow = owner->frameGeometry();
+    // The frame the window system adds, as the owner has it.
+    const QSize frame =
+        owner->isVisible() ? owner->frameGeometry().size() - owner->size() : QSize(0, 0);
+    // No larger than the screen (a large desktop font grows it).
+    if (fresh)
+        help->resize(help->size()
+                         .boundedTo(request.screen.size() - frame)
+                         .expandedTo(help->minimumSizeHint()));
+    request.size = help->size() + frame;
+    if (!fresh)
+        request.remembered = help->pos();
+    help->move(placeWindow(request).topLeft());
+}
+} // namespace
+
 HelpWindow* HelpViewer::ensureWindow(QWidget* owner) {
     const bool fresh = !window_;
     if (fresh)
@@ -408,11 +443,8 @@ HelpWindow* HelpViewer::ensureWindow(QWidget* owner) {
     // Looked up on every opening, so that a copy put in the data
     // directory while the program runs is the one shown.
     window_->setFile(helpFile());
-    if (fresh && owner) {
-        // Beside the window that asked for help, where it does not cover it.
-        const QRect frame = owner->window()->frameGeometry();
-        window_->move(frame.topRight() + QPoint(8, 0));
-    }
+    if (owner && (fresh || !window_->isVisible()))
+        placeBeside(window_, owner->window(), fresh);
     return window_;
 }
 

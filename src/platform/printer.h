@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -54,6 +55,10 @@ class Printer {
     virtual double textWidth(const QString& text) const = 0;
     // Printable width.
     virtual double pageWidth() const = 0;
+    // How far the printable area lies from the paper's left, top, right and
+    // bottom edges, in inches (a layout that needs wider margins keeps its
+    // text further in).
+    virtual std::array<double, 4> paperMargins() const = 0;
 
     // Next page; x = y = 0.
     virtual void newPage() = 0;
@@ -79,6 +84,8 @@ class RecordingPrinter : public Printer {
 
     QList<Item> items;
     bool ended = false;
+    // Set by a test: the printable area's distance from the paper's edges.
+    std::array<double, 4> margins{0.5, 0.5, 0.5, 0.5};
     // Set by a test to make endDoc() fail with this text.
     QString failWith;
 
@@ -107,6 +114,7 @@ class RecordingPrinter : public Printer {
     void endLine() override;
     double textWidth(const QString& text) const override;
     double pageWidth() const override;
+    std::array<double, 4> paperMargins() const override { return margins; }
     void newPage() override;
     bool endDoc() override;
     QString errorText() const override { return error_; }

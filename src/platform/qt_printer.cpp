@@ -208,6 +208,13 @@ double QtPrinter::pageWidth() const {
     return unit_ == Unit::Twips ? device / devicePerTwip() : device / printer_->resolution();
 }
 
+std::array<double, 4> QtPrinter::paperMargins() const {
+    const QRectF paper = printer_->paperRect(QPrinter::Inch);
+    const QRectF page = printer_->pageRect(QPrinter::Inch);
+    return {page.left() - paper.left(), page.top() - paper.top(), paper.right() - page.right(),
+            paper.bottom() - page.bottom()};
+}
+
 void QtPrinter::newPage() {
     if (ensureBegun() && !printer_->newPage()) {
         failed_ = true;

@@ -41,6 +41,7 @@ class QtPrinter : public Printer {
     void endLine() override;
     double textWidth(const QString& text) const override;
     double pageWidth() const override;
+    std::array<double, 4> paperMargins() const override;
     void newPage() override;
     bool endDoc() override;
     QString errorText() const override { return error_; }

@@ -32,6 +32,22 @@ qint64 area(const QRect& r) {
     return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
 }
 
+// The screen the remembered place lies most on, nullopt when it lies on none.
+std::optional<QRect> screenOf(const QRect& place, const PlaceRequest& q) {
+    std::optional<QRect> best;
+    qint64 most = 0;
+    QList<QRect> screens = q.otherScreens;
+    screens.prepend(q.screen);
+    for (const QRect& s : screens) {
+        const qint64 on = area(place.intersected(s));
+        if (on > most) {
+            most = on;
+            best = s;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 QString windowPlaceKey(const QString& windowName) {
@@ -63,9 +79,12 @@ std::optional<QRect> parseWindowPlace(const QString& text) {
 }
 
 QRect placeWindow(const PlaceRequest& q) {
+    if (q.remembered) {
+        const QRect place(*q.remembered, q.size.expandedTo(QSize(1, 1)));
+        if (const std::optional<QRect> on = screenOf(place, q))
+            return ontoScreen(QRect(place.topLeft(), place.size().boundedTo(on->size())), *on);
+    }
     const QSize size = q.size.boundedTo(q.screen.size()).expandedTo(QSize(1, 1));
-    if (q.remembered)
-        return ontoScreen(QRect(*q.remembered, size), q.screen);
     if (q.firstPlace)
         return ontoScreen(QRect(*q.firstPlace, size), q.screen);
     const QRect m = q.mainWindow;

@@ -28,13 +28,14 @@ namespace {
 using controls::button;
 
 // The Windows faces of the layout, with their metric twins from
-// fonts-liberation where the Windows faces are not installed.
+// fonts-liberation where the Windows faces are not installed; their sizes
+// grow with the layout.
 QFont sansFont(double points) {
     QFont f;
     f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(points);
-    return f;
+    return scaledFont(f);
 }
 
 QFont courierFont(double points) {
@@ -43,7 +44,7 @@ QFont courierFont(double points) {
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
     f.setPointSizeF(points);
-    return f;
+    return scaledFont(f);
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h,

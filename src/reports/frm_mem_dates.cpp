@@ -12,6 +12,7 @@
 #include "ui_util/draw_frame_3d.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/key_filters.h"
+#include "ui_util/list_widgets.h"
 #include "ui_util/twips_controls.h"
 #include "ui_util/window_keys.h"
 #include "ui_util/window_places.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 
@@ -60,7 +60,7 @@ FrmMemDates::FrmMemDates(AppContext& context, QWidget* parent)
     setSurfaceColours(this, QColor(192, 192, 192), Qt::black);
     setFixedSize(twipsX(6465), twipsY(2775));
 
-    LstRep = new QListWidget(this);
+    LstRep = new ListBox(this);
     LstRep->setObjectName(QStringLiteral("LstRep"));
     LstRep->setAccessibleName(QStringLiteral("Memorized date ranges"));
     placeTwips(LstRep, 1320, 360, 1000, 1000);
@@ -114,7 +114,8 @@ FrmMemDates::FrmMemDates(AppContext& context, QWidget* parent)
     Text2->setText(QStringLiteral("1/1/%1").arg(today.year() % 100, 2, 10, QLatin1Char('0')));
     Text3->setText(formatSlashDate(today));
 
-    connect(LstRep, &QListWidget::itemClicked, this, &FrmMemDates::onLstRepClicked);
+    LstRep->showList(context_.rangeNames, TextList::Order::File, false);
+    connect(LstRep, &QListView::clicked, this, &FrmMemDates::onLstRepClicked);
     connect(CmndAdd, &QPushButton::clicked, this, &FrmMemDates::onCmndAddClicked);
     connect(CmndDel, &QPushButton::clicked, this, &FrmMemDates::onCmndDelClicked);
     connect(CmndDone, &QPushButton::clicked, this, &FrmMemDates::onCmndDoneClicked);
@@ -124,15 +125,10 @@ FrmMemDates::FrmMemDates(AppContext& context, QWidget* parent)
 bool FrmMemDates::loadLists() {
     QStringList names;
     const FileStatus st = readDateRangeNames(context_.dir(), names);
-    showNames(names);
-    Q_EMIT rangesLoaded(names);
-    return context_.check(st, this);
-}
-
-void FrmMemDates::showNames(const QStringList& names) {
-    LstRep->clear();
-    LstRep->addItems(names);
+    context_.rangeNames.setTexts(names);
+    LstRep->setCurrentRow(-1);
     CmndDel->setEnabled(false);
+    return context_.check(st, this);
 }
 
 void FrmMemDates::showWindow() {
@@ -148,8 +144,8 @@ void FrmMemDates::showWindow() {
     activateWindow();
 }
 
-void FrmMemDates::onLstRepClicked(QListWidgetItem* item) {
-    const int i = LstRep->row(item);
+void FrmMemDates::onLstRepClicked(const QModelIndex& index) {
+    const int i = index.row();
     if (i < 0)
         return;
     QList<DateRange> ranges;
@@ -162,7 +158,7 @@ void FrmMemDates::onLstRepClicked(QListWidgetItem* item) {
     }
     Text2->setText(ranges[i].text(DateRange::StartDate));
     Text3->setText(ranges[i].text(DateRange::EndDate));
-    if (!LstRep->selectedItems().isEmpty())
+    if (selectedRow(LstRep) >= 0)
         CmndDel->setEnabled(true);
 }
 
@@ -183,19 +179,17 @@ void FrmMemDates::onCmndAddClicked() {
     range.setText(DateRange::EndDate, Text3->text());
     if (!context_.check(AppendDateRange(context_.dir(), range), this))
         return;
-    LstRep->addItem(name);
-    Q_EMIT rangeAdded(name);
+    context_.rangeNames.append(name);
     Text1->clear();
     CmndDone->setFocus();
 }
 
 void FrmMemDates::onCmndDelClicked() {
-    const QList<QListWidgetItem*> selected = LstRep->selectedItems();
-    if (selected.isEmpty()) {
+    const int i = selectedRow(LstRep);
+    if (i < 0) {
         CmndDel->setEnabled(false);
         return;
     }
-    const int i = LstRep->row(selected.first());
     QList<DateRange> ranges;
     if (!context_.check(readDateRanges(context_.dir(), ranges), this)) {
         CmndDel->setEnabled(false);
@@ -204,7 +198,7 @@ void FrmMemDates::onCmndDelClicked() {
     // Entry i must be record i + 1; when the file no longer matches the
     // lists they are filled from it again and nothing is deleted.
     if (ranges.size() != LstRep->count() ||
-        trimRight(ranges[i].text(DateRange::Name)) != trimRight(selected.first()->text())) {
+        trimRight(ranges[i].text(DateRange::Name)) != trimRight(LstRep->text(i))) {
         loadLists();
         return;
     }
@@ -213,8 +207,7 @@ void FrmMemDates::onCmndDelClicked() {
     // and both lists as they were.
     ranges.removeAt(i);
     if (context_.check(rewriteDateRanges(context_.dir(), ranges), this)) {
-        delete LstRep->takeItem(i);
-        Q_EMIT rangeRemoved(i);
+        context_.rangeNames.removeAt(TextList::Order::File, i);
     }
     LstRep->clearSelection();
     CmndDel->setEnabled(false);

@@ -1,9 +1,11 @@
 #pragma once
 // The memorized report date ranges window ("SET UP MEMORIZED DATES"):
 // ranges are added and deleted here; their names are listed here, in the
-// order of "report.lst", entry i being record i + 1.  Every change is
-// announced (rangesLoaded, rangeAdded, rangeRemoved) for the other list of
-// the names, the main window's, which the wiring keeps in step.
+// order of "report.lst", entry i being record i + 1.  Every change is made
+// to the file and then to the context's list of the names, which the main
+// window's list shows too.
+
+#include "ui_util/list_widgets.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -11,8 +13,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QModelIndex;
 class QPushButton;
 
 namespace vx {
@@ -25,17 +26,15 @@ class FrmMemDates : public QWidget {
   public:
     explicit FrmMemDates(AppContext& context, QWidget* parent = nullptr);
 
-    // Fills this window's list from "report.lst", record for record, and
-    // announces the names (none when the file cannot be read).  False after a file error (shown).
+    // Fills the lists of the names from "report.lst", record for record
+    // (none when the file cannot be read); nothing is selected in this
+    // window's.  False after a file error (shown).
     bool loadLists();
-    // Fills this window's list with names read by someone else (the
-    // program's start-up), announcing nothing.
-    void showNames(const QStringList& names);
     // The menu item: shows the window as it was left, refilled from the file
     // when it was closed (not hidden) since it was last shown.
     void showWindow();
 
-    QListWidget* LstRep = nullptr;
+    ListBox* LstRep = nullptr;
     QGroupBox* Frame1 = nullptr;
     FilteredLineEdit* Text2 = nullptr;
     QLabel* Label1 = nullptr;
@@ -45,13 +44,8 @@ class FrmMemDates : public QWidget {
     QPushButton* CmndDel = nullptr;
     QPushButton* CmndDone = nullptr;
 
-  Q_SIGNALS:
-    void rangesLoaded(const QStringList& names);
-    void rangeAdded(const QString& name);
-    void rangeRemoved(int row);
-
   public Q_SLOTS:
-    void onLstRepClicked(QListWidgetItem* item);
+    void onLstRepClicked(const QModelIndex& index);
     void onCmndAddClicked();
     void onCmndDelClicked();
     void onCmndDoneClicked();

@@ -179,67 +179,7 @@ int reportHelpTopic(ReportKind kind) {
 }
 
 QString reportHeading(ReportKind kind, SortOrder order) {
-    if (kind == ReportKind::RecordsList) {
-        switch (order) {
-        case SortOrder::Date:
-            return QStringLiteral("          #                DATE                NAME            "
-                                  "           PROVIDER ");
-        case SortOrder::Name:
-            return QStringLiteral("          #            NAME                       DATE        "
-                                  "            PROVIDER ");
-        case SortOrder::Provider:
-            return QStringLiteral("           #              PROVIDER                            "
-                                  "                  DATE               NAME     ");
-        default:
-            return QStringLiteral("           #               DATE                NAME           "
-                                  "         PROVIDER ");
-        }
-    }
-    if (kind == ReportKind::AllRecords || kind == ReportKind::UnpaidPrimary ||
-        kind == ReportKind::UnpaidSecondary) {
-        switch (order) {
-        case SortOrder::Date:
-            if (kind == ReportKind::AllRecords)
-                return QStringLiteral("       DATE            NAME                    PROVIDER    "
-                                      "                                             BILL      "
-                                      "NETCOST");
-            return QStringLiteral("      DATE             NAME                    PROVIDER        "
-                                  "                                         BILL      NETCOST");
-        case SortOrder::Name:
-            return QStringLiteral("   NAME                   DATE                  PROVIDER       "
-                                  "                                         BILL      NETCOST");
-        case SortOrder::Provider:
-            return QStringLiteral("         PROVIDER                                       DATE   "
-                                  "         NAME                              BILL      NETCOST");
-        default:
-            return QStringLiteral("         NUMBER            DATE                  NAME          "
-                                  "                                            BILL      NETCOST");
-        }
-    }
-    if (kind == ReportKind::RecordsOfName) {
-        switch (order) {
-        case SortOrder::Provider:
-            return QStringLiteral("        PROVIDER                              DATE             "
-                                  "       PAID     PRIM AMT      SEC AMT     NET COST");
-        case SortOrder::Record:
-            return QStringLiteral("NUM        DATE                PROVIDER                        "
-                                  "   PAID     PRIM AMT      SEC AMT     NET COST");
-        default:
-            return QStringLiteral("     DATE                PROVIDER                              "
-                                  "       PAID     PRIM AMT      SEC AMT     NET COST");
-        }
-    }
-    switch (order) {
-    case SortOrder::Name:
-        return QStringLiteral("            NAME                       DATE                        "
-                              "     PAID     PRIM AMT      SEC AMT     NET COST");
-    case SortOrder::Record:
-        return QStringLiteral("     NUM          DATE             NAME                            "
-                              "  PAID     PRIM AMT      SEC AMT     NET COST");
-    default:
-        return QStringLiteral("            DATE                NAME                               "
-                              "      PAID     PRIM AMT      SEC AMT     NET COST");
-    }
+    return headingLine(reportLayout(kind, order));
 }
 
 // ---- screen text ----
@@ -248,115 +188,26 @@ namespace {
 
 const QLatin1StringView CrLf("\r\n");
 
-// Appends the text of claim bytes, decoded from Windows-1252.  Claim text is
-// nearly always plain ASCII, which is copied without a detour.
-void appendBytes(QString& out, QByteArrayView bytes) {
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b < 0xA0) {
-            out += fromCp1252(bytes);
-            return;
-        }
-    }
-    out += QLatin1StringView(bytes.data(), bytes.size());
-}
-
-void appendField(QString& out, const ClaimRecord& c, TextField f, int width = -1) {
-    appendBytes(out, QByteArrayView(c.data() + f.offset, width < 0 ? f.width : width));
-}
-
-void blanks(QString& out, int n) {
-    static const QString many(64, QLatin1Char(' '));
-    out += QStringView(many).left(n);
-}
-
-} // namespace
-
-// Written straight into the text: a report of every claim formats a hundred
-// thousand amounts.
-void appendAmount(QString& out, Money m, int width) {
-    const quint64 mag = m < 0 ? quint64(0) - quint64(m) : quint64(m);
-    const quint64 cents = mag / 100 + (mag % 100 >= 50 ? 1 : 0);
-    char buf[32];
-    int pos = 32;
-    buf[--pos] = char('0' + cents % 10);
-    buf[--pos] = char('0' + (cents / 10) % 10);
-    buf[--pos] = '.';
-    for (quint64 whole = cents / 100; whole != 0; whole /= 10)
-        buf[--pos] = char('0' + whole % 10);
-    if (m < 0 && cents != 0)
-        buf[--pos] = '-';
-    const int len = 32 - pos;
-    if (len < width)
-        blanks(out, width - len);
-    out += QLatin1StringView(buf + pos, len);
-}
-
-namespace {
-
-void appendR8(QString& out, Money m) {
-    appendAmount(out, m, 8);
-}
-
 void appendR9(QString& out, Money m) {
     appendAmount(out, m, 9);
-}
-
-void appendRecordNumber(QString& out, int n) {
-    if (n >= 0 && n < 1000) {
-        const char digits[3] = {char('0' + n / 100), char('0' + (n / 10) % 10), char('0' + n % 10)};
-        out += QLatin1StringView(digits, 3);
-        return;
-    }
-    out += FormatRecordNumber(n);
 }
 
 class ScreenWriter {
   public:
     ScreenWriter(ReportKind kind, SortOrder order, QString& out)
-        : kind_(kind), order_(order), out_(out) {}
+        : layout_(reportLayout(kind, order)), kind_(kind), out_(out) {}
 
     void recordLine(const ClaimRecord& c) {
-        blanks(out_, 4);
-        appendRecordNumber(out_, c.recordNumber());
-        blanks(out_, 4);
-        switch (order_) {
-        case SortOrder::Name:
-            appendField(out_, c, ClaimRecord::Name);
-            blanks(out_, 4);
-            appendField(out_, c, ClaimRecord::ClaimDate);
-            blanks(out_, 4);
-            appendField(out_, c, ClaimRecord::Provider);
-            break;
-        case SortOrder::Provider:
-            appendField(out_, c, ClaimRecord::Provider);
-            blanks(out_, 4);
-            appendField(out_, c, ClaimRecord::ClaimDate);
-            blanks(out_, 4);
-            appendField(out_, c, ClaimRecord::Name);
-            break;
-        default:
-            appendField(out_, c, ClaimRecord::ClaimDate);
-            blanks(out_, 4);
-            appendField(out_, c, ClaimRecord::Name);
-            blanks(out_, 4);
-            appendField(out_, c, ClaimRecord::Provider);
-            break;
-        }
+        appendColumnRow(out_, layout_, c, 0);
         out_ += CrLf;
     }
 
     void reportEntry(const ClaimRecord& c, Money net) {
-        if (kind_ == ReportKind::RecordsOfName)
-            nameLine(c, net);
-        else if (kind_ == ReportKind::RecordsOfProvider)
-            providerLine(c, net);
-        else
-            billLine(c, net);
+        appendColumnRow(out_, layout_, c, net);
         out_ += CrLf;
-        blanks(out_, kind_ == ReportKind::RecordsOfProvider && order_ == SortOrder::Name ? 7 : 5);
+        appendBlanks(out_, layout_.noteAt);
         out_ += QLatin1StringView("Note:  ");
-        appendField(out_, c, ClaimRecord::Notes, 60);
+        appendColumnValue(out_, c, net, ReportField::Notes, NoteWidth);
         out_ += CrLf;
         out_ += CrLf;
     }
@@ -372,130 +223,21 @@ class ScreenWriter {
             out_ += CrLf;
             return;
         }
-        blanks(out_, 55);
+        appendBlanks(out_, 55);
         out_ += QLatin1StringView("---------  --------");
         out_ += CrLf;
-        blanks(out_, 45);
+        appendBlanks(out_, 45);
         out_ += QLatin1StringView("TOTALS");
-        blanks(out_, 4);
+        appendBlanks(out_, 4);
         appendR9(out_, billed);
-        blanks(out_, 1);
+        appendBlanks(out_, 1);
         appendR9(out_, cost);
         out_ += CrLf;
     }
 
   private:
-    // Kinds 2..4: BILL and NET COST.
-    void billLine(const ClaimRecord& c, Money net) {
-        switch (order_) {
-        case SortOrder::Name:
-            appendField(out_, c, ClaimRecord::Name);
-            blanks(out_, 2);
-            appendField(out_, c, ClaimRecord::ClaimDate);
-            blanks(out_, 2);
-            appendField(out_, c, ClaimRecord::Provider);
-            blanks(out_, 6);
-            break;
-        case SortOrder::Provider:
-            appendField(out_, c, ClaimRecord::Provider);
-            blanks(out_, 2);
-            appendField(out_, c, ClaimRecord::ClaimDate);
-            blanks(out_, 2);
-            appendField(out_, c, ClaimRecord::Name);
-            blanks(out_, 6);
-            break;
-        case SortOrder::Record:
-            blanks(out_, 5);
-            appendRecordNumber(out_, c.recordNumber());
-            blanks(out_, 5);
-            appendField(out_, c, ClaimRecord::ClaimDate);
-            blanks(out_, 5);
-            appendField(out_, c, ClaimRecord::Name);
-            blanks(out_, 18);
-            break;
-        default:
-            appendField(out_, c, ClaimRecord::ClaimDate);
-            blanks(out_, 2);
-            appendField(out_, c, ClaimRecord::Name);
-            blanks(out_, 2);
-            appendField(out_, c, ClaimRecord::Provider);
-            blanks(out_, 6);
-            break;
-        }
-        appendR8(out_, c.money(ClaimRecord::Cost));
-        blanks(out_, 2);
-        appendR8(out_, net);
-    }
-
-    void amounts(const ClaimRecord& c, Money net) {
-        appendR8(out_, c.money(ClaimRecord::Paid));
-        blanks(out_, 2);
-        appendR8(out_, c.money(ClaimRecord::PrimaryAmount));
-        blanks(out_, 2);
-        appendR8(out_, c.money(ClaimRecord::SecondaryAmount));
-        blanks(out_, 2);
-        appendR8(out_, net);
-    }
-
-    // Kind 5: one family member (never in name order).
-    void nameLine(const ClaimRecord& c, Money net) {
-        switch (order_) {
-        case SortOrder::Provider:
-            appendField(out_, c, ClaimRecord::Provider, 22);
-            blanks(out_, 2);
-            appendField(out_, c, ClaimRecord::ClaimDate);
-            blanks(out_, 2);
-            break;
-        case SortOrder::Record:
-            appendRecordNumber(out_, c.recordNumber());
-            blanks(out_, 2);
-            appendField(out_, c, ClaimRecord::ClaimDate);
-            blanks(out_, 2);
-            appendField(out_, c, ClaimRecord::Provider, 17);
-            blanks(out_, 2);
-            break;
-        default:
-            appendField(out_, c, ClaimRecord::ClaimDate);
-            blanks(out_, 2);
-            appendField(out_, c, ClaimRecord::Provider, 22);
-            blanks(out_, 2);
-            break;
-        }
-        amounts(c, net);
-    }
-
-    // Kind 6: one provider (never in provider order).
-    void providerLine(const ClaimRecord& c, Money net) {
-        switch (order_) {
-        case SortOrder::Name:
-            blanks(out_, 5);
-            appendField(out_, c, ClaimRecord::Name);
-            blanks(out_, 3);
-            appendField(out_, c, ClaimRecord::ClaimDate);
-            blanks(out_, 8);
-            break;
-        case SortOrder::Record:
-            blanks(out_, 2);
-            appendRecordNumber(out_, c.recordNumber());
-            blanks(out_, 3);
-            appendField(out_, c, ClaimRecord::ClaimDate);
-            blanks(out_, 3);
-            appendField(out_, c, ClaimRecord::Name);
-            blanks(out_, 5);
-            break;
-        default:
-            blanks(out_, 3);
-            appendField(out_, c, ClaimRecord::ClaimDate);
-            blanks(out_, 4);
-            appendField(out_, c, ClaimRecord::Name);
-            blanks(out_, 9);
-            break;
-        }
-        amounts(c, net);
-    }
-
+    const ReportLayout& layout_;
     ReportKind kind_;
-    SortOrder order_;
     QString& out_;
 };
 

@@ -10,6 +10,7 @@
 // for the sort order it is built in.
 
 #include "platform/file_ops.h"
+#include "reports/report_columns.h"
 #include "store/claim_store.h"
 #include "store/records.h"
 #include "store/report_input.h"
@@ -55,10 +56,6 @@ SortOrder effectiveSortOrder(ReportKind kind, SortOrder sortOrder, bool* switche
 
 // Paid - PrimaryAmount - SecondaryAmount, exact.
 Money NetAmount(const ClaimRecord& claim);
-
-// Appends FormatAmount(m) right-aligned with blanks to width (R8: 8, R9: 9);
-// a longer text is kept whole.
-void appendAmount(QString& out, Money m, int width);
 
 // Whether claims belong to a report.  The dates are read once, by the one
 // date rule; a claim date that names no calendar day is in no date-range

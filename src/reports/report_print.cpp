@@ -24,171 +24,22 @@ void printCells(Printer& p, std::initializer_list<Cell> cells) {
     p.endLine();
 }
 
-void printHeading(Printer& p, ReportKind kind, SortOrder order) {
-    if (kind == ReportKind::RecordsOfName) {
-        switch (order) {
-        case SortOrder::Provider:
-            printCells(p, {{8, QStringLiteral("PROVIDER")},
-                           {35, QStringLiteral("DATE")},
-                           {48, QStringLiteral("PAID")},
-                           {56, QStringLiteral("PRIM AMT")},
-                           {69, QStringLiteral("SEC AMT")},
-                           {80, QStringLiteral("NET COST")}});
-            return;
-        case SortOrder::Record:
-            printCells(p, {{1, QStringLiteral("NUM")},
-                           {10, QStringLiteral("DATE")},
-                           {28, QStringLiteral("PROVIDER")},
-                           {48, QStringLiteral("PAID")},
-                           {56, QStringLiteral("PRIM AMT")},
-                           {69, QStringLiteral("SEC AMT")},
-                           {80, QStringLiteral("NET COST")}});
-            return;
-        default:
-            printCells(p, {{8, QStringLiteral("DATE")},
-                           {25, QStringLiteral("PROVIDER")},
-                           {48, QStringLiteral("PAID")},
-                           {56, QStringLiteral("PRIM AMT")},
-                           {69, QStringLiteral("SEC AMT")},
-                           {80, QStringLiteral("NET COST")}});
-            return;
-        }
+void printHeading(Printer& p, const ReportLayout& layout) {
+    for (const ReportColumn& c : layout.columns) {
+        p.tab(c.printHeadingAt);
+        p.print(QString::fromLatin1(c.printedHeading()));
     }
-    if (kind == ReportKind::RecordsOfProvider) {
-        switch (order) {
-        case SortOrder::Name:
-            printCells(p, {{11, QStringLiteral("NAME")},
-                           {31, QStringLiteral("DATE")},
-                           {48, QStringLiteral("PAID")},
-                           {56, QStringLiteral("PRIM AMT")},
-                           {69, QStringLiteral("SEC AMT")},
-                           {80, QStringLiteral("NET COST")}});
-            return;
-        case SortOrder::Record:
-            printCells(p, {{5, QStringLiteral("NUM")},
-                           {16, QStringLiteral("DATE")},
-                           {32, QStringLiteral("NAME")},
-                           {48, QStringLiteral("PAID")},
-                           {56, QStringLiteral("PRIM AMT")},
-                           {69, QStringLiteral("SEC AMT")},
-                           {80, QStringLiteral("NET COST")}});
-            return;
-        default:
-            printCells(p, {{11, QStringLiteral("DATE")},
-                           {25, QStringLiteral("NAME")},
-                           {48, QStringLiteral("PAID")},
-                           {56, QStringLiteral("PRIM AMT")},
-                           {69, QStringLiteral("SEC AMT")},
-                           {80, QStringLiteral("NET COST")}});
-            return;
-        }
-    }
-    switch (order) {
-    case SortOrder::Name:
-        printCells(p, {{8, QStringLiteral("NAME")},
-                       {23, QStringLiteral("DATE")},
-                       {40, QStringLiteral("PROVIDER")},
-                       {72, QStringLiteral("BILL")},
-                       {79, QStringLiteral("NET COST")}});
-        return;
-    case SortOrder::Provider:
-        printCells(p, {{15, QStringLiteral("PROVIDER")},
-                       {43, QStringLiteral("DATE")},
-                       {56, QStringLiteral("NAME")},
-                       {72, QStringLiteral("BILL")},
-                       {79, QStringLiteral("NET COST")}});
-        return;
-    case SortOrder::Record:
-        printCells(p, {{11, QStringLiteral("NUMBER")},
-                       {30, QStringLiteral("DATE")},
-                       {50, QStringLiteral("NAME")},
-                       {72, QStringLiteral("BILL")},
-                       {79, QStringLiteral("NET COST")}});
-        return;
-    default:
-        printCells(p, {{10, QStringLiteral("DATE")},
-                       {23, QStringLiteral("NAME")},
-                       {40, QStringLiteral("PROVIDER")},
-                       {72, QStringLiteral("BILL")},
-                       {79, QStringLiteral("NET COST")}});
-        return;
-    }
+    p.endLine();
 }
 
-void printClaim(Printer& p, ReportKind kind, SortOrder order, const ClaimRecord& c, Money net) {
-    const QString date = c.text(ClaimRecord::ClaimDate);
-    const QString name = c.text(ClaimRecord::Name);
-    const QString provider = c.text(ClaimRecord::Provider);
-    const QString num = FormatRecordNumber(c.recordNumber());
-    const QString cost = R8(c.money(ClaimRecord::Cost));
-    const QString netText = R8(net);
-    if (kind == ReportKind::RecordsOfName || kind == ReportKind::RecordsOfProvider) {
-        const QString paid = R8(c.money(ClaimRecord::Paid));
-        const QString prim = R8(c.money(ClaimRecord::PrimaryAmount));
-        const QString sec = R8(c.money(ClaimRecord::SecondaryAmount));
-        if (kind == ReportKind::RecordsOfName) {
-            switch (order) {
-            case SortOrder::Provider:
-                printCells(p, {{5, provider.left(22)},
-                               {32, date},
-                               {44, paid},
-                               {56, prim},
-                               {68, sec},
-                               {80, netText}});
-                return;
-            case SortOrder::Record:
-                printCells(p, {{1, num},
-                               {6, date},
-                               {18, provider},
-                               {44, paid},
-                               {56, prim},
-                               {68, sec},
-                               {80, netText}});
-                return;
-            default:
-                printCells(p, {{5, date},
-                               {18, provider.left(22)},
-                               {44, paid},
-                               {56, prim},
-                               {68, sec},
-                               {80, netText}});
-                return;
-            }
-        }
-        switch (order) {
-        case SortOrder::Name:
-            printCells(p,
-                       {{10, name}, {28, date}, {44, paid}, {56, prim}, {68, sec}, {80, netText}});
-            return;
-        case SortOrder::Record:
-            printCells(p, {{5, num},
-                           {14, date},
-                           {31, name},
-                           {44, paid},
-                           {56, prim},
-                           {68, sec},
-                           {80, netText}});
-            return;
-        default:
-            printCells(p,
-                       {{8, date}, {24, name}, {44, paid}, {56, prim}, {68, sec}, {80, netText}});
-            return;
-        }
+void printClaim(Printer& p, const ReportLayout& layout, const ClaimRecord& c, Money net) {
+    for (const ReportColumn& col : layout.columns) {
+        QString value;
+        appendColumnValue(value, c, net, col.field, col.printedWidth());
+        p.tab(col.printAt);
+        p.print(value);
     }
-    switch (order) {
-    case SortOrder::Name:
-        printCells(p, {{7, name}, {20, date}, {35, provider}, {68, cost}, {79, netText}});
-        return;
-    case SortOrder::Provider:
-        printCells(p, {{7, provider}, {40, date}, {55, name}, {68, cost}, {79, netText}});
-        return;
-    case SortOrder::Record:
-        printCells(p, {{12, num}, {27, date}, {49, name}, {68, cost}, {79, netText}});
-        return;
-    default:
-        printCells(p, {{7, date}, {22, name}, {35, provider}, {68, cost}, {79, netText}});
-        return;
-    }
+    p.endLine();
 }
 
 } // namespace
@@ -196,7 +47,7 @@ void printClaim(Printer& p, ReportKind kind, SortOrder order, const ClaimRecord&
 bool printReport(Printer& p, const ReportInput& in, const ReportRowSet& rows, const QString& title,
                  PrintSummary* summary) {
     const ReportKind kind = in.kind;
-    const SortOrder order = rows.sortOrder;
+    const ReportLayout& layout = reportLayout(kind, rows.sortOrder);
     const QString savedFont = p.fontName();
     int page = 1;
     p.setUnit(Printer::Unit::Twips);
@@ -218,7 +69,7 @@ bool printReport(Printer& p, const ReportInput& in, const ReportRowSet& rows, co
     p.print(shownTitle);
     p.endLine();
     p.endLine();
-    printHeading(p, kind, order);
+    printHeading(p, layout);
     p.endLine();
 
     const ReportSelection selection(in);
@@ -228,9 +79,11 @@ bool printReport(Printer& p, const ReportInput& in, const ReportRowSet& rows, co
             billed = Money(quint64(billed) + quint64(c->money(ClaimRecord::Cost)));
             cost = Money(quint64(cost) + quint64(net));
             ++count;
-            printClaim(p, kind, order, *c, net);
-            p.tab(12);
-            p.print(QStringLiteral("Note:  ") + c->text(ClaimRecord::Notes).left(60));
+            printClaim(p, layout, *c, net);
+            QString note = QStringLiteral("Note:  ");
+            appendColumnValue(note, *c, net, ReportField::Notes, NoteWidth);
+            p.tab(PrintNoteAt);
+            p.print(note);
             p.endLine();
             p.endLine();
             bodyLines += 3;
@@ -245,7 +98,7 @@ bool printReport(Printer& p, const ReportInput& in, const ReportRowSet& rows, co
             p.print(QStringLiteral("Page No. ") + QString::number(page));
             p.endLine();
             p.setCurrentY(1100);
-            printHeading(p, kind, order);
+            printHeading(p, layout);
             p.setCurrentY(1650);
             bodyLines = 0;
         }

@@ -40,7 +40,12 @@ FileStatus restoreClaimFile(const QString& dir, bool* claimsRestored) {
     }
     FileStatus st = fileops::copy(at(dir, files::Backup), at(dir, files::Claims),
                                   at(dir, files::RestoreScratch));
-    if (st && claimsRestored)
+    bool same = bool(st);
+    // A copy in place whose folder's flush failed has restored the claims
+    // all the same.
+    if (!st && !fileops::sameContent(at(dir, files::Backup), at(dir, files::Claims), same))
+        same = false;
+    if (same && claimsRestored)
         *claimsRestored = true;
     return st;
 }

@@ -227,7 +227,11 @@ FileStatus ClaimStore::openDetails(bool* repaired) {
         return st;
     }
     bytes.truncate(qsizetype(qMin(count, MaxClaims)) * ClaimSize);
-    return details_->verify(bytes, repaired);
+    FileStatus st = details_->verify(bytes, repaired);
+    // The tables' snapshot, when it is the claim file, is in step too.
+    if (st && claims_ == bytes)
+        details_->keepPairedSnapshot(claims_);
+    return st;
 }
 
 FileStatus ClaimStore::readDetails(int n, ClaimDetails& out) {

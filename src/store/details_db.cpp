@@ -132,6 +132,8 @@ const char* const Migrations[] = {
     "  entry_date TEXT NOT NULL,"
     "  text TEXT NOT NULL);"
     "CREATE INDEX log_entry_by_claim ON log_entry(claim);"
+    // The follow-up reads the claims of a few statuses.
+    "CREATE INDEX insurer_status_by_status ON insurer_status(status, claim, insurer, eob_date);"
     "CREATE TABLE insurer_profile("
     "  insurer INTEGER PRIMARY KEY CHECK(insurer IN (0, 1)),"
     "  name TEXT NOT NULL,"
@@ -168,6 +170,17 @@ int tablesOfVersion(int version) {
             ++n;
     return n;
 }
+// The columns each table must have (a later version may add more).
+const char* const Columns[][8] = {
+    {"id", "fingerprint", "previous_fingerprint"},
+    {"id", "claim_count", "identities", "hashes"},
+    {"claim", "insurer", "status", "claim_number", "eob_date", "denial_reason"},
+    {"claim", "paid_date", "method", "amount"},
+    {"id", "claim", "entry_date", "text"},
+    {"insurer", "name", "filing_days", "appeal_days"},
+    {"claim", "hash", "ext", "kind", "file_name", "added", "size", "seq"},
+};
+static_assert(std::size(Columns) == std::size(Tables));
 
 QString isoText(const QDate& d) {
     return d.isValid() ? d.toString(Qt::ISODate) : QString();
@@ -214,6 +227,22 @@ class Stmt {
     QDate date(int c) const {
         return isNull(c) ? QDate() : QDate::fromString(text(c), Qt::ISODate);
     }
+    // "yyyy-MM-dd" read straight from the bytes; anything else is no date.
+    QDate isoDate(int c) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
+        if (!p || sqlite3_column_bytes(s_, c) != 10 || p[4] != '-' || p[7] != '-')
+            return QDate();
+        int v[3] = {0, 0, 0};
+        const int from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+        for (int f = 0; f < 3; ++f)
+            for (int k = 0; k < len[f]; ++k) {
+                const char ch = p[from[f] + k];
+                if (ch < '0' || ch > '9')
+                    return QDate();
+                v[f] = v[f] * 10 + (ch - '0');
+            }
+        return QDate(v[0], v[1], v[2]);
+    }
 
   private:
     sqlite3_stmt* s_ = nullptr;
@@ -259,6 +288,8 @@ void DetailsDb::close() {
     identities_.clear();
     hashes_.clear();
     pairedInMemory_.clear();
+    pairedSnapshot_ = QByteArray();
+    followUpStatuses_.reset();
     verified_ = false;
 }
 
@@ -284,6 +315,8 @@ bool DetailsDb::exec(const char* sql) {
 }
 
 bool DetailsDb::begin() {
+    // Whatever the change, the statuses kept are read again after it.
+    followUpStatuses_.reset();
     return exec("BEGIN IMMEDIATE");
 }
 
@@ -362,6 +395,8 @@ FileStatus DetailsDb::open() {
             return damaged(QStringLiteral("not a details file"));
         if (version > 0 && ours != tablesOfVersion(qMin(version, SchemaVersion)))
             return damaged(QStringLiteral("tables are missing"));
+        if (version > 0 && !hasColumns())
+            return damaged(QStringLiteral("columns are missing"));
         if (version < SchemaVersion) {
             if (readOnly)
                 return damaged(QStringLiteral("an older file that cannot be brought forward here"));
@@ -395,8 +430,31 @@ bool DetailsDb::exec(const QByteArray& sql) {
     return exec(sql.constData());
 }
 
+bool DetailsDb::hasColumns() {
+    for (size_t t = 0; t < std::size(Tables); ++t) {
+        QStringList found;
+        Stmt s(db_, "SELECT name FROM pragma_table_info(?)");
+        s.bind(1, QString::fromLatin1(Tables[t].name));
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW)
+            found << s.text(0);
+        if (rc != SQLITE_DONE)
+            return false;
+        // A table of a later version than the file's is made by its
+        // migration (the tables of the file's own version are there).
+        if (found.isEmpty() && Tables[t].version > 1)
+            continue;
+        for (const char* c : Columns[t])
+            if (c && !found.contains(QLatin1String(c)))
+                return false;
+    }
+    return true;
+}
+
 FileStatus DetailsDb::loadPairing(bool& found) {
     found = false;
+    pairedSnapshot_ = QByteArray();
+    followUpStatuses_.reset();
     Stmt s(db_, "SELECT claim_count, identities, hashes FROM pairing WHERE id = 1");
     const int rc = s.step();
     if (rc == SQLITE_DONE)
@@ -419,6 +477,8 @@ FileStatus DetailsDb::loadPairing(bool& found) {
 }
 
 FileStatus DetailsDb::storePairing() {
+    pairedSnapshot_ = QByteArray();
+    followUpStatuses_.reset();
     Stmt s(db_, "UPDATE pairing SET claim_count = ?, identities = ?, hashes = ? WHERE id = 1");
     s.bind(1, qint64(identities_.size()));
     s.bindBlob(2, packInts(identities_));
@@ -917,27 +977,78 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
     return FileStatus::success();
 }
 
-FileStatus DetailsDb::readStatuses(int claimCount, std::vector<PositionStatus>& out) {
+bool DetailsDb::pairedWith(const QByteArray& claimBytes) {
+    if (!verified_ || (state_ != State::Open && state_ != State::ReadOnly))
+        return false;
+    // The kept copy holds the snapshot's bytes: the same data is the same
+    // claims, for a shared byte array copies itself before it changes.
+    if (!pairedSnapshot_.isNull() && pairedSnapshot_.constData() == claimBytes.constData() &&
+        pairedSnapshot_.size() == claimBytes.size())
+        return true;
+    if (fingerprintHashes(claimBytes) != hashes_)
+        return false;
+    pairedSnapshot_ = claimBytes;
+    return true;
+}
+
+std::shared_ptr<const std::vector<PositionStatus>> DetailsDb::followUpStatuses() {
+    if (followUpStatuses_)
+        return followUpStatuses_;
+    auto statuses = std::make_shared<std::vector<PositionStatus>>();
+    if (!readStatuses(int(identities_.size()), *statuses,
+                      {ClaimStatus::InfoRequested, ClaimStatus::Denied, ClaimStatus::Closed}))
+        return nullptr;
+    followUpStatuses_ = statuses;
+    return followUpStatuses_;
+}
+
+FileStatus DetailsDb::readStatuses(int claimCount, std::vector<PositionStatus>& out,
+                                   const std::vector<ClaimStatus>& only) {
     out.assign(size_t(qMax(0, claimCount)), PositionStatus{});
     if ((state_ != State::Open && state_ != State::ReadOnly) || !verified_)
         return FileStatus::success();
-    QHash<qint64, int> position;
+    // Identity -> position index, as a table where the identities are dense
+    // (as they are, numbered as the details were first written).
+    qint64 maxId = 0;
     for (size_t i = 0; i < identities_.size() && i < out.size(); ++i)
-        if (identities_[i] != 0)
-            position.insert(identities_[i], int(i));
-    if (position.isEmpty())
+        maxId = qMax(maxId, identities_[i]);
+    if (maxId == 0)
         return FileStatus::success();
-    Stmt s(db_, "SELECT claim, insurer, status, eob_date FROM insurer_status");
+    const bool dense = maxId <= qint64(4 * identities_.size() + 1024);
+    std::vector<int> table;
+    QHash<qint64, int> sparse;
+    if (dense)
+        table.assign(size_t(maxId) + 1, -1);
+    for (size_t i = 0; i < identities_.size() && i < out.size(); ++i)
+        if (identities_[i] > 0) {
+            if (dense)
+                table[size_t(identities_[i])] = int(i);
+            else
+                sparse.insert(identities_[i], int(i));
+        }
+    const auto positionOf = [&](qint64 id) {
+        if (dense)
+            return id > 0 && id <= maxId ? table[size_t(id)] : -1;
+        return sparse.value(id, -1);
+    };
+    QByteArray sql = "SELECT claim, insurer, status, eob_date FROM insurer_status";
+    if (!only.empty()) {
+        QByteArrayList numbers;
+        for (ClaimStatus st : only)
+            numbers << QByteArray::number(int(st));
+        sql += " WHERE status IN (" + numbers.join(',') + ")";
+    }
+    Stmt s(db_, sql.constData());
     int rc;
     while ((rc = s.step()) == SQLITE_ROW) {
-        const auto it = position.constFind(s.integer(0));
+        const int at = positionOf(s.integer(0));
         const qint64 i = s.integer(1);
-        if (it == position.cend() || (i != 0 && i != 1))
+        if (at < 0 || (i != 0 && i != 1))
             continue;
-        PositionStatus& p = out[size_t(*it)];
+        PositionStatus& p = out[size_t(at)];
         p.status[size_t(i)] =
             ClaimStatus(qBound<qint64>(0, s.integer(2), qint64(ClaimStatusCount - 1)));
-        p.eobDate[size_t(i)] = s.date(3);
+        p.eobDate[size_t(i)] = s.isoDate(3);
     }
     if (rc != SQLITE_DONE)
         return failure(QStringLiteral("reading the statuses"));
@@ -1231,8 +1342,8 @@ FileStatus DetailsDb::addDocument(int position, const ClaimRecord& claim, const 
         has.bind(2, doc.hash);
         const int rc = has.step();
         if (rc == SQLITE_ROW)
-            return undo(FileStatus::failure(
-                doc.fileName, QStringLiteral("the claim has this document already")));
+            return undo(FileStatus::failure(doc.fileName,
+                                            QStringLiteral("the claim has this document already")));
         // A failed read may have ended the change: nothing more is written
         // outside it.
         if (rc != SQLITE_DONE || sqlite3_get_autocommit(db_))

@@ -35,6 +35,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -189,8 +190,23 @@ class DetailsDb {
     // all or none.
     FileStatus writeMany(const std::vector<std::pair<int, ClaimDetails>>& details,
                          QByteArrayView claimBytes);
-    // The statuses of every position (index position - 1), read in one pass.
-    FileStatus readStatuses(int claimCount, std::vector<PositionStatus>& out);
+    // True when the pairing is in step with exactly these claims (a
+    // snapshot of the claim file that may be older than the file).  The
+    // snapshot last found in step is kept, so asking again costs nothing.
+    bool pairedWith(const QByteArray& claimBytes);
+    // After verify(): claims holding the same bytes it was given are in step.
+    void keepPairedSnapshot(const QByteArray& claims) {
+        if (verified_)
+            pairedSnapshot_ = claims;
+    }
+    // The statuses of every position (index position - 1), read in one pass;
+    // with `only`, just those statuses (the others read as not filed).
+    FileStatus readStatuses(int claimCount, std::vector<PositionStatus>& out,
+                            const std::vector<ClaimStatus>& only = {});
+    // The statuses that change the follow-up (more information requested,
+    // denied, closed) of every position, kept until the details or their
+    // pairing change; nullptr when they cannot be read.
+    std::shared_ptr<const std::vector<PositionStatus>> followUpStatuses();
 
     // ---- details without a claim ----
     FileStatus withoutClaim(std::vector<DetailsWithoutClaim>& out);
@@ -238,6 +254,8 @@ class DetailsDb {
     bool exec(const char* sql);
     bool exec(const QByteArray& sql);
     FileStatus loadPairing(bool& found);
+    // Every table has the columns this version reads and writes.
+    bool hasColumns();
     FileStatus storePairing();
     FileStatus repair(QByteArrayView claimBytes);
     FileStatus loadProfiles();
@@ -264,6 +282,9 @@ class DetailsDb {
     // A read-only file paired again: the fingerprints it would have been
     // given, by identity.
     QHash<qint64, QByteArray> pairedInMemory_;
+    // The claims pairedWith found in step with the pairing as it is.
+    QByteArray pairedSnapshot_;
+    std::shared_ptr<const std::vector<PositionStatus>> followUpStatuses_;
 };
 
 } // namespace vx

@@ -1,6 +1,11 @@
 #include "store/preferences.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
 #include <algorithm>
+#include <map>
 
 namespace vx {
 
@@ -23,7 +28,33 @@ bool validKey(const QString& key) {
     return true;
 }
 
+// A whole number written in digits 0-9 only, with an optional minus sign,
+// within [min, max].
+std::optional<int> numberIn(const QString& text, int min, int max) {
+    QStringView digits(text);
+    if (digits.startsWith(QLatin1Char('-')))
+        digits = digits.sliced(1);
+    if (digits.isEmpty() || digits.size() > 9)
+        return std::nullopt;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < min || n > max)
+        return std::nullopt;
+    return n;
+}
+
 } // namespace
+
+QString Preferences::shownValue(const QString& value) {
+    QString out = value.left(40);
+    for (QChar& c : out)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    return out;
+}
 
 Preferences::Parsed Preferences::parse(const QByteArray& bytes) {
     Parsed out;
@@ -32,7 +63,13 @@ Preferences::Parsed Preferences::parse(const QByteArray& bytes) {
         QByteArray raw = lines[n];
         if (raw.endsWith('\r'))
             raw.chop(1);
-        const QString line = QString::fromUtf8(raw).trimmed();
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString line = QString(utf8(raw)).trimmed();
+        if (utf8.hasError()) {
+            // Written back it would not be the same bytes.
+            out.problems << QStringLiteral("line %1: not UTF-8 text").arg(n + 1);
+            continue;
+        }
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -50,18 +87,16 @@ Preferences::Parsed Preferences::parse(const QByteArray& bytes) {
     }
     for (const IntSetting* s : {&FilingDays, &FollowUpDays, &BackupsKept}) {
         const QString v = out.preferences.text(QLatin1String(s->key));
-        bool ok = false;
-        const int n = v.toInt(&ok);
-        if (!v.isEmpty() && (!ok || n < s->min || n > s->max))
+        if (!v.isEmpty() && !numberIn(v, s->min, s->max))
             out.problems << QStringLiteral("%1: \"%2\" is not a number from %3 to %4")
-                                .arg(QLatin1String(s->key), v.left(40))
+                                .arg(QLatin1String(s->key), shownValue(v))
                                 .arg(s->min)
                                 .arg(s->max);
     }
     const QString remind = out.preferences.text(QLatin1String(RemindKey));
     if (!remind.isEmpty() && remind != QLatin1String("yes") && remind != QLatin1String("no"))
         out.problems << QStringLiteral("%1: \"%2\" is not yes or no")
-                            .arg(QLatin1String(RemindKey), remind.left(40));
+                            .arg(QLatin1String(RemindKey), shownValue(remind));
     return out;
 }
 
@@ -73,9 +108,14 @@ QByteArray Preferences::toBytes() const {
 }
 
 int Preferences::value(const IntSetting& s) const {
-    bool ok = false;
-    const int n = text(QLatin1String(s.key)).toInt(&ok);
-    return ok && n >= s.min && n <= s.max ? n : s.defaultValue;
+    return usableValue(s).value_or(s.defaultValue);
+}
+
+std::optional<int> Preferences::usableValue(const IntSetting& s) const {
+    const QString v = text(QLatin1String(s.key));
+    if (v.isEmpty())
+        return s.defaultValue;
+    return numberIn(v, s.min, s.max);
 }
 
 void Preferences::setValue(const IntSetting& s, int v) {
@@ -142,6 +182,66 @@ FileStatus savePreferences(const QString& dir, const Preferences& p) {
     const QString name = QLatin1String(Preferences::FileName);
     return fileops::replace(dataPath(dir, name), dataPath(dir, name + QStringLiteral(".tmp")),
                             p.toBytes());
+}
+
+} // namespace vx
+
+namespace vx {
+
+LoadedPreferences PreferencesFile::load() const {
+    LoadedPreferences out = loadPreferences(dir_);
+    for (const auto& change : kept_)
+        change(out.preferences);
+    return out;
+}
+
+PreferencesFile::Saved PreferencesFile::update(const std::function<void(Preferences&)>& change) {
+    Saved out;
+    const QString name = QLatin1String(Preferences::FileName);
+    QByteArray bytes;
+    bool existed = false;
+    const FileStatus read = fileops::readAll(dataPath(dir_, name), bytes, &existed);
+    QString why;
+    Preferences p;
+    if (!read) {
+        why = QStringLiteral("%1 could not be read (%2)").arg(name, read.reason);
+    } else if (existed) {
+        Preferences::Parsed parsed = Preferences::parse(bytes);
+        if (!parsed.problems.isEmpty())
+            why = QStringLiteral("%1 has settings that cannot be used (%2)")
+                      .arg(name, parsed.problems.first());
+        p = std::move(parsed.preferences);
+    }
+    if (why.isEmpty()) {
+        for (const auto& earlier : kept_)
+            earlier(p);
+        change(p);
+        out.status = savePreferences(dir_, p);
+        out.written = out.status.ok();
+        if (out.written)
+            kept_.clear(); // all in the file now
+        else
+            kept_.push_back(change); // for this run, and the next write
+        return out;
+    }
+    kept_.push_back(change);
+    if (!told_) {
+        told_ = true;
+        out.notWritten = QStringLiteral("%1, so it is not written, to keep what it holds. Settings "
+                                        "changed are kept until VORANTIX is closed.")
+                             .arg(why);
+    }
+    return out;
+}
+
+PreferencesFile& runPreferences(const QString& dir) {
+    static std::map<QString, PreferencesFile> files;
+    // "." and the same folder's full name are one directory.
+    const QString key = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    auto it = files.find(key);
+    if (it == files.end())
+        it = files.emplace(key, PreferencesFile(dir)).first;
+    return it->second;
 }
 
 } // namespace vx

@@ -17,7 +17,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace vx {
 
@@ -50,6 +53,12 @@ class Preferences {
     QByteArray toBytes() const;
 
     int value(const IntSetting& s) const;
+    // The setting's value, its default when unset; nothing when it is set
+    // to a value that cannot be used (not plain digits 0-9, out of range).
+    std::optional<int> usableValue(const IntSetting& s) const;
+    // A value as a message shows it: at most 40 characters, control
+    // characters (a NUL, a tab) as "?".
+    static QString shownValue(const QString& value);
     void setValue(const IntSetting& s, int v); // clamped into the range
     bool flag(const char* key, bool defaultValue) const;
     void setFlag(const char* key, bool on);
@@ -83,5 +92,37 @@ LoadedPreferences loadPreferences(const QString& dir);
 // Rewrites "vorantix.cfg" of dir in one step (scratch, flush, rename,
 // directory flush), owner-only; on failure the old file stays.
 [[nodiscard]] FileStatus savePreferences(const QString& dir, const Preferences& p);
+
+// The preferences of a data directory as a run changes them.  Each change
+// is made to the file as it is read again (what other parts of the program
+// wrote since stays), except when the file is there but cannot be read or
+// has lines that cannot be used: writing it then would replace what it holds
+// with the defaults.  The change is then kept for this run only, laid over
+// what is read, and the user is told once.
+class PreferencesFile {
+  public:
+    explicit PreferencesFile(const QString& dir) : dir_(dir) {}
+
+    // The file's preferences with the changes of this run not written.
+    LoadedPreferences load() const;
+
+    struct Saved {
+        FileStatus status; // the failed write; success when written or kept
+        bool written = false;
+        // Set the first time in the run a change is kept instead of written:
+        // why, naming the file, for the program to show.
+        QString notWritten;
+    };
+    Saved update(const std::function<void(Preferences&)>& change);
+
+  private:
+    QString dir_;
+    std::vector<std::function<void(Preferences&)>> kept_;
+    bool told_ = false;
+};
+
+// The PreferencesFile of a data directory for this run, one per directory:
+// every window, the printing and the start-up share it.
+PreferencesFile& runPreferences(const QString& dir);
 
 } // namespace vx

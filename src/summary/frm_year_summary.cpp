@@ -7,6 +7,7 @@
 #include "platform/gui_message_box.h"
 #include "platform/qt_print_preview.h"
 #include "store/money.h"
+#include "summary/frm_summary_claims.h"
 #include "summary/gui_bar_chart.h"
 #include "ui_util/accessibility.h"
 #include "ui_util/filtered_edit.h"
@@ -28,10 +29,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -217,6 +220,36 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     TblSummary->horizontalHeader()->setStretchLastSection(false);
     TblSummary->setMinimumHeight(180);
     top->addWidget(TblSummary, 1);
+    // The totals under the table, in sight however long the table is and
+    // however it is ordered; its columns follow the table's.
+    totalsModel_ = new QStandardItemModel(this);
+    TblTotals = new QTableView(this);
+    TblTotals->setObjectName(QStringLiteral("TblTotals"));
+    TblTotals->setAccessibleName(QStringLiteral("Totals"));
+    TblTotals->setModel(totalsModel_);
+    TblTotals->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TblTotals->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TblTotals->setTabKeyNavigation(false);
+    TblTotals->verticalHeader()->hide();
+    TblTotals->horizontalHeader()->hide();
+    TblTotals->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TblTotals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TblTotals->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    top->addWidget(TblTotals);
+    connect(TblSummary->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { matchTotalsColumns(); });
+    // The stretched first column changes width with the table's viewport,
+    // after its resize (the header lays its sections out later).
+    TblSummary->viewport()->installEventFilter(this);
+    // A table wider than the window scrolls, and the totals with it.
+    connect(TblSummary->horizontalScrollBar(), &QScrollBar::valueChanged,
+            TblTotals->horizontalScrollBar(), &QScrollBar::setValue);
+    // The table's own totals row stays in its model (last in either order)
+    // for the export and the print-out, hidden from the table.
+    connect(proxy, &QAbstractItemModel::layoutChanged, this, [this] { hideTotalsRow(); });
+    connect(TblSummary, &QTableView::activated, this,
+            [this](const QModelIndex& i) { openRowClaims(i.row()); });
+    connect(TblTotals, &QTableView::activated, this, [this] { openRowClaims(-1, true); });
 
     LblUndated = new QLabel(this);
     LblUndated->setObjectName(QStringLiteral("LblUndated"));
@@ -240,7 +273,9 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     lblIncome->setObjectName(QStringLiteral("LblIncome"));
     TxtIncome = new FilteredLineEdit(deduction);
     TxtIncome->setObjectName(QStringLiteral("TxtIncome"));
-    TxtIncome->setKeyFilter(FilterAmountKey);
+    // Digits, the point, and Backspace (8, with Ctrl 127) to take them back.
+    TxtIncome->setKeyFilter(
+        [](int code) { return code == 8 || code == 127 ? code : FilterAmountKey(code); });
     TxtIncome->setMaxLength(13);
     TxtIncome->setMaximumWidth(160);
     lblIncome->setBuddy(TxtIncome);
@@ -265,7 +300,6 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
     CmndPrint->setObjectName(QStringLiteral("CmndPrint"));
     CmndClose = new QPushButton(QStringLiteral("&Close"), this);
     CmndClose->setObjectName(QStringLiteral("CmndClose"));
-    CmndClose->setDefault(true);
     CmndPrint->setToolTip(QStringLiteral("Print the table and the charts (Ctrl+P)"));
     buttons->addStretch(1);
     for (QPushButton* b : {CmndExport, CmndPrint, CmndClose})
@@ -377,12 +411,69 @@ void FrmYearSummary::fillTable() {
                r.figures, false);
     }
     addRow(QStringLiteral("Totals"), QVariant(), summary_.totals, true);
+    // The totals row of its own: the same items.
+    totalsModel_->clear();
+    totalsModel_->setColumnCount(model_->columnCount());
+    QList<QStandardItem*> totals;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        totals << model_->item(model_->rowCount() - 1, c)->clone();
+    totalsModel_->appendRow(totals);
     TblSummary->resizeColumnsToContents();
     TblSummary->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    TblSummary->setAccessibleDescription(QStringLiteral("Year %1: %2 %3 and the totals")
-                                             .arg(summary_.year)
-                                             .arg(summary_.rows.size())
-                                             .arg(groupingSuffix(g)));
+    TblSummary->setAccessibleDescription(summaryTableDescription(summary_));
+    TblTotals->setAccessibleDescription(QStringLiteral("Totals of %1: %2 claims, net cost %3")
+                                            .arg(summary_.year)
+                                            .arg(summary_.totals.claims)
+                                            .arg(FormatAmount(summary_.totals.net)));
+    hideTotalsRow();
+    TblTotals->setFixedHeight(TblTotals->rowHeight(0) + 2 * TblTotals->frameWidth());
+    matchTotalsColumns();
+}
+
+void FrmYearSummary::hideTotalsRow() {
+    const QAbstractItemModel* view = TblSummary->model();
+    for (int r = 0; r < view->rowCount(); ++r)
+        TblSummary->setRowHidden(r, view->index(r, 0).data(TotalsRole).toBool());
+}
+
+void FrmYearSummary::matchTotalsColumns() {
+    const QHeaderView* header = TblSummary->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        TblTotals->setColumnWidth(c, header->sectionSize(c));
+    TblTotals->horizontalScrollBar()->setValue(TblSummary->horizontalScrollBar()->value());
+}
+
+QWidget* FrmYearSummary::openRowClaims(int shownRow, bool totals) {
+    const QAbstractItemModel* view = TblSummary->model();
+    const SummaryRow* row = nullptr;
+    if (!totals) {
+        if (shownRow < 0 || shownRow >= view->rowCount())
+            return nullptr;
+        const QModelIndex i = view->index(shownRow, 0);
+        const int source = i.data(RowRole).toInt();
+        if (!i.data(TotalsRole).toBool()) {
+            if (source < 0 || size_t(source) >= summary_.rows.size())
+                return nullptr;
+            row = &summary_.rows[size_t(source)];
+        }
+    }
+    SummaryInput in;
+    in.claims = claims_;
+    in.grouping = summary_.grouping;
+    in.today = today_;
+    std::vector<ClaimRecord> claims;
+    for (size_t i : summaryRowClaims(in, summary_.year, row))
+        claims.push_back(claims_[i]);
+    const QString what =
+        row ? summaryRowLabel(summary_.grouping, *row) : QStringLiteral("all claims");
+    const QString title = row ? QStringLiteral("CLAIMS OF %1 IN %2").arg(what).arg(summary_.year)
+                              : QStringLiteral("ALL CLAIMS OF %1").arg(summary_.year);
+    auto* list = new FrmSummaryClaims(title, claims, this);
+    connect(list, &FrmSummaryClaims::openClaimRequested, this, &FrmYearSummary::openClaimRequested);
+    list->show();
+    list->raise();
+    list->activateWindow();
+    return list;
 }
 
 void FrmYearSummary::fillCharts() {
@@ -390,7 +481,9 @@ void FrmYearSummary::fillCharts() {
     for (int i = 0; i < 12; ++i)
         monthNames << QLocale::c().monthName(i + 1, QLocale::ShortFormat);
     std::vector<ChartSet> months;
+    monthColours_.clear();
     for (const MonthChartSet& m : monthChartSets(summary_)) {
+        monthColours_.push_back(m.colour);
         ChartSet set{m.label, {}};
         set.values.reserve(12);
         for (Money v : m.net)
@@ -428,22 +521,36 @@ void FrmYearSummary::styleCharts(const QPalette& pal) {
     colours.grid = pal.color(QPalette::Mid);
     const bool dark = colours.background.lightnessF() < 0.5;
     colours.sets.clear();
+    std::vector<QColor> hues;
     for (QColor c : SeriesHues) {
         for (int step = 0; step < 12 && contrastRatio(c, colours.background) < 3.0; ++step)
             c = dark ? c.lighter(115) : c.darker(115);
-        colours.sets.push_back(c);
+        hues.push_back(c);
     }
-    ChartMonths->setColours(colours);
-    ChartTrend->setColours(std::move(colours));
+    ChartColours trend = colours;
+    trend.sets = hues;
+    // Each member in the colour it has in every year.
+    for (int c : monthColours_)
+        colours.sets.push_back(hues[size_t(c) % hues.size()]);
+    if (colours.sets.empty())
+        colours.sets = hues;
+    ChartMonths->setColours(std::move(colours));
+    ChartTrend->setColours(std::move(trend));
 }
 
 void FrmYearSummary::updateDeduction() {
     const QString typed = TxtIncome->text().trimmed();
+    const std::optional<Money> income = incomeAmount(typed);
     if (typed.isEmpty()) {
         LblDeduction->clear();
         LblTaxNote->hide();
+    } else if (!income) {
+        // "1.2.3" or "12.345" is no amount: it is said, not read as another.
+        LblDeduction->setText(QStringLiteral("Type the income in dollars and cents, such as "
+                                             "40000 or 40000.50."));
+        LblTaxNote->hide();
     } else {
-        const auto line = deductionLine(AmountValue(typed), summary_.totals.net);
+        const auto line = deductionLine(*income, summary_.totals.net);
         LblDeduction->setText(line ? deductionText(*line)
                                    : QStringLiteral("The adjusted gross income is too large."));
         LblTaxNote->setVisible(bool(line));
@@ -503,8 +610,18 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
     QPainter p;
     if (!p.begin(&printer))
         return false;
-    const QRect page(QPoint(0, 0),
-                     printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    // Half an inch from every edge of the paper, whatever the printer's own
+    // margins are: the drawing moves in by what they lack.
+    const QRectF sheet = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+    const double half = 0.5 * printer.resolution();
+    const double insetLeft = std::max(0.0, half - (printable.left() - sheet.left()));
+    const double insetTop = std::max(0.0, half - (printable.top() - sheet.top()));
+    const double insetRight = std::max(0.0, half - (sheet.right() - printable.right()));
+    const double insetBottom = std::max(0.0, half - (sheet.bottom() - printable.bottom()));
+    p.translate(insetLeft, insetTop);
+    const QRect page(0, 0, int(printable.width() - insetLeft - insetRight),
+                     int(printable.height() - insetTop - insetBottom));
     QFont titleFont;
     titleFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     titleFont.setPointSizeF(12);
@@ -530,9 +647,28 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
     }
 
     p.setPen(Qt::black);
-    p.setFont(titleFont);
     double y = 0;
     const double titleHeight = QFontMetricsF(titleFont, &printer).height();
+    // Every page carries its number at the top right.
+    int pageNumber = 0;
+    QFont numberFont = titleFont;
+    numberFont.setBold(false);
+    numberFont.setPointSizeF(9);
+    auto numberPage = [&] {
+        ++pageNumber;
+        const QFont kept = p.font();
+        p.setFont(numberFont);
+        p.drawText(QRectF(0, 0, page.width(), titleHeight), Qt::AlignRight,
+                   QStringLiteral("Page %1").arg(pageNumber));
+        p.setFont(kept);
+    };
+    auto nextPage = [&] {
+        printer.newPage();
+        numberPage();
+        y = titleHeight * 1.5;
+    };
+    numberPage();
+    p.setFont(titleFont);
     p.drawText(QRectF(0, y, page.width(), titleHeight), Qt::AlignHCenter, title);
     y += titleHeight * 2;
     p.setFont(body);
@@ -542,11 +678,19 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
         p.drawText(QPointF(0, y + bodyMetrics.ascent()), QString::fromUtf8(l));
         y += lh;
     };
-    // Every further page of the table starts with the column heading again.
+    // The totals line: a page never starts with it alone under the heading.
+    qsizetype totalsLine = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith("TOTALS "))
+            totalsLine = i;
+    // Every further page of the table starts with the column heading again;
+    // the last row goes over with the totals when they would stand alone.
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (y + lh > page.height()) {
-            printer.newPage();
-            y = 0;
+        const bool lastRow = i + 1 == totalsLine && i > 1;
+        const bool full = y + lh > page.height() || (lastRow && y + 2 * lh > page.height());
+        if (full) {
+            nextPage();
+            p.setFont(body);
             if (i > 0)
                 line(lines.first());
         }
@@ -564,20 +708,21 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
             p.boundingRect(QRectF(0, 0, page.width(), page.height()), Qt::TextWordWrap, ded);
         y += lh;
         if (y + r.height() > page.height()) {
-            printer.newPage();
-            y = 0;
+            nextPage();
+            p.setFont(f);
         }
         p.drawText(QRectF(0, y, page.width(), r.height()), Qt::TextWordWrap, ded);
     }
 
     // The charts on a page of their own, in the colours of paper.
-    printer.newPage();
+    nextPage();
     QPalette paper = palette();
     paper.setColor(QPalette::Base, Qt::white);
     paper.setColor(QPalette::Text, Qt::black);
     paper.setColor(QPalette::Mid, QColor(160, 160, 160));
     styleCharts(paper);
-    const double half = (page.height() - lh) / 2;
+    const double chartTop = titleHeight * 1.5;
+    const double halfPage = (page.height() - chartTop - lh) / 2;
     // Each chart as it is on the screen, drawn at its width on the screen
     // and as high as its half page needs, scaled to the page's width.
     auto drawChart = [&](const BarChart* chart, double top) {
@@ -586,11 +731,11 @@ bool FrmYearSummary::printTo(QPrinter& printer, QString* error) {
         p.save();
         p.translate(0, top);
         p.scale(scale, scale);
-        chart->paintChart(p, QSizeF(width, half / scale));
+        chart->paintChart(p, QSizeF(width, halfPage / scale));
         p.restore();
     };
-    drawChart(ChartMonths, 0);
-    drawChart(ChartTrend, half + lh);
+    drawChart(ChartMonths, chartTop);
+    drawChart(ChartTrend, chartTop + halfPage + lh);
     styleCharts(palette());
     const bool ok = p.end();
     return ok && printer.printerState() != QPrinter::Error;
@@ -620,18 +765,22 @@ void FrmYearSummary::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter presses the button that has the focus, elsewhere the
-        // default button (Close); in the income box, which updates as it is
-        // typed, it only ends the typing.
+        // Enter presses the button that has the focus; on a row of the
+        // table the list opens it (activated); elsewhere (the income box,
+        // which updates as it is typed) it does nothing.
         if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
             b->click();
-        else if (focusWidget() != TxtIncome)
-            CmndClose->click();
         return;
     default:
         break;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool FrmYearSummary::eventFilter(QObject* watched, QEvent* event) {
+    if (TblSummary && watched == TblSummary->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [this] { matchTotalsColumns(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrmYearSummary::changeEvent(QEvent* event) {

@@ -4,6 +4,9 @@
 // per month stacked by family member; the ten years up to the chosen one),
 // the deduction helper, Export CSV and Print.  The figures come from the
 // year summary model; the window writes no file but the user's own export.
+// The totals stand in a row of their own under the table, always in sight.
+// Enter or a double click on a row lists the claims of that row; Enter on
+// a claim there asks for the update window.
 
 #include "store/claim_store.h"
 #include "summary/year_summary.h"
@@ -39,6 +42,9 @@ class FrmYearSummary : public QWidget {
 
     // The figures shown.
     const YearSummary& summary() const { return summary_; }
+    // Lists the claims of a row of the table as shown (the totals row: of
+    // the whole year); the list is a child window, returned.
+    QWidget* openRowClaims(int shownRow, bool totals = false);
     // Shows other claims (after a change to the claim file), keeping the
     // chosen year and grouping where they still apply.
     void setClaims(std::vector<ClaimRecord> claims);
@@ -61,6 +67,8 @@ class FrmYearSummary : public QWidget {
     QRadioButton* OptProvider = nullptr;
     QRadioButton* OptMonth = nullptr;
     QTableView* TblSummary = nullptr;
+    // The totals row, under the table.
+    QTableView* TblTotals = nullptr;
     QLabel* LblUndated = nullptr;
     BarChart* ChartMonths = nullptr;
     BarChart* ChartTrend = nullptr;
@@ -71,6 +79,9 @@ class FrmYearSummary : public QWidget {
     QPushButton* CmndPrint = nullptr;
     QPushButton* CmndClose = nullptr;
 
+  Q_SIGNALS:
+    void openClaimRequested(int recordNumber);
+
   public Q_SLOTS:
     void onCmndExportClicked();
     void onCmndPrintClicked();
@@ -78,6 +89,7 @@ class FrmYearSummary : public QWidget {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void rebuild();
@@ -86,6 +98,8 @@ class FrmYearSummary : public QWidget {
     void fillCharts();
     void styleCharts(const QPalette& palette);
     void updateDeduction();
+    void hideTotalsRow();
+    void matchTotalsColumns();
     SummaryGrouping grouping() const;
     // The summary with its rows in the order the table shows them.
     YearSummary shownSummary() const;
@@ -95,6 +109,9 @@ class FrmYearSummary : public QWidget {
     int year_ = 0;
     YearSummary summary_;
     QStandardItemModel* model_ = nullptr;
+    QStandardItemModel* totalsModel_ = nullptr;
+    // The colour of each set of the monthly chart.
+    std::vector<int> monthColours_;
     QButtonGroup* groupingButtons_ = nullptr;
     bool chartsFilled_ = false;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vx {
 
@@ -118,6 +119,7 @@ YearSummary buildYearSummary(const SummaryInput& in) {
     dated.reserve(in.claims.size());
     // The date rule reads at most four digits of a year: years lie in 1..9999.
     std::vector<bool> hasYear(10000);
+    std::unordered_set<std::string_view> everyMember;
     for (const ClaimRecord& c : in.claims) {
         int year = 0, month = 0;
         if (!claimYearMonth(c, today, year, month)) {
@@ -125,6 +127,7 @@ YearSummary buildYearSummary(const SummaryInput& in) {
             continue;
         }
         dated.push_back({&c, year, month});
+        everyMember.insert(fieldKey(c, ClaimRecord::Name));
         if (year > 0 && year < 10000)
             hasYear[size_t(year)] = true;
     }
@@ -194,7 +197,42 @@ YearSummary buildYearSummary(const SummaryInput& in) {
               [](const MemberMonths& a, const MemberMonths& b) {
                   return compareTextKeys(a.name, b.name) < 0;
               });
+    s.members.reserve(everyMember.size());
+    for (std::string_view name : everyMember)
+        s.members.push_back(QByteArray(name.data(), qsizetype(name.size())));
+    std::sort(s.members.begin(), s.members.end(),
+              [](const QByteArray& a, const QByteArray& b) { return compareTextKeys(a, b) < 0; });
     return s;
+}
+
+std::vector<size_t> summaryRowClaims(const SummaryInput& in, int year, const SummaryRow* row) {
+    const QDate today = in.today.isValid() ? in.today : clock::today();
+    const std::string_view key =
+        row ? std::string_view(row->key.constData(), size_t(row->key.size())) : std::string_view();
+    std::vector<size_t> out;
+    for (size_t i = 0; i < in.claims.size(); ++i) {
+        const ClaimRecord& c = in.claims[i];
+        int y = 0, month = 0;
+        if (!claimYearMonth(c, today, y, month) || y != year)
+            continue;
+        bool in_row = true;
+        if (row) {
+            switch (in.grouping) {
+            case SummaryGrouping::Name:
+                in_row = fieldKey(c, ClaimRecord::Name) == key;
+                break;
+            case SummaryGrouping::Provider:
+                in_row = fieldKey(c, ClaimRecord::Provider) == key;
+                break;
+            case SummaryGrouping::Month:
+                in_row = month == row->month;
+                break;
+            }
+        }
+        if (in_row)
+            out.push_back(i);
+    }
+    return out;
 }
 
 QString summaryRowLabel(SummaryGrouping grouping, const SummaryRow& row) {
@@ -222,6 +260,37 @@ QString undatedLine(int undated) {
     if (undated == 1)
         return QStringLiteral("1 claim without a readable date is not included");
     return QStringLiteral("%1 claims without a readable date are not included").arg(undated);
+}
+
+QString summaryTableDescription(const YearSummary& s) {
+    const char* one = s.grouping == SummaryGrouping::Name
+                          ? "family member"
+                          : (s.grouping == SummaryGrouping::Provider ? "provider" : "month");
+    const char* many = s.grouping == SummaryGrouping::Name
+                           ? "family members"
+                           : (s.grouping == SummaryGrouping::Provider ? "providers" : "months");
+    const size_t n = s.rows.size();
+    return QStringLiteral("Year %1: %2 %3 and the totals")
+        .arg(s.year)
+        .arg(n)
+        .arg(QLatin1String(n == 1 ? one : many));
+}
+
+std::optional<Money> incomeAmount(const QString& typed) {
+    int digits = 0, points = 0, decimals = 0;
+    for (QChar ch : typed) {
+        if (ch == QLatin1Char('.')) {
+            ++points;
+        } else if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) {
+            ++digits;
+            decimals += points;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || points > 1 || decimals > 2)
+        return std::nullopt;
+    return AmountValue(typed);
 }
 
 std::optional<DeductionLine> deductionLine(Money income, Money yearNet) {
@@ -305,12 +374,40 @@ QByteArray summaryCsv(const YearSummary& s) {
     return out;
 }
 
+namespace {
+
+// The colour of each named set: the member's place among every year's
+// members, the next free one when an earlier set of the year has it.
+void placeColours(const YearSummary& s, std::vector<MonthChartSet>& sets,
+                  const std::vector<QByteArray>& names, bool others) {
+    const int named = others ? MonthChartColours - 1 : MonthChartColours;
+    std::vector<bool> taken(static_cast<size_t>(MonthChartColours));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto at = std::lower_bound(
+            s.members.begin(), s.members.end(), names[i],
+            [](const QByteArray& a, const QByteArray& b) { return compareTextKeys(a, b) < 0; });
+        int c = int(at - s.members.begin()) % (MonthChartColours - 1);
+        for (int k = 0; k < named && taken[size_t(c)]; ++k)
+            c = (c + 1) % named;
+        taken[size_t(c)] = true;
+        sets[i].colour = c;
+    }
+    if (others)
+        sets.back().colour = MonthChartColours - 1;
+}
+
+} // namespace
+
 std::vector<MonthChartSet> monthChartSets(const YearSummary& s) {
     std::vector<MonthChartSet> out;
+    std::vector<QByteArray> names;
     const auto& members = s.monthsByMember;
     if (members.size() <= MonthChartNamedMembers + 1) {
-        for (const MemberMonths& m : members)
+        for (const MemberMonths& m : members) {
             out.push_back({memberLabel(m.name), m.net, 1});
+            names.push_back(m.name);
+        }
+        placeColours(s, out, names, false);
         return out;
     }
     // The year's net of each member; the largest first, list order on a tie.
@@ -326,6 +423,7 @@ std::vector<MonthChartSet> monthChartSets(const YearSummary& s) {
     for (size_t k = 0; k < MonthChartNamedMembers; ++k) {
         const MemberMonths& m = members[yearNet[k].second];
         out.push_back({memberLabel(m.name), m.net, 1});
+        names.push_back(m.name);
     }
     MonthChartSet others;
     others.members = int(members.size() - MonthChartNamedMembers);
@@ -336,6 +434,7 @@ std::vector<MonthChartSet> monthChartSets(const YearSummary& s) {
             others.net[i] = plus(others.net[i], m.net[i]);
     }
     out.push_back(others);
+    placeColours(s, out, names, true);
     return out;
 }
 

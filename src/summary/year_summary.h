@@ -98,9 +98,17 @@ struct YearSummary {
     std::vector<TrendPoint> trend;
     // Family members of the year in list order, with their net per month.
     std::vector<MemberMonths> monthsByMember;
+    // Family members of every year, in list order: a member's place here
+    // gives its chart colour, the same in every year.
+    std::vector<QByteArray> members;
 };
 
 YearSummary buildYearSummary(const SummaryInput& in);
+
+// The claims a row of the summary sums (`row` null: the totals row, every
+// claim of the year), as indexes into in.claims, in the order of in.claims;
+// the same claims by the same rules as buildYearSummary.
+std::vector<size_t> summaryRowClaims(const SummaryInput& in, int year, const SummaryRow* row);
 
 // The default year: the current year when it has claims, otherwise the
 // latest year that has claims, otherwise (no dated claim) the current year.
@@ -113,6 +121,13 @@ QString summaryRowLabel(SummaryGrouping grouping, const SummaryRow& row);
 QString summaryGroupingCaption(SummaryGrouping grouping);
 // "3 claims without a readable date are not included"; empty when none.
 QString undatedLine(int undated);
+// "Year 2026: 1 family member and the totals", for a screen reader.
+QString summaryTableDescription(const YearSummary& s);
+
+// The adjusted gross income as typed: digits with at most one point and
+// at most two digits after it ("40000", "40000.5", ".75"); empty for any
+// other text ("1.2.3", "12.345", ".").
+std::optional<Money> incomeAmount(const QString& typed);
 
 // ---- deduction helper ----
 
@@ -150,10 +165,18 @@ QByteArray summaryCsv(const YearSummary& s);
 // apart.
 constexpr size_t MonthChartNamedMembers = 6;
 
+// Colours of the monthly chart: one per named set, the last for "Others".
+constexpr int MonthChartColours = int(MonthChartNamedMembers) + 1;
+
 struct MonthChartSet {
     QString label;               // the name ("(blank)"), or "Others (34)"
     std::array<Money, 12> net{}; // index 0 is January
     int members = 1;             // family members in the set
+    // 0 .. MonthChartColours - 1: a member's colour follows its place among
+    // the members of every year, so it is the same in every year (when two
+    // members of the year would share one, the later takes the next free
+    // colour); "Others" has the last.
+    int colour = 0;
     bool operator==(const MonthChartSet&) const = default;
 };
 // The sets of the monthly chart: when there are more family members than

@@ -8,9 +8,10 @@ const char* const BackupsHelp =
     "Usage: vorantix-tool [--dir DIR] backups\n"
     "\n"
     "Lists the saved copies of the claim file in the folder \"backups\", newest\n"
-    "first: date and time, number of claims, file name. VORANTIX stores a copy\n"
-    "at each start when the claims have changed, and File > Restore from a\n"
-    "Saved Copy puts one back.\n";
+    "first: date and time, number of claims (or \"damaged\" for a copy that is not\n"
+    "a whole number of claims and cannot be restored), file name. VORANTIX\n"
+    "stores a copy at each start when the claims have changed, and File >\n"
+    "Restore from a Saved Copy puts one back.\n";
 
 bool listBackups(const QString& dir, QByteArray& out, QString& problem) {
     std::vector<backups::SavedCopy> copies;
@@ -25,12 +26,16 @@ bool listBackups(const QString& dir, QByteArray& out, QString& problem) {
         return true;
     }
     for (const backups::SavedCopy& c : copies)
-        out += QStringLiteral("%1  %2 %3  %4\n")
-                   .arg(backups::displayTime(c.when))
-                   .arg(c.claimCount, 5)
-                   .arg(c.claimCount == 1 ? QStringLiteral("claim ") : QStringLiteral("claims"),
-                        c.name)
-                   .toUtf8();
+        out += c.damaged ? QStringLiteral("%1  damaged       %2 (%3; it cannot be restored)\n")
+                               .arg(backups::displayTime(c.when), c.name, backups::damageText(c))
+                               .toUtf8()
+                         : QStringLiteral("%1  %2 %3  %4\n")
+                               .arg(backups::displayTime(c.when))
+                               .arg(c.claimCount, 5)
+                               .arg(c.claimCount == 1 ? QStringLiteral("claim ")
+                                                      : QStringLiteral("claims"),
+                                    c.name)
+                               .toUtf8();
     return true;
 }
 

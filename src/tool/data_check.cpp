@@ -4,8 +4,10 @@
 
 #include "platform/clock.h"
 #include "platform/file_ops.h"
+#include "store/backups.h"
 #include "store/claim_store.h"
 #include "store/dates.h"
+#include "store/preferences.h"
 
 #include <cstring>
 
@@ -92,6 +94,19 @@ void checkIndex(const QString& dir, int order, const std::vector<ClaimRecord>& c
     }
 }
 
+} // namespace
+
+QString claimsBeyondCapText(qsizetype records) {
+    if (records <= MaxClaims)
+        return QString();
+    return QStringLiteral("vorantix.dat: holds %1 claims, more than record numbers can count (%2); "
+                          "the claims after %2 are not read")
+        .arg(records)
+        .arg(MaxClaims);
+}
+
+namespace {
+
 void checkClaims(const QString& dir, QStringList& problems) {
     QByteArray bytes;
     bool existed = false;
@@ -101,10 +116,7 @@ void checkClaims(const QString& dir, QStringList& problems) {
     checkLength(files::Claims, bytes, ClaimRecord::Size, problems);
     const qsizetype records = bytes.size() / ClaimRecord::Size;
     if (records > MaxClaims)
-        problems << QStringLiteral("vorantix.dat: holds %1 claims, more than record numbers can "
-                                   "count (%2); the claims after %2 are not read")
-                        .arg(records)
-                        .arg(MaxClaims);
+        problems << claimsBeyondCapText(records);
     const int count = int(qMin<qsizetype>(records, MaxClaims));
     std::vector<ClaimRecord> claims(static_cast<size_t>(count));
     int wrongNumbers = 0;
@@ -197,6 +209,34 @@ void checkSettings(const QString& dir, QStringList& problems) {
                             .arg(g + k + 1);
 }
 
+// The preferences: every line and value that cannot be used.  A number of
+// saved copies to keep that cannot be used keeps every copy.
+void checkPreferences(const QString& dir, QStringList& problems) {
+    QByteArray bytes;
+    bool existed = false;
+    if (!readFile(dir, Preferences::FileName, bytes, existed, problems) || !existed)
+        return;
+    for (const QString& p : Preferences::parse(bytes).problems)
+        problems << QLatin1String(Preferences::FileName) + QStringLiteral(": ") + p +
+                        (p.startsWith(QLatin1String(Preferences::BackupsKept.key))
+                             ? QStringLiteral(" (no saved copy is deleted until it is mended)")
+                             : QString());
+}
+
+// The saved copies: a folder that is a file, copies that cannot be restored.
+void checkSavedCopies(const QString& dir, QStringList& problems) {
+    std::vector<backups::SavedCopy> copies;
+    const FileStatus st = backups::listSavedCopies(dir, copies);
+    if (!st) {
+        problems << st.message();
+        return;
+    }
+    for (const backups::SavedCopy& c : copies)
+        if (c.damaged)
+            problems << QStringLiteral("%1/%2: damaged (%3); it cannot be restored")
+                            .arg(backups::FolderName, c.name, backups::damageText(c));
+}
+
 QString trimmedText(const ClaimRecord& c, TextField f) {
     return trimRight(c.text(f));
 }
@@ -225,6 +265,8 @@ QStringList checkDataFiles(const QString& dir) {
     checkListFile(dir, files::Ranges, DateRange::Size, problems);
     checkPatients(dir, problems);
     checkSettings(dir, problems);
+    checkPreferences(dir, problems);
+    checkSavedCopies(dir, problems);
     return problems;
 }
 

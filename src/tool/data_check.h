@@ -15,6 +15,11 @@ namespace vx::tool {
 // One line per problem found; empty when every file is sound.
 QStringList checkDataFiles(const QString& dir);
 
+// "vorantix.dat: holds N claims, more than record numbers can count
+// (32767); the claims after 32767 are not read"; empty when `records` is
+// not above the cap.
+QString claimsBeyondCapText(qsizetype records);
+
 // Every claim of the claim file in record order as CSV (RFC 4180, UTF-8,
 // CR LF record ends, a header row).
 // With details (one per claim, in the same order) their columns follow the

@@ -14,7 +14,8 @@ const char* const FollowUpHelp =
     "Prints the claims to follow up: those waiting for the primary or the\n"
     "secondary insurer, those ready for the secondary insurer, those not yet\n"
     "filed with their filing deadline, and the stored dates to check.\n"
-    "  --as-of DATE         count the days up to DATE instead of today\n"
+    "  --as-of DATE         count the days up to DATE instead of today (a year\n"
+    "                       from 1900 to 2100)\n"
     "  --filing-days N      days after the date of service to file (1-3650)\n"
     "  --threshold-days N   waiting longer than N days needs a call (1-3650)\n"
     "  --csv                one CSV table instead of the text\n"
@@ -23,6 +24,9 @@ const char* const FollowUpHelp =
 namespace {
 
 enum { Ok = 0, Problem = 1, Usage = 2 };
+
+constexpr int MinAsOfYear = 1900;
+constexpr int MaxAsOfYear = 2100;
 
 bool takeDays(const QString& text, const Preferences::IntSetting& s, int& value) {
     bool ok = false;
@@ -41,6 +45,8 @@ int followUpCommand(const QString& dir, QStringList args, QByteArray& out, QStri
     warning = prefs.message;
     FollowUpInput in = followUpInput(prefs.preferences);
     bool csv = false;
+    bool filingGiven = false;
+    QStringList given;
     while (!args.isEmpty()) {
         QString option = args.takeFirst();
         if (option == QLatin1String("--csv")) {
@@ -60,14 +66,31 @@ int followUpCommand(const QString& dir, QStringList args, QByteArray& out, QStri
             }
             value = args.takeFirst();
         }
+        // A second value would silently win over the first.
+        if (option.startsWith(QLatin1String("--"))) {
+            if (given.contains(option)) {
+                problem = QStringLiteral("%1 is given twice").arg(option);
+                return Usage;
+            }
+            given << option;
+        }
         if (option == QLatin1String("--as-of")) {
             const std::optional<QDate> d = parseDate(value);
             if (!d) {
                 problem = QStringLiteral("'%1' is not a date (month/day/year)").arg(value);
                 return Usage;
             }
+            // A mistyped year would count days over centuries.
+            if (d->year() < MinAsOfYear || d->year() > MaxAsOfYear) {
+                problem = QStringLiteral("--as-of needs a date from %1 to %2, not '%3'")
+                              .arg(MinAsOfYear)
+                              .arg(MaxAsOfYear)
+                              .arg(value);
+                return Usage;
+            }
             in.asOf = *d;
         } else if (option == QLatin1String("--filing-days")) {
+            filingGiven = true;
             if (!takeDays(value, Preferences::FilingDays, in.filingDays)) {
                 problem = QStringLiteral("--filing-days needs a number of days from 1 to 3650");
                 return Usage;
@@ -92,6 +115,18 @@ int followUpCommand(const QString& dir, QStringList args, QByteArray& out, QStri
     if (!st) {
         problem = st.message();
         return Problem;
+    }
+    // The statuses of the claims' details, when the folder has them; the
+    // periods given on the command line stay.
+    {
+        const int filing = in.filingDays;
+        QByteArray records;
+        for (const ClaimRecord& c : claims)
+            records.append(c.data(), ClaimRecord::Size);
+        (void)store.openDetails();
+        addDetails(in, store.details(), records);
+        if (filingGiven)
+            in.filingDays = filing;
     }
     const FollowUpReport report = buildFollowUp(claims, in);
     out = csv ? followUpCsv(report) : followUpText(report).toUtf8();

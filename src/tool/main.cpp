@@ -165,6 +165,15 @@ bool reportMissingData(const QString& dir) {
     return false;
 }
 
+// Says on standard error that the claims past the most record numbers can
+// count were not read, as check does.
+void reportClaimsNotRead(const QString& dir) {
+    const qint64 bytes = QFileInfo(dataPath(dir, QString::fromLatin1(files::Claims))).size();
+    const QString text = tool::claimsBeyondCapText(qsizetype(bytes / ClaimRecord::Size));
+    if (!text.isEmpty())
+        err(QStringLiteral("vorantix-tool: ") + text);
+}
+
 bool isHelp(const QString& a) {
     return a == QLatin1String("--help") || a == QLatin1String("-h");
 }
@@ -220,6 +229,7 @@ int runList(const QString& dir, QStringList args) {
         err(QStringLiteral("vorantix-tool: ") + problem);
         return ExitProblem;
     }
+    reportClaimsNotRead(dir);
     out(text);
     return ExitOk;
 }
@@ -275,6 +285,7 @@ int runReport(const QString& dir, QStringList args) {
         err(QStringLiteral("vorantix-tool: ") + problem);
         return ExitProblem;
     }
+    reportClaimsNotRead(dir);
     out(text);
     return ExitOk;
 }
@@ -290,6 +301,7 @@ int runSummary(const QString& dir, const QStringList& args) {
         err(QStringLiteral("vorantix-tool: ") + why);
         return ExitProblem;
     }
+    reportClaimsNotRead(dir);
     out(text);
     return ExitOk;
 }
@@ -311,6 +323,7 @@ int runExportCsv(const QString& dir, QStringList args) {
         err(QStringLiteral("vorantix-tool: ") + st.message());
         return ExitProblem;
     }
+    reportClaimsNotRead(dir);
     // The details' columns follow when the folder has details.
     std::vector<ClaimDetails> details;
     const bool withDetails = tool::readAllDetails(dir, int(claims.size()), details);
@@ -388,6 +401,7 @@ int runFollowUp(const QString& dir, const QStringList& args) {
     }
     // Said, and then the empty sections shown as the window would show them.
     reportMissingData(dir);
+    reportClaimsNotRead(dir);
     out(text);
     return ExitOk;
 }

@@ -19,6 +19,7 @@ namespace {
 
 // "--name VALUE" or "--name=VALUE"; *present tells whether it was given.
 bool takeValue(QStringList& args, const QString& name, QString& value, bool& present) {
+    present = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == name) {
             if (i + 1 >= args.size())
@@ -49,6 +50,13 @@ bool parseSummaryArgs(QStringList args, SummaryArgs& out, QString& usageError) {
         usageError = QStringLiteral("an option lacks its value");
         return false;
     }
+    // Asked for again, an option is given twice (not unknown).
+    for (const QString& a : std::as_const(args))
+        for (const char* name : {"--year", "--by"})
+            if (a == QLatin1String(name) || a.startsWith(QLatin1String(name) + QLatin1Char('='))) {
+                usageError = QStringLiteral("%1 is given twice").arg(QLatin1String(name));
+                return false;
+            }
     out.csv = args.removeAll(QStringLiteral("--csv")) > 0;
     if (!args.isEmpty()) {
         const QString& a = args.first();

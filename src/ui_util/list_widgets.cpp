@@ -1,49 +1,81 @@
 #include "ui_util/list_widgets.h"
 
-#include "store/claim_store.h"
-#include "store/records.h"
-
-#include <QListWidget>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 
 namespace vx {
 
-void insertSorted(QListWidget* list, const QString& text) {
-    int row = list->count();
-    for (int i = 0; i < list->count(); ++i) {
-        if (compareListTexts(text, list->item(i)->text()) < 0) {
-            row = i;
-            break;
-        }
-    }
-    list->insertItem(row, text);
+ListBox::ListBox(QWidget* parent) : QListView(parent) {
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-bool removeMatching(QListWidget* list, const QString& text) {
-    const QString key = trimRight(text);
-    for (int i = 0; i < list->count(); ++i) {
-        if (trimRight(list->item(i)->text()) == key) {
-            delete list->takeItem(i);
-            return true;
-        }
-    }
-    return false;
+void ListBox::showList(TextList& list, TextList::Order order, bool selectFirst) {
+    list_ = &list;
+    order_ = order;
+    selectFirst_ = selectFirst;
+    QAbstractItemModel* m = list.model(order);
+    setModel(m);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1);
+            });
+    connect(m, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        hadCurrent_ = selectionModel()->currentIndex().isValid();
+        // Said before the entries go, as a list box that is emptied says it.
+        selectionModel()->clear();
+    });
+    connect(m, &QAbstractItemModel::modelReset, this, [this] {
+        if (selectFirst_ && !hadCurrent_ && count() > 0)
+            setCurrentRow(0);
+    });
+    if (selectFirst && count() > 0)
+        setCurrentRow(0);
 }
 
-QStringList listTexts(const QListWidget* list) {
+int ListBox::count() const {
+    return model() ? model()->rowCount() : 0;
+}
+
+int ListBox::currentRow() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void ListBox::setCurrentRow(int row) {
+    if (!model())
+        return;
+    if (row < 0 || row >= count()) {
+        selectionModel()->clear();
+        return;
+    }
+    setCurrentIndex(model()->index(row, 0));
+}
+
+QString ListBox::text(int row) const {
+    return model() ? model()->index(row, 0).data().toString() : QString();
+}
+
+QRect ListBox::rowRect(int row) const {
+    return model() ? visualRect(model()->index(row, 0)) : QRect();
+}
+
+QStringList listTexts(const QAbstractItemView* list) {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
+    const QAbstractItemModel* m = list->model();
+    for (int i = 0; m && i < m->rowCount(); ++i)
+        out.append(m->index(i, 0).data().toString());
     return out;
 }
 
-int selectedRow(const QListWidget* list) {
-    const QListWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? list->row(item) : -1;
+int selectedRow(const QAbstractItemView* list) {
+    const QModelIndex i = list->currentIndex();
+    return i.isValid() && list->selectionModel()->isSelected(i) ? i.row() : -1;
 }
 
-QString selectedText(const QListWidget* list) {
+QString selectedText(const QAbstractItemView* list) {
     const int row = selectedRow(list);
-    return row >= 0 ? list->item(row)->text() : QString();
+    return row >= 0 ? list->model()->index(row, 0).data().toString() : QString();
 }
 
 } // namespace vx

@@ -6,6 +6,7 @@
 #include "claims/frm_lone_details.h"
 #include "claims/frm_update.h"
 #include "common/support.h"
+#include "followup/frm_follow_up.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
 #include "platform/clock.h"
@@ -21,12 +22,26 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 using namespace vx;
+
+namespace {
+ClaimRecord makeClaimSent(const char* name, const char* date, const char* sent) {
+    vxtest::ClaimSpec spec;
+    spec.name = name;
+    spec.date = date;
+    spec.provider = "Clinic";
+    spec.cost = 1000000;
+    spec.primarySent = sent;
+    return vxtest::makeClaim(spec);
+}
+} // namespace
 
 class TestFrmClaimDetails : public QObject {
     Q_OBJECT
@@ -39,6 +54,7 @@ class TestFrmClaimDetails : public QObject {
     void unreadableEntriesAreRefused();
     void escapeLeavesEverything();
     void mnemonicsAndNames();
+    void followUpUsesTheStatuses();
     void detailsWithoutAClaim_data();
     void detailsWithoutAClaim();
 
@@ -261,6 +277,57 @@ void TestFrmClaimDetails::mnemonicsAndNames() {
         QCoreApplication::processEvents();
         w->grab().save(shots + QStringLiteral("/claim_details_dark_14pt.png"));
         p->updateWindow()->grab().save(shots + QStringLiteral("/update_with_details_button.png"));
+    }
+}
+
+// Ctrl+D on a claim of the follow-up window opens its details; saved as
+// denied, the claim leaves waiting for the primary insurer and is listed
+// under "Denied: appeal by" with its deadline.
+void TestFrmClaimDetails::followUpUsesTheStatuses() {
+    p->shutDown();
+    p.reset();
+    vxtest::writeFile(dir->filePath(QStringLiteral("vorantix.dat")),
+                      vxtest::claimFile({makeClaimSent("Ann", "01-15-2026", "01-20-2026"),
+                                         makeClaimSent("Bob", "02-20-2026", "02-21-2026")}));
+    p = std::make_unique<Program>(dir->path());
+    QVERIFY(p->startUp());
+    p->finishStartUp();
+    p->openFollowUp();
+    FrmFollowUp* f = p->followUp;
+    QVERIFY(f);
+    QCOMPARE(f->report().section(FollowUpKind::WaitingPrimary).count(), 2);
+    QVERIFY(!f->report().section(FollowUpKind::DeniedAppeal).shown); // no details yet
+    QTableView* waiting = f->view(FollowUpKind::WaitingPrimary);
+    QVERIFY(waiting);
+    f->Tabs->setCurrentIndex(0);
+    waiting->setCurrentIndex(waiting->model()->index(1, 0)); // Bob, the later
+    QCOMPARE(f->selectedRecordNumber(), 2);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QTest::keyClick(waiting, Qt::Key_D, Qt::ControlModifier);
+    FrmClaimDetails* w = f->detailsWindow();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->recordNumber(), 2);
+    w->CboStatus[0]->setCurrentIndex(int(ClaimStatus::Denied));
+    QTest::keyClicks(w->TxtEobDate[0], QStringLiteral("03-01-2026"));
+    w->CmndSave->click();
+    QVERIFY(!w->isVisible());
+    const FollowUpSection& denied = f->report().section(FollowUpKind::DeniedAppeal);
+    QVERIFY(denied.shown);
+    QCOMPARE(denied.count(), 1);
+    QCOMPARE(denied.rows[0].recordNumber, 2);
+    QCOMPARE(denied.rows[0].deadline, QDate(2026, 3, 1).addDays(180));
+    QCOMPARE(f->report().section(FollowUpKind::WaitingPrimary).count(), 1);
+    bool tabShown = false;
+    for (int i = 0; i < f->Tabs->count(); ++i)
+        tabShown = tabShown || f->Tabs->tabText(i).contains(QStringLiteral("Denied: appeal by"));
+    QVERIFY(tabShown);
+    if (const QString shots = qEnvironmentVariable("VORANTIX_DETAILS_SHOTS"); !shots.isEmpty()) {
+        for (int i = 0; i < f->Tabs->count(); ++i)
+            if (f->Tabs->tabText(i).contains(QStringLiteral("Denied")))
+                f->Tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        f->grab().save(shots + QStringLiteral("/followup_denied_appeal_by.png"));
     }
 }
 

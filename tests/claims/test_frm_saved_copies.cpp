@@ -9,6 +9,7 @@
 #include "platform/gui_message_box.h"
 #include "store/backups.h"
 #include "store/claim_store.h"
+#include "store/preferences.h"
 #include "store/records.h"
 
 #include <QAction>
@@ -53,6 +54,10 @@ class TestFrmSavedCopies : public QObject {
     void questionDefaultsToNo();
     void restorePutsTheCopyBackAndKeepsTheCurrentClaims();
     void keyboardAndScreenReader();
+    void restoreWhoseIndexesFailSaysTheClaimsAreBack();
+    void restoreWithoutACopyOfTheClaimsIsRefused();
+    void unusableKeptCountIsToldOnceAndDeletesNothing();
+    void damagedCopyIsMarkedAndCannotBeRestored();
 
   private:
     QString path(const char* name) const { return dir->filePath(QString::fromLatin1(name)); }
@@ -203,6 +208,115 @@ void TestFrmSavedCopies::keyboardAndScreenReader() {
     QTest::keyClick(w, Qt::Key_Escape);
     QVERIFY(!w->isVisible());
     QCOMPARE(readFile(path(files::Claims)), startClaims);
+}
+
+// The claim file is replaced by the copy, then no index can be written (a
+// folder where their scratch file belongs): the user is told the claims are
+// back and the indexes follow at the next start; the tables show the copy.
+void TestFrmSavedCopies::restoreWhoseIndexesFailSaysTheClaimsAreBack() {
+    start();
+    FrmSavedCopies* w = openWindow();
+    QVERIFY(w);
+    w->LstCopies->setCurrentRow(1);
+    QVERIFY(QDir(dir->path()).mkdir(QString::fromLatin1(files::IndexScratch)));
+    msgtest::queueAnswer(Answer::Yes);
+    QTest::mouseClick(w->CmndRestore, Qt::LeftButton);
+    QCOMPARE(titles(), (QStringList{QStringLiteral("RESTORE FROM A SAVED COPY"),
+                                    QStringLiteral("FILE ERROR")}));
+    const QString text = msgtest::calls().last().text;
+    QVERIFY2(text.startsWith(QStringLiteral("The claims were restored, but the indexes could not "
+                                            "be written:\ndate.idx: ")),
+             qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral("VORANTIX rebuilds them at the next start.")));
+    QCOMPARE(readFile(path(files::Claims)), oldClaims);
+    QCOMPARE(p->store().claimCount(), 1);
+    QCOMPARE(p->store().orderTable(SortOrder::Date, 1).text(ClaimRecord::Name).trimmed(),
+             QStringLiteral("Ann"));
+    QVERIFY(!w->isVisible());
+    // The next start rebuilds them.
+    QVERIFY(QDir(dir->path()).rmdir(QString::fromLatin1(files::IndexScratch)));
+    ClaimStore next(dir->path());
+    bool rebuilt = false;
+    QVERIFY(next.load(&rebuilt));
+    QVERIFY(rebuilt);
+    QCOMPARE(readFile(path(files::DateIndex)), QByteArray("\x01\x00", 2));
+}
+
+// The claims of the moment cannot be kept as a copy (a folder where the
+// copy's scratch file belongs): nothing is put back, and the box says why.
+void TestFrmSavedCopies::restoreWithoutACopyOfTheClaimsIsRefused() {
+    start();
+    QVERIFY(p->store().addClaim(makeClaim("Dee", "04-01-2026", "Lab")));
+    const QByteArray now = readFile(path(files::Claims));
+    QVERIFY(QDir(copies()).mkdir(backups::ScratchName));
+    clock::setFixedNow(StartTime.addSecs(3600));
+    FrmSavedCopies* w = openWindow();
+    QVERIFY(w);
+    w->LstCopies->setCurrentRow(1);
+    msgtest::queueAnswer(Answer::Yes);
+    QTest::mouseClick(w->CmndRestore, Qt::LeftButton);
+    QCOMPARE(titles(), (QStringList{QStringLiteral("RESTORE FROM A SAVED COPY"),
+                                    QStringLiteral("FILE ERROR")}));
+    const QString text = msgtest::calls().last().text;
+    QVERIFY2(text.startsWith(QStringLiteral("backups/vorantix-2026-12-22-103000.dat: ")),
+             qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral("The saved copy was not restored: the claims as they are "
+                                         "now could not be kept as a saved copy first.")));
+    QCOMPARE(readFile(path(files::Claims)), now);
+    QCOMPARE(p->store().claimCount(), 4);
+    QVERIFY(w->isVisible());
+}
+
+// "backups.kept" that cannot be used: one box at the start, naming the file
+// and the key, and no copy deleted then or at a restore.
+void TestFrmSavedCopies::unusableKeptCountIsToldOnceAndDeletesNothing() {
+    writeFile(dir->filePath(QString::fromLatin1(Preferences::FileName)), "backups.kept=0\n");
+    QVERIFY(QDir(dir->path()).mkdir(backups::FolderName));
+    for (int day = 1; day <= 25; ++day)
+        writeFile(copies() + QLatin1Char('/') +
+                      backups::copyName(QDateTime(QDate(2026, 11, day), QTime(8, 0))),
+                  oldClaims);
+    writeFile(path(files::Claims), startClaims);
+    p = std::make_unique<Program>(dir->path());
+    QVERIFY(p->startUp());
+    p->finishStartUp();
+    QCOMPARE(titles(), QStringList{QStringLiteral("SETTINGS FILE")});
+    QCOMPARE(msgtest::calls().first().text,
+             QStringLiteral("vorantix.cfg: backups.kept is \"0\", not a number from 1 to 1000, "
+                            "so no saved copy is deleted until it is mended."));
+    QCOMPARE(QDir(copies()).entryList(QDir::Files).size(), 26);
+    msgtest::clearCalls();
+    QVERIFY(p->store().addClaim(makeClaim("Dee", "04-01-2026", "Lab")));
+    clock::setFixedNow(StartTime.addSecs(3600));
+    FrmSavedCopies* w = openWindow();
+    QVERIFY(w);
+    w->LstCopies->setCurrentRow(3);
+    msgtest::queueAnswer(Answer::Yes);
+    QTest::mouseClick(w->CmndRestore, Qt::LeftButton);
+    QCOMPARE(titles(), (QStringList{QStringLiteral("RESTORE FROM A SAVED COPY"),
+                                    QStringLiteral("INFORMATION")}));
+    QCOMPARE(readFile(path(files::Claims)), oldClaims);
+    QCOMPARE(QDir(copies()).entryList(QDir::Files).size(), 27);
+}
+
+// A copy that is not a whole number of claims is listed as damaged; Restore
+// is off while it is chosen.
+void TestFrmSavedCopies::damagedCopyIsMarkedAndCannotBeRestored() {
+    start();
+    writeFile(copies() + QStringLiteral("/vorantix-2026-12-10-080000.dat"), QByteArray(1099, ' '));
+    FrmSavedCopies* w = openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->LstCopies->count(), 3);
+    QCOMPARE(w->LstCopies->item(1)->text(),
+             QStringLiteral("12/10/2026  08:00:00  damaged, cannot be restored"));
+    QVERIFY(w->CmndRestore->isEnabled());
+    w->LstCopies->setCurrentRow(1);
+    QVERIFY(!w->CmndRestore->isEnabled());
+    QTest::keyClick(w->LstCopies, Qt::Key_Return);
+    QCOMPARE(titles(), QStringList());
+    QCOMPARE(readFile(path(files::Claims)), startClaims);
+    w->LstCopies->setCurrentRow(2);
+    QVERIFY(w->CmndRestore->isEnabled());
 }
 
 QTEST_MAIN(TestFrmSavedCopies)

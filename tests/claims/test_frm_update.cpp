@@ -1254,12 +1254,18 @@ void TestFrmUpdate::pickersFillNameAndProvider() {
     QVERIFY(picker->isVisible());
     QVERIFY(picker->CmndSelect->isVisible());
     QCOMPARE(picker->height(), twipsY(heightTwips));
-    QListWidget* list = picker->list();
-    QList<QListWidgetItem*> found = list->findItems(pick, Qt::MatchStartsWith);
+    // Beside the update window, wholly on its screen, not over its boxes.
+    QVERIFY(u->screen()->availableGeometry().contains(picker->frameGeometry()));
+    QVERIFY(!picker->frameGeometry().intersects(u->frameGeometry()));
+    ListBox* list = picker->list();
+    QList<int> found;
+    for (int row = 0; row < list->count(); ++row)
+        if (list->text(row).startsWith(pick))
+            found.append(row);
     QCOMPARE(found.size(), 1);
-    QCOMPARE(found[0]->text().trimmed(), pick);
+    QCOMPARE(list->text(found[0]).trimmed(), pick);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(found[0]).center());
+                      list->rowRect(found[0]).center());
     QTest::mouseClick(picker->CmndSelect, Qt::LeftButton);
     QVERIFY(!picker->isVisible());
     QCOMPARE(text(field).trimmed(), pick);

@@ -18,9 +18,11 @@
 //   #2 sent 11-10-2025: 20 + 31 + 31 + 28 + 1 = 111 days, over 90, * (> 60)
 //   1 claim, cost 80.00, paid 80.00
 // 3 READY FOR THE SECONDARY INSURER (a secondary is used: #2, #3)
-//   #4 returned 12-12-2025: 19 + 31 + 28 + 1 = 79 days, 61-90
-//   #9 returned 01-24-2026: 7 + 28 + 1 = 36 days, 31-60
-//   2 claims, cost 50 + 60 = 110.00, paid 10 + 60 = 70.00
+//   #4 returned 12-12-2025: 19 + 31 + 28 + 1 = 79 days, 61-90; primary paid
+//      40.00 of 50.00, 10.00 left; deadline 12-12-2026, 286 days left
+//   #9 returned 01-24-2026: 7 + 28 + 1 = 36 days, 31-60; nothing paid,
+//      60.00 left; deadline 01-24-2027, 329 days left
+//   2 claims, cost 50 + 60 = 110.00, primary 40.00, left 70.00
 // 4 NOT YET FILED
 //   #6 claim 02-20-2025, deadline 02-20-2026, 9 days past: PAST DEADLINE
 //   #7 claim 03-15-2025, deadline 03-15-2026, 14 days left: DUE SOON
@@ -30,8 +32,9 @@
 //   #8 claim date "02-30-2026" cannot be read
 //   #9 primary returned "01-24-2026" before the sent date 01-25-2026
 //   #10 primary sent "03-05-2026" after today
-// Waiting longer than 60 days: #5 (86) and #2 (111) = 2; deadline within
-// 30 days: #7 = 1.
+// Waiting longer than 60 days: #5 (86) and #2 (111) = 2 (marked "!");
+// deadline within 30 days: #7 = 1; past it: #6 = 1; ready for the
+// secondary: #4, #9 = 2; due in all: 6.
 
 #include "reports/report_fixture.h"
 

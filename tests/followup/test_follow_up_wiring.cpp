@@ -186,16 +186,19 @@ void TestFollowUpWiring::startUpNotice_data() {
     QTest::addColumn<QByteArray>("cfg"); // empty: no file
     QTest::addColumn<bool>("allReturned");
     QTest::addColumn<QString>("text"); // empty: no notice
-    const QString due = QStringLiteral("3 claims need following up: 2 waiting longer than 60 days "
-                                       "for an insurer, 1 within 30 days of the filing deadline.");
+    const QString due = QStringLiteral(
+        "6 claims need following up: 2 waiting longer than 60 days for an insurer, 1 within 30 "
+        "days of the filing deadline, 1 past the filing deadline, 2 ready for the secondary "
+        "insurer.");
     QTest::newRow("no settings file: off") << QByteArray() << false << QString();
     QTest::newRow("off") << QByteArray("followup.remind_at_startup=no\n") << false << QString();
     QTest::newRow("on") << QByteArray("followup.remind_at_startup=yes\n") << false << due;
     // The threshold of the file counts: over 100 days only #2 (111).
     QTest::newRow("on, own threshold")
         << QByteArray("followup.remind_at_startup=yes\nfollowup.threshold_days=100\n") << false
-        << QStringLiteral("2 claims need following up: 1 waiting longer than 100 days for an "
-                          "insurer, 1 within 30 days of the filing deadline.");
+        << QStringLiteral("5 claims need following up: 1 waiting longer than 100 days for an "
+                          "insurer, 1 within 30 days of the filing deadline, 1 past the filing "
+                          "deadline, 2 ready for the secondary insurer.");
     QTest::newRow("on, nothing due")
         << QByteArray("followup.remind_at_startup=yes\n") << true << QString();
 }
@@ -208,10 +211,13 @@ void TestFollowUpWiring::startUpNotice() {
         writeFile(path("vorantix.cfg"), cfg);
     std::vector<ClaimRecord> claims = vxtest::followUpClaims();
     if (allReturned) {
-        // Nothing out at an insurer and nothing left to file.
+        // Nothing out at an insurer and nothing left to file: the primary
+        // paid #1 and #4 whole, so nothing is left for the secondary.
         claims.resize(4);
         claims[0].setText(ClaimRecord::PrimaryReturned, QStringLiteral("02-01-2026"));
         claims[1].setText(ClaimRecord::SecondaryReturned, QStringLiteral("12-01-2025"));
+        for (size_t i : {size_t(0), size_t(3)})
+            claims[i].setMoney(ClaimRecord::PrimaryAmount, claims[i].money(ClaimRecord::Cost));
     }
     start(claims);
     QVERIFY(p_->main->isVisible());

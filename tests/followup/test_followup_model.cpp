@@ -58,7 +58,11 @@ class TestFollowUpModel : public QObject {
     void datesToCheck_data();
     void datesToCheck();
     void readyForSecondaryOnlyWhenASecondaryIsUsed();
+    void readyOnlyWithSomethingLeft_data();
+    void readyOnlyWithSomethingLeft();
     void aClaimIsCountedOnceForTheReminder();
+    void sortByAColumn_data();
+    void sortByAColumn();
     void rowsOutliveTheReportTheyCameFrom();
     void emptyFileAndNoUsableDate();
     void textLinesLineUp();
@@ -91,8 +95,16 @@ void TestFollowUpModel::sectionsOfTheHousehold() {
     QCOMPARE(numbers(ready), (QList<int>{4, 9}));
     QCOMPARE(ready.rows[0].days, 79);
     QCOMPARE(ready.rows[1].days, 36);
+    QCOMPARE(ready.rows[0].primaryPaid, Money(400000));
+    QCOMPARE(ready.rows[0].left(), Money(100000));
+    QCOMPARE(ready.rows[0].deadline, QDate(2026, 12, 12));
+    QCOMPARE(ready.rows[0].daysLeft, 286);
+    QCOMPARE(ready.rows[0].deadlineGroup, DeadlineGroup::Later);
+    QCOMPARE(ready.rows[1].deadline, QDate(2027, 1, 24));
     QCOMPARE(ready.cost, Money(1100000));
     QCOMPARE(ready.paid, Money(700000));
+    QCOMPARE(ready.primaryPaid, Money(400000));
+    QCOMPARE(ready.left(), Money(700000));
 
     const FollowUpSection& unfiled = r.section(FollowUpKind::NotFiled);
     QCOMPARE(numbers(unfiled), (QList<int>{6, 7, 8}));
@@ -113,19 +125,28 @@ void TestFollowUpModel::sectionsOfTheHousehold() {
     QCOMPARE(r.secondary.twiceMedian, 60);
     QVERIFY(p.rows[0].overTwiceMedian && p.rows[1].overTwiceMedian && !p.rows[2].overTwiceMedian);
     QVERIFY(s.rows[0].overTwiceMedian);
+    QVERIFY(p.rows[0].overThreshold && !p.rows[1].overThreshold && !p.rows[2].overThreshold);
+    QCOMPARE(followUpMark(p.rows[0]), QStringLiteral("*!"));
+    QCOMPARE(followUpMark(p.rows[1]), QStringLiteral("*"));
+    QCOMPARE(followUpMark(p.rows[2]), QString());
     QCOMPARE(r.overThreshold, 2);
     QCOMPARE(r.deadlineSoon, 1);
-    QCOMPARE(r.dueCount(), 3);
+    QCOMPARE(r.pastDeadline, 1);
+    QCOMPARE(r.readySecondary, 2);
+    QCOMPARE(r.dueCount(), 6);
     QCOMPARE(followUpReminderText(r),
-             QStringLiteral("3 claims need following up: 2 waiting longer than 60 days for an "
-                            "insurer, 1 within 30 days of the filing deadline."));
+             QStringLiteral("6 claims need following up: 2 waiting longer than 60 days for an "
+                            "insurer, 1 within 30 days of the filing deadline, 1 past the filing "
+                            "deadline, 2 ready for the secondary insurer."));
 
     // A longer threshold leaves only #2 (111 days) past it.
     const FollowUpReport longer = buildFollowUp(followUpClaims(), at(followUpToday(), 365, 90));
     QCOMPARE(longer.overThreshold, 1);
+    QVERIFY(!longer.section(FollowUpKind::WaitingPrimary).rows[0].overThreshold);
     QCOMPARE(followUpReminderText(longer),
-             QStringLiteral("2 claims need following up: 1 waiting longer than 90 days for an "
-                            "insurer, 1 within 30 days of the filing deadline."));
+             QStringLiteral("5 claims need following up: 1 waiting longer than 90 days for an "
+                            "insurer, 1 within 30 days of the filing deadline, 1 past the filing "
+                            "deadline, 2 ready for the secondary insurer."));
 }
 
 void TestFollowUpModel::dayCounts_data() {
@@ -349,9 +370,23 @@ void TestFollowUpModel::datesToCheck_data() {
         << QStringList{"01-05-2026", "01-10-2026", "01-09-2026", "01-15-2026", "1/14/26"}
         << QStringList{"primary returned|01-09-2026|before the sent date",
                        "secondary returned|1/14/26   |before the sent date"};
-    QTest::newRow("after today") << QStringList{"03-02-2026", "", "", "03-05-2026", ""}
+    QTest::newRow("after today") << QStringList{"03-02-2026", "02-01-2026", "", "03-05-2026", ""}
                                  << QStringList{"claim date|03-02-2026|after today",
                                                 "secondary sent|03-05-2026|after today"};
+    // Dates that contradict each other, by the field that should be empty.
+    QTest::newRow("returned by the primary, never sent")
+        << QStringList{"01-05-2026", "", "01-20-2026", "", ""}
+        << QStringList{"primary returned|01-20-2026|returned but never sent"};
+    QTest::newRow("sent to the secondary, never to the primary")
+        << QStringList{"01-05-2026", "", "", "01-25-2026", ""}
+        << QStringList{"secondary sent|01-25-2026|primary never sent"};
+    QTest::newRow("returned by the secondary, never sent")
+        << QStringList{"01-05-2026", "01-10-2026", "01-20-2026", "", "02-02-2026"}
+        << QStringList{"secondary returned|02-02-2026|returned but never sent"};
+    QTest::newRow("both primary dates missing, the secondary's set")
+        << QStringList{"01-05-2026", "", "01-20-2026", "01-25-2026", "02-02-2026"}
+        << QStringList{"primary returned|01-20-2026|returned but never sent",
+                       "secondary sent|01-25-2026|primary never sent"};
     QTest::newRow("today is not in the future")
         << QStringList{"03-01-2026", "03-01-2026", "03-01-2026", "", ""} << QStringList{};
 }
@@ -366,12 +401,25 @@ void TestFollowUpModel::datesToCheck() {
                                                  f[3].constData(), f[4].constData()});
     const FollowUpReport r = buildFollowUp({c}, at(QDate(2026, 3, 1)));
     QStringList got;
+    bool contradictory = false;
     for (const DateToCheck& d : r.section(FollowUpKind::DatesToCheck).dates) {
         QCOMPARE(d.recordNumber, 4);
+        // The row names the claim as the other sections do.
+        QCOMPARE(d.name(), QStringLiteral("Ann"));
+        QCOMPARE(d.provider(), QStringLiteral("Dr. Adams"));
+        QCOMPARE(d.claimDate(), fields[0].trimmed());
+        QVERIFY(followUpDateLine(d).contains(QStringLiteral("Ann         Dr. Adams")));
         got << d.field + QLatin1Char('|') + d.stored + QLatin1Char('|') +
                    dateProblemText(d.problem);
+        contradictory = contradictory || d.problem == DateProblem::NeverSent ||
+                        d.problem == DateProblem::PrimaryNeverSent;
     }
     QTEST(got, "expected");
+    // A claim whose dates contradict each other is listed there only.
+    if (contradictory)
+        for (FollowUpKind k : {FollowUpKind::WaitingPrimary, FollowUpKind::WaitingSecondary,
+                               FollowUpKind::ReadySecondary, FollowUpKind::NotFiled})
+            QCOMPARE(r.section(k).count(), 0);
 }
 
 void TestFollowUpModel::readyForSecondaryOnlyWhenASecondaryIsUsed() {
@@ -391,29 +439,89 @@ void TestFollowUpModel::readyForSecondaryOnlyWhenASecondaryIsUsed() {
     QVERIFY(followUpText(r).contains(QStringLiteral("READY FOR THE SECONDARY INSURER")));
 }
 
+void TestFollowUpModel::readyOnlyWithSomethingLeft_data() {
+    QTest::addColumn<qint64>("cost");    // cents
+    QTest::addColumn<qint64>("primary"); // cents
+    QTest::addColumn<QString>("returned");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<int>("daysLeft");
+    QTest::addColumn<int>("group"); // DeadlineGroup
+    // As of 03-01-2026, filing period 365 days from the returned date.
+    QTest::newRow("paid in part") << qint64(10000) << qint64(6000) << "02-15-2026" << true << 351
+                                  << int(DeadlineGroup::Later);
+    QTest::newRow("nothing paid, due soon")
+        << qint64(10000) << qint64(0) << "04-15-2025" << true << 45 << int(DeadlineGroup::DueSoon);
+    QTest::newRow("a cent left, past the deadline")
+        << qint64(10000) << qint64(9999) << "01-01-2025" << true << -59 << int(DeadlineGroup::Past);
+    QTest::newRow("paid whole") << qint64(10000) << qint64(10000) << "02-15-2026" << false << 0
+                                << 0;
+    QTest::newRow("paid more than the cost")
+        << qint64(10000) << qint64(12000) << "02-15-2026" << false << 0 << 0;
+}
+
+void TestFollowUpModel::readyOnlyWithSomethingLeft() {
+    QFETCH(qint64, cost);
+    QFETCH(qint64, primary);
+    QFETCH(QString, returned);
+    QFETCH(bool, ready);
+    const QByteArray ret = returned.toLatin1();
+    // #2 makes a secondary insurer one the household uses.
+    const std::vector<ClaimRecord> claims = {
+        makeClaim(HouseholdRow{1, "Ann", "12-01-2024", "Dr. Adams", "", cost, cost, primary, 0,
+                               "12-05-2024", ret.constData()}),
+        makeClaim(HouseholdRow{2, "Bob", "01-01-2020", "City Lab", "", 100, 100, 100, 0,
+                               "01-02-2020", "01-10-2020", "01-20-2020", "02-01-2020"})};
+    const FollowUpReport r = buildFollowUp(claims, at(QDate(2026, 3, 1)));
+    const FollowUpSection& s = r.section(FollowUpKind::ReadySecondary);
+    QCOMPARE(s.count(), ready ? 1 : 0);
+    QCOMPARE(r.readySecondary, ready ? 1 : 0);
+    // A claim paid whole is due nowhere.
+    QCOMPARE(r.dueCount(), ready ? 1 : 0);
+    if (!ready)
+        return;
+    const FollowUpRow& row = s.rows[0];
+    QCOMPARE(row.primaryPaid, Money(primary * 100));
+    QCOMPARE(row.left(), Money((cost - primary) * 100));
+    QTEST(row.daysLeft.value_or(-9999), "daysLeft");
+    QTEST(int(row.deadlineGroup), "group");
+    QCOMPARE(s.left(), row.left());
+    // The line shows what the primary paid, what is left and the deadline.
+    const QString line = followUpRowLine(FollowUpKind::ReadySecondary, row);
+    // Each amount ends under its heading.
+    const QString heading = followUpHeading(FollowUpKind::ReadySecondary);
+    for (const auto& [word, amount] : {std::pair{QStringLiteral("PRIMARY"), row.primaryPaid},
+                                       std::pair{QStringLiteral("LEFT"), row.left()}})
+        QVERIFY2(line.left(heading.indexOf(word) + word.size()).endsWith(FormatAmount(amount)),
+                 qPrintable(line));
+}
+
 void TestFollowUpModel::aClaimIsCountedOnceForTheReminder() {
     // As of 03-01-2026, threshold 60, filing period 365:
     //   #1 waiting at both insurers, 151 and 147 days: one claim waiting long
-    //   #2 never filed, deadline 03-20-2026 (19 days); at the secondary 59
-    //      days, not long
-    //   #3 never filed, deadline 03-10-2026 (9 days), and 120 days at the
-    //      secondary: waiting long and near its deadline, one claim due
+    //   #2 never filed, deadline 03-20-2026 (19 days)
+    //   #3 returned by the primary 02-01-2025 with 1.00 left: ready for the
+    //      secondary and past its deadline 02-01-2026, one claim due
+    //   #4 never filed, deadline 01-01-2026: past it
     const HouseholdRow rows[] = {
         {1, "Ann", "09-01-2025", "Dr. Adams", "", 100, 0, 0, 0, "10-01-2025", "", "10-05-2025"},
-        {2, "Bob", "03-20-2025", "City Lab", "", 100, 0, 0, 0, "", "", "01-01-2026"},
-        {3, "Carl", "03-10-2025", "Dr. Baker", "", 100, 0, 0, 0, "", "", "11-01-2025"},
+        {2, "Bob", "03-20-2025", "City Lab", "", 100, 0, 0, 0},
+        {3, "Carl", "01-10-2025", "Dr. Baker", "", 100, 0, 0, 0, "01-12-2025", "02-01-2025"},
+        {4, "Dan", "01-01-2025", "Dr. Baker", "", 100, 0, 0, 0},
     };
     std::vector<ClaimRecord> claims;
     for (const HouseholdRow& r : rows)
         claims.push_back(makeClaim(r));
     const FollowUpReport r = buildFollowUp(claims, at(QDate(2026, 3, 1)));
     QCOMPARE(r.section(FollowUpKind::WaitingSecondary).rows[0].days.value_or(-1), 147);
-    QCOMPARE(r.overThreshold, 2);
-    QCOMPARE(r.deadlineSoon, 2);
-    QCOMPARE(r.dueCount(), 3);
+    QCOMPARE(r.overThreshold, 1);
+    QCOMPARE(r.deadlineSoon, 1);
+    QCOMPARE(r.pastDeadline, 2);
+    QCOMPARE(r.readySecondary, 1);
+    QCOMPARE(r.dueCount(), 4);
     QCOMPARE(followUpReminderText(r),
-             QStringLiteral("3 claims need following up: 2 waiting longer than 60 days for an "
-                            "insurer, 2 within 30 days of the filing deadline."));
+             QStringLiteral("4 claims need following up: 1 waiting longer than 60 days for an "
+                            "insurer, 1 within 30 days of the filing deadline, 2 past the filing "
+                            "deadline, 1 ready for the secondary insurer."));
 }
 
 void TestFollowUpModel::rowsOutliveTheReportTheyCameFrom() {
@@ -449,8 +557,9 @@ void TestFollowUpModel::emptyFileAndNoUsableDate() {
                             "Filing period 365 days; follow-up threshold 60 days.\n"
                             "Median days from sent to returned: primary insurer no claim "
                             "returned yet; secondary insurer no claim returned yet.\n"
+                            "! waiting longer than the follow-up threshold (60 days).\n"
                             "Waiting longer than 60 days: 0 claims.  Filing deadline within 30 "
-                            "days: 0 claims.\n"
+                            "days: 0 claims; past: 0 claims.\n"
                             "\nWAITING FOR THE PRIMARY INSURER\nnone\n"
                             "\nWAITING FOR THE SECONDARY INSURER\nnone\n"
                             "\nNOT YET FILED\nnone\n"
@@ -488,7 +597,15 @@ void TestFollowUpModel::textLinesLineUp() {
     QCOMPARE(heading.indexOf(QStringLiteral("COST")) + 4,
              line.indexOf(QStringLiteral("30.00")) + 5);
     QCOMPARE(heading.indexOf(QStringLiteral("DAYS")) + 4, line.indexOf(QStringLiteral("86")) + 2);
-    QVERIFY(line.endsWith(QStringLiteral("   86  61-90    *")));
+    QVERIFY(line.endsWith(QStringLiteral("   86  61-90    *!")));
+    // The dates to check line up with the other sections.
+    const FollowUpSection& dates = r.section(FollowUpKind::DatesToCheck);
+    const QString dateLine = followUpDateLine(dates.dates[0]);
+    QCOMPARE(dateLine.indexOf(QStringLiteral("Dan")), line.indexOf(QStringLiteral("Bob")));
+    QCOMPARE(dateLine.indexOf(QStringLiteral("Dr. Adams")),
+             line.indexOf(QStringLiteral("City Lab")));
+    QCOMPARE(followUpHeading(FollowUpKind::DatesToCheck).indexOf(QStringLiteral("FIELD")),
+             dateLine.indexOf(QStringLiteral("claim date")));
 }
 
 void TestFollowUpModel::aLargeFileReadsTheSameOnAnyNumberOfThreads() {
@@ -511,13 +628,14 @@ void TestFollowUpModel::aLargeFileReadsTheSameOnAnyNumberOfThreads() {
     const FollowUpReport serial = buildFollowUp(records, one);
     QCOMPARE(serial.claimCount, 10000);
     // Each copy as the household: 3 waiting for the primary, 1 for the
-    // secondary, 2 ready, 3 unfiled, 3 dates; 2 + 1 claims due.
-    const QList<int> counts = {3000, 1000, 2000, 3000, 3000};
+    // secondary, 2 ready, 3 unfiled, 3 dates, none denied (no details);
+    // 2 + 1 + 1 + 2 claims due.
+    const QList<int> counts = {3000, 1000, 2000, 3000, 3000, 0};
     for (int s = 0; s < FollowUpSectionCount; ++s)
         QCOMPARE(serial.sections[size_t(s)].count(), counts[s]);
     QCOMPARE(FormatAmount(serial.section(FollowUpKind::WaitingPrimary).cost),
              QStringLiteral("175000.00"));
-    QCOMPARE(serial.due, 3000);
+    QCOMPARE(serial.due, 6000);
     QCOMPARE(serial.primary.text(), QStringLiteral("20"));
     // Oldest first: the copies of #5 (sent 12-05-2025, claim j = 4) by
     // number, 6, 16, ... 9996; then those of #1 (j = 0) from 10; the
@@ -553,6 +671,61 @@ void TestFollowUpModel::aLargeFileReadsTheSameOnAnyNumberOfThreads() {
         copy.clear();
         givenUp.reset();
     }
+}
+
+void TestFollowUpModel::sortByAColumn_data() {
+    QTest::addColumn<int>("section"); // FollowUpKind
+    QTest::addColumn<int>("column");  // FollowUpColumn
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QList<int>>("numbers");
+    const int primary = int(FollowUpKind::WaitingPrimary);
+    const int unfiled = int(FollowUpKind::NotFiled);
+    const int dates = int(FollowUpKind::DatesToCheck);
+    // Waiting for the primary: #5 86 days 30.00, #1 50 days 120.00, #10
+    // days unknown 25.00.
+    QTest::newRow("record number")
+        << primary << int(FollowUpColumn::Record) << false << QList<int>{1, 5, 10};
+    QTest::newRow("cost, largest first")
+        << primary << int(FollowUpColumn::Cost) << true << QList<int>{1, 5, 10};
+    QTest::newRow("days: unknown last either way")
+        << primary << int(FollowUpColumn::Days) << false << QList<int>{1, 5, 10};
+    QTest::newRow("days, longest first")
+        << primary << int(FollowUpColumn::Days) << true << QList<int>{5, 1, 10};
+    QTest::newRow("claim date: dates, not texts")
+        << primary << int(FollowUpColumn::ClaimDate) << false << QList<int>{5, 1, 10};
+    QTest::newRow("marks: both first when descending")
+        << primary << int(FollowUpColumn::Mark) << true << QList<int>{5, 1, 10};
+    // Not yet filed: #6 Ann Dr. Baker, #7 Carl =Lab, #8 Dan Dr. Adams
+    // (no deadline).
+    QTest::newRow("name") << unfiled << int(FollowUpColumn::Name) << true << QList<int>{8, 7, 6};
+    QTest::newRow("provider") << unfiled << int(FollowUpColumn::Provider) << false
+                              << QList<int>{7, 8, 6};
+    QTest::newRow("days left: none last")
+        << unfiled << int(FollowUpColumn::DaysLeft) << true << QList<int>{7, 6, 8};
+    // Dates to check: #8 claim date, #9 primary returned, #10 primary sent.
+    QTest::newRow("field") << dates << int(FollowUpColumn::Field) << false << QList<int>{8, 10, 9};
+    QTest::newRow("problem") << dates << int(FollowUpColumn::Problem) << true
+                             << QList<int>{10, 9, 8};
+}
+
+void TestFollowUpModel::sortByAColumn() {
+    QFETCH(int, section);
+    QFETCH(int, column);
+    QFETCH(bool, descending);
+    QFETCH(QList<int>, numbers);
+    const FollowUpReport r = buildFollowUp(followUpClaims(), at(followUpToday()));
+    const FollowUpKind k = FollowUpKind(section);
+    const std::vector<int> order = followUpSortOrder(r, k, FollowUpColumn(column), descending);
+    const QList<int> all = ::numbers(r.section(k));
+    QList<int> got;
+    for (int i : order)
+        got << all[i];
+    QCOMPARE(got, numbers);
+    // The export of the section in that order.
+    const QList<QByteArray> csv = followUpCsv(r, k, order).split('\n');
+    QCOMPARE(csv.size(), numbers.size() + 2);
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        QVERIFY(csv[i + 1].split(',').value(1) == QByteArray::number(numbers[i]));
 }
 
 QTEST_APPLESS_MAIN(TestFollowUpModel)

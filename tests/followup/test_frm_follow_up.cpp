@@ -18,7 +18,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -67,8 +69,15 @@ class TestFrmFollowUp : public QObject {
     void refreshShowsTheClaimsAsLoadedNow();
     void settingsAreSavedAndKept();
     void damagedOrUnwritableSettingsFile();
+    void settingsActAtOnceAndClosingAsks_data();
+    void settingsActAtOnceAndClosingAsks();
+    void headingOrdersTheListAndEnterOpensTheRowShown();
+    void exportsTheShownSectionOrAll();
     void printsTitlePageNumbersAndContinuedSections();
     void printJobNamedAfterTheList();
+    void printKeepsTotalsWithARow_data();
+    void printKeepsTotalsWithARow();
+    void printKeepsHalfAnInchFromTheEdges();
     void keysNamesAndMnemonics();
     void emptyClaimFile();
     void fullFileInOneSection();
@@ -137,7 +146,7 @@ void TestFrmFollowUp::tabsShowTheSections() {
     // #5 86 days and #1 50 days are past twice the median (40); #10 has no
     // days (sent after today).
     const QStringList first = {"005",   "12-01-2025", "Bob", "City Lab", "30.00",
-                               "30.00", "12-05-2025", "86",  "61-90",    "*"};
+                               "30.00", "12-05-2025", "86",  "61-90",    "*!"};
     for (int c = 0; c < first.size(); ++c)
         QCOMPARE(cell(primary, 0, c), first[c]);
     QCOMPARE(cell(primary, 1, 9), QStringLiteral("*"));
@@ -147,8 +156,18 @@ void TestFrmFollowUp::tabsShowTheSections() {
     QVERIFY(primary->model()->index(0, 3).data(Qt::FontRole).value<QFont>().bold());
     QVERIFY(primary->model()->index(2, 3).data(Qt::FontRole).isNull());
 
+    // Ready for the secondary: what the primary paid, what is left, the
+    // deadline a filing period after the primary's return.
     QTableView* ready = w->view(FollowUpKind::ReadySecondary);
-    QCOMPARE(ready->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Returned"));
+    QStringList readyHeadings;
+    for (int c = 0; c < ready->model()->columnCount(); ++c)
+        readyHeadings << ready->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(readyHeadings, (QStringList{"#", "Claim date", "Name", "Provider", "Primary paid",
+                                         "Left", "Deadline", "Days left", "Status"}));
+    QCOMPARE(cell(ready, 0, 4), QStringLiteral("40.00"));
+    QCOMPARE(cell(ready, 0, 5), QStringLiteral("10.00"));
+    QCOMPARE(cell(ready, 0, 6), QStringLiteral("12-12-2026"));
+    QCOMPARE(cell(ready, 0, 7), QStringLiteral("286"));
     QTableView* unfiled = w->view(FollowUpKind::NotFiled);
     QCOMPARE(unfiled->model()->headerData(6, Qt::Horizontal).toString(),
              QStringLiteral("Deadline"));
@@ -156,10 +175,17 @@ void TestFrmFollowUp::tabsShowTheSections() {
     QCOMPARE(cell(unfiled, 0, 7), QStringLiteral("-9"));
     QCOMPARE(cell(unfiled, 0, 8), QStringLiteral("PAST DEADLINE"));
     QCOMPARE(cell(unfiled, 1, 8), QStringLiteral("DUE SOON"));
+    // Dates to check name the claim as the other lists do.
     QTableView* dates = w->view(FollowUpKind::DatesToCheck);
-    QCOMPARE(cell(dates, 1, 1), QStringLiteral("primary returned"));
-    QCOMPARE(cell(dates, 1, 2), QStringLiteral("\"01-24-2026\""));
-    QCOMPARE(cell(dates, 1, 3), QStringLiteral("before the sent date"));
+    const QStringList date = {"009",
+                              "01-20-2026",
+                              "Ann",
+                              "Dr. Adams",
+                              "primary returned",
+                              "\"01-24-2026\"",
+                              "before the sent date"};
+    for (int c = 0; c < date.size(); ++c)
+        QCOMPARE(cell(dates, 1, c), date[c]);
 
     // The counts and sums stand above each view, as its caption.
     auto* totals = qobject_cast<QLabel*>(w->Tabs->widget(0)->findChild<QLabel*>());
@@ -216,7 +242,7 @@ void TestFrmFollowUp::refreshShowsTheClaimsAsLoadedNow() {
     QCOMPARE(w->view(FollowUpKind::WaitingPrimary)->model()->rowCount(), 2);
     // Turnarounds now 10 20 36 40: median 28, so #5 (86) is still marked.
     QCOMPARE(w->report().primary.twiceMedian, 56);
-    QCOMPARE(cell(w->view(FollowUpKind::WaitingPrimary), 0, 9), QStringLiteral("*"));
+    QCOMPARE(cell(w->view(FollowUpKind::WaitingPrimary), 0, 9), QStringLiteral("*!"));
 
     // No claim left that went to a secondary insurer (#2 and #3 deleted):
     // the ready tab goes while it is the one shown, the others stay.
@@ -267,17 +293,46 @@ void TestFrmFollowUp::settingsAreSavedAndKept() {
 }
 
 void TestFrmFollowUp::damagedOrUnwritableSettingsFile() {
-    writeFile(path("vorantix.cfg"), "followup.filing_days=soon\n");
+    // The file's filing period is used; the window says so, and that the
+    // threshold and the reminder are defaults.
+    writeFile(path("vorantix.cfg"), "followup.filing_days=400\nfollowup.threshold_days=soon\n");
     FrmFollowUp* w = open();
     QCOMPARE(msgtest::calls().size(), 1);
     QVERIFY(msgtest::calls()[0].text.contains(QStringLiteral("vorantix.cfg")));
-    QCOMPARE(w->SpinFiling->value(), 365);
+    QCOMPARE(w->SpinFiling->value(), 400);
+    QCOMPARE(w->report().filingDays, 400);
+    QCOMPARE(w->SpinThreshold->value(), 60);
     QCOMPARE(w->LblSettingsFile->text(),
-             QStringLiteral("vorantix.cfg is damaged: defaults are shown."));
+             QStringLiteral("vorantix.cfg is damaged. From the file: filing period. Defaults: "
+                            "threshold, reminder."));
     QCOMPARE(w->report().section(FollowUpKind::WaitingPrimary).count(), 3);
     msgtest::clearCalls();
 
-    // The write fails at its first call, after the file was read again.
+    // A damaged file is not written over: the periods typed hold for this
+    // run, and the box says so once.
+    w->SpinThreshold->setValue(45);
+    QTest::mouseClick(w->CmndSave, Qt::LeftButton);
+    QCOMPARE(msgtest::calls().size(), 1);
+    QCOMPARE(msgtest::calls()[0].title, QStringLiteral("SETTINGS FILE"));
+    QCOMPARE(msgtest::calls()[0].text,
+             QStringLiteral("vorantix.cfg has settings that cannot be used "
+                            "(followup.threshold_days: \"soon\" is not a number from 1 to "
+                            "3650), so it is not written, to keep what it holds. Settings "
+                            "changed are kept until VORANTIX is closed."));
+    QCOMPARE(readFile(path("vorantix.cfg")),
+             QByteArray("followup.filing_days=400\nfollowup.threshold_days=soon\n"));
+    // Kept for the run: closing does not ask about them.
+    QVERIFY(!w->settingsChanged());
+    QCOMPARE(w->LblSettingsFile->text(),
+             QStringLiteral("Kept until VORANTIX is closed: vorantix.cfg is not written."));
+    QCOMPARE(runPreferences(dir_->path()).load().preferences.value(Preferences::FollowUpDays), 45);
+    QTest::mouseClick(w->CmndSave, Qt::LeftButton);
+    QCOMPARE(msgtest::calls().size(), 1);
+    msgtest::clearCalls();
+
+    // The write of a sound file fails at its first call, after the file was
+    // read again.
+    writeFile(path("vorantix.cfg"), "followup.filing_days=200\n");
     faults::reset();
     (void)loadPreferences(dir_->path());
     const int loadCalls = faults::callsMade();
@@ -288,11 +343,119 @@ void TestFrmFollowUp::damagedOrUnwritableSettingsFile() {
     QCOMPARE(msgtest::calls().size(), 1);
     QCOMPARE(msgtest::calls()[0].title, QStringLiteral("FILE ERROR"));
     QVERIFY(msgtest::calls()[0].text.contains(QStringLiteral("vorantix.cfg")));
-    QCOMPARE(readFile(path("vorantix.cfg")), QByteArray("followup.filing_days=soon\n"));
+    QCOMPARE(readFile(path("vorantix.cfg")), QByteArray("followup.filing_days=200\n"));
     QCOMPARE(w->LblSettingsFile->text(),
              QStringLiteral("Not saved: vorantix.cfg could not be written."));
     // The window goes on with what is typed.
     QCOMPARE(w->report().thresholdDays, 30);
+}
+
+void TestFrmFollowUp::settingsActAtOnceAndClosingAsks_data() {
+    QTest::addColumn<bool>("save");      // Save Settings before closing
+    QTest::addColumn<int>("answer");     // to the question on closing; -1: none asked
+    QTest::addColumn<int>("keptFiling"); // in vorantix.cfg afterwards; 0: no file
+    QTest::newRow("saved: no question") << true << -1 << 90;
+    QTest::newRow("unsaved, kept on closing") << false << int(Answer::Yes) << 90;
+    QTest::newRow("unsaved, dropped on closing") << false << int(Answer::No) << 0;
+}
+
+void TestFrmFollowUp::settingsActAtOnceAndClosingAsks() {
+    QFETCH(bool, save);
+    QFETCH(int, answer);
+    QFETCH(int, keptFiling);
+    FrmFollowUp* w = open();
+    // A filing period of 90 days puts #7 (claim 03-15-2025) past its
+    // deadline at once, before anything is saved.
+    QCOMPARE(cell(w->view(FollowUpKind::NotFiled), 1, 8), QStringLiteral("DUE SOON"));
+    w->SpinFiling->setValue(90);
+    QCOMPARE(w->report().filingDays, 90);
+    QCOMPARE(cell(w->view(FollowUpKind::NotFiled), 1, 8), QStringLiteral("PAST DEADLINE"));
+    QVERIFY(!QFile::exists(path("vorantix.cfg")));
+    QVERIFY(w->settingsChanged());
+    QVERIFY(w->CmndSave->text().endsWith(QLatin1Char('*')));
+    if (save) {
+        QTest::mouseClick(w->CmndSave, Qt::LeftButton);
+        QVERIFY(!w->settingsChanged());
+        QCOMPARE(w->CmndSave->text(), QStringLiteral("&Save Settings"));
+    }
+    if (answer >= 0)
+        msgtest::queueAnswer(Answer(answer));
+    QTest::keyClick(w, Qt::Key_Escape);
+    settle();
+    QVERIFY(window_.isNull());
+    QCOMPARE(msgtest::calls().size(), answer >= 0 ? 1 : 0);
+    if (answer >= 0)
+        QCOMPARE(msgtest::calls()[0].buttons, Buttons::YesNo);
+    QCOMPARE(QFile::exists(path("vorantix.cfg")), keptFiling > 0);
+    if (keptFiling > 0)
+        QCOMPARE(loadPreferences(dir_->path()).preferences.value(Preferences::FilingDays),
+                 keptFiling);
+}
+
+void TestFrmFollowUp::headingOrdersTheListAndEnterOpensTheRowShown() {
+    FrmFollowUp* w = open();
+    QSignalSpy spy(w, &FrmFollowUp::openClaimRequested);
+    QTableView* primary = w->view(FollowUpKind::WaitingPrimary);
+    auto numbers = [primary] {
+        QStringList out;
+        for (int r = 0; r < primary->model()->rowCount(); ++r)
+            out << cell(primary, r, 0);
+        return out;
+    };
+    QCOMPARE(numbers(), (QStringList{"005", "001", "010"}));
+    // A click on "Cost" orders by it, a second click the other way round.
+    QHeaderView* header = primary->horizontalHeader();
+    const QPoint cost(header->sectionViewportPosition(4) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, cost);
+    QCOMPARE(numbers(), (QStringList{"010", "005", "001"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, cost);
+    QCOMPARE(numbers(), (QStringList{"001", "005", "010"}));
+    // Enter opens the claim of the row as shown.
+    primary->setFocus();
+    primary->setCurrentIndex(primary->model()->index(0, 0));
+    QTest::keyClick(primary, Qt::Key_Return);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).toInt(), 1);
+    QCOMPARE(w->recordNumberAt(FollowUpKind::WaitingPrimary, 2), 10);
+    // The order stays when the lists are made anew.
+    w->refresh();
+    QCOMPARE(numbers(), (QStringList{"001", "005", "010"}));
+}
+
+void TestFrmFollowUp::exportsTheShownSectionOrAll() {
+    FrmFollowUp* w = open();
+    QString suggested;
+    w->chooseExportFile = [&](QWidget*, const QString& s) {
+        suggested = s;
+        return path("out.csv");
+    };
+    w->Tabs->setCurrentIndex(3); // not yet filed
+    auto* menu = w->CmndExport->menu();
+    QVERIFY(menu);
+    menu->findChild<QAction*>(QStringLiteral("MnuExportShown"))->trigger();
+    QVERIFY(suggested.endsWith(QStringLiteral("follow-up-2026-03-01-not-filed.csv")));
+    const QByteArray shown = readFile(path("out.csv"));
+    QVERIFY(shown.startsWith("section,record,"));
+    QCOMPARE(shown.count("\r\n"), 1 + 3);
+    QCOMPARE(shown.count("not filed,"), 3);
+    // The provider "=Lab" goes through the formula guard.
+    QVERIFY(shown.contains(",'=Lab,"));
+    // Readable by its owner only.
+    QCOMPARE(QFile::permissions(path("out.csv")) &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                  QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+
+    menu->findChild<QAction*>(QStringLiteral("MnuExportAll"))->trigger();
+    QCOMPARE(readFile(path("out.csv")), followUpCsv(w->report()));
+    QVERIFY(msgtest::calls().isEmpty());
+
+    // A folder that cannot be written: the FILE ERROR box names the file.
+    w->chooseExportFile = [&](QWidget*, const QString&) { return path("none/out.csv"); };
+    menu->findChild<QAction*>(QStringLiteral("MnuExportAll"))->trigger();
+    QCOMPARE(msgtest::calls().size(), 1);
+    QCOMPARE(msgtest::calls()[0].title, QStringLiteral("FILE ERROR"));
+    QVERIFY(msgtest::calls()[0].text.contains(QStringLiteral("out.csv")));
 }
 
 void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
@@ -305,7 +468,7 @@ void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
     QCOMPARE(lines.value(1).trimmed(), QStringLiteral("Page 1"));
     QVERIFY(lines.contains(
         QStringLiteral("  005  12-01-2025  Bob         City Lab                       30.00     "
-                       "30.00  12-05-2025    86  61-90    *")));
+                       "30.00  12-05-2025    86  61-90    *!")));
     QCOMPARE(lines.last(), QStringLiteral("3 dates"));
     // The medians line is longer than a row: it goes on, indented, on a
     // line of its own, and nothing below the title and page number runs past
@@ -314,10 +477,10 @@ void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
     for (const QString& l : lines.mid(2))
         QVERIFY2(l.size() <= FollowUpPrintWidth, qPrintable(l));
 
-    // 100 claims waiting at the primary insurer, none returned: the 3
-    // preamble lines (no median, so no line on the mark), an empty line, the
-    // title and the heading leave 64 - 6 = 58 rows on page 1; page 2 goes
-    // on with the title marked "(continued)" and the heading.
+    // 100 claims waiting at the primary insurer, none returned: the 4
+    // preamble lines (no median, so no line on the "*" mark), an empty line,
+    // the title and the heading leave 64 - 7 = 57 rows on page 1; page 2
+    // goes on with the title marked "(continued)" and the heading.
     std::vector<ClaimRecord> claims;
     for (int n = 1; n <= 100; ++n)
         claims.push_back(vxtest::makeClaim(
@@ -328,15 +491,15 @@ void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
     QTest::mouseClick(w->CmndPrint, Qt::LeftButton);
     QCOMPARE(printer_->pages(), 2);
     const QStringList one = printer_->pageLines(1);
-    // Empty lines leave no line here: title, page number, 3 preamble lines,
-    // section title, heading, 58 rows.
-    QCOMPARE(one.size(), 2 + 3 + 2 + 58);
-    QVERIFY(one.last().startsWith(QStringLiteral("  058  ")));
+    // Empty lines leave no line here: title, page number, 4 preamble lines,
+    // section title, heading, 57 rows.
+    QCOMPARE(one.size(), 2 + 4 + 2 + 57);
+    QVERIFY(one.last().startsWith(QStringLiteral("  057  ")));
     const QStringList two = printer_->pageLines(2);
     QCOMPARE(two.value(1).trimmed(), QStringLiteral("Page 2"));
     QCOMPARE(two.value(2), QStringLiteral("WAITING FOR THE PRIMARY INSURER (continued)"));
     QCOMPARE(two.value(3), followUpHeading(FollowUpKind::WaitingPrimary));
-    QVERIFY(two.value(4).startsWith(QStringLiteral("  059  ")));
+    QVERIFY(two.value(4).startsWith(QStringLiteral("  058  ")));
 
     // A failing printer is told.
     printing::setFactory([this](QObject*) -> std::shared_ptr<Printer> {
@@ -348,6 +511,72 @@ void TestFrmFollowUp::printsTitlePageNumbersAndContinuedSections() {
     QCOMPARE(msgtest::calls().size(), 1);
     QCOMPARE(msgtest::calls()[0].title, QStringLiteral("PRINT ERROR"));
     QVERIFY(msgtest::calls()[0].text.contains(QStringLiteral("out of paper")));
+}
+
+void TestFrmFollowUp::printKeepsTotalsWithARow_data() {
+    // Claims waiting at the primary insurer, none returned: 4 preamble
+    // lines, an empty line, the title and the heading leave 57 rows on
+    // page 1 (as above).
+    QTest::addColumn<int>("claims");
+    QTest::addColumn<int>("rowsOnPageOne");
+    QTest::newRow("totals fit under the last row") << 56 << 56;
+    // The 57th row would end page 1 and leave the totals alone on page 2:
+    // it goes over with them.
+    QTest::newRow("the last row goes over with the totals") << 57 << 56;
+    QTest::newRow("one row more") << 58 << 57;
+}
+
+void TestFrmFollowUp::printKeepsTotalsWithARow() {
+    QFETCH(int, claims);
+    QFETCH(int, rowsOnPageOne);
+    std::vector<ClaimRecord> list;
+    for (int n = 1; n <= claims; ++n)
+        list.push_back(vxtest::makeClaim(
+            {n, "Ann", "01-01-2026", "Dr. Adams", "", 100, 100, 0, 0, "01-02-2026"}));
+    FollowUpInput in;
+    in.asOf = QDate(2026, 3, 1);
+    RecordingPrinter printer;
+    QVERIFY(printFollowUp(printer, buildFollowUp(list, in)));
+    const QString heading = followUpHeading(FollowUpKind::WaitingPrimary);
+    int rows = 0;
+    for (const QString& l : printer.pageLines(1))
+        rows += l.startsWith(QStringLiteral("  0")) ? 1 : 0;
+    QCOMPARE(rows, rowsOnPageOne);
+    // Whatever page the totals are on, a row of theirs is above them.
+    for (int page = 1; page <= printer.pages(); ++page) {
+        const QStringList lines = printer.pageLines(page);
+        const qsizetype at =
+            lines.indexOf(QStringLiteral("%1 claims   COST %1.00   PAID %1.00").arg(claims));
+        if (at < 0)
+            continue;
+        QVERIFY2(at > 0 && lines[at - 1].startsWith(QStringLiteral("  0")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+}
+
+void TestFrmFollowUp::printKeepsHalfAnInchFromTheEdges() {
+    // A printer whose printable area starts 3.5 mm from the paper: the text
+    // moves in to half an inch and its font gets small enough for the
+    // widest line.
+    RecordingPrinter printer;
+    printer.margins = {0.14, 0.14, 0.14, 0.14};
+    FollowUpInput in;
+    in.asOf = vxtest::followUpToday();
+    QVERIFY(printFollowUp(printer, buildFollowUp(vxtest::followUpClaims(), in)));
+    const double inset = (0.5 - 0.14) * 1440;
+    const double right = 8 * 1440 - inset;
+    QVERIFY(!printer.items.isEmpty());
+    for (const RecordingPrinter::Item& it : printer.items) {
+        QVERIFY2(it.x >= inset - 0.5, qPrintable(it.text));
+        QVERIFY2(it.x + 0.6 * it.size * 20 * it.text.size() <= right + 0.5, qPrintable(it.text));
+        QVERIFY(it.y >= inset - 0.5);
+    }
+    // Margins already wide enough change nothing.
+    RecordingPrinter wide;
+    wide.margins = {1, 1, 1, 1};
+    QVERIFY(printFollowUp(wide, buildFollowUp(vxtest::followUpClaims(), in)));
+    QCOMPARE(wide.items.first().y, 0.0);
+    QCOMPARE(wide.items.last().size, 8.0);
 }
 
 void TestFrmFollowUp::printJobNamedAfterTheList() {
@@ -392,7 +621,7 @@ void TestFrmFollowUp::keysNamesAndMnemonics() {
     // Settings, Print, Close, Remind, Filing, tHreshold and the five tabs,
     // each once.
     std::sort(keys.begin(), keys.end());
-    QCOMPARE(QString(keys.constData(), keys.size()), QStringLiteral("12345cfhprs"));
+    QCOMPARE(QString(keys.constData(), keys.size()), QStringLiteral("12345cefhprs"));
     // Ctrl+P prints.
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
@@ -410,7 +639,7 @@ void TestFrmFollowUp::keysNamesAndMnemonics() {
                  ->index(0, 9)
                  .data(Qt::AccessibleTextRole)
                  .toString(),
-             QStringLiteral("Waiting longer than twice the median"));
+             QStringLiteral("Waiting longer than twice the median; Waiting longer than 60 days"));
     QCOMPARE(w->SpinFiling->accessibleName(), QStringLiteral("Filing period"));
 
     QTest::keyClick(w->view(FollowUpKind::WaitingPrimary), Qt::Key_Escape);
@@ -475,8 +704,9 @@ void TestFrmFollowUp::reminderOnlyWhenSomethingIsDue() {
     QVERIFY(!notice->isModal());
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("LblReminder"))->text(),
-             QStringLiteral("3 claims need following up: 2 waiting longer than 60 days for an "
-                            "insurer, 1 within 30 days of the filing deadline."));
+             QStringLiteral("6 claims need following up: 2 waiting longer than 60 days for an "
+                            "insurer, 1 within 30 days of the filing deadline, 1 past the filing "
+                            "deadline, 2 ready for the secondary insurer."));
     QTest::keyClick(notice, Qt::Key_Return);
     settle();
     QCOMPARE(opened, 1);

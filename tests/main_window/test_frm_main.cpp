@@ -318,15 +318,13 @@ void TestFrmMain::paddedProviderNamesFit() {
     // horizontal scroll bar nor an ellipsis.
     FrmMain& w = *program->main;
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.ListProv->clear();
-    w.ListProv->addItem(QStringLiteral("Main St Pharmacy").leftJustified(30));
-    w.ListProv->addItem(QStringLiteral("Dr. Miller").leftJustified(30));
+    program->providerNames.setTexts({QStringLiteral("Main St Pharmacy").leftJustified(30),
+                                     QStringLiteral("Dr. Miller").leftJustified(30)});
     QCoreApplication::processEvents();
     QVERIFY(!w.ListProv->horizontalScrollBar()->isVisible());
     QCOMPARE(w.ListProv->textElideMode(), Qt::ElideNone);
     // Both entries stand in the list's view.
-    QVERIFY(w.ListProv->visualItemRect(w.ListProv->item(1)).top() <
-            w.ListProv->viewport()->height());
+    QVERIFY(w.ListProv->rowRect(1).top() < w.ListProv->viewport()->height());
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -178,18 +178,16 @@ void TestReportOptions::reportDatesFollowTheBoxes() {
 }
 
 void TestReportOptions::memorizedRangeFillsTheBoxes() {
-    QListWidget* lst = main_->LstRep;
+    ListBox* lst = main_->LstRep;
     QCOMPARE(lst->count(), 2);
-    QCOMPARE(lst->item(0)->text(), QStringLiteral("H1                  "));
-    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {},
-                      lst->visualItemRect(lst->item(0)).center());
+    QCOMPARE(lst->text(0), QStringLiteral("H1                  "));
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, lst->rowRect(0).center());
     QCOMPARE(main_->TxtDate[0]->text(), QStringLiteral("1/1/95    "));
     QCOMPARE(main_->TxtDate[1]->text(), QStringLiteral("6/30/95   "));
     QCOMPARE(program_->report.startDate, QStringLiteral("1/1/95"));
     QCOMPARE(program_->report.endDate, QStringLiteral("6/30/95   "));
     // The stored blanks pass the date check.
-    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {},
-                      lst->visualItemRect(lst->item(1)).center());
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, lst->rowRect(1).center());
     QTest::mouseClick(main_->CmndAll, Qt::LeftButton);
     QCOMPARE(msgtest::calls().size(), 0);
     QCOMPARE(program_->list->Label1->text(), QStringLiteral("ALL RECORDS 1/1/26 TO 12/31/26  "));
@@ -199,8 +197,8 @@ void TestReportOptions::memorizedRangeFillsTheBoxes() {
 void TestReportOptions::selectionsReachTheReport() {
     main_->TxtDate[0]->setText(QStringLiteral("1/1/26"));
     main_->TxtDate[1]->setText(QStringLiteral("12/31/26"));
-    main_->ListProv->addItems(
-        {QStringLiteral("Dr. Adams"), QStringLiteral("Saint Mary's Hospital West Campus")});
+    program_->providerNames.append(QStringLiteral("Dr. Adams"));
+    program_->providerNames.append(QStringLiteral("Saint Mary's Hospital West Campus"));
     main_->ListProv->setCurrentRow(1);
     QTest::mouseClick(main_->CmndProvider, Qt::LeftButton);
     FrmList* w = program_->list;
@@ -221,7 +219,7 @@ void TestReportOptions::selectionsReachTheReport() {
 }
 
 void TestReportOptions::emptyFamilyListGivesAnEmptySelection() {
-    main_->ListNames->clear();
+    program_->familyMembers.setTexts({});
     main_->TxtDate[0]->setText(QStringLiteral("1/1/26"));
     main_->TxtDate[1]->setText(QStringLiteral("12/31/26"));
     QTest::mouseClick(main_->CmndNames, Qt::LeftButton);

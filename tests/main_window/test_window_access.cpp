@@ -12,6 +12,7 @@
 #include "main_window/program.h"
 #include "name_lists/names.h"
 #include "platform/clock.h"
+#include "platform/file_ops.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "reports/frm_list.h"
@@ -37,12 +38,15 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+
 #include <QTextBrowser>
+#include <cerrno>
 
 #include <functional>
 #include <map>
@@ -199,6 +203,7 @@ class TestWindowAccess : public QObject {
     void enterPressesTheButtonExpected();
     void everyControlWorksFromTheKeyboard();
     void windowsComeBackWhereTheUserPutThem();
+    void placeOfAWindowDoesNotReplaceAnUnreadableFile();
     void ctrlQEndsTheProgramLikeExit_data();
     void ctrlQEndsTheProgramLikeExit();
 
@@ -412,9 +417,9 @@ void TestWindowAccess::controlsNamedAndDescribed() {
 
 void TestWindowAccess::listEntriesReadWithoutTrailingBlanks() {
     // The names are stored ten characters wide, the providers thirty.
-    for (QListWidget* list : {p->main->ListNames, p->main->ListProv}) {
+    for (ListBox* list : {p->main->ListNames, p->main->ListProv}) {
         QVERIFY(list->count() > 0);
-        QVERIFY(list->item(0)->text().endsWith(QLatin1Char(' ')));
+        QVERIFY(list->text(0).endsWith(QLatin1Char(' ')));
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
         QVERIFY(iface);
         QStringList spoken;
@@ -422,7 +427,7 @@ void TestWindowAccess::listEntriesReadWithoutTrailingBlanks() {
             spoken.append(iface->child(i)->text(QAccessible::Name));
         QCOMPARE(spoken.size(), list->count());
         for (int row = 0; row < list->count(); ++row)
-            QCOMPARE(spoken[row], list->item(row)->text().trimmed());
+            QCOMPARE(spoken[row], list->text(row).trimmed());
     }
 }
 
@@ -534,6 +539,14 @@ void TestWindowAccess::f1OpensTheWindowsHelp() {
     QWidget* target = w->focusWidget() ? w->focusWidget() : w;
     QTest::keyClick(target, Qt::Key_F1);
     QTRY_COMPARE(helpTopLine(), heading);
+    // Beside the window, wholly on its screen.
+    const QWidget* help = HelpViewer::instance().window();
+    QVERIFY2(w->screen()->availableGeometry().contains(help->frameGeometry()),
+             qPrintable(QStringLiteral("help at %1,%2 %3x%4")
+                            .arg(help->x())
+                            .arg(help->y())
+                            .arg(help->width())
+                            .arg(help->height())));
 }
 
 namespace {
@@ -566,17 +579,15 @@ const std::vector<EnterCase>& enterCases() {
          [](Program& p) { return p.updateWindow()->LblNum->text() == QLatin1String("1"); }},
         {"family members: Add from the name box", "family members", "Text1", "Carl",
          [](Program& p) {
-             return !p.namesWindow()
-                         ->list()
-                         ->findItems(QStringLiteral("Carl"), Qt::MatchStartsWith)
+             return !listTexts(p.namesWindow()->list())
+                         .filter(QRegularExpression(QStringLiteral("^Carl")))
                          .isEmpty() &&
                     p.namesWindow()->isVisible();
          }},
         {"providers: Add from the name box", "providers", "Text1", "Lab",
          [](Program& p) {
-             return !p.providersWindow()
-                         ->list()
-                         ->findItems(QStringLiteral("Lab"), Qt::MatchStartsWith)
+             return !listTexts(p.providersWindow()->list())
+                         .filter(QRegularExpression(QStringLiteral("^Lab")))
                          .isEmpty();
          }},
         // OK: the update window goes to the month and closes the selector.
@@ -688,6 +699,13 @@ void TestWindowAccess::windowsComeBackWhereTheUserPutThem() {
     const QRect screen = list->screen()->availableGeometry();
     QVERIFY(screen.contains(list->frameGeometry()));
     static_cast<FrmList*>(list)->CmndDone->click();
+    // Nor does a picker the program made higher while it was shown.
+    p->openNamesMaintenance();
+    Names* names = p->namesWindow();
+    QVERIFY(names->isVisible());
+    names->showSelectionMode(nullptr);
+    names->CmndDone->click();
+    QVERIFY(!names->isVisible());
     QVERIFY(!QFile::exists(cfg));
 
     list = openWindow(*p, QStringLiteral("list"));
@@ -718,6 +736,32 @@ void TestWindowAccess::windowsComeBackWhereTheUserPutThem() {
     static_cast<FrmList*>(list)->CmndDone->click();
     list = openWindow(*p, QStringLiteral("list"));
     QVERIFY(screen.contains(list->frameGeometry()));
+}
+
+// A settings file that cannot be read when a window is put somewhere else
+// (open refused: a file left owned by root) is not replaced by the defaults
+// and the window's place: the place holds for the run, and one box says why.
+void TestWindowAccess::placeOfAWindowDoesNotReplaceAnUnreadableFile() {
+    const QString cfg = dir->filePath(QStringLiteral("vorantix.cfg"));
+    const QByteArray kept = "backups.kept=30\n";
+    vxtest::writeFile(cfg, kept);
+    QWidget* list = openWindow(*p, QStringLiteral("list"));
+    QVERIFY(list);
+    msgtest::clearCalls();
+    for (const QPoint at : {QPoint(37, 41), QPoint(50, 60)}) {
+        list->move(at);
+        faults::failCall(1, EACCES, true);
+        static_cast<FrmList*>(list)->CmndDone->click();
+        faults::reset();
+        list = openWindow(*p, QStringLiteral("list"));
+        QCOMPARE(list->pos(), at);
+    }
+    QCOMPARE(vxtest::readFile(cfg), kept);
+    QCOMPARE(msgtest::calls().size(), 1);
+    QCOMPARE(msgtest::calls()[0].title, QStringLiteral("SETTINGS FILE"));
+    QVERIFY2(msgtest::calls()[0].text.startsWith(
+                 QStringLiteral("vorantix.cfg could not be read (Permission denied)")),
+             qPrintable(msgtest::calls()[0].text));
 }
 
 void TestWindowAccess::ctrlQEndsTheProgramLikeExit_data() {

@@ -304,10 +304,10 @@ void TestWindowPalette::twoRowListsShowTwoRowsInALargeFont() {
     large.setPointSizeF(18);
     QApplication::setFont(large);
     start();
-    for (QListWidget* list : {p->main->ListNames, p->main->ListProv}) {
+    for (ListBox* list : {p->main->ListNames, p->main->ListProv}) {
         QVERIFY(list->count() >= 3);
         list->scrollToTop();
-        const QRect second = list->visualItemRect(list->item(1));
+        const QRect second = list->rowRect(1);
         QVERIFY2(list->viewport()->rect().contains(second),
                  qPrintable(QStringLiteral("%1: row 2 at %2..%3, room %4")
                                 .arg(list->objectName())

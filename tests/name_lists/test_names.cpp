@@ -10,6 +10,7 @@
 #include "platform/file_ops.h"
 #include "platform/gui_message_box.h"
 #include "platform/gui_twips.h"
+#include "reports/frm_mem_dates.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -51,10 +52,10 @@ struct App {
     Names* window(Names::Kind kind) const {
         return kind == Names::Kind::FamilyMembers ? p->namesWindow() : p->providersWindow();
     }
-    QListWidget* mainList(Names::Kind kind) const {
+    ListBox* mainList(Names::Kind kind) const {
         return kind == Names::Kind::FamilyMembers ? p->main->ListNames : p->main->ListProv;
     }
-    QListWidget* newRecList(Names::Kind kind) const {
+    ListBox* newRecList(Names::Kind kind) const {
         return kind == Names::Kind::FamilyMembers ? p->newRecWindow()->ListNames
                                                   : p->newRecWindow()->ListProv;
     }
@@ -71,14 +72,13 @@ void add(Names* w, const QString& name) {
     QTest::mouseClick(w->CmndAdd, Qt::LeftButton);
 }
 
-void clickEntry(QListWidget* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
+void clickEntry(ListBox* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
 }
 
 // A real double click: press and release, then the double-click event.
-void doubleClickEntry(QListWidget* list, int row) {
-    const QPoint at = list->visualItemRect(list->item(row)).center();
+void doubleClickEntry(ListBox* list, int row) {
+    const QPoint at = list->rowRect(row).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
@@ -101,6 +101,7 @@ class TestNames : public QObject {
     void addAndDeleteKeepListsAndFileInStep_data();
     void addAndDeleteKeepListsAndFileInStep();
     void deleteRemovesOneMatchingEntryEach();
+    void everyBoxShowsTheOneList();
     void deleteOnEmptyProviderListOnlyDisables();
     void emptyOrBlankNameIsRefused_data();
     void emptyOrBlankNameIsRefused();
@@ -123,14 +124,14 @@ void TestNames::startUpFillsListsSortedAndInFileOrder() {
              (QStringList{padded(QStringLiteral("Bob"), 10), padded(QStringLiteral("ann"), 10),
                           padded(QStringLiteral("Al"), 10), padded(QStringLiteral("Ann"), 10)}));
     // Entry 0 of each list is selected, as a click would; that enables Delete.
-    for (QListWidget* l :
+    for (ListBox* l :
          {app.p->namesWindow()->list(), app.p->main->ListNames, app.p->newRecWindow()->ListNames})
         QCOMPARE(selectedRow(l), 0);
     QVERIFY(app.p->namesWindow()->CmndDel->isEnabled());
 
     // No provider: nothing selected anywhere, Delete as it starts.
-    for (QListWidget* l : {app.p->providersWindow()->list(), app.p->main->ListProv,
-                           app.p->newRecWindow()->ListProv}) {
+    for (ListBox* l : {app.p->providersWindow()->list(), app.p->main->ListProv,
+                       app.p->newRecWindow()->ListProv}) {
         QCOMPARE(l->count(), 0);
         QCOMPARE(selectedRow(l), -1);
     }
@@ -165,10 +166,10 @@ void TestNames::addAndDeleteKeepListsAndFileInStep() {
     QVERIFY(w->Text1->text().isEmpty());
     QCOMPARE(w->focusWidget(), w->CmndDone);
 
-    // The names family shows the typed text everywhere; the providers'
-    // mirrored lists hold the stored record, blanks and all.
+    // The names family shows the typed text everywhere; every list of the
+    // providers holds the stored record, blanks and all.
     auto mirrored = [&](const QString& s) { return family ? s : padded(s, width); };
-    QCOMPARE(listTexts(w->list()), (QStringList{al, ann, bob}));
+    QCOMPARE(listTexts(w->list()), (QStringList{mirrored(al), mirrored(ann), mirrored(bob)}));
     QCOMPARE(listTexts(app.mainList(kind)),
              (family ? QStringList{al, ann, bob}
                      : QStringList{mirrored(ann), mirrored(bob), mirrored(al)}));
@@ -180,7 +181,7 @@ void TestNames::addAndDeleteKeepListsAndFileInStep() {
     clickEntry(w->list(), 1);
     QVERIFY(w->CmndDel->isEnabled());
     QTest::mouseClick(w->CmndDel, Qt::LeftButton);
-    QCOMPARE(listTexts(w->list()), (QStringList{al, bob}));
+    QCOMPARE(listTexts(w->list()), (QStringList{mirrored(al), mirrored(bob)}));
     QCOMPARE(listTexts(app.mainList(kind)),
              (family ? QStringList{al, bob} : QStringList{mirrored(bob), mirrored(al)}));
     QCOMPARE(listTexts(app.newRecList(kind)), (QStringList{mirrored(bob), mirrored(al)}));
@@ -202,6 +203,50 @@ void TestNames::addAndDeleteKeepListsAndFileInStep() {
     QVERIFY(msgtest::calls().isEmpty());
 }
 
+// The boxes of a list show the context's list itself: a name added in the
+// window, or put into the list by any other part of the program, is in every
+// box at once, in the box's order, and each box keeps its own selection.
+void TestNames::everyBoxShowsTheOneList() {
+    App app({QStringLiteral("Cy"), QStringLiteral("Ann")});
+    Names* w = app.p->namesWindow();
+    ListBox* mainBox = app.p->main->ListNames;
+    ListBox* newRecBox = app.p->newRecWindow()->ListNames;
+    QCOMPARE(mainBox->model(), w->list()->model());
+    QCOMPARE(newRecBox->model(), app.p->familyMembers.model(TextList::Order::File));
+    const QString cy = padded(QStringLiteral("Cy"), 10), ann = padded(QStringLiteral("Ann"), 10);
+    mainBox->setCurrentRow(1); // Cy
+    QCOMPARE(app.p->report.name, cy);
+    QCOMPARE(selectedText(newRecBox), cy);
+    app.p->openNamesMaintenance();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+
+    add(w, QStringLiteral("Bob"));
+    const QString bob = QStringLiteral("Bob");
+    QCOMPARE(listTexts(w->list()), (QStringList{ann, bob, cy}));
+    QCOMPARE(listTexts(mainBox), (QStringList{ann, bob, cy}));
+    QCOMPARE(listTexts(newRecBox), (QStringList{cy, ann, bob}));
+
+    // Not through the window at all.
+    app.p->familyMembers.append(QStringLiteral("Al"));
+    const QString al = QStringLiteral("Al");
+    QCOMPARE(listTexts(w->list()), (QStringList{al, ann, bob, cy}));
+    QCOMPARE(listTexts(mainBox), (QStringList{al, ann, bob, cy}));
+    QCOMPARE(listTexts(newRecBox), (QStringList{cy, ann, bob, al}));
+
+    // The selections stayed on their entries, and so did the report's name.
+    QCOMPARE(selectedText(mainBox), cy);
+    QCOMPARE(selectedText(newRecBox), cy);
+    QCOMPARE(app.p->report.name, cy);
+    QCOMPARE(selectedText(w->list()), ann);
+
+    // The memorized ranges the same way: the main window's box shows the
+    // memorized-dates window's list.
+    QCOMPARE(app.p->main->LstRep->model(), app.p->memDatesWindow()->LstRep->model());
+    app.p->rangeNames.append(QStringLiteral("Q1"));
+    QCOMPARE(listTexts(app.p->main->LstRep), QStringList{QStringLiteral("Q1")});
+    QCOMPARE(listTexts(app.p->memDatesWindow()->LstRep), QStringList{QStringLiteral("Q1")});
+}
+
 void TestNames::deleteRemovesOneMatchingEntryEach() {
     // The same name twice, and a typed "Ann" beside the loaded "Ann       ".
     App app({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Ann")});
@@ -219,11 +264,11 @@ void TestNames::deleteRemovesOneMatchingEntryEach() {
                            padded(QStringLiteral("Bob"), 10)};
     QCOMPARE(listTexts(w->list()), rest);
     QCOMPARE(listTexts(app.p->main->ListNames), rest);
-    // One entry of the same text, trailing blanks ignored: the first one in
-    // file order.
+    // The entry chosen goes from every list, the file-order one too: the
+    // typed one, not another of the same text.
     QCOMPARE(listTexts(app.p->newRecWindow()->ListNames),
-             (QStringList{padded(QStringLiteral("Bob"), 10), padded(QStringLiteral("Ann"), 10),
-                          QStringLiteral("Ann")}));
+             (QStringList{padded(QStringLiteral("Ann"), 10), padded(QStringLiteral("Bob"), 10),
+                          padded(QStringLiteral("Ann"), 10)}));
     QCOMPARE(app.file(Names::Kind::FamilyMembers),
              records({QStringLiteral("Ann"), QStringLiteral("Ann"), QStringLiteral("Bob")}, 10));
 }
@@ -331,7 +376,7 @@ void TestNames::longProviderIsStoredInThirtyBytes() {
     QCOMPARE(w->Text1->text(), cut);
     QTest::mouseClick(w->CmndAdd, Qt::LeftButton);
     QCOMPARE(app.file(Names::Kind::Providers), cut.toLatin1() + "    ");
-    QCOMPARE(listTexts(w->list()), QStringList{cut});
+    QCOMPARE(listTexts(w->list()), QStringList{padded(cut, 30)});
     QCOMPARE(listTexts(app.p->main->ListProv), QStringList{padded(cut, 30)});
     QCOMPARE(listTexts(app.p->newRecWindow()->ListProv), QStringList{padded(cut, 30)});
 
@@ -431,6 +476,24 @@ void TestNames::closedWindowRefillsFromFileWhenShownAgain() {
     vxtest::writeFile(nameLst, records({QStringLiteral("Bo")}, 10));
     app.p->openNamesMaintenance();
     QCOMPARE(w->list()->count(), 2);
+    // Every list of the names shows what was read.
+    QCOMPARE(listTexts(app.p->main->ListNames), listTexts(w->list()));
+    QCOMPARE(listTexts(app.p->newRecWindow()->ListNames),
+             (QStringList{padded(QStringLiteral("Zed"), 10), padded(QStringLiteral("Cat"), 10)}));
+
+    // A name added, then read back blank-filled: the other lists keep their
+    // entries and selection; this window's list has none selected.
+    vxtest::writeFile(nameLst, records({QStringLiteral("Zed"), QStringLiteral("Cat")}, 10));
+    app.p->main->ListNames->setCurrentRow(1); // Zed
+    add(w, QStringLiteral("Al"));
+    app.p->main->resize(app.p->main->width() + 40, app.p->main->height());
+    app.p->openNamesMaintenance();
+    QCOMPARE(listTexts(app.p->main->ListNames),
+             (QStringList{QStringLiteral("Al"), padded(QStringLiteral("Cat"), 10),
+                          padded(QStringLiteral("Zed"), 10)}));
+    QCOMPARE(selectedText(app.p->main->ListNames), padded(QStringLiteral("Zed"), 10));
+    QCOMPARE(app.p->report.name, padded(QStringLiteral("Zed"), 10));
+    QCOMPARE(selectedRow(w->list()), -1);
 }
 
 void TestNames::windowsLookRight() {

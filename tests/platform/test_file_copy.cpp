@@ -4,11 +4,16 @@
 // file system, when /dev/shm is one).
 #include "common/support.h"
 #include "platform/file_ops.h"
+#include "store/claim_store.h"
+#include "store/records.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace vx;
@@ -22,6 +27,8 @@ class TestFileCopy : public QObject {
     void copiesEveryByte();
     void missingSourceLeavesTargetAlone();
     void failureAtEveryCallLeavesTargetWhole();
+    void failedFolderFlushIsAFailedWrite_data();
+    void failedFolderFlushIsAFailedWrite();
 };
 
 namespace {
@@ -128,6 +135,59 @@ void TestFileCopy::failureAtEveryCallLeavesTargetWhole() {
         QVERIFY(!QFile::exists(scratch));
         QCOMPARE(readFile(source), bytes);
     }
+}
+
+using FileOp = std::function<FileStatus(const QString& dir)>;
+Q_DECLARE_METATYPE(FileOp)
+
+void TestFileCopy::failedFolderFlushIsAFailedWrite_data() {
+    QTest::addColumn<FileOp>("op");
+    QTest::addColumn<QString>("named");
+    const auto at = [](const QString& dir, const char* name) {
+        return dataPath(dir, QString::fromLatin1(name));
+    };
+    QTest::newRow("replace") << FileOp([at](const QString& d) {
+        return fileops::replace(at(d, "vorantix.ini"), at(d, "vorantix.ini.tmp"), "new");
+    }) << QStringLiteral("vorantix.ini");
+    QTest::newRow("copy") << FileOp([at](const QString& d) {
+        return fileops::copy(at(d, "vorantix.dat"), at(d, "backup.dat"), at(d, "backup.tmp"));
+    }) << QStringLiteral("backup.dat");
+    QTest::newRow("remove") << FileOp([at](const QString& d) {
+        return fileops::remove(at(d, "vorantix.dat"));
+    }) << QStringLiteral("vorantix.dat");
+    QTest::newRow("new folder") << FileOp([at](const QString& d) {
+        return fileops::makeDir(at(d, "backups"));
+    }) << QStringLiteral("backups");
+    QTest::newRow("new empty file")
+        << FileOp([at](const QString& d) { return fileops::ensureExists(at(d, "names.dat")); })
+        << QStringLiteral("names.dat");
+    QTest::newRow("rebuilding the indexes")
+        << FileOp([](const QString& d) { return ClaimStore(d).RebuildIndexes(); })
+        << QStringLiteral("date.idx");
+}
+
+// A rename, a new file or a deleted one is on disk only once its folder is
+// flushed; a flush that fails makes the write a failure, told with the file.
+void TestFileCopy::failedFolderFlushIsAFailedWrite() {
+    QFETCH(FileOp, op);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("vorantix.dat")), QByteArray(ClaimRecord::Size, ' '));
+    writeFile(dir.filePath(QStringLiteral("vorantix.ini")), "old");
+    writeFile(dir.filePath(QStringLiteral("backup.dat")), "old backup");
+    faults::failDirectorySync(1, EIO);
+    const FileStatus st = op(dir.path());
+    faults::reset();
+    QVERIFY(!st);
+    QCOMPARE(st.fileName, named);
+    QCOMPARE(st.error, EIO);
+    QCOMPARE(st.reason, FileStatus::fromErrno(QString(), EIO).reason);
+    // A file replaced is put back as it was, so that trying again is safe;
+    // no second name of it is left.
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("vorantix.ini"))), QByteArray("old"));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("backup.dat"))), QByteArray("old backup"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("tmp")),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestFileCopy)

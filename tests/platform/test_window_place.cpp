@@ -51,37 +51,59 @@ void TestWindowPlace::besideOrBelowTheMainWindow_data() {
     QTest::addColumn<QPoint>("remembered"); // (-1, -1): none
     QTest::addColumn<QPoint>("firstPlace"); // (-1, -1): none
     QTest::addColumn<QRect>("place");
+    QTest::addColumn<QRect>("other"); // a second screen's free area; empty: none
     const QPoint none(-1, -1);
     const QRect wide(0, 0, 1920, 1080);
     const QRect main(0, 0, 630, 420);
     const QSize list(640, 460);
     QTest::newRow("room on the right")
-        << wide << main << list << none << none << QRect(638, 0, 640, 460);
-    QTest::newRow("no room on the right: below")
-        << QRect(0, 0, 1024, 1080) << main << list << none << none << QRect(0, 428, 640, 460);
+        << wide << main << list << none << none << QRect(638, 0, 640, 460) << QRect();
+    QTest::newRow("no room on the right: below") << QRect(0, 0, 1024, 1080) << main << list << none
+                                                 << none << QRect(0, 428, 640, 460) << QRect();
     QTest::newRow("main window moved right: left of it")
         << QRect(0, 0, 1280, 800) << QRect(650, 0, 630, 420) << list << none << none
-        << QRect(2, 0, 640, 460);
+        << QRect(2, 0, 640, 460) << QRect();
     QTest::newRow("main window at the bottom: above it")
         << QRect(0, 0, 1024, 1000) << QRect(0, 520, 630, 420) << list << none << none
-        << QRect(0, 52, 640, 460);
+        << QRect(0, 52, 640, 460) << QRect();
     // No side has room: moved onto the screen where it covers least.
     QTest::newRow("small screen") << QRect(0, 0, 800, 800) << main << list << none << none
-                                  << QRect(0, 340, 640, 460);
-    QTest::newRow("screen below a panel") << QRect(0, 30, 1920, 1050) << QRect(0, 30, 630, 420)
-                                          << list << none << none << QRect(638, 30, 640, 460);
+                                  << QRect(0, 340, 640, 460) << QRect();
+    QTest::newRow("screen below a panel")
+        << QRect(0, 30, 1920, 1050) << QRect(0, 30, 630, 420) << list << none << none
+        << QRect(638, 30, 640, 460) << QRect();
     QTest::newRow("remembered place kept")
-        << wide << main << list << QPoint(100, 200) << none << QRect(100, 200, 640, 460);
+        << wide << main << list << QPoint(100, 200) << none << QRect(100, 200, 640, 460) << QRect();
     QTest::newRow("remembered place off the screen: moved back")
-        << wide << main << list << QPoint(1700, -50) << none << QRect(1280, 0, 640, 460);
+        << wide << main << list << QPoint(1700, -50) << none << QRect(1280, 0, 640, 460) << QRect();
     QTest::newRow("first place of its own")
-        << wide << main << list << none << QPoint(109, 167) << QRect(109, 167, 640, 460);
+        << wide << main << list << none << QPoint(109, 167) << QRect(109, 167, 640, 460) << QRect();
     QTest::newRow("remembered place before the first place")
-        << wide << main << list << QPoint(5, 6) << QPoint(109, 167) << QRect(5, 6, 640, 460);
+        << wide << main << list << QPoint(5, 6) << QPoint(109, 167) << QRect(5, 6, 640, 460)
+        << QRect();
     QTest::newRow("larger than the screen: cut to it at its top left")
-        << QRect(0, 0, 600, 400) << main << list << none << none << QRect(0, 0, 600, 400);
+        << QRect(0, 0, 600, 400) << main << list << none << none << QRect(0, 0, 600, 400)
+        << QRect();
     QTest::newRow("no main window: top left")
-        << wide << QRect() << list << none << none << QRect(0, 0, 640, 460);
+        << wide << QRect() << list << none << none << QRect(0, 0, 640, 460) << QRect();
+    // The window it serves is a window beside the main window: a picker
+    // opens beside that one, not over it.
+    QTest::newRow("beside the window it serves")
+        << wide << QRect(638, 0, 640, 480) << QSize(180, 140) << none << none
+        << QRect(1286, 0, 180, 140) << QRect();
+    QTest::newRow("window it serves at the right edge: below it")
+        << QRect(0, 0, 1600, 900) << QRect(956, 0, 644, 500) << QSize(180, 140) << none << none
+        << QRect(956, 508, 180, 140) << QRect();
+    // A place on a second screen stays there; one on no screen (a screen
+    // since taken away) is not used.
+    QTest::newRow("remembered place on the second screen")
+        << wide << main << list << QPoint(2000, 100) << none << QRect(2000, 100, 640, 460)
+        << QRect(1920, 0, 1280, 1024);
+    QTest::newRow("remembered place partly off the second screen: moved onto it")
+        << wide << main << list << QPoint(2900, 700) << none << QRect(2560, 564, 640, 460)
+        << QRect(1920, 0, 1280, 1024);
+    QTest::newRow("remembered place on no screen: beside the main window")
+        << wide << main << list << QPoint(2000, 100) << none << QRect(638, 0, 640, 460) << QRect();
 }
 
 void TestWindowPlace::besideOrBelowTheMainWindow() {
@@ -91,8 +113,11 @@ void TestWindowPlace::besideOrBelowTheMainWindow() {
     QFETCH(QPoint, remembered);
     QFETCH(QPoint, firstPlace);
     QFETCH(QRect, place);
+    QFETCH(QRect, other);
     PlaceRequest r;
     r.screen = screen;
+    if (!other.isEmpty())
+        r.otherScreens.append(other);
     r.mainWindow = mainWindow;
     r.size = size;
     if (remembered != QPoint(-1, -1))
@@ -101,7 +126,7 @@ void TestWindowPlace::besideOrBelowTheMainWindow() {
         r.firstPlace = firstPlace;
     const QRect got = placeWindow(r);
     QCOMPARE(got, place);
-    QVERIFY(screen.contains(got));
+    QVERIFY(screen.contains(got) || other.contains(got));
 }
 
 QTEST_GUILESS_MAIN(TestWindowPlace)

@@ -404,10 +404,10 @@ inline const std::vector<Operation>& operations() {
                                  makeClaim("Vic", "01-01-2001", "E")}));
          },
          [](const QString& dir, ClaimStore& s) {
-             bool restored = false;
-             FileStatus st = backups::restoreSavedCopy(
-                 dir, QStringLiteral("vorantix-2026-12-20-080000.dat"), CopyTime, 20, &restored);
-             if (restored) {
+             const backups::RestoreOutcome r = backups::restoreSavedCopy(
+                 dir, QStringLiteral("vorantix-2026-12-20-080000.dat"), CopyTime, 20);
+             FileStatus st = r.status;
+             if (r.claimsRestored) {
                  const FileStatus rebuilt = s.RebuildIndexes();
                  if (st)
                      st = rebuilt;

@@ -38,10 +38,10 @@ QStringList trimmed(const QStringList& l) {
     return out;
 }
 
-QStringList shown(const QListWidget* list) {
+QStringList shown(const ListBox* list) {
     QStringList out;
     for (int i = 0; list && i < list->count(); ++i)
-        out << list->item(i)->text();
+        out << list->text(i);
     return trimmed(out);
 }
 
@@ -58,7 +58,7 @@ QString listsMatchFiles(Program& p, const QStringList& unread = {}) {
     for (const DateRange& r : ranges)
         rangeNames << r.text(DateRange::Name);
     const QStringList n = trimmed(names), pr = trimmed(providers), rn = trimmed(rangeNames);
-    auto differs = [&](const QListWidget* list, const QStringList& file, const char* name) {
+    auto differs = [&](const ListBox* list, const QStringList& file, const char* name) {
         const QStringList s = shown(list);
         return s != file && !(s.isEmpty() && unread.contains(QString::fromLatin1(name)));
     };
@@ -76,10 +76,9 @@ QString listsMatchFiles(Program& p, const QStringList& unread = {}) {
     return {};
 }
 
-void selectRow(QListWidget* list, int row) {
+void selectRow(ListBox* list, int row) {
     list->setCurrentRow(row);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
 }
 
 struct WindowAction {

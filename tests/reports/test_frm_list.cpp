@@ -191,8 +191,8 @@ void TestFrmList::recordsListWindow() {
 }
 
 void TestFrmList::reportOfANameSwitchesToDateOrder() {
-    program_->main->ListNames->addItems(
-        {QStringLiteral("Ann       "), QStringLiteral("Bob       ")});
+    program_->familyMembers.append(QStringLiteral("Ann       "));
+    program_->familyMembers.append(QStringLiteral("Bob       "));
     program_->main->ListNames->setCurrentRow(0);
     program_->setSortOrder(SortOrder::Name);
     QCOMPARE(program_->main->LblSort->text(), QStringLiteral("NAME"));
@@ -217,7 +217,7 @@ void TestFrmList::reportOfANameSwitchesToDateOrder() {
 void TestFrmList::reportAskedForWhileShownRefills() {
     FrmList* w = open(1);
     QVERIFY(w);
-    program_->main->ListProv->addItem(QStringLiteral("Dr. Adams"));
+    program_->providerNames.append(QStringLiteral("Dr. Adams"));
     program_->main->ListProv->setCurrentRow(0);
     QCOMPARE(open(6), w);
     QCOMPARE(w->Label1->text(), QStringLiteral("RECORDS OF DR. ADAMS 1/1/26 TO 12/31/26"));

@@ -15,7 +15,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,16 +33,16 @@ QByteArray rangeRecord(const char* name, const char* start, const char* end) {
            QByteArray(end).leftJustified(10, ' ');
 }
 
-QStringList entries(const QListWidget* list) {
+QStringList entries(const ListBox* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text().trimmed());
+        out.append(list->text(i).trimmed());
     return out;
 }
 
-void clickEntry(QListWidget* list, int row) {
-    QListWidgetItem* item = list->item(row);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+void clickEntry(ListBox* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(row, 0)).center());
 }
 
 void retype(QLineEdit* box, const QString& text) {
@@ -134,8 +133,8 @@ void TestFrmMemDates::controlsAndDefaults() {
     QCOMPARE(w_->Text2->parentWidget(), w_->Frame1);
     // Both lists hold the file's names, record for record.
     QCOMPARE(w_->LstRep->count(), 1);
-    QCOMPARE(w_->LstRep->item(0)->text(), QStringLiteral("Q1                  "));
-    QCOMPARE(program_->main->LstRep->item(0)->text(), QStringLiteral("Q1                  "));
+    QCOMPARE(w_->LstRep->text(0), QStringLiteral("Q1                  "));
+    QCOMPARE(program_->main->LstRep->text(0), QStringLiteral("Q1                  "));
     // Focus order.
     const QList<QWidget*> order = {w_->LstRep,   w_->CmndDel, w_->CmndAdd, w_->Text1,
                                    w_->CmndDone, w_->Text2,   w_->Text3};

@@ -77,6 +77,8 @@ class TestReportModel : public QObject {
     void golden();
     void headingLengths_data();
     void headingLengths();
+    void columnsSideBySide_data();
+    void columnsSideBySide();
     void selection_data();
     void selection();
     void providerComparedOnItsFirst26Characters();
@@ -183,6 +185,43 @@ void TestReportModel::headingLengths() {
     QFETCH(int, length);
     const QString h = reportHeading(ReportKind(kind), sortOrderFromInt(order));
     QCOMPARE(h.size(), length);
+}
+
+void TestReportModel::columnsSideBySide_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("order");
+    for (int kind = 1; kind <= 6; ++kind)
+        for (int order = 0; order <= 3; ++order)
+            QTest::addRow("kind %d order %d", kind, order) << kind << order;
+}
+
+// Every column of a layout starts after the one before it has ended, in the
+// heading line, the text row and (for the printed kinds) both printed grids;
+// the heading line's length leaves room for the last heading.  The goldens
+// hold a few kinds and orders; this holds the table's every entry.
+void TestReportModel::columnsSideBySide() {
+    QFETCH(int, kind);
+    QFETCH(int, order);
+    const ReportLayout& layout = reportLayout(ReportKind(kind), sortOrderFromInt(order));
+    QVERIFY(!layout.columns.empty());
+    const bool printed = kind != int(ReportKind::RecordsList);
+    int heading = 0, row = 0, printHeading = 0, printRow = 0;
+    for (const ReportColumn& c : layout.columns) {
+        const QByteArray what = c.heading;
+        QVERIFY2(c.headingAt >= heading, what);
+        QVERIFY2(c.at >= row, what);
+        QVERIFY2(c.width > 0, what);
+        heading = c.headingAt + int(qstrlen(c.heading)) + 1;
+        row = c.at + c.width;
+        if (printed) {
+            QVERIFY2(c.printHeadingAt >= printHeading && c.printHeadingAt > 0, what);
+            QVERIFY2(c.printAt >= printRow && c.printAt > 0, what);
+            printHeading = c.printHeadingAt + int(qstrlen(c.printedHeading())) + 1;
+            printRow = c.printAt + c.printedWidth();
+        }
+    }
+    QVERIFY(layout.headingWidth >= heading - 1);
+    QCOMPARE(reportHeading(ReportKind(kind), sortOrderFromInt(order)).size(), layout.headingWidth);
 }
 
 void TestReportModel::selection_data() {

@@ -387,9 +387,10 @@ void TestClaimDetails::savedCopyCarriesTheDetails() {
         QVERIFY(store.writeDetails(1, ClaimDetails{}));
         // File > Restore from a Saved Copy: the claims, then their details,
         // then the rebuild that follows every restore.
-        bool restored = false;
-        QVERIFY(backups::restoreSavedCopy(tmp.path(), made, first.addDays(1), 2, &restored));
-        QVERIFY(restored);
+        const backups::RestoreOutcome restored =
+            backups::restoreSavedCopy(tmp.path(), made, first.addDays(1), 2);
+        QVERIFY(restored.status);
+        QVERIFY(restored.claimsRestored);
         QVERIFY(store.details().restoreFrom(side));
         QVERIFY(store.RebuildIndexes());
     }

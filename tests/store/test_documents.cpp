@@ -260,9 +260,16 @@ void TestDocuments::failureAtAnyStepLeavesNothing() {
         const FileStatus st = attachDocument(store, 1, source, DocumentKind::Bill, Today);
         const int made = faults::callsMade();
         faults::reset();
+        if (st && made < k)
+            break; // finished before the failing call
         if (st) {
-            QVERIFY(made < k); // finished before the failing call
-            break;
+            // A failed call that was gone round (a read tried again): then
+            // the document is whole and listed; taken away to go on.
+            QCOMPARE(namesOf(store, 1),
+                     (QStringList{QStringLiteral("first.png"), QStringLiteral("bill.pdf")}));
+            QCOMPARE(storedFiles(tmp.path()).size(), 2);
+            QVERIFY(detachDocument(store, 1, sha256(readFile(source))));
+            continue;
         }
         ++steps;
         if (!onwards) {

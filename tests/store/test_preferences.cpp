@@ -23,6 +23,8 @@ class TestPreferences : public QObject {
     void settersClampAndKeepOneLine();
     void loadMissingDamagedUnreadable();
     void saveIsOwnerOnlyAndFailedSaveKeepsOldFile();
+    void fileThatCannotBeReadIsNotWrittenOver_data();
+    void fileThatCannotBeReadIsNotWrittenOver();
 };
 
 void TestPreferences::parse_data() {
@@ -138,6 +140,76 @@ void TestPreferences::saveIsOwnerOnlyAndFailedSaveKeepsOldFile() {
         QVERIFY(call < 50);
     }
     QCOMPARE(loadPreferences(dir.path()).preferences.value(Preferences::BackupsKept), 9);
+}
+
+void TestPreferences::fileThatCannotBeReadIsNotWrittenOver_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("readError"); // errno of the read, 0 for none
+    QTest::addColumn<QString>("why");
+    const QByteArray thirty = "backups.kept=30\nwindow.FrmList=1,2,300,200\n";
+    QTest::newRow("open refused (a file left owned by root)")
+        << thirty << EACCES
+        << QStringLiteral("vorantix.cfg could not be read (%1)")
+               .arg(FileStatus::fromErrno(QString(), EACCES).reason);
+    QTest::newRow("read error") << thirty << EIO
+                                << QStringLiteral("vorantix.cfg could not be read (%1)")
+                                       .arg(FileStatus::fromErrno(QString(), EIO).reason);
+    QTest::newRow("a line that is not a setting")
+        << QByteArray("backups.kept=30\nmy notes\n") << 0
+        << QStringLiteral("vorantix.cfg has settings that cannot be used (line 2: not a setting)");
+    QTest::newRow("a value out of its range")
+        << QByteArray("backups.kept=0\n") << 0
+        << QStringLiteral("vorantix.cfg has settings that cannot be used (backups.kept: \"0\" is "
+                          "not a number from 1 to 1000)");
+    QTest::newRow("bytes that are not UTF-8")
+        << QByteArray("backups.kept=30\n# caf\xe9\n") << 0
+        << QStringLiteral("vorantix.cfg has settings that cannot be used (line 2: not UTF-8 text)");
+}
+
+// A change to a file that is there but cannot be read, or holds what cannot
+// be used, leaves the file as it is: the change holds for the run, and the
+// reason is given once.  Once the file is sound again, the next change
+// writes every change of the run.
+void TestPreferences::fileThatCannotBeReadIsNotWrittenOver() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, readError);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    const QString file = dataPath(dir.path(), QLatin1String(Preferences::FileName));
+    writeFile(file, bytes);
+    PreferencesFile prefs(dir.path());
+    const auto place = [](const QString& text) {
+        return [text](Preferences& p) { p.setText(QStringLiteral("window.FrmMain"), text); };
+    };
+    if (readError == EIO)
+        faults::failCall(2, EIO); // the read after the open
+    else if (readError)
+        faults::failCall(1, readError);
+    PreferencesFile::Saved saved = prefs.update(place(QStringLiteral("5,5,640,480")));
+    faults::reset();
+    QVERIFY(saved.status);
+    QVERIFY(!saved.written);
+    QCOMPARE(saved.notWritten, why + QStringLiteral(", so it is not written, to keep what it "
+                                                    "holds. Settings changed are kept until "
+                                                    "VORANTIX is closed."));
+    QCOMPARE(readFile(file), bytes);
+    QCOMPARE(prefs.load().preferences.text(QStringLiteral("window.FrmMain")),
+             QStringLiteral("5,5,640,480"));
+    // Told once.
+    if (readError)
+        faults::failCall(readError == EIO ? 2 : 1, readError);
+    saved = prefs.update(place(QStringLiteral("6,6,640,480")));
+    faults::reset();
+    QVERIFY(!saved.written);
+    QCOMPARE(saved.notWritten, QString());
+    QCOMPARE(readFile(file), bytes);
+
+    writeFile(file, "backups.kept=30\n");
+    saved = prefs.update([](Preferences& p) { p.setFlag(Preferences::RemindKey, true); });
+    QVERIFY(saved.written);
+    QCOMPARE(readFile(file), QByteArray("# VORANTIX preferences\nbackups.kept=30\n"
+                                        "window.FrmMain=6,6,640,480\n"
+                                        "followup.remind_at_startup=yes\n"));
 }
 
 QTEST_APPLESS_MAIN(TestPreferences)

@@ -7,6 +7,7 @@
 #include "platform/gui_message_box.h"
 #include "platform/qt_print_preview.h"
 #include "store/money.h"
+#include "summary/frm_summary_claims.h"
 #include "summary/frm_year_summary.h"
 #include "summary/gui_bar_chart.h"
 #include "ui_util/filtered_edit.h"
@@ -17,6 +18,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPageSize>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,10 +116,16 @@ class TestFrmYearSummary : public QObject {
     void exportThroughTheFileDialog();
     void print();
     void printRepeatsTheHeading();
+    void printNumbersPagesKeepsMarginsAndTotalsWithARow();
     void printFailureIsReported();
     void printDialogStartsOnTheKeptPage();
     void keys();
-    void enterPressesTheDefaultButton();
+    void enterOnARowListsItsClaims_data();
+    void enterOnARowListsItsClaims();
+    void totalsInSightAtTheStartingSize();
+    void aMemberKeepsItsColourInEveryYear();
+    void incomeBox_data();
+    void incomeBox();
 
   private:
     QPointer<FrmYearSummary> w_;
@@ -523,6 +532,90 @@ void TestFrmYearSummary::printRepeatsTheHeading() {
     QVERIFY(pages.last().contains(QStringLiteral("TOTALS")));
 }
 
+namespace {
+
+// The pages of the year summary of `providers` providers printed to a PDF
+// on A4 with 3.5 mm margins, as text, and each word's box in points.
+struct Printed {
+    QStringList pages;
+    QList<QRectF> words;
+    QSizeF page;
+};
+
+Printed printProviders(int providers) {
+    std::vector<ClaimRecord> claims;
+    for (int i = 0; i < providers; ++i)
+        claims.push_back(claim(
+            "Ann", "05-05-2026",
+            qPrintable(QStringLiteral("Provider %1").arg(i, 3, 10, QLatin1Char('0'))), 1, 1, 0, 0));
+    FrmYearSummary w(claims, Today);
+    w.OptProvider->click();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(3.5, 3.5, 3.5, 3.5), QPageLayout::Millimeter);
+    Printed out;
+    if (!w.printTo(printer))
+        return out;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    out.pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!out.pages.isEmpty() && out.pages.last().trimmed().isEmpty())
+        out.pages.removeLast();
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    const auto pm = page.match(html);
+    out.page = QSizeF(pm.captured(1).toDouble(), pm.captured(2).toDouble());
+    const QRegularExpression word(QStringLiteral(
+        "xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\""));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.words << QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    }
+    return out;
+}
+
+} // namespace
+
+void TestFrmYearSummary::printNumbersPagesKeepsMarginsAndTotalsWithARow() {
+    const Printed many = printProviders(150);
+    QVERIFY(many.pages.size() >= 3);
+    // Every page, the charts' too, has its number.
+    for (int i = 0; i < many.pages.size(); ++i)
+        QVERIFY2(many.pages[i].contains(QStringLiteral("Page %1").arg(i + 1)),
+                 qPrintable(many.pages[i]));
+    // Half an inch (36 points) from every edge.
+    QVERIFY(!many.words.isEmpty());
+    for (const QRectF& r : many.words) {
+        QVERIFY2(r.left() >= 36 - 0.5 && r.top() >= 36 - 0.5,
+                 qPrintable(QString::number(r.left())));
+        QVERIFY(r.right() <= many.page.width() - 36 + 0.5);
+        QVERIFY(r.bottom() <= many.page.height() - 36 + 0.5);
+    }
+    // As many providers as fill page 1: the totals would stand alone under
+    // the heading on page 2; the last provider goes over with them.
+    const int onPageOne = int(many.pages[0].count(QStringLiteral("Provider ")));
+    QVERIFY(onPageOne > 10);
+    const Printed exact = printProviders(onPageOne);
+    QVERIFY(exact.pages.size() >= 2);
+    QStringList second;
+    for (const QString& l : exact.pages[1].split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty() && !l.trimmed().startsWith(QStringLiteral("Page ")))
+            second << l.trimmed();
+    QVERIFY2(second.size() >= 3, qPrintable(second.join(QLatin1Char('\n'))));
+    QVERIFY(second[0].startsWith(QStringLiteral("PROVIDER")));
+    QVERIFY2(second[1].startsWith(QStringLiteral("Provider ")),
+             qPrintable(second.join(QLatin1Char('\n'))));
+    QVERIFY(second[2].startsWith(QStringLiteral("TOTALS")));
+}
+
 void TestFrmYearSummary::printFailureIsReported() {
     // A PDF in a folder that does not exist: PRINT ERROR with the reason,
     // no file.
@@ -599,12 +692,137 @@ void TestFrmYearSummary::keys() {
     QTRY_VERIFY(w_.isNull());
 }
 
-void TestFrmYearSummary::enterPressesTheDefaultButton() {
-    // Close is the default button: Enter on the table closes the window.
-    QVERIFY(w_->CmndClose->isDefault());
-    w_->TblSummary->setFocus();
-    QTest::keyClick(w_->TblSummary, Qt::Key_Return);
-    QTRY_VERIFY(w_.isNull());
+void TestFrmYearSummary::enterOnARowListsItsClaims_data() {
+    QTest::addColumn<int>("row"); // of the table as shown; -1: the totals row
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("numbers");
+    // The household numbered 1..6 in its order.
+    QTest::newRow("Ann") << 0 << QStringLiteral("CLAIMS OF Ann IN 2026")
+                         << QStringList{"001", "002"};
+    QTest::newRow("Cy") << 2 << QStringLiteral("CLAIMS OF Cy IN 2026") << QStringList{"004"};
+    QTest::newRow("totals") << -1 << QStringLiteral("ALL CLAIMS OF 2026")
+                            << QStringList{"001", "002", "003", "004"};
+}
+
+void TestFrmYearSummary::enterOnARowListsItsClaims() {
+    QFETCH(int, row);
+    QFETCH(QString, title);
+    QFETCH(QStringList, numbers);
+    std::vector<ClaimRecord> claims = household();
+    for (size_t i = 0; i < claims.size(); ++i)
+        claims[i].setRecordNumber(int(i) + 1);
+    w_->setClaims(claims);
+    QSignalSpy spy(w_.data(), &FrmYearSummary::openClaimRequested);
+    QTableView* table = row < 0 ? w_->TblTotals : w_->TblSummary;
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(row < 0 ? 0 : row, 1));
+    QTest::keyClick(table, Qt::Key_Return);
+    // The summary stays; the list of the row's claims opens over it.
+    QVERIFY(w_->isVisible());
+    auto* list = w_->findChild<FrmSummaryClaims*>();
+    QVERIFY(list && list->isVisible());
+    QCOMPARE(list->windowTitle(), title);
+    QCOMPARE(column(list->TblClaims, 0), numbers);
+    // Enter on a claim asks for it; Escape closes the list only.
+    list->TblClaims->setFocus();
+    list->TblClaims->setCurrentIndex(list->TblClaims->model()->index(numbers.size() - 1, 0));
+    QTest::keyClick(list->TblClaims, Qt::Key_Return);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(0).toInt(), numbers.last().toInt());
+    QPointer<FrmSummaryClaims> guard(list);
+    QTest::keyClick(list->TblClaims, Qt::Key_Escape);
+    QTRY_VERIFY(guard.isNull());
+    QVERIFY(w_->isVisible());
+    // Enter elsewhere (the income box) closes nothing.
+    w_->TxtIncome->setFocus();
+    QTest::keyClick(w_->TxtIncome, Qt::Key_Return);
+    QVERIFY(w_->isVisible());
+    QVERIFY(!w_->CmndClose->isDefault());
+}
+
+void TestFrmYearSummary::totalsInSightAtTheStartingSize() {
+    // Twelve months of claims: by month the table has thirteen rows with
+    // the totals; the totals row stands under the table, whole, inside the
+    // window as it opens, whichever way the table is ordered.
+    std::vector<ClaimRecord> claims;
+    for (int m = 1; m <= 12; ++m)
+        claims.push_back(
+            claim("Ann", qPrintable(QStringLiteral("%1-10-2026").arg(m, 2, 10, QLatin1Char('0'))),
+                  "Lab", 10 * m, 10 * m, 0, 0));
+    FrmYearSummary w(claims, Today);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.OptMonth, Qt::LeftButton);
+    QCOMPARE(w.TblTotals->model()->index(0, 0).data().toString(), QStringLiteral("Totals"));
+    QCOMPARE(w.TblTotals->model()->index(0, 1).data().toString(), QStringLiteral("12"));
+    QVERIFY(w.TblTotals->isVisible());
+    const QRect shown(w.TblTotals->mapTo(&w, QPoint(0, 0)), w.TblTotals->size());
+    QVERIFY(w.rect().contains(shown));
+    QVERIFY(w.TblTotals->viewport()->height() >= w.TblTotals->rowHeight(0));
+    // The table's own copy of the totals is hidden, in either order.
+    const int last = w.TblSummary->model()->rowCount() - 1;
+    QVERIFY(w.TblSummary->isRowHidden(last));
+    w.TblSummary->sortByColumn(6, Qt::DescendingOrder);
+    QVERIFY(w.TblSummary->isRowHidden(w.TblSummary->model()->rowCount() - 1));
+    QVERIFY(!w.TblSummary->isRowHidden(0));
+    // The columns line up with the table's, also when the window's width
+    // changes the stretched first column.
+    for (int width : {0, 300, -200}) {
+        w.resize(w.width() + width, w.height());
+        QTest::qWait(20);
+        QCOMPARE(w.TblSummary->columnWidth(0) > 0, true);
+        for (int c = 0; c < 7; ++c)
+            QCOMPARE(w.TblTotals->columnWidth(c), w.TblSummary->columnWidth(c));
+    }
+}
+
+void TestFrmYearSummary::aMemberKeepsItsColourInEveryYear() {
+    // Bob is the second of three sets in 2026 and the only one in 2024: his
+    // bars have one colour in both.
+    auto colourOf = [this](const QString& name) {
+        const auto& sets = w_->ChartMonths->series();
+        for (size_t i = 0; i < sets.size(); ++i)
+            if (sets[i].label == name)
+                return w_->ChartMonths->setColour(i);
+        return QColor();
+    };
+    const QColor in2026 = colourOf(QStringLiteral("Bob"));
+    QVERIFY(in2026.isValid());
+    QVERIFY(in2026 != colourOf(QStringLiteral("Ann")));
+    w_->CmbYear->setFocus();
+    QTest::keyClick(w_->CmbYear, Qt::Key_Down);
+    QCOMPARE(w_->summary().year, 2024);
+    QCOMPARE(w_->ChartMonths->series().size(), size_t(1));
+    QCOMPARE(colourOf(QStringLiteral("Bob")), in2026);
+}
+
+void TestFrmYearSummary::incomeBox_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // the start of the line beside the box
+    QTest::newRow("whole dollars") << "1000"
+                                   << "7.5 % of 1000.00 is 75.00.";
+    QTest::newRow("one decimal") << "1000.5"
+                                 << "7.5 % of 1000.50 is 75.04.";
+    QTest::newRow("a leading point") << ".75"
+                                     << "7.5 % of .75 is .06.";
+    QTest::newRow("two points") << "1.2.3"
+                                << "Type the income in dollars and cents";
+    QTest::newRow("three decimals") << "12.345"
+                                    << "Type the income in dollars and cents";
+    QTest::newRow("a point alone") << "."
+                                   << "Type the income in dollars and cents";
+}
+
+void TestFrmYearSummary::incomeBox() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    w_->TxtIncome->setFocus();
+    QTest::keyClicks(w_->TxtIncome, typed);
+    QCOMPARE(w_->TxtIncome->text(), typed);
+    QVERIFY2(w_->LblDeduction->text().startsWith(shown), qPrintable(w_->LblDeduction->text()));
+    // Backspace takes back the last character typed.
+    QTest::keyClick(w_->TxtIncome, Qt::Key_Backspace);
+    QCOMPARE(w_->TxtIncome->text(), typed.chopped(1));
 }
 
 QTEST_MAIN(TestFrmYearSummary)

@@ -8,6 +8,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <map>
+#include <set>
+
 using namespace vx;
 
 namespace {
@@ -106,6 +109,13 @@ class TestYearSummary : public QObject {
     void emptyYear();
     void chartSeries();
     void monthChartFoldsTheSmallestMembers();
+    void aMemberKeepsItsColourInEveryYear_data();
+    void aMemberKeepsItsColourInEveryYear();
+    void tableDescriptionCountsInWords_data();
+    void tableDescriptionCountsInWords();
+    void rowClaims();
+    void incomeAmount_data();
+    void incomeAmount();
     void fullYearIsExact();
     void sumsAgreeOnAnyRecords();
     void deduction_data();
@@ -367,6 +377,129 @@ void TestYearSummary::monthChartFoldsTheSmallestMembers() {
     const QString text = monthChartDescription(s);
     QVERIFY2(text.contains(QStringLiteral(" Others (3): January 30.00, May -5.00.")),
              qPrintable(text));
+}
+
+void TestYearSummary::aMemberKeepsItsColourInEveryYear_data() {
+    // Members present in each year, one claim each; the colour of a name is
+    // the same in every year where it shows.
+    QTest::addColumn<QStringList>("year2022");
+    QTest::addColumn<QStringList>("year2026");
+    QTest::newRow("Ann alone, then with Aaron before her")
+        << QStringList{"Ann"} << QStringList{"Aaron", "Ann", "Bob"};
+    QTest::newRow("members come and go")
+        << QStringList{"Bob", "Cy", "Di"} << QStringList{"Ann", "Cy", "Ed"};
+    // More members than colours: the two of 2026 that would share a colour
+    // (the first and the seventh) get two, and Others its own.
+    QTest::newRow("eight members in one year")
+        << QStringList{"A1"} << QStringList{"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"};
+}
+
+void TestYearSummary::aMemberKeepsItsColourInEveryYear() {
+    QFETCH(QStringList, year2022);
+    QFETCH(QStringList, year2026);
+    std::vector<ClaimRecord> claims;
+    int n = 1;
+    QList<QByteArray> keep; // the texts live while the claims are made
+    for (const auto& [year, names] : {std::pair{2022, year2022}, std::pair{2026, year2026}})
+        for (const QString& name : names) {
+            keep << name.toLatin1() << QStringLiteral("03-01-%1").arg(year).toLatin1();
+            claims.push_back(makeClaim(
+                {keep[keep.size() - 2].constData(), keep.last().constData(), "Lab", 5, 5, 0, 0},
+                n++));
+        }
+    std::map<QString, int> colour;
+    for (int year : {2022, 2026}) {
+        const auto sets = monthChartSets(summarize(claims, year, SummaryGrouping::Name));
+        std::set<int> used;
+        for (const MonthChartSet& m : sets) {
+            QVERIFY(m.colour >= 0 && m.colour < MonthChartColours);
+            // No two sets of one chart share a colour.
+            QVERIFY2(used.insert(m.colour).second, qPrintable(m.label));
+            if (m.label.startsWith(QStringLiteral("Others"))) {
+                QCOMPARE(m.colour, MonthChartColours - 1);
+                continue;
+            }
+            const auto [at, fresh] = colour.emplace(m.label, m.colour);
+            if (!fresh && year2026.size() <= int(MonthChartNamedMembers))
+                QCOMPARE(m.colour, at->second);
+        }
+    }
+}
+
+void TestYearSummary::tableDescriptionCountsInWords_data() {
+    QTest::addColumn<SummaryGrouping>("grouping");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one family member")
+        << SummaryGrouping::Name << 2025
+        << QStringLiteral("Year 2025: 1 family member and the totals");
+    QTest::newRow("family members") << SummaryGrouping::Name << 2026
+                                    << QStringLiteral("Year 2026: 4 family members and the totals");
+    QTest::newRow("one provider") << SummaryGrouping::Provider << 2025
+                                  << QStringLiteral("Year 2025: 1 provider and the totals");
+    QTest::newRow("months") << SummaryGrouping::Month << 2026
+                            << QStringLiteral("Year 2026: 4 months and the totals");
+    QTest::newRow("none") << SummaryGrouping::Name << 2020
+                          << QStringLiteral("Year 2020: 0 family members and the totals");
+}
+
+void TestYearSummary::tableDescriptionCountsInWords() {
+    QFETCH(SummaryGrouping, grouping);
+    QFETCH(int, year);
+    QTEST(summaryTableDescription(summarize(household(), year, grouping)), "text");
+}
+
+void TestYearSummary::rowClaims() {
+    // The claims behind each row are the claims it sums, by the same rules
+    // ("Ann  " is Ann; " Ann" and "ann" are not).
+    const auto claims = household();
+    SummaryInput in;
+    in.claims = claims;
+    in.year = 2026;
+    in.today = Today;
+    for (SummaryGrouping g :
+         {SummaryGrouping::Name, SummaryGrouping::Provider, SummaryGrouping::Month}) {
+        in.grouping = g;
+        const YearSummary s = buildYearSummary(in);
+        int all = 0;
+        for (const SummaryRow& r : s.rows) {
+            const std::vector<size_t> mine = summaryRowClaims(in, 2026, &r);
+            SummaryFigures f;
+            for (size_t i : mine)
+                f.add(claims[i]);
+            QCOMPARE(f, r.figures);
+            all += int(mine.size());
+        }
+        QCOMPARE(all, s.totals.claims);
+        QCOMPARE(int(summaryRowClaims(in, 2026, nullptr).size()), s.totals.claims);
+    }
+    in.grouping = SummaryGrouping::Name;
+    const YearSummary s = buildYearSummary(in);
+    QCOMPARE(s.rows[1].key, QByteArray("Ann"));
+    QCOMPARE(summaryRowClaims(in, 2026, &s.rows[1]), (std::vector<size_t>{0, 1}));
+}
+
+void TestYearSummary::incomeAmount_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("cents"); // -1: refused
+    QTest::newRow("dollars") << "40000" << qint64(4000000);
+    QTest::newRow("cents") << "40000.05" << qint64(4000005);
+    QTest::newRow("a trailing point") << "12." << qint64(1200);
+    QTest::newRow("a leading point") << ".5" << qint64(50);
+    QTest::newRow("two points") << "1.2.3" << qint64(-1);
+    QTest::newRow("three decimals") << "12.345" << qint64(-1);
+    QTest::newRow("no digit") << "." << qint64(-1);
+    QTest::newRow("a comma") << "1,000" << qint64(-1);
+    QTest::newRow("empty") << "" << qint64(-1);
+}
+
+void TestYearSummary::incomeAmount() {
+    QFETCH(QString, typed);
+    QFETCH(qint64, cents);
+    const std::optional<Money> m = vx::incomeAmount(typed);
+    QCOMPARE(m.has_value(), cents >= 0);
+    if (m)
+        QCOMPARE(*m, Money(cents) * (D / 100));
 }
 
 void TestYearSummary::fullYearIsExact() {

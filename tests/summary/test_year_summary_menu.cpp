@@ -1,12 +1,14 @@
 // The year summary opened from the main window's Reports menu: the claims of
 // the data directory, one window that is refilled on the next opening, and
 // no file of the data directory written.
+#include "claims/frm_update.h"
 #include "common/support.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
 #include "platform/clock.h"
 #include "platform/gui_message_box.h"
 #include "reports/report_fixture.h"
+#include "summary/frm_summary_claims.h"
 #include "summary/frm_year_summary.h"
 #include "ui_util/filtered_edit.h"
 
@@ -50,6 +52,7 @@ class TestYearSummaryMenu : public QObject {
     void cleanup();
     void opensOnTheStoresClaims();
     void reopeningShowsNewClaims();
+    void aClaimOfARowOpensInTheUpdateWindow();
 
   private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -142,6 +145,25 @@ void TestYearSummaryMenu::reopeningShowsNewClaims() {
     QTRY_VERIFY(first.isNull());
     program_->main->mnuYearSummary->trigger();
     QVERIFY(program_->yearSummary && program_->yearSummary->isVisible());
+}
+
+void TestYearSummaryMenu::aClaimOfARowOpensInTheUpdateWindow() {
+    program_->main->mnuYearSummary->trigger();
+    FrmYearSummary* w = program_->yearSummary;
+    QVERIFY(w);
+    // Ann's row of 2026 lists her two claims in date order, 01-01 (record
+    // 7 of this file) and 03-01 (record 1); Enter on the first shows it in
+    // the update window.
+    auto* list = qobject_cast<FrmSummaryClaims*>(w->openRowClaims(1));
+    QVERIFY(list);
+    QCOMPARE(column(list->TblClaims, 0), (QStringList{"007", "001"}));
+    list->TblClaims->setFocus();
+    list->TblClaims->setCurrentIndex(list->TblClaims->model()->index(0, 0));
+    QTest::keyClick(list->TblClaims, Qt::Key_Return);
+    FrmUpdate* update = program_->updateWindow();
+    QVERIFY(update->isVisible());
+    QCOMPARE(update->shownClaim().recordNumber(), 7);
+    QVERIFY(msgtest::calls().isEmpty());
 }
 
 QTEST_MAIN(TestYearSummaryMenu)

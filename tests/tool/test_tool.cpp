@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <tuple>
+
 #include <sys/stat.h>
 
 using namespace vx;
@@ -87,6 +89,8 @@ class TestTool : public QObject {
     void backupsListsTheSavedCopies();
     void rebuildIndexesSaysWhyItCannotWrite_data();
     void rebuildIndexesSaysWhyItCannotWrite();
+    void claimsPastTheCapAreSaid_data();
+    void claimsPastTheCapAreSaid();
 
   private:
     QString d() const { return dir->path(); }
@@ -174,6 +178,28 @@ void TestTool::checkFindsDamage_data() {
     QTest::newRow("settings short") << "vorantix.ini" << QByteArray("0\r\nA\r\n") << "has 2 lines";
     QTest::newRow("settings cue garbage")
         << "vorantix.ini" << QByteArray("x\r\nA\r\nB\r\n0\r\n0\r\n") << "line 1 (cues)";
+    // A number of saved copies that cannot be used: no copy is deleted.
+    const QString kept = QStringLiteral("vorantix.cfg: backups.kept: \"%1\" is not a number from "
+                                        "1 to 1000 (no saved copy is deleted until it is mended)");
+    for (const auto& [row, value, shown] :
+         {std::tuple{"kept with words", QByteArray("200 copies"), QStringLiteral("200 copies")},
+          std::tuple{"kept zero", QByteArray("0"), QStringLiteral("0")},
+          std::tuple{"kept below zero", QByteArray("-1"), QStringLiteral("-1")},
+          std::tuple{"kept beyond every integer", QByteArray("99999999999999999999"),
+                     QStringLiteral("99999999999999999999")},
+          std::tuple{"kept in full-width digits", QByteArray("\xef\xbc\x92\xef\xbc\x90"),
+                     QStringLiteral("\uFF12\uFF10")},
+          std::tuple{"kept with a NUL and more", QByteArray("20\0x5", 5), QStringLiteral("20?x5")}})
+        QTest::newRow(row) << "vorantix.cfg" << QByteArray("backups.kept=" + value + '\n')
+                           << kept.arg(shown);
+    QTest::newRow("preferences line") << "vorantix.cfg" << QByteArray("a\nbackups.kept=5\n")
+                                      << "vorantix.cfg: line 1: not a setting";
+    QTest::newRow("damaged saved copy")
+        << "backups/vorantix-2026-12-01-080000.dat" << QByteArray(1099, ' ')
+        << "backups/vorantix-2026-12-01-080000.dat: damaged (1099 bytes, not a whole number of "
+           "claims); it cannot be restored";
+    QTest::newRow("folder of saved copies a file")
+        << "backups" << QByteArray("x") << "backups: the folder \"backups\" is a file";
 }
 
 void TestTool::checkFindsDamage() {
@@ -188,6 +214,8 @@ void TestTool::checkFindsDamage() {
     ClaimStore s(d());
     QVERIFY(s.RebuildIndexes());
     writeFile(path("vorantix.ini"), "0\r\nA\r\nB\r\n0\r\n0\r\n");
+    if (file.contains(QLatin1Char('/')))
+        QVERIFY(QDir(d()).mkpath(file.section(QLatin1Char('/'), 0, 0)));
     if (bytes.isNull())
         QFile::remove(dir->filePath(file));
     else
@@ -368,13 +396,27 @@ void TestTool::backupsListsTheSavedCopies() {
     writeFile(dir->filePath(QStringLiteral("backups/vorantix-2026-12-22-093000.dat")),
               QByteArray(one.data(), ClaimRecord::Size).repeated(3));
     writeFile(dir->filePath(QStringLiteral("backups/notes.txt")), "not a copy");
+    writeFile(dir->filePath(QStringLiteral("backups/vorantix-2026-12-10-080000.dat")),
+              QByteArray(1099, ' '));
     const Run r = runTool({QStringLiteral("--dir"), d(), QStringLiteral("backups")});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out,
              QByteArray("12/22/2026  09:30:00      3 claims  vorantix-2026-12-22-093000.dat\n"
+                        "12/10/2026  08:00:00  damaged       vorantix-2026-12-10-080000.dat "
+                        "(1099 bytes, not a whole number of claims; it cannot be restored)\n"
                         "12/01/2026  08:00:00      1 claim   vorantix-2026-12-01-080000.dat\n"));
     // Listing writes nothing.
     QCOMPARE(QDir(d()).entryList(QDir::Files), QStringList());
+
+    // A file where the folder belongs is said to be one.
+    QVERIFY(QDir(d()).removeRecursively());
+    QVERIFY(QDir().mkpath(d()));
+    writeFile(dir->filePath(QStringLiteral("backups")), "x");
+    const Run file = runTool({QStringLiteral("--dir"), d(), QStringLiteral("backups")});
+    QCOMPARE(file.code, 1);
+    QVERIFY2(file.err.endsWith("vorantix-tool: backups: the folder \"backups\" is a file, so "
+                               "no saved copy can be kept in it or read from it\n"),
+             file.err.constData());
 }
 
 void TestTool::rebuildIndexesSaysWhyItCannotWrite_data() {
@@ -422,6 +464,40 @@ void TestTool::rebuildIndexesSaysWhyItCannotWrite() {
     QVERIFY2(r.err.contains(reason), r.err.constData());
     QVERIFY2(!r.err.contains("running"), r.err.constData());
     QVERIFY(!QFile::exists(path("date.idx")));
+}
+
+void TestTool::claimsPastTheCapAreSaid_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("list") << QStringList{"list"};
+    QTest::newRow("report") << QStringList{"report", "all", "--from", "1/1/26", "--to", "12/31/26"};
+    QTest::newRow("summary") << QStringList{"summary", "--year", "2026"};
+    QTest::newRow("export-csv") << QStringList{"export-csv"};
+    QTest::newRow("followup") << QStringList{"followup", "--as-of", "03-01-2026"};
+}
+
+void TestTool::claimsPastTheCapAreSaid() {
+    QFETCH(QStringList, command);
+    // One claim more than record numbers can count: the commands show the
+    // first 32767 and say on standard error that the rest were not read;
+    // at the cap they say nothing.
+    const ClaimRecord c = claim(1, QStringLiteral("Ann"), QStringLiteral("01-05-2026"),
+                                QStringLiteral("Dr. Adams"), {}, 100);
+    QByteArray b;
+    for (int i = 0; i < MaxClaims; ++i)
+        b.append(c.data(), ClaimRecord::Size);
+    writeFile(path("vorantix.dat"), b);
+    const QStringList args = QStringList{QStringLiteral("--dir"), d()} + command;
+    const Run atCap = runTool(args);
+    QCOMPARE(atCap.code, 0);
+    QCOMPARE(atCap.err, QByteArray());
+    b.append(c.data(), ClaimRecord::Size);
+    writeFile(path("vorantix.dat"), b);
+    const Run over = runTool(args);
+    QCOMPARE(over.code, 0);
+    QCOMPARE(over.err,
+             QByteArray("vorantix-tool: vorantix.dat: holds 32768 claims, more than record "
+                        "numbers can count (32767); the claims after 32767 are not read\n"));
+    QCOMPARE(over.out, atCap.out);
 }
 
 QTEST_GUILESS_MAIN(TestTool)

@@ -39,69 +39,103 @@ const char* const HouseholdText =
     "CLAIMS TO FOLLOW UP AS OF 03-01-2026\n"
     "Filing period 365 days; follow-up threshold 60 days.\n"
     "Median days from sent to returned: primary insurer 20 days (3 returned claims); secondary "
-    "insurer 30 days (1 returned claim).\n"
+    "insure"
+    "r 30 days (1 returned claim).\n"
     "* waiting longer than twice the median (primary over 40 days, secondary over 60 days).\n"
-    "Waiting longer than 60 days: 2 claims.  Filing deadline within 30 days: 1 claim.\n"
+    "! waiting longer than the follow-up threshold (60 days).\n"
+    "Waiting longer than 60 days: 2 claims.  Filing deadline within 30 days: 1 claim; past: 1 "
+    "claim."
+    "\n"
     "\n"
     "WAITING FOR THE PRIMARY INSURER\n"
     "  NUM  CLAIM DATE  NAME        PROVIDER                        COST      PAID  SENT        "
-    "DAYS  AGE\n"
+    "DAYS "
+    " AGE\n"
     "  005  12-01-2025  Bob         City Lab                       30.00     30.00  12-05-2025    "
-    "86  61-90    *\n"
+    "86 "
+    " 61-90    *!\n"
     "  001  01-05-2026  Ann         Dr. Adams                     120.00     20.00  01-10-2026    "
-    "50  31-60    *\n"
+    "50 "
+    " 31-60    *\n"
     "  010  02-01-2026  Bob         Dr. Baker                      25.00      5.00  03-05-2026\n"
     "3 claims   COST 175.00   PAID 55.00\n"
     "\n"
     "WAITING FOR THE SECONDARY INSURER\n"
     "  NUM  CLAIM DATE  NAME        PROVIDER                        COST      PAID  SENT        "
-    "DAYS  AGE\n"
+    "DAYS "
+    " AGE\n"
     "  002  10-01-2025  Bob         City Lab                       80.00     80.00  11-10-2025   "
-    "111  over 90  *\n"
+    "111 "
+    " over 90  *!\n"
     "1 claim   COST 80.00   PAID 80.00\n"
     "\n"
     "READY FOR THE SECONDARY INSURER\n"
-    "  NUM  CLAIM DATE  NAME        PROVIDER                        COST      PAID  RETURNED    "
-    "DAYS  AGE\n"
-    "  004  11-01-2025  Carl        Dr. Baker                      50.00     10.00  12-12-2025    "
-    "79  61-90\n"
-    "  009  01-20-2026  Ann         Dr. Adams                      60.00     60.00  01-24-2026    "
-    "36  31-60\n"
-    "2 claims   COST 110.00   PAID 70.00\n"
+    "  NUM  CLAIM DATE  NAME        PROVIDER                     PRIMARY      LEFT  DEADLINE   "
+    "DAYS L"
+    "EFT\n"
+    "  004  11-01-2025  Carl        Dr. Baker                      40.00     10.00  12-12-2026     "
+    "  "
+    "286\n"
+    "  009  01-20-2026  Ann         Dr. Adams                        .00     60.00  01-24-2027     "
+    "  "
+    "329\n"
+    "2 claims   COST 110.00   PRIMARY 40.00   LEFT 70.00\n"
     "\n"
     "NOT YET FILED\n"
     "  NUM  CLAIM DATE  NAME        PROVIDER                        COST      PAID  DEADLINE   "
-    "DAYS LEFT\n"
+    "DAYS L"
+    "EFT\n"
     "  006  02-20-2025  Ann         Dr. Baker                      75.00     75.00  02-20-2026     "
-    "   -9  PAST DEADLINE\n"
+    "  "
+    " -9  PAST DEADLINE\n"
     "  007  03-15-2025  Carl        =Lab                           40.00       .00  03-15-2026     "
-    "   14  DUE SOON\n"
+    "  "
+    " 14  DUE SOON\n"
     "  008  02-30-2026  Dan         Dr. Adams                      10.00     10.00\n"
     "3 claims   COST 125.00   PAID 85.00\n"
     "\n"
     "DATES TO CHECK\n"
-    "  NUM  FIELD               AS STORED     PROBLEM\n"
-    "  008  claim date          \"02-30-2026\"  cannot be read\n"
-    "  009  primary returned    \"01-24-2026\"  before the sent date\n"
-    "  010  primary sent        \"03-05-2026\"  after today\n"
+    "  NUM  CLAIM DATE  NAME        PROVIDER                    FIELD               AS STORED     "
+    "PRO"
+    "BLEM\n"
+    "  008  02-30-2026  Dan         Dr. Adams                   claim date          \"02-30-2026\" "
+    " c"
+    "annot be read\n"
+    "  009  01-20-2026  Ann         Dr. Adams                   primary returned    \"01-24-2026\" "
+    " b"
+    "efore the sent date\n"
+    "  010  02-01-2026  Bob         Dr. Baker                   primary sent        \"03-05-2026\" "
+    " a"
+    "fter today\n"
     "3 dates\n";
 
 const char* const HouseholdCsv =
-    "section,record,claim date,name,provider,cost,paid,sent,returned,days,aging,over twice "
-    "median,over threshold,deadline,days left,deadline status,field,stored text,problem\r\n"
-    "waiting primary,5,12-01-2025,Bob,City Lab,30.00,30.00,12-05-2025,,86,61-90,yes,yes,,,,,,\r\n"
-    "waiting primary,1,01-05-2026,Ann,Dr. Adams,120.00,20.00,01-10-2026,,50,31-60,yes,no,,,,,,\r\n"
-    "waiting primary,10,02-01-2026,Bob,Dr. Baker,25.00,5.00,03-05-2026,,,,no,no,,,,,,\r\n"
-    "waiting secondary,2,10-01-2025,Bob,City Lab,80.00,80.00,11-10-2025,,111,over "
-    "90,yes,yes,,,,,,\r\n"
-    "ready secondary,4,11-01-2025,Carl,Dr. Baker,50.00,10.00,,12-12-2025,79,61-90,,,,,,,,\r\n"
-    "ready secondary,9,01-20-2026,Ann,Dr. Adams,60.00,60.00,,01-24-2026,36,31-60,,,,,,,,\r\n"
-    "not filed,6,02-20-2025,Ann,Dr. Baker,75.00,75.00,,,,,,,2026-02-20,-9,past deadline,,,\r\n"
-    "not filed,7,03-15-2025,Carl,'=Lab,40.00,0.00,,,,,,,2026-03-15,14,due soon,,,\r\n"
-    "not filed,8,02-30-2026,Dan,Dr. Adams,10.00,10.00,,,,,,,,,,,,\r\n"
-    "dates to check,8,,,,,,,,,,,,,,,claim date,02-30-2026,cannot be read\r\n"
-    "dates to check,9,,,,,,,,,,,,,,,primary returned,01-24-2026,before the sent date\r\n"
-    "dates to check,10,,,,,,,,,,,,,,,primary sent,03-05-2026,after today\r\n";
+    "section,record,claim date,name,provider,cost,paid,primary "
+    "paid,left,sent,returned,days,aging,ove"
+    "r twice median,over threshold,deadline,days left,deadline status,field,stored text,problem\r\n"
+    "waiting primary,5,12-01-2025,Bob,City Lab,30.00,30.00,,,12-05-2025,,86,61-90,yes,yes,,,,,,\r\n"
+    "waiting primary,1,01-05-2026,Ann,Dr. "
+    "Adams,120.00,20.00,,,01-10-2026,,50,31-60,yes,no,,,,,,\r\n"
+    "waiting primary,10,02-01-2026,Bob,Dr. Baker,25.00,5.00,,,03-05-2026,,,,no,no,,,,,,\r\n"
+    "waiting secondary,2,10-01-2025,Bob,City Lab,80.00,80.00,,,11-10-2025,,111,over "
+    "90,yes,yes,,,,,,"
+    "\r\n"
+    "ready secondary,4,11-01-2025,Carl,Dr. "
+    "Baker,50.00,10.00,40.00,10.00,,12-12-2025,79,61-90,,,2026-"
+    "12-12,286,,,,\r\n"
+    "ready secondary,9,01-20-2026,Ann,Dr. "
+    "Adams,60.00,60.00,0.00,60.00,,01-24-2026,36,31-60,,,2027-01"
+    "-24,329,,,,\r\n"
+    "not filed,6,02-20-2025,Ann,Dr. Baker,75.00,75.00,,,,,,,,,2026-02-20,-9,past deadline,,,\r\n"
+    "not filed,7,03-15-2025,Carl,'=Lab,40.00,0.00,,,,,,,,,2026-03-15,14,due soon,,,\r\n"
+    "not filed,8,02-30-2026,Dan,Dr. Adams,10.00,10.00,,,,,,,,,,,,,,\r\n"
+    "dates to check,8,02-30-2026,Dan,Dr. Adams,,,,,,,,,,,,,,claim date,02-30-2026,cannot be "
+    "read\r\n"
+    "dates to check,9,01-20-2026,Ann,Dr. Adams,,,,,,,,,,,,,,primary returned,01-24-2026,before the "
+    "se"
+    "nt date\r\n"
+    "dates to check,10,02-01-2026,Bob,Dr. Baker,,,,,,,,,,,,,,primary sent,03-05-2026,after "
+    "today\r\n";
 } // namespace
 
 class TestToolFollowUp : public QObject {
@@ -150,11 +184,12 @@ void TestToolFollowUp::periodsFromThePreferencesFile() {
     const Run r = runTool(args({}));
     QCOMPARE(r.code, 0);
     // 90 days after 02-20-2025 is 05-21-2025, 284 days before 03-01-2026;
-    // after 03-15-2025 it is 06-13-2025, 261 days before.  Only #2 (111
+    // after 03-15-2025 it is 06-13-2025, 261 days before; 90 days after #4's
+    // return on 12-12-2025 is 03-12-2026, 11 days ahead.  Only #2 (111
     // days) waits longer than 100 days.
     QVERIFY(r.out.contains("Filing period 90 days; follow-up threshold 100 days.\n"));
     QVERIFY(r.out.contains("Waiting longer than 100 days: 1 claim.  Filing deadline within 30 "
-                           "days: 0 claims.\n"));
+                           "days: 1 claim; past: 2 claims.\n"));
     QVERIFY(r.out.contains("02-20-2025  Ann         Dr. Baker                      75.00     "
                            "75.00  05-21-2025      -284  PAST DEADLINE\n"));
     QVERIFY(r.out.contains("03-15-2025  Carl        =Lab                           40.00       "
@@ -189,6 +224,15 @@ void TestToolFollowUp::usageErrors_data() {
                                    << QByteArray("--threshold-days needs a number of days");
     QTest::newRow("unknown option")
         << QStringList{"--sort", "name"} << QByteArray("unknown option '--sort'");
+    // A mistyped year is refused rather than counted over centuries.
+    for (const char* d : {"03-01-2206", "12-31-9999", "12-31-1899", "1/1/2101"})
+        QTest::newRow(d) << QStringList{"--as-of", d}
+                         << QByteArray("--as-of needs a date from 1900 to 2100, not '") + d + "'";
+    QTest::newRow("as-of given twice") << QStringList{"--as-of", "03-01-2026", "--as-of=03-02-2026"}
+                                       << QByteArray("--as-of is given twice");
+    QTest::newRow("filing days given twice")
+        << QStringList{"--filing-days=30", "--filing-days", "40"}
+        << QByteArray("--filing-days is given twice");
     QTest::newRow("stray argument")
         << QStringList{"primary"} << QByteArray("unexpected argument 'primary'");
 }
@@ -197,7 +241,8 @@ void TestToolFollowUp::usageErrors() {
     QFETCH(QStringList, options);
     QFETCH(QByteArray, message);
     writeFile(path("vorantix.dat"), claimFileBytes(vxtest::followUpClaims()));
-    const Run r = runTool(args(options));
+    const Run r = runTool(
+        QStringList{QStringLiteral("--dir"), dir->path(), QStringLiteral("followup")} + options);
     QCOMPARE(r.code, 2);
     QCOMPARE(r.out, QByteArray());
     QVERIFY2(r.err.startsWith("vorantix-tool: " + message), r.err.constData());
@@ -244,11 +289,16 @@ void TestToolFollowUp::nothingUsable_data() {
                       "1.00\n"
                       "1 claim   COST 1.00   PAID 1.00\n"
                       "\nDATES TO CHECK\n"
-                      "  NUM  FIELD               AS STORED     PROBLEM\n"
-                      "  001  claim date          \"13-13-2026\"  cannot be read\n"
-                      "  002  claim date          \"x         \"  cannot be read\n"
-                      "  002  primary sent        \"00-00-0000\"  cannot be read\n"
-                      "  002  secondary sent      \"99        \"  cannot be read\n"
+                      "  NUM  CLAIM DATE  NAME        PROVIDER                    F"
+                      "IELD               AS STORED     PROBLEM\n"
+                      "  001  13-13-2026  Ann         Dr. Adams                   c"
+                      "laim date          \"13-13-2026\"  cannot be read\n"
+                      "  002  x           Bob         Dr. Adams                   c"
+                      "laim date          \"x         \"  cannot be read\n"
+                      "  002  x           Bob         Dr. Adams                   p"
+                      "rimary sent        \"00-00-0000\"  cannot be read\n"
+                      "  002  x           Bob         Dr. Adams                   s"
+                      "econdary sent      \"99        \"  cannot be read\n"
                       "4 dates\n");
 }
 

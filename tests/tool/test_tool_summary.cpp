@@ -132,6 +132,14 @@ void TestToolSummary::usageErrors_data() {
     QTest::newRow("unknown option")
         << QStringList{QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--tsv")}
         << QStringLiteral("unknown option '--tsv'");
+    QTest::newRow("year given twice") << QStringList{"--year", "2026", "--year", "2025"}
+                                      << QStringLiteral("--year is given twice");
+    QTest::newRow("year given twice, one with =")
+        << QStringList{"--year=2026", "--csv", "--year", "2025"}
+        << QStringLiteral("--year is given twice");
+    QTest::newRow("grouping given twice")
+        << QStringList{"--by", "name", "--year", "2026", "--by=month"}
+        << QStringLiteral("--by is given twice");
 }
 
 void TestToolSummary::usageErrors() {
