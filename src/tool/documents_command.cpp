@@ -1,5 +1,6 @@
 #include "tool/documents_command.h"
 
+#include "packages/packages.h"
 #include "platform/clock.h"
 #include "store/claim_documents.h"
 #include "store/claim_store.h"
@@ -38,6 +39,26 @@ const char* const DetachHelp =
     "document of the claim) from claim N.  Its stored file is removed when no\n"
     "other claim has it.  Refused while VORANTIX is running on the same\n"
     "directory.\n";
+
+const char* const PackageHelp =
+    "Usage: vorantix-tool [--dir DIR] package --year YYYY [--member NAME] --output FILE.zip\n"
+    "\n"
+    "Writes the tax or audit package of a year: a ZIP holding every document of\n"
+    "the claims dated in that year (or only NAME's), named\n"
+    "\"YYYY-MM-DD member provider kind.ext\", and index.csv with one row a\n"
+    "document: record, the primary insurer's claim number, member, claim date,\n"
+    "provider, cost, paid, kind, the file's name in the ZIP and its SHA-256.\n"
+    "The file is readable by its owner only.\n";
+
+const char* const ClaimPackageHelp =
+    "Usage: vorantix-tool [--dir DIR] claim-package N [N...] --insurer primary|secondary\n"
+    "                                 --output FILE.pdf\n"
+    "\n"
+    "Writes one PDF to send to the insurer: a cover page listing each claim\n"
+    "(member, date, provider, cost, what the primary insurer paid, the claim\n"
+    "numbers), then the claims' itemized bills and, for the secondary insurer,\n"
+    "the primary insurer's EOBs.  PDF pages are copied as they are; images are\n"
+    "placed one a page.  The file is readable by its owner only.\n";
 
 namespace {
 
@@ -236,6 +257,121 @@ int documentsCommand(const QString& dir, const QString& command, QStringList arg
                                                              : QStringLiteral("  [changed]"));
     }
     out = t.toUtf8();
+    return ExitOk;
+}
+
+int packageCommand(const QString& dir, const QString& command, QStringList args, QByteArray& out,
+                   QString& problem) {
+    QString output, yearText, member, insurerText;
+    bool bad = false;
+    const bool haveOutput = takeOption(args, QStringLiteral("--output"), output, bad);
+    const bool tax = command == QLatin1String("package");
+    bool haveYear = false, haveInsurer = false;
+    if (tax) {
+        haveYear = takeOption(args, QStringLiteral("--year"), yearText, bad);
+        takeOption(args, QStringLiteral("--member"), member, bad);
+    } else {
+        haveInsurer = takeOption(args, QStringLiteral("--insurer"), insurerText, bad);
+    }
+    if (bad) {
+        problem = QStringLiteral("an option lacks its value");
+        return ExitUsage;
+    }
+    if (!haveOutput) {
+        problem = QStringLiteral("%1 needs --output FILE").arg(command);
+        return ExitUsage;
+    }
+    int year = 0;
+    std::vector<int> records;
+    if (tax) {
+        bool ok = false;
+        year = yearText.toInt(&ok);
+        if (!haveYear || !ok || year < 1900 || year > 9999) {
+            problem = QStringLiteral("package needs --year YYYY");
+            return ExitUsage;
+        }
+        if (!args.isEmpty()) {
+            problem = QStringLiteral("unexpected argument '%1'").arg(args.first());
+            return ExitUsage;
+        }
+    } else {
+        if (!haveInsurer || (insurerText != QLatin1String("primary") &&
+                             insurerText != QLatin1String("secondary"))) {
+            problem = QStringLiteral("claim-package needs --insurer primary or secondary");
+            return ExitUsage;
+        }
+        for (const QString& a : args) {
+            bool ok = false;
+            const int n = a.toInt(&ok);
+            if (!ok || n < 1 || n > MaxClaims) {
+                problem = QStringLiteral("'%1' is not a claim's record number").arg(a);
+                return ExitUsage;
+            }
+            records.push_back(n);
+        }
+        if (records.empty()) {
+            problem = QStringLiteral("claim-package needs the claims' record numbers");
+            return ExitUsage;
+        }
+    }
+    ClaimStore store(dir);
+    store.setReadOnly(true);
+    if (FileStatus st = store.recount(); !st) {
+        problem = st.message();
+        return ExitProblem;
+    }
+    for (int n : records)
+        if (n > store.claimCount()) {
+            problem = QStringLiteral("there is no claim %1 (the claim file holds %2)")
+                          .arg(n)
+                          .arg(store.claimCount());
+            return ExitProblem;
+        }
+    (void)store.openDetails();
+    if (store.details().state() == DetailsDb::State::Damaged) {
+        problem = store.details().message();
+        return ExitProblem;
+    }
+    std::vector<PackageClaim> claims;
+    const FileStatus read = tax ? readYearClaims(store, year, member, claims)
+                                : readPackageClaims(store, records, claims);
+    if (!read) {
+        problem = read.message();
+        return ExitProblem;
+    }
+    QByteArray bytes;
+    QString said;
+    if (tax) {
+        TaxPackage pkg;
+        if (FileStatus st = buildTaxPackage(claims, dir, pkg); !st) {
+            problem = st.message();
+            return ExitProblem;
+        }
+        bytes = pkg.zip;
+        said = QStringLiteral("%1: %2 document(s) of %3 claim(s)\n")
+                   .arg(output)
+                   .arg(pkg.documents)
+                   .arg(claims.size());
+    } else {
+        ClaimPackage pkg;
+        const PackageInsurer insurer = insurerText == QLatin1String("primary")
+                                           ? PackageInsurer::Primary
+                                           : PackageInsurer::Secondary;
+        if (FileStatus st = buildClaimPackage(claims, insurer, dir, clock::today(), pkg); !st) {
+            problem = st.message();
+            return ExitProblem;
+        }
+        bytes = pkg.pdf;
+        said = QStringLiteral("%1: %2 page(s)\n").arg(output).arg(pkg.pages);
+        for (const QString& l : pkg.left)
+            said += QStringLiteral("not enclosed: ") + l + QLatin1Char('\n');
+    }
+    // The user's own file, written whole or not at all, owner-only.
+    if (FileStatus st = fileops::replace(output, output + QStringLiteral(".tmp"), bytes); !st) {
+        problem = QStringLiteral("%1: %2").arg(output, st.reason);
+        return ExitProblem;
+    }
+    out = said.toUtf8();
     return ExitOk;
 }
 

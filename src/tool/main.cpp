@@ -62,6 +62,10 @@ const char* const MainHelp =
     "  attach N FILE --kind KIND      keep a copy of a document (EOB, bill, ...) with claim N\n"
     "  documents N [--json]           the documents of claim N\n"
     "  detach N HASH                  take a document from claim N\n"
+    "  package --year YYYY [--member NAME] --output FILE.zip\n"
+    "                                 the tax package: a year's documents and their index\n"
+    "  claim-package N [N...] --insurer primary|secondary --output FILE.pdf\n"
+    "                                 one PDF to send to an insurer\n"
     "\n"
     "Options:\n"
     "  --dir DIR                      work on the data files of DIR\n"
@@ -434,6 +438,20 @@ int runDocumentsCommand(const QString& command, const QString& dir, const QStrin
     return ExitOk;
 }
 
+int runPackageCommand(const QString& command, const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString problem;
+    const int code = tool::packageCommand(dir, command, args, text, problem);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
+    out(text);
+    return ExitOk;
+}
+
 int runBackups(const QString& dir, const QStringList& args) {
     if (!args.isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
@@ -514,6 +532,14 @@ int main(int argc, char** argv) {
         {"detach", tool::DetachHelp,
          [](const QString& d, const QStringList& a) {
              return runDocumentsCommand(QStringLiteral("detach"), d, a);
+         }},
+        {"package", tool::PackageHelp,
+         [](const QString& d, const QStringList& a) {
+             return runPackageCommand(QStringLiteral("package"), d, a);
+         }},
+        {"claim-package", tool::ClaimPackageHelp,
+         [](const QString& d, const QStringList& a) {
+             return runPackageCommand(QStringLiteral("claim-package"), d, a);
          }},
     };
     for (const Command& c : commands) {
