@@ -6,6 +6,7 @@
 #include "store/money.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QSet>
@@ -20,8 +21,12 @@
 #include <qpdf/QPDFWriter.hh>
 #include <zip.h>
 
+#include <cerrno>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx {
 
@@ -463,27 +468,28 @@ FileStatus buildClaimPackage(const std::vector<PackageClaim>& claims, PackageIns
 
 // ---- the tax package ----
 
-FileStatus buildTaxPackage(const std::vector<PackageClaim>& claims, const QString& dataDir,
-                           TaxPackage& out) {
+FileStatus writeTaxPackage(const std::vector<PackageClaim>& claims, const QString& dataDir,
+                           const QString& target, TaxPackage& out) {
     out = {};
     const DocumentFolder folder(dataDir);
-    const QString what = QStringLiteral("tax package");
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer)
-        return FileStatus::failure(what, QString::fromUtf8(zip_error_strerror(&error)));
-    zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    const QString scratch = target + QStringLiteral(".tmp");
+    const QString shown = QFileInfo(target).fileName();
+    // Whatever holds the scratch name is replaced, never written through.
+    if (FileStatus st = fileops::remove(scratch); !st)
+        return st;
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(scratch).constData(), ZIP_CREATE | ZIP_EXCL, &err);
     if (!za) {
-        zip_source_free(buffer);
-        return FileStatus::failure(what, QString::fromUtf8(zip_error_strerror(&error)));
+        zip_error_t e;
+        zip_error_init_with_code(&e, err);
+        const QString why = QString::fromUtf8(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        return FileStatus::failure(shown, why);
     }
-    // The archive is kept after zip_close for its bytes to be read.
-    zip_source_keep(buffer);
     const auto fail = [&](const QString& why) {
         zip_discard(za);
-        zip_source_free(buffer);
-        return FileStatus::failure(what, why);
+        ::unlink(QFile::encodeName(scratch).constData());
+        return FileStatus::failure(shown, why);
     };
     QByteArray csv = csvRow({"record", "claim number", "member", "claim date", "provider", "cost",
                              "paid", "kind", "file", "sha256"});
@@ -534,25 +540,28 @@ FileStatus buildTaxPackage(const std::vector<PackageClaim>& claims, const QStrin
             zip_source_free(index);
         return fail(QString::fromUtf8(zip_strerror(za)));
     }
-    if (zip_close(za) != 0) {
-        const QString why = QString::fromUtf8(zip_strerror(za));
-        zip_discard(za);
-        zip_source_free(buffer);
-        return FileStatus::failure(what, why);
-    }
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(buffer, &st) != 0 || zip_source_open(buffer) != 0) {
-        zip_source_free(buffer);
-        return FileStatus::failure(what, QStringLiteral("the archive cannot be read back"));
-    }
-    out.zip.resize(qsizetype(st.size));
-    const zip_int64_t n = zip_source_read(buffer, out.zip.data(), st.size);
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    if (n != zip_int64_t(st.size)) {
+    // libzip writes a file of its own beside the scratch file and renames it;
+    // the family's documents are never readable by others on the way.
+    const mode_t mask = ::umask(077);
+    const int closed = zip_close(za);
+    ::umask(mask);
+    if (closed != 0)
+        return fail(QString::fromUtf8(zip_strerror(za)));
+    // Flushed, owner-only whatever libzip chose, and renamed over target.
+    const int fd =
+        ::open(QFile::encodeName(scratch).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) {
+        const int e = errno;
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(QFile::encodeName(scratch).constData());
         out = {};
-        return FileStatus::failure(what, QStringLiteral("the archive cannot be read back"));
+        return FileStatus::fromErrno(shown, e);
+    }
+    ::close(fd);
+    if (FileStatus st = fileops::renameScratch(scratch, target); !st) {
+        out = {};
+        return st;
     }
     return FileStatus::success();
 }

@@ -10,8 +10,9 @@
 //   (or one member's), named "YYYY-MM-DD member provider kind.ext", with an
 //   index.csv of one row a document.
 //
-// The builders read the stored documents and give the file's bytes; the
-// caller writes them (owner-only, through fileops::replace).
+// The claim package's builder gives the file's bytes, which the caller
+// writes (owner-only, through fileops::replace); the tax package, as large
+// as the documents together, is written straight into its scratch file.
 
 #include "platform/file_ops.h"
 #include "store/details_db.h"
@@ -70,13 +71,14 @@ std::vector<DocumentRef> packageDocuments(const PackageClaim& claim, PackageInsu
 QString safeFileName(const QString& name);
 
 struct TaxPackage {
-    QByteArray zip;
     int documents = 0;
 };
 
-// The tax package of the claims: index.csv and every document, stored as it
-// is (not compressed again: PDFs and images are compressed already).
-FileStatus buildTaxPackage(const std::vector<PackageClaim>& claims, const QString& dataDir,
-                           TaxPackage& out);
+// Writes the tax package of the claims to target: index.csv and every
+// document, stored as it is (not compressed again: PDFs and images are
+// compressed already).  Written into a scratch file beside target,
+// owner-only, flushed and renamed over it: target is whole or untouched.
+FileStatus writeTaxPackage(const std::vector<PackageClaim>& claims, const QString& dataDir,
+                           const QString& target, TaxPackage& out);
 
 } // namespace vx

@@ -343,15 +343,16 @@ int packageCommand(const QString& dir, const QString& command, QStringList args,
     QString said;
     if (tax) {
         TaxPackage pkg;
-        if (FileStatus st = buildTaxPackage(claims, dir, pkg); !st) {
+        if (FileStatus st = writeTaxPackage(claims, dir, output, pkg); !st) {
             problem = st.message();
             return ExitProblem;
         }
-        bytes = pkg.zip;
-        said = QStringLiteral("%1: %2 document(s) of %3 claim(s)\n")
-                   .arg(output)
-                   .arg(pkg.documents)
-                   .arg(claims.size());
+        out = QStringLiteral("%1: %2 document(s) of %3 claim(s)\n")
+                  .arg(output)
+                  .arg(pkg.documents)
+                  .arg(claims.size())
+                  .toUtf8();
+        return ExitOk;
     } else {
         ClaimPackage pkg;
         const PackageInsurer insurer = insurerText == QLatin1String("primary")
