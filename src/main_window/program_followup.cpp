@@ -35,8 +35,10 @@ void Program::remindFollowUp() {
     const LoadedPreferences prefs = runPreferences(dir()).load();
     if (!prefs.preferences.flag(Preferences::RemindKey, false))
         return;
-    showFollowUpReminder(buildFollowUp(store().claimBytes(), followUpInput(prefs.preferences)),
-                         main, [this] { openFollowUp(); });
+    // A denied or closed claim is not waiting for its insurer.
+    FollowUpInput in = followUpInput(prefs.preferences);
+    addDetails(in, store().details(), store().claimBytes());
+    showFollowUpReminder(buildFollowUp(store().claimBytes(), in), main, [this] { openFollowUp(); });
 }
 
 } // namespace vx

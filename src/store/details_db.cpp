@@ -468,10 +468,21 @@ FileStatus DetailsDb::loadPairing(bool& found) {
         return FileStatus::failure(path(), QStringLiteral("the pairing of the claims is damaged"));
     identities_.resize(size_t(count));
     hashes_.resize(size_t(count));
+    QSet<qint64> seen;
+    bool repeated = false;
     for (qint64 i = 0; i < count; ++i) {
         identities_[size_t(i)] = qFromLittleEndian<qint64>(ids.constData() + i * 8);
         hashes_[size_t(i)] = qFromLittleEndian<quint64>(hashes.constData() + i * 8);
+        const qint64 id = identities_[size_t(i)];
+        if (id != 0) {
+            repeated = repeated || seen.contains(id);
+            seen.insert(id);
+        }
     }
+    // An identity at two positions is a pairing no change of this program
+    // leaves: it is made again, whatever the claims.
+    if (repeated)
+        hashes_.assign(hashes_.size(), 0);
     found = true;
     return FileStatus::success();
 }
@@ -775,6 +786,12 @@ FileStatus DetailsDb::claimDeleted(int position) {
 
 // ---- details ----
 
+bool DetailsDb::identityExists(qint64 identity) {
+    Stmt s(db_, "SELECT 1 FROM claim_identity WHERE id = ?");
+    s.bind(1, identity);
+    return s.step() == SQLITE_ROW;
+}
+
 bool DetailsDb::fingerprintMatches(qint64 identity, const ClaimRecord& claim) {
     if (const auto it = pairedInMemory_.constFind(identity); it != pairedInMemory_.cend())
         return *it == claimFingerprint(claim.data());
@@ -938,6 +955,13 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
         const ClaimRecord claim =
             ClaimRecord::fromBytes(claimBytes.data() + qsizetype(position - 1) * ClaimRecord::Size);
         qint64 id = identityAt(position);
+        // An identity the file does not hold (a damaged file) has nothing to
+        // keep: the claim is given a new one.
+        if (id != 0 && !identityExists(id)) {
+            identities_[size_t(position - 1)] = 0;
+            id = 0;
+            pairingChanged = true;
+        }
         if (id != 0 && !fingerprintMatches(id, claim))
             return undo(FileStatus::failure(path(), QStringLiteral("the pairing is not in step")));
         if (d.isEmpty()) {
@@ -956,8 +980,17 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
             continue;
         }
         if (id == 0) {
-            Stmt ins(db_, "INSERT INTO claim_identity(fingerprint) VALUES(?)");
-            ins.bindBlob(1, claimFingerprint(claim.data()));
+            // Above every identity the pairing or the table names, so that
+            // no position of a damaged pairing can already name it.
+            qint64 next = *std::max_element(identities_.begin(), identities_.end());
+            {
+                Stmt m(db_, "SELECT max(id) FROM claim_identity");
+                if (m.step() == SQLITE_ROW)
+                    next = qMax(next, m.integer(0));
+            }
+            Stmt ins(db_, "INSERT INTO claim_identity(id, fingerprint) VALUES(?, ?)");
+            ins.bind(1, qMax<qint64>(next, 0) + 1);
+            ins.bindBlob(2, claimFingerprint(claim.data()));
             if (!ins.run())
                 return undo(failure(QStringLiteral("writing the details")));
             id = sqlite3_last_insert_rowid(db_);

@@ -264,6 +264,7 @@ class DetailsDb {
     FileStatus writeDetails(qint64 identity, const ClaimDetails& d);
     bool hasDocuments(qint64 identity);
     bool fingerprintMatches(qint64 identity, const ClaimRecord& claim);
+    bool identityExists(qint64 identity);
     bool begin();
     FileStatus commit();
     void rollback();
