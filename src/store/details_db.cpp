@@ -1357,11 +1357,32 @@ FileStatus DetailsDb::addDocument(int position, const ClaimRecord& claim, const 
     if (!begin())
         return undo(failure(QStringLiteral("starting a change")));
     qint64 id = identityAt(position);
+    // As for details: an identity the file does not hold gets a new one.  A
+    // read that fails is no answer: the change stops there.
+    if (id != 0) {
+        Stmt has(db_, "SELECT 1 FROM claim_identity WHERE id = ?");
+        has.bind(1, id);
+        const int rc = has.step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return undo(failure(QStringLiteral("reading the claims' identities")));
+        if (rc == SQLITE_DONE) {
+            identities_[size_t(position - 1)] = 0;
+            id = 0;
+        }
+    }
     if (id != 0 && !fingerprintMatches(id, claim))
         return undo(FileStatus::failure(path(), QStringLiteral("the pairing is not in step")));
     if (id == 0) {
-        Stmt ins(db_, "INSERT INTO claim_identity(fingerprint) VALUES(?)");
-        ins.bindBlob(1, claimFingerprint(claim.data()));
+        // Above every identity the pairing or the table names.
+        qint64 next = *std::max_element(identities_.begin(), identities_.end());
+        {
+            Stmt m(db_, "SELECT max(id) FROM claim_identity");
+            if (m.step() == SQLITE_ROW)
+                next = qMax(next, m.integer(0));
+        }
+        Stmt ins(db_, "INSERT INTO claim_identity(id, fingerprint) VALUES(?, ?)");
+        ins.bind(1, qMax<qint64>(next, 0) + 1);
+        ins.bindBlob(2, claimFingerprint(claim.data()));
         if (!ins.run())
             return undo(failure(QStringLiteral("writing the documents")));
         id = sqlite3_last_insert_rowid(db_);
