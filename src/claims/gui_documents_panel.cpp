@@ -1,6 +1,7 @@
 #include "claims/gui_documents_panel.h"
 
 #include "context/app_context.h"
+#include "packages/packages.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "platform/gui_message_box.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -216,23 +218,26 @@ const DocumentRef* DocumentsPanel::current() const {
 }
 
 int DocumentsPanel::pageCount(const QString& path) {
-    QPdfDocument pdf;
-    if (pdf.load(path) != QPdfDocument::Error::None)
-        return 0;
-    return pdf.pageCount();
+    int pages = 0;
+    return pdfState(path, &pages) == PdfState::Readable ? pages : 0;
 }
 
 QImage DocumentsPanel::previewOf(const QString& path, DocumentType type, QSize box, QString* why) {
     QImage page;
     if (type == DocumentType::Pdf) {
-        QPdfDocument pdf;
-        const QPdfDocument::Error e = pdf.load(path);
-        if (e == QPdfDocument::Error::IncorrectPassword) {
+        // Told first by qpdf: Qt PDF keeps part of a document it fails to
+        // open for the rest of the run.
+        const PdfState state = pdfState(path);
+        if (state == PdfState::Password) {
             if (why)
                 *why = QStringLiteral("The preview cannot show this PDF: it is protected by a "
                                       "password. Open it to read it.");
             return {};
         }
+        QPdfDocument pdf;
+        const QPdfDocument::Error e =
+            state == PdfState::Readable ? pdf.load(path) : QPdfDocument::Error::InvalidFileFormat;
+        const auto closing = qScopeGuard([&pdf] { pdf.close(); });
         if (e != QPdfDocument::Error::None || pdf.pageCount() < 1) {
             if (why)
                 *why = QStringLiteral("The preview cannot show this PDF: it is damaged or not "

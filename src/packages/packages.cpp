@@ -102,6 +102,25 @@ std::vector<DocumentRef> packageDocuments(const PackageClaim& claim, PackageInsu
     return out;
 }
 
+PdfState pdfState(const QString& path, int* pages) {
+    if (pages)
+        *pages = 0;
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(QFile::encodeName(path).constData());
+        const int n = int(QPDFPageDocumentHelper(pdf).getAllPages().size());
+        if (pages)
+            *pages = n;
+        return n > 0 ? PdfState::Readable : PdfState::Damaged;
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what()).contains(QLatin1String("password"),
+                                                         Qt::CaseInsensitive)
+                   ? PdfState::Password
+                   : PdfState::Damaged;
+    }
+}
+
 QString safeFileName(const QString& name) {
     QString s;
     s.reserve(name.size());

@@ -65,6 +65,11 @@ FileStatus buildClaimPackage(const std::vector<PackageClaim>& claims, PackageIns
 // The documents a claim package holds for a claim, in order.
 std::vector<DocumentRef> packageDocuments(const PackageClaim& claim, PackageInsurer insurer);
 
+// Whether a PDF can be read as it is: its pages, or why not ("protected by
+// a password", "damaged").
+enum class PdfState { Readable, Password, Damaged };
+PdfState pdfState(const QString& path, int* pages = nullptr);
+
 // A file name every file system takes: "/", "\\", ":", "*", "?", "\"", "<",
 // ">", "|" and control characters become "_", runs of blanks one blank, no
 // dot or blank at the end, at most 120 characters.
