@@ -10,6 +10,7 @@
 #include "tax/tax_year.h"
 #include "ui_util/window_keys.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -20,6 +21,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vx {
@@ -47,6 +51,36 @@ QLabel* caption(const QString& text, QWidget* buddy) {
     return l;
 }
 
+// A page as wide as it needs, that scrolls down only: it asks for the room
+// of the whole page, and brings into sight the control the focus goes to
+// (by Tab or by a mnemonic).
+class BodyScroll : public QScrollArea {
+  public:
+    explicit BodyScroll(QWidget* parent) : QScrollArea(parent) {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && widget() && widget()->isAncestorOf(now))
+                ensureWidgetVisible(now);
+        });
+    }
+    QSize sizeHint() const override {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        return QSize(widget()->sizeHint().width() + bar(), widget()->minimumSizeHint().height());
+    }
+    QSize minimumSizeHint() const override {
+        const QSize least = QScrollArea::minimumSizeHint();
+        return widget() ? QSize(widget()->minimumSizeHint().width() + bar(), least.height())
+                        : least;
+    }
+
+  private:
+    int bar() const { return verticalScrollBar()->sizeHint().width(); }
+};
+
 } // namespace
 
 FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
@@ -57,8 +91,13 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     setWindowTitle(Title);
     setAccessibleName(Title);
 
+    // Everything above the window's buttons, on a page that scrolls when
+    // the screen is too low for all of it (a large font on a laptop).
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("FraBody"));
+
     // The claim, read-only.
-    auto* claimBox = new QGroupBox(QStringLiteral("CLAIM"), this);
+    auto* claimBox = new QGroupBox(QStringLiteral("CLAIM"), body);
     claimBox->setObjectName(QStringLiteral("FraClaim"));
     static const char* const claimNames[6] = {"Record number", "Name", "Date",
                                               "Provider",      "Cost", "Notes"};
@@ -84,7 +123,7 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     for (int i = 0; i < 2; ++i) {
         const QString who =
             i == 0 ? QStringLiteral("Primary insurer ") : QStringLiteral("Secondary insurer ");
-        auto* box = new QGroupBox(QString::fromLatin1(insurerTitles[i]), this);
+        auto* box = new QGroupBox(QString::fromLatin1(insurerTitles[i]), body);
         box->setObjectName(QStringLiteral("FraInsurer%1").arg(i));
         FraInsurer[size_t(i)] = box;
         CboStatus[size_t(i)] = new QComboBox(box);
@@ -118,7 +157,7 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     }
 
     // The household's payment.
-    auto* payBox = new QGroupBox(QStringLiteral("PAID BY THE HOUSEHOLD"), this);
+    auto* payBox = new QGroupBox(QStringLiteral("PAID BY THE HOUSEHOLD"), body);
     payBox->setObjectName(QStringLiteral("FraPayment"));
     TxtPaidDate = new QLineEdit(payBox);
     TxtPaidDate->setObjectName(QStringLiteral("TxtPaidDate"));
@@ -144,7 +183,7 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     pay->addStretch(1);
 
     // The trip to the visit and the repayments of the expense.
-    auto* tripBox = new QGroupBox(QStringLiteral("TRIP AND REPAYMENTS"), this);
+    auto* tripBox = new QGroupBox(QStringLiteral("TRIP AND REPAYMENTS"), body);
     tripBox->setObjectName(QStringLiteral("FraTrip"));
     const auto amountBox = [tripBox](const char* name, const char* accessible, int length) {
         auto* b = new QLineEdit(tripBox);
@@ -211,7 +250,7 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     tripLayout->addLayout(repay);
 
     // The log.
-    auto* logBox = new QGroupBox(QStringLiteral("LOG"), this);
+    auto* logBox = new QGroupBox(QStringLiteral("LOG"), body);
     logBox->setObjectName(QStringLiteral("FraLog"));
     LstLog = new QListWidget(logBox);
     LstLog->setObjectName(QStringLiteral("LstLog"));
@@ -252,14 +291,20 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     buttons->addWidget(CmndSave);
     buttons->addWidget(CmndCancel);
 
+    auto* page = new QVBoxLayout(body);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(claimBox);
+    page->addLayout(insurers);
+    page->addWidget(payBox);
+    page->addWidget(tripBox);
+    page->addWidget(logBox, 1);
+    Documents = new DocumentsPanel(context_, body);
+    page->addWidget(Documents);
+    Body = new BodyScroll(this);
+    Body->setObjectName(QStringLiteral("ScrBody"));
+    Body->setWidget(body);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(claimBox);
-    layout->addLayout(insurers);
-    layout->addWidget(payBox);
-    layout->addWidget(tripBox);
-    layout->addWidget(logBox, 1);
-    Documents = new DocumentsPanel(context_, this);
-    layout->addWidget(Documents);
+    layout->addWidget(Body, 1);
     layout->addWidget(LblNotice);
     layout->addLayout(buttons);
 
@@ -324,7 +369,25 @@ bool FrmClaimDetails::openFor(int recordNumber) {
         w->setEnabled(writable);
     Documents->showFor(recordNumber, writable);
     setWindowTitle(QStringLiteral("%1 - %2").arg(Title, FormatRecordNumber(recordNumber)));
+    const QScreen* on = parentWidget() ? parentWidget()->screen() : screen();
+    const QRect free = on->availableGeometry();
+    const bool opening = !isVisible();
+    if (opening) {
+        // The whole page when the screen's free area has room for it, with
+        // the window's frame; else as high as it has (the page scrolls).
+        ensurePolished();
+        layout()->activate();
+        resize(sizeHint().boundedTo(free.size() - QSize(16, 48)).expandedTo(minimumSizeHint()));
+    }
     show();
+    if (opening && !free.contains(frameGeometry())) {
+        QRect f = frameGeometry();
+        f.moveBottom(qMin(f.bottom(), free.bottom()));
+        f.moveRight(qMin(f.right(), free.right()));
+        f.moveTop(qMax(f.top(), free.top()));
+        f.moveLeft(qMax(f.left(), free.left()));
+        move(f.topLeft());
+    }
     raise();
     activateWindow();
     (writable ? static_cast<QWidget*>(CboStatus[0]) : CmndCancel)->setFocus();

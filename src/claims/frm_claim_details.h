@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 
 namespace vx {
 
@@ -66,6 +67,7 @@ class FrmClaimDetails : public QDialog {
     QPushButton* CmndCancel = nullptr;
     QLabel* LblNotice = nullptr;
     DocumentsPanel* Documents = nullptr; // the claim's documents, beside the log
+    QScrollArea* Body = nullptr;         // all but the notice and the buttons, scrolling down
 
   Q_SIGNALS:
     // The details of the claim were saved.

@@ -73,9 +73,10 @@ DocumentsPanel::DocumentsPanel(AppContext& context, QWidget* parent)
     LstDocuments->setRootIsDecorated(false);
     LstDocuments->setUniformRowHeights(true);
     LstDocuments->setAllColumnsShowFocus(true);
+    // Each column as wide as its texts, a long name whole (the list then
+    // scrolls across); the last column takes the room left.
     LstDocuments->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    LstDocuments->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    LstDocuments->header()->setStretchLastSection(false);
+    LstDocuments->header()->setStretchLastSection(true);
     LstDocuments->setMinimumHeight(90);
     // Room for a name beside the kind, the date and the size.
     LstDocuments->setMinimumWidth(LstDocuments->fontMetrics().averageCharWidth() * 56);

@@ -7,13 +7,17 @@
 // window lies on the screen when it can be made that small, and can be made
 // as small as a laptop's screen.
 #include "champus/frm_ch_data.h"
+#include "claims/frm_claim_details.h"
 #include "claims/frm_date_sel.h"
+#include "claims/frm_lone_details.h"
 #include "claims/frm_new_rec.h"
 #include "claims/frm_saved_copies.h"
 #include "claims/frm_update.h"
+#include "claims/gui_documents_panel.h"
 #include "common/support.h"
 #include "followup/followup_fixture.h"
 #include "followup/frm_follow_up.h"
+#include "import/frm_import.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
 #include "name_lists/names.h"
@@ -22,10 +26,13 @@
 #include "platform/gui_message_box.h"
 #include "reports/frm_list.h"
 #include "reports/frm_mem_dates.h"
+#include "store/claim_store.h"
+#include "store/details_db.h"
 #include "store/list_files.h"
 #include "store/records.h"
 #include "summary/frm_year_summary.h"
 #include "summary/gui_bar_chart.h"
+#include "tax/frm_tax_year.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_about.h"
 #include "ui_util/frm_read_me.h"
@@ -36,11 +43,14 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionHeader>
@@ -61,12 +71,16 @@ QString shown(const QWidget* w) {
 }
 
 // Inside an item view, a spin box or a scroll area the view lays its parts
-// out itself.
+// out itself; the page a scroll area shows is laid out as a window is.
 bool ownParts(const QWidget* w, const QWidget* window) {
-    for (const QWidget* at = w->parentWidget(); at && at != window; at = at->parentWidget())
+    for (const QWidget* at = w->parentWidget(); at && at != window; at = at->parentWidget()) {
+        if (auto* area = qobject_cast<const QScrollArea*>(at);
+            area && area->widget() && area->widget()->isAncestorOf(w))
+            return false;
         if (qobject_cast<const QAbstractScrollArea*>(at) ||
             qobject_cast<const QAbstractSpinBox*>(at))
             return true;
+    }
     return false;
 }
 
@@ -255,6 +269,40 @@ QStringList cutTexts(QWidget* window) {
     return cut;
 }
 
+// Details in every part of the claim-details window, the longest texts
+// its boxes take, on the last claim (the one the update window opens on).
+ClaimDetails fullDetails() {
+    ClaimDetails d;
+    d.insurer[0] = {ClaimStatus::Denied, QStringLiteral("W-2025-0099-31"), QDate(2025, 11, 4),
+                    QStringLiteral("Not medically necessary")};
+    d.insurer[1] = {ClaimStatus::Paid, QStringLiteral("S-77120"), QDate(2025, 12, 1), QString()};
+    d.payment = HouseholdPayment{QDate(2025, 10, 2), PaymentMethod::Card, 120000};
+    d.log = {{QDate(2025, 12, 3), QStringLiteral("Called the insurer: the appeal was received")},
+             {QDate(2025, 11, 20), QStringLiteral("Appeal sent with the doctor's letter")}};
+    d.trip = {1245, 1250, 375};
+    d.reimbursements = {{QDate(2025, 12, 10), 50000, ReimbursementSource::Hsa},
+                        {QDate(2026, 1, 8), 25000, ReimbursementSource::Fsa}};
+    return d;
+}
+
+// A dark desktop, as dark themes set Fusion's colours.
+QPalette darkPalette() {
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(53, 53, 53));
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, QColor(35, 35, 35));
+    p.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Button, QColor(53, 53, 53));
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, r, QColor(127, 127, 127));
+    return p;
+}
+
 } // namespace
 
 class TestWindowFonts : public QObject {
@@ -368,6 +416,60 @@ QWidget* TestWindowFonts::openWindow(const QString& which) {
         HelpViewer::instance().contents(p->main);
         return HelpViewer::instance().window();
     }
+    if (which == QLatin1String("claim details")) {
+        // Modal to the update window: shown, not waited on.
+        const int last = p->store().claimCount();
+        if (!p->store().writeDetails(last, fullDetails()))
+            return nullptr;
+        p->openUpdate();
+        FrmUpdate* u = p->updateWindow();
+        if (!u->openWindowAt(last))
+            return nullptr;
+        u->CmndDetails->click();
+        FrmClaimDetails* w = u->detailsWindow();
+        if (!w)
+            return nullptr;
+        // A receipt attached, chosen, and shown in the preview.
+        const QString receipt = dir->filePath(QStringLiteral("receipt for the dentist.png"));
+        QImage image(300, 400, QImage::Format_RGB32);
+        image.fill(QColor(250, 248, 230));
+        {
+            QPainter painter(&image);
+            painter.drawText(QRect(0, 0, 300, 80), Qt::AlignCenter, QStringLiteral("RECEIPT"));
+        }
+        if (!image.save(receipt))
+            return nullptr;
+        w->Documents->attachFiles({receipt});
+        return w;
+    }
+    if (which == QLatin1String("details without a claim")) {
+        // The last claim's details, and then a claim file without it.
+        const int last = p->store().claimCount();
+        if (!p->store().writeDetails(last, fullDetails()))
+            return nullptr;
+        p->shutDown();
+        p.reset();
+        const QString claims = dir->filePath(QString::fromLatin1(files::Claims));
+        vxtest::writeFile(claims, vxtest::readFile(claims).left((last - 1) * ClaimRecord::Size));
+        msgtest::queueAnswer(Answer::Yes);
+        p = std::make_unique<Program>(dir->path());
+        if (!p->startUp())
+            return nullptr;
+        p->finishStartUp();
+        return p->loneDetails;
+    }
+    if (which == QLatin1String("tax year")) {
+        for (int n = 1; n <= p->store().claimCount(); ++n)
+            if (!p->store().writeDetails(n, fullDetails()))
+                return nullptr;
+        p->openTaxYear();
+        return p->taxYear;
+    }
+    if (which == QLatin1String("import claims")) {
+        p->openImport(
+            QStringLiteral(VORANTIX_SOURCE_DIR "/tests/import/fixtures/claims_comma.csv"));
+        return p->importWindow;
+    }
     p->openReadMe();
     return p->readMe;
 }
@@ -375,10 +477,27 @@ QWidget* TestWindowFonts::openWindow(const QString& which) {
 void TestWindowFonts::noTextIsCut_data() {
     QTest::addColumn<QString>("which");
     QTest::addColumn<double>("points");
-    for (const char* which :
-         {"main", "list", "update", "month selector", "champus", "new claim", "family members",
-          "family members picker", "providers", "memorized dates", "follow up", "year summary",
-          "claims of a row", "saved copies", "about", "read me", "help"})
+    for (const char* which : {"main",
+                              "list",
+                              "update",
+                              "month selector",
+                              "champus",
+                              "new claim",
+                              "family members",
+                              "family members picker",
+                              "providers",
+                              "memorized dates",
+                              "follow up",
+                              "year summary",
+                              "claims of a row",
+                              "saved copies",
+                              "about",
+                              "read me",
+                              "help",
+                              "claim details",
+                              "details without a claim",
+                              "tax year",
+                              "import claims"})
         for (double points : {9.0, 11.0, 14.0})
             QTest::addRow("%s, %g pt", which, points) << QString::fromLatin1(which) << points;
 }
@@ -395,6 +514,17 @@ void TestWindowFonts::noTextIsCut() {
     QVERIFY(w);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
+    // Pictures to look at, when asked for: light, then dark.
+    if (const QString shots = qEnvironmentVariable("VORANTIX_FONT_SHOTS"); !shots.isEmpty()) {
+        const QString name = QStringLiteral("%1/%2_%3pt_").arg(shots, which).arg(points);
+        w->grab().save(name + QStringLiteral("light.png"));
+        const QPalette light = QApplication::palette();
+        QApplication::setPalette(darkPalette());
+        QTest::qWait(1);
+        w->grab().save(name + QStringLiteral("dark.png"));
+        QApplication::setPalette(light);
+        QTest::qWait(1);
+    }
     QStringList cut = cutTexts(w);
     // Every page of a window's tabs, each in its turn.
     for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
