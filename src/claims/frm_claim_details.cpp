@@ -8,9 +8,9 @@
 #include "store/dates.h"
 #include "store/money.h"
 #include "tax/tax_year.h"
+#include "ui_util/page_scroll.h"
 #include "ui_util/window_keys.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -22,8 +22,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vx {
@@ -50,36 +48,6 @@ QLabel* caption(const QString& text, QWidget* buddy) {
     l->setBuddy(buddy);
     return l;
 }
-
-// A page as wide as it needs, that scrolls down only: it asks for the room
-// of the whole page, and brings into sight the control the focus goes to
-// (by Tab or by a mnemonic).
-class BodyScroll : public QScrollArea {
-  public:
-    explicit BodyScroll(QWidget* parent) : QScrollArea(parent) {
-        setWidgetResizable(true);
-        setFrameShape(QFrame::NoFrame);
-        setFocusPolicy(Qt::NoFocus);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now && widget() && widget()->isAncestorOf(now))
-                ensureWidgetVisible(now);
-        });
-    }
-    QSize sizeHint() const override {
-        if (!widget())
-            return QScrollArea::sizeHint();
-        return QSize(widget()->sizeHint().width() + bar(), widget()->minimumSizeHint().height());
-    }
-    QSize minimumSizeHint() const override {
-        const QSize least = QScrollArea::minimumSizeHint();
-        return widget() ? QSize(widget()->minimumSizeHint().width() + bar(), least.height())
-                        : least;
-    }
-
-  private:
-    int bar() const { return verticalScrollBar()->sizeHint().width(); }
-};
 
 } // namespace
 
@@ -300,9 +268,8 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     page->addWidget(logBox, 1);
     Documents = new DocumentsPanel(context_, body);
     page->addWidget(Documents);
-    Body = new BodyScroll(this);
+    Body = new PageScroll(body, this);
     Body->setObjectName(QStringLiteral("ScrBody"));
-    Body->setWidget(body);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Body, 1);
     layout->addWidget(LblNotice);

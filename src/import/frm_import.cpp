@@ -4,6 +4,7 @@
 #include "platform/file_ops.h"
 #include "platform/gui_help_viewer.h"
 #include "store/dates.h"
+#include "ui_util/page_scroll.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -89,7 +90,15 @@ FrmImport::FrmImport(QWidget* parent) : QDialog(parent) {
 
     FraMembers = new QGroupBox(QStringLiteral("Family member of each patient"), this);
     FraMembers->setObjectName(QStringLiteral("FraMembers"));
-    membersLayout_ = new QFormLayout(FraMembers);
+    // One row for each patient the family's names do not tell: as many as
+    // the file has, so they scroll when the window is low.
+    auto* membersPage = new QWidget;
+    membersLayout_ = new QFormLayout(membersPage);
+    membersLayout_->setContentsMargins(0, 0, 0, 0);
+    auto* membersScroll = new PageScroll(membersPage, FraMembers);
+    membersScroll->setMinimumHeight(membersScroll->fontMetrics().height() * 2);
+    auto* members = new QVBoxLayout(FraMembers);
+    members->addWidget(membersScroll);
     FraMembers->hide();
 
     LblSummary = new QLabel(this);
@@ -114,7 +123,8 @@ FrmImport::FrmImport(QWidget* parent) : QDialog(parent) {
          QStringLiteral("DATE"), QStringLiteral("PROVIDER"), QStringLiteral("COST"),
          QStringLiteral("INSURER PAID"), QStringLiteral("CLAIM NUMBER"),
          QStringLiteral("STATUS OR REASON"), QStringLiteral("IN THE FILE")});
-    TreePreview->setMinimumSize(760, 220);
+    // Its heading and a few rows, in its font.
+    TreePreview->setMinimumSize(760, TreePreview->fontMetrics().height() * 6);
     lblPreview->setBuddy(TreePreview);
 
     CmndImport = new QPushButton(QStringLiteral("&Import"), this);

@@ -10,6 +10,7 @@
 #include "store/claim_import.h"
 #include "store/list_files.h"
 #include "store/preferences.h"
+#include "ui_util/window_places.h"
 
 namespace vx {
 
@@ -37,6 +38,9 @@ void Program::openImport(const QString& file) {
     importWindow->setHousehold(household, loadPreferences(dir()).preferences);
     if (!file.isEmpty())
         importWindow->openFile(file);
+    // Wholly on the screen, also with a large font.
+    if (!importWindow->isVisible())
+        placeOnScreen(importWindow, *this, std::nullopt, true);
     importWindow->show();
     importWindow->raise();
     importWindow->activateWindow();

@@ -539,6 +539,37 @@ void TestWindowFonts::noTextIsCut() {
         tabs->setCurrentIndex(shownFirst);
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; ")));
+    // On a page that scrolls, each control that takes the focus comes into
+    // sight (the window is first made as low as it can be).
+    if (auto areas = w->findChildren<QScrollArea*>(); !areas.isEmpty()) {
+        const QSize placedSize = w->size();
+        w->resize(w->width(), w->minimumSizeHint().height());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::qWait(1);
+        for (QScrollArea* area : areas) {
+            if (!area->widget() || !area->isVisibleTo(w))
+                continue;
+            for (QWidget* c : area->widget()->findChildren<QWidget*>()) {
+                if (!c->isVisibleTo(w) || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus) ||
+                    c->focusProxy() || ownParts(c, w))
+                    continue;
+                c->setFocus(Qt::ShortcutFocusReason);
+                QCoreApplication::processEvents();
+                const QRect at(c->mapTo(area->viewport(), QPoint(0, 0)), c->size());
+                // One lower than the page's sight is in it in part.
+                const QRect sight = area->viewport()->rect();
+                QVERIFY2(at.height() <= sight.height() ? sight.contains(at) : sight.intersects(at),
+                         qPrintable(QStringLiteral("%1 at %2,%3 out of sight in %4")
+                                        .arg(shown(c))
+                                        .arg(at.x())
+                                        .arg(at.y())
+                                        .arg(area->objectName())));
+            }
+        }
+        w->resize(placedSize);
+        QTest::qWait(1);
+    }
     // A window that can be as small as the screen lies wholly on it (one
     // placed by the layout tables is as large as they make it).
     const QRect screen = w->screen()->availableGeometry();
