@@ -38,9 +38,12 @@ void Program::openImport(const QString& file) {
     importWindow->setHousehold(household, loadPreferences(dir()).preferences);
     if (!file.isEmpty())
         importWindow->openFile(file);
-    // Wholly on the screen, also with a large font.
-    if (!importWindow->isVisible())
+    // As large as its contents ask, wholly on the screen (also with a
+    // large font).
+    if (!importWindow->isVisible()) {
+        importWindow->resize(importWindow->sizeHint());
         placeOnScreen(importWindow, *this, std::nullopt, true);
+    }
     importWindow->show();
     importWindow->raise();
     importWindow->activateWindow();
