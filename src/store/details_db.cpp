@@ -1063,6 +1063,28 @@ FileStatus DetailsDb::readStatuses(int claimCount, std::vector<PositionStatus>& 
     return FileStatus::success();
 }
 
+FileStatus DetailsDb::readClaimNumbers(int insurer, QHash<QString, int>& out) {
+    out.clear();
+    if ((state_ != State::Open && state_ != State::ReadOnly) || !verified_)
+        return FileStatus::success();
+    QHash<qint64, int> position;
+    for (size_t i = 0; i < identities_.size(); ++i)
+        if (identities_[i] > 0)
+            position.insert(identities_[i], int(i) + 1);
+    if (position.isEmpty())
+        return FileStatus::success();
+    Stmt s(db_, "SELECT claim, claim_number FROM insurer_status "
+                "WHERE insurer = ? AND claim_number <> ''");
+    s.bind(1, qint64(insurer));
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        if (const int p = position.value(s.integer(0), 0); p > 0)
+            out.insert(s.text(1).trimmed(), p);
+    if (rc != SQLITE_DONE)
+        return failure(QStringLiteral("reading the claim numbers"));
+    return FileStatus::success();
+}
+
 // ---- details without a claim ----
 
 FileStatus DetailsDb::withoutClaim(std::vector<DetailsWithoutClaim>& out) {

@@ -206,6 +206,9 @@ class DetailsDb {
     // denied, closed) of every position, kept until the details or their
     // pairing change; nullptr when they cannot be read.
     std::shared_ptr<const std::vector<PositionStatus>> followUpStatuses();
+    // The claim numbers one insurer (0 primary, 1 secondary) gave, by
+    // position: number -> position; none when the pairing is not in step.
+    FileStatus readClaimNumbers(int insurer, QHash<QString, int>& out);
 
     // ---- details without a claim ----
     FileStatus withoutClaim(std::vector<DetailsWithoutClaim>& out);
