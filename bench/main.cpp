@@ -14,6 +14,7 @@
 #include "import_case.h"
 #include "process_cases.h"
 #include "sqlite_baseline.h"
+#include "tax_case.h"
 #include "year_summary_case.h"
 
 #include "main_window/frm_main.h"
@@ -635,8 +636,9 @@ int main(int argc, char** argv) {
         QStringLiteral("only"),
         QStringLiteral("Run only these cases (rebuild, rebuild2000, "
                        "startup, add, delete, delete-details, report, summary, followup, "
-                       "followup-details, import, memory, process-household, process-noindex, "
-                       "process-empty, process-details)."),
+                       "followup-details, tax, import, "
+                       "memory, process-household, process-noindex, process-empty, "
+                       "process-details)."),
         QStringLiteral("NAMES"));
     QCommandLineOption quickOpt(QStringLiteral("quick"), QStringLiteral("Fewer repetitions."));
     parser.addOption(jsonOpt);
@@ -686,6 +688,7 @@ int main(int argc, char** argv) {
              return followUpCase(caseDir(root, QStringLiteral("followup-details")), h, reps(o, 9),
                                  true);
          }},
+        {"tax", [&] { return taxYearCase(caseDir(root, QStringLiteral("tax")), h, reps(o, 9)); }},
         {"import", [&] { return importCase(root, reps(o, 7)); }},
         {"memory", [&] { return memoryCase(o, root, h); }},
         {"process-household",

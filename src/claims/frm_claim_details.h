@@ -47,6 +47,16 @@ class FrmClaimDetails : public QDialog {
     QLineEdit* TxtPaidDate = nullptr;
     QComboBox* CboMethod = nullptr;
     QLineEdit* TxtPaidAmount = nullptr;
+    // The trip to the visit and the repayments from an HSA or FSA.
+    QLineEdit* TxtMiles = nullptr;
+    QLineEdit* TxtParking = nullptr;
+    QLineEdit* TxtTolls = nullptr;
+    QListWidget* LstRepaid = nullptr;
+    QLineEdit* TxtRepaidDate = nullptr;
+    QComboBox* CboRepaidFrom = nullptr;
+    QLineEdit* TxtRepaidAmount = nullptr;
+    QPushButton* CmndAddRepaid = nullptr;
+    QPushButton* CmndRemoveRepaid = nullptr;
     QListWidget* LstLog = nullptr;
     QLineEdit* TxtEntryDate = nullptr;
     QLineEdit* TxtEntryText = nullptr;
@@ -64,11 +74,14 @@ class FrmClaimDetails : public QDialog {
     void onCmndSaveClicked();
     void showLog();
     void showDetails(const ClaimDetails& d);
+    void onCmndAddRepaidClicked();
+    void showRepaid();
 
     AppContext& context_;
     int recordNumber_ = 0;
     ClaimRecord claim_; // as read when the window opened
     std::vector<LogEntry> log_;
+    std::vector<Reimbursement> repaid_; // oldest first
 };
 
 } // namespace vx

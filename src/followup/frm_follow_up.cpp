@@ -24,12 +24,14 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -240,6 +242,34 @@ QString tabCaption(const FollowUpSection& s) {
     return QStringLiteral("%1 (%2)").arg(QLatin1String(names[int(s.kind)])).arg(s.count());
 }
 
+constexpr int MeasuredRows = 2000;
+
+// The width of each column's longest text, its heading's (with the order
+// mark) included; a text met again is measured once.
+std::vector<int> contentWidths(const QTableView* view) {
+    const QAbstractItemModel* model = view->model();
+    const QHeaderView* header = view->horizontalHeader();
+    std::vector<int> widths;
+    QHash<QString, int> plain, bold;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        int width = header->sectionSizeHint(c);
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex i = model->index(r, c);
+            const QString text = i.data(Qt::DisplayRole).toString();
+            const QVariant font = i.data(Qt::FontRole);
+            QHash<QString, int>& known = font.isValid() ? bold : plain;
+            auto at = known.find(text);
+            if (at == known.end()) {
+                const QFontMetrics m(font.isValid() ? font.value<QFont>() : view->font());
+                at = known.insert(text, m.horizontalAdvance(text));
+            }
+            width = std::max(width, *at + 2 * CellDelegate::CellMargin + 1);
+        }
+        widths.push_back(width);
+    }
+    return widths;
+}
+
 QString accessibleSectionName(FollowUpKind k) {
     QString t = followUpSectionTitle(k).toLower();
     t[0] = t[0].toUpper();
@@ -300,7 +330,9 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
 
     auto* settings = new QGroupBox(QStringLiteral("Settings"), this);
     settings->setFlat(true);
-    auto* row = new QHBoxLayout(settings);
+    auto* settingsLines = new QVBoxLayout(settings);
+    auto* row = new QHBoxLayout;
+    settingsLines->addLayout(row);
     auto spin = [&](const char* name, const char* caption, const Preferences::IntSetting& s) {
         auto* lb = new QLabel(QString::fromLatin1(caption), settings);
         auto* sp = new QSpinBox(settings);
@@ -356,6 +388,18 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     ChkRemind->setChecked(prefs.preferences.flag(Preferences::RemindKey, false));
     LblSettingsFile->setText(
         followUpSettingsSource(prefs.preferences, !prefs.message.isEmpty(), prefs.existed));
+    // In a large font the note on the settings file goes under the boxes
+    // when beside them it would make the window wider than its screen
+    // (with a window frame's room to spare).
+    if (const QScreen* screen = this->screen()) {
+        const QMargins m = layout->contentsMargins();
+        if (settings->sizeHint().width() + m.left() + m.right() + 16 >
+            screen->availableGeometry().width()) {
+            row->removeWidget(LblSettingsFile);
+            row->addStretch(1);
+            settingsLines->addWidget(LblSettingsFile);
+        }
+    }
     savedFiling_ = SpinFiling->value();
     savedThreshold_ = SpinThreshold->value();
     savedRemind_ = ChkRemind->isChecked();
@@ -561,8 +605,21 @@ QTableView* FrmFollowUp::ensureView(Section* sec) {
     const QFontMetrics fm(sec->view->font());
     const int ch = fm.horizontalAdvance(QLatin1Char('0'));
     const std::vector<FollowUpColumn> columns = followUpColumns(s.kind);
-    for (size_t i = 0; i < columns.size(); ++i)
-        sec->view->setColumnWidth(int(i), columnChars(columns[i]) * ch + ch + 8);
+    std::vector<int> widths;
+    int total = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 80;
+    for (FollowUpColumn c : columns) {
+        widths.push_back(columnChars(c) * ch + ch + 8);
+        total += widths.back();
+    }
+    // Unless in a large font those would be wider than the screen: then
+    // each column is as wide as its longest text, its heading included
+    // (in a section short enough to be measured at once).
+    const QScreen* screen = this->screen();
+    if (screen && total > screen->availableGeometry().width() &&
+        sec->model->rowCount() <= MeasuredRows)
+        widths = contentWidths(sec->view);
+    for (size_t i = 0; i < widths.size(); ++i)
+        sec->view->setColumnWidth(int(i), widths[i]);
     connect(sec->view, &QTableView::activated, this, [this](const QModelIndex& i) {
         const int n = i.data(Qt::UserRole).toInt();
         if (n > 0)

@@ -1,15 +1,18 @@
 #include "summary/frm_summary_claims.h"
 
 #include "platform/gui_help_viewer.h"
+#include "platform/window_place.h"
 #include "store/money.h"
 #include "summary/year_summary.h"
 #include "ui_util/accessibility.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -104,6 +107,28 @@ FrmSummaryClaims::FrmSummaryClaims(const QString& title, const std::vector<Claim
     TblClaims->setFocus();
     const QFontMetrics fm(font());
     resize(fm.horizontalAdvance(QLatin1Char('0')) * 100, fm.height() * 24);
+    placeBeside(parent ? parent->window() : nullptr);
+}
+
+// Beside the window it was opened from, wholly on that window's screen
+// and no larger than it.
+void FrmSummaryClaims::placeBeside(const QWidget* from) {
+    const QScreen* screen = from && from->screen() ? from->screen() : this->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize frame =
+        from && from->isVisible() ? from->frameGeometry().size() - from->size() : QSize(0, 0);
+    PlaceRequest request;
+    request.screen = screen->availableGeometry();
+    const QSize size =
+        this->size().boundedTo(request.screen.size() - frame).expandedTo(minimumSizeHint());
+    resize(size);
+    if (from && from->isVisible())
+        request.mainWindow = from->frameGeometry();
+    request.size = size + frame;
+    move(placeWindow(request).topLeft());
 }
 
 void FrmSummaryClaims::keyPressEvent(QKeyEvent* event) {

@@ -36,6 +36,7 @@ class FrmSummaryClaims : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void placeBeside(const QWidget* from);
     QStandardItemModel* model_ = nullptr;
 };
 

@@ -31,6 +31,7 @@
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -103,7 +104,7 @@ BarChart* makeChart(QWidget* parent, const char* name, const QString& accessible
     chart->setObjectName(QString::fromLatin1(name));
     chart->setAccessibleName(accessibleName);
     chart->setFocusPolicy(Qt::StrongFocus);
-    chart->setMinimumSize(420, 280);
+    chart->setMinimumSize(420, 220);
     return chart;
 }
 
@@ -291,7 +292,15 @@ FrmYearSummary::FrmYearSummary(std::vector<ClaimRecord> claims, const QDate& tod
 
     rebuild();
     fillYears();
-    resize(1000, 820);
+    // As wide as the table's columns need in a large font (the window is
+    // kept on the screen when it is opened).
+    int columns = nameColumnNeeds();
+    for (int c = 1; c < TblSummary->horizontalHeader()->count(); ++c)
+        columns += TblSummary->horizontalHeader()->sectionSize(c);
+    const QMargins m = top->contentsMargins();
+    const int wide = columns + 2 * TblSummary->frameWidth() +
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent) + m.left() + m.right();
+    resize(std::max(1000, wide), 820);
 }
 
 FrmYearSummary::~FrmYearSummary() = default;
@@ -390,7 +399,7 @@ void FrmYearSummary::fillTable() {
         totals << model_->item(model_->rowCount() - 1, c)->clone();
     totalsModel_->appendRow(totals);
     TblSummary->resizeColumnsToContents();
-    TblSummary->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    fitNameColumn();
     TblSummary->setAccessibleDescription(summaryTableDescription(summary_));
     TblTotals->setAccessibleDescription(QStringLiteral("Totals of %1: %2 claims, net cost %3")
                                             .arg(summary_.year)
@@ -405,6 +414,36 @@ void FrmYearSummary::hideTotalsRow() {
     const QAbstractItemModel* view = TblSummary->model();
     for (int r = 0; r < view->rowCount(); ++r)
         TblSummary->setRowHidden(r, view->index(r, 0).data(TotalsRole).toBool());
+}
+
+int FrmYearSummary::nameColumnNeeds() const {
+    const QAbstractItemModel* view = TblSummary->model();
+    int need = std::max(TblSummary->horizontalHeader()->sectionSizeHint(0),
+                        TblTotals->sizeHintForIndex(totalsModel_->index(0, 0)).width());
+    for (int r = 0; r < view->rowCount(); ++r)
+        need = std::max(need, TblSummary->sizeHintForIndex(view->index(r, 0)).width());
+    return need;
+}
+
+// The names take the room the figures leave, but never less than their
+// longest text: in a window too narrow for that the table scrolls.
+void FrmYearSummary::fitNameColumn() {
+    QHeaderView* header = TblSummary->horizontalHeader();
+    if (header->count() == 0)
+        return;
+    const int need = nameColumnNeeds();
+    int figures = 0;
+    for (int c = 1; c < header->count(); ++c)
+        figures += header->sectionSize(c);
+    if (TblSummary->viewport()->width() >= figures + need) {
+        if (header->sectionResizeMode(0) != QHeaderView::Stretch)
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+    } else {
+        if (header->sectionResizeMode(0) != QHeaderView::Interactive)
+            header->setSectionResizeMode(0, QHeaderView::Interactive);
+        if (header->sectionSize(0) != need)
+            header->resizeSection(0, need);
+    }
 }
 
 void FrmYearSummary::matchTotalsColumns() {
@@ -448,9 +487,11 @@ QWidget* FrmYearSummary::openRowClaims(int shownRow, bool totals) {
 }
 
 void FrmYearSummary::fillCharts() {
-    QStringList monthNames;
-    for (int i = 0; i < 12; ++i)
+    QStringList monthNames, monthLetters;
+    for (int i = 0; i < 12; ++i) {
         monthNames << QLocale::c().monthName(i + 1, QLocale::ShortFormat);
+        monthLetters << monthNames.last().left(1);
+    }
     std::vector<ChartSet> months;
     monthColours_.clear();
     for (const MonthChartSet& m : monthChartSets(summary_)) {
@@ -462,7 +503,7 @@ void FrmYearSummary::fillCharts() {
         months.push_back(std::move(set));
     }
     ChartMonths->setTitle(QStringLiteral("Net cost per month in %1").arg(summary_.year));
-    ChartMonths->setData(BarChart::Mode::Stacked, monthNames, std::move(months));
+    ChartMonths->setData(BarChart::Mode::Stacked, monthNames, std::move(months), monthLetters);
     ChartMonths->setLegendVisible(!summary_.monthsByMember.empty());
     ChartMonths->setAccessibleDescription(monthChartDescription(summary_));
 
@@ -754,7 +795,10 @@ void FrmYearSummary::keyPressEvent(QKeyEvent* event) {
 
 bool FrmYearSummary::eventFilter(QObject* watched, QEvent* event) {
     if (TblSummary && watched == TblSummary->viewport() && event->type() == QEvent::Resize)
-        QTimer::singleShot(0, this, [this] { matchTotalsColumns(); });
+        QTimer::singleShot(0, this, [this] {
+            fitNameColumn();
+            matchTotalsColumns();
+        });
     return QWidget::eventFilter(watched, event);
 }
 

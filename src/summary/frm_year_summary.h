@@ -101,6 +101,9 @@ class FrmYearSummary : public QWidget {
     void updateDeduction();
     void hideTotalsRow();
     void matchTotalsColumns();
+    // The first column's width its texts need, heading and totals included.
+    int nameColumnNeeds() const;
+    void fitNameColumn();
     SummaryGrouping grouping() const;
     // The summary with its rows in the order the table shows them.
     YearSummary shownSummary() const;

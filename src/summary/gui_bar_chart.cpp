@@ -52,9 +52,12 @@ void BarChart::setTitle(const QString& title) {
     update();
 }
 
-void BarChart::setData(Mode mode, const QStringList& categories, std::vector<ChartSet> sets) {
+void BarChart::setData(Mode mode, const QStringList& categories, std::vector<ChartSet> sets,
+                       const QStringList& shortCategories) {
     mode_ = mode;
     categories_ = categories;
+    shortCategories_ =
+        shortCategories.size() == categories.size() ? shortCategories : QStringList();
     sets_ = std::move(sets);
     std::vector<std::vector<double>> values;
     values.reserve(sets_.size());
@@ -98,6 +101,9 @@ void BarChart::shapeTexts() {
     categoryTexts_.clear();
     for (const QString& c : categories_)
         categoryTexts_.push_back(shaped(c, labelFont_));
+    shortTexts_.clear();
+    for (const QString& c : shortCategories_)
+        shortTexts_.push_back(shaped(c, labelFont_));
     legendTexts_.clear();
     for (const ChartSet& s : sets_)
         legendTexts_.push_back(shaped(s.label, labelFont_));
@@ -195,6 +201,48 @@ QRectF BarChart::barIn(const QRectF& plot, size_t set, int category) const {
     return QRectF(x, std::min(y1, y2), width, std::abs(y1 - y2));
 }
 
+std::vector<std::pair<const QStaticText*, QRectF>>
+BarChart::categoryLabelsIn(const QRectF& plot) const {
+    std::vector<std::pair<const QStaticText*, QRectF>> out;
+    const int n = int(std::min(size_t(categories_.size()), categoryTexts_.size()));
+    if (n == 0)
+        return out;
+    const double cw = plot.width() / n;
+    // Two neighbours stand at least a space apart: each label is centred
+    // under its category, so the widest one plus a space must fit in the
+    // distance from one shown label to the next.
+    const double space = std::ceil(QFontMetricsF(labelFont_).horizontalAdvance(QLatin1Char(' ')));
+    auto widest = [](const std::vector<QStaticText>& texts) {
+        double w = 0;
+        for (const QStaticText& t : texts)
+            w = std::max(w, t.size().width());
+        return w;
+    };
+    const std::vector<QStaticText>* texts = &categoryTexts_;
+    double need = widest(categoryTexts_) + space;
+    if (need > cw && !shortTexts_.empty()) {
+        texts = &shortTexts_;
+        need = widest(shortTexts_) + space;
+    }
+    // When only some fit, the last category (the newest year) keeps its label.
+    const int every = std::max(1, int(std::ceil(need / cw - 1e-9)));
+    for (int c = (n - 1) % every; c < n; c += every) {
+        const QSizeF t = (*texts)[size_t(c)].size();
+        out.emplace_back(
+            &(*texts)[size_t(c)],
+            QRectF(QPointF(plot.left() + (c + 0.5) * cw - t.width() / 2, plot.bottom() + LabelGap),
+                   t));
+    }
+    return out;
+}
+
+std::vector<QRectF> BarChart::categoryLabelRects(const QSizeF& size) const {
+    std::vector<QRectF> out;
+    for (const auto& label : categoryLabelsIn(layoutFor(size).plot))
+        out.push_back(label.second);
+    return out;
+}
+
 std::vector<QPointF> BarChart::legendPlaces(const QRectF& legend, double marker) const {
     std::vector<QPointF> at(legendTexts_.size());
     if (legendAlignment_ & Qt::AlignRight) {
@@ -276,12 +324,8 @@ void BarChart::paintChart(QPainter& p, const QSizeF& size) const {
         p.drawStaticText(QPointF(plot.left() - LabelGap - t.width(), y - t.height() / 2),
                          tickTexts_[i]);
     }
-    for (int c = 0; c < n && size_t(c) < categoryTexts_.size(); ++c) {
-        const QSizeF t = categoryTexts_[size_t(c)].size();
-        p.drawStaticText(
-            QPointF(plot.left() + (c + 0.5) * cw - t.width() / 2, plot.bottom() + LabelGap),
-            categoryTexts_[size_t(c)]);
-    }
+    for (const auto& [text, at] : categoryLabelsIn(plot))
+        p.drawStaticText(at.topLeft(), *text);
 
     if (!l.legend.isEmpty()) {
         const std::vector<QPointF> at = legendPlaces(l.legend, l.marker);

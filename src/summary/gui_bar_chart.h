@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -42,8 +43,11 @@ class BarChart : public QWidget {
 
     void setTitle(const QString& title);
     // The figures: categories along the bottom, and for each set one value
-    // per category (missing values count as zero).
-    void setData(Mode mode, const QStringList& categories, std::vector<ChartSet> sets);
+    // per category (missing values count as zero).  Where the labels would
+    // run into each other the short ones are drawn ("J" for "Jan"), when
+    // given; where those would too, every second (third, ...) label.
+    void setData(Mode mode, const QStringList& categories, std::vector<ChartSet> sets,
+                 const QStringList& shortCategories = {});
     void setLegendVisible(bool shown);
     // Qt::AlignBottom (the default) or Qt::AlignRight.
     void setLegendAlignment(Qt::Alignment alignment);
@@ -66,6 +70,9 @@ class BarChart : public QWidget {
     QRectF plotArea(const QSizeF& size) const;
     QRectF legendArea(const QSizeF& size) const;
     QRectF barRect(const QSizeF& size, size_t set, int category) const;
+    // Where the labels under the bars are drawn, left to right: only those
+    // shown.
+    std::vector<QRectF> categoryLabelRects(const QSizeF& size) const;
 
     // Paints the chart into (0, 0, size) of the painter's coordinates; a
     // scaled painter draws it at another scale (the printout).
@@ -87,6 +94,8 @@ class BarChart : public QWidget {
     double legendRowHeight() const; // beside the bars
     double yOf(const QRectF& plot, double value) const;
     QRectF barIn(const QRectF& plot, size_t set, int category) const;
+    // The labels under the bars in a plot area: the text, and where.
+    std::vector<std::pair<const QStaticText*, QRectF>> categoryLabelsIn(const QRectF& plot) const;
     // The top left of each legend entry, in a legend area at that place.
     std::vector<QPointF> legendPlaces(const QRectF& legend, double marker) const;
     void shapeTexts();
@@ -107,7 +116,9 @@ class BarChart : public QWidget {
     QFont labelFont_;
     QStaticText titleText_;
     std::vector<QStaticText> tickTexts_;
+    QStringList shortCategories_;
     std::vector<QStaticText> categoryTexts_;
+    std::vector<QStaticText> shortTexts_;
     std::vector<QStaticText> legendTexts_;
     double labelHeight_ = 0;
     double tickWidth_ = 0;

@@ -18,6 +18,7 @@
 #include "tool/import_command.h"
 #include "tool/report_command.h"
 #include "tool/summary_command.h"
+#include "tool/tax_command.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +61,13 @@ const char* const MainHelp =
     "  paid N --date DATE --method METHOD [--amount A]\n"
     "                                 record that the household paid claim N\n"
     "  log N --date DATE TEXT         add an entry to claim N's log\n"
+    "  tax --year YYYY [--agi AMOUNT] [--csv]\n"
+    "                                 the medical expenses of a tax year\n"
+    "  hsa [--csv]                    expenses the HSA has not yet repaid, and repayments\n"
+    "  reimbursed N --date DATE --amount A --from hsa|fsa\n"
+    "                                 record a repayment of claim N from an HSA or FSA\n"
+    "  trip N --miles M [--parking A] [--tolls A]\n"
+    "                                 record the trip to claim N's visit\n"
     "  import FILE [OPTIONS]          add the claims of an insurer's CSV or FHIR file\n"
     "\n"
     "Options:\n"
@@ -415,6 +423,20 @@ int runDetailsCommand(const QString& command, const QString& dir, const QStringL
     return ExitOk;
 }
 
+int runTaxCommand(const QString& command, const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString problem;
+    const int code = tool::taxCommand(dir, command, args, text, problem);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
+    out(text);
+    return ExitOk;
+}
+
 int runBackups(const QString& dir, const QStringList& args) {
     if (!args.isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
@@ -495,6 +517,22 @@ int main(int argc, char** argv) {
         {"log", tool::LogHelp,
          [](const QString& d, const QStringList& a) {
              return runDetailsCommand(QStringLiteral("log"), d, a);
+         }},
+        {"tax", tool::TaxHelp,
+         [](const QString& d, const QStringList& a) {
+             return runTaxCommand(QStringLiteral("tax"), d, a);
+         }},
+        {"hsa", tool::HsaHelp,
+         [](const QString& d, const QStringList& a) {
+             return runTaxCommand(QStringLiteral("hsa"), d, a);
+         }},
+        {"reimbursed", tool::ReimbursedHelp,
+         [](const QString& d, const QStringList& a) {
+             return runTaxCommand(QStringLiteral("reimbursed"), d, a);
+         }},
+        {"trip", tool::TripHelp,
+         [](const QString& d, const QStringList& a) {
+             return runTaxCommand(QStringLiteral("trip"), d, a);
          }},
         {"import", ImportHelp, runImport},
     };

@@ -2,14 +2,17 @@
 // text is cut.  Each caption, button and box holds its whole text (a short
 // box its longest number, a date of ten characters), in its font, inside
 // its own width and height, and lies inside what holds it (or wholly
-// beyond it, not shown); and the window lies on the screen when it can be
-// made that small.
+// beyond it, not shown); each table heading fits its section and each cell
+// in sight its column; a chart's labels under the bars stand apart; and the
+// window lies on the screen when it can be made that small, and can be made
+// as small as a laptop's screen.
 #include "champus/frm_ch_data.h"
 #include "claims/frm_date_sel.h"
 #include "claims/frm_new_rec.h"
 #include "claims/frm_saved_copies.h"
 #include "claims/frm_update.h"
 #include "common/support.h"
+#include "followup/followup_fixture.h"
 #include "followup/frm_follow_up.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
@@ -22,6 +25,7 @@
 #include "store/list_files.h"
 #include "store/records.h"
 #include "summary/frm_year_summary.h"
+#include "summary/gui_bar_chart.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_about.h"
 #include "ui_util/frm_read_me.h"
@@ -31,14 +35,20 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionHeader>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <memory>
 
@@ -71,6 +81,103 @@ QSize textSize(const QWidget* w, const QString& text) {
     for (const QString& line : lines.split(QLatin1Char('\n')))
         ink += m.tightBoundingRect(line).height();
     return QSize(m.size(Qt::TextShowMnemonic, text).width(), ink);
+}
+
+// The room a heading needs as the style measures it: its text, its
+// margins and, on the heading the list is ordered by, the order mark.
+int headingNeeds(const QHeaderView* h, int section) {
+    QStyleOptionHeader opt;
+    opt.initFrom(h);
+    opt.section = section;
+    opt.orientation = h->orientation();
+    opt.text = h->model()->headerData(section, h->orientation(), Qt::DisplayRole).toString();
+    const QVariant given = h->model()->headerData(section, h->orientation(), Qt::FontRole);
+    QFont font = given.isValid() ? given.value<QFont>() : h->font();
+    // The heading of a column with a selected cell is drawn in bold.
+    if (h->highlightSections() && h->selectionModel() &&
+        h->selectionModel()->columnIntersectsSelection(section, h->rootIndex()))
+        font.setBold(true);
+    opt.fontMetrics = QFontMetrics(font);
+    if (h->isSortIndicatorShown() && h->sortIndicatorSection() == section)
+        opt.sortIndicator = QStyleOptionHeader::SortDown;
+    return h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width();
+}
+
+// Headings and cells of a table or a tree cut short: each shown heading
+// fits its section, and each cell in sight (down the view; across, the
+// view may scroll) has the room its delegate asks for.
+void checkItemView(QAbstractItemView* v, QStringList& cut) {
+    const QAbstractItemModel* model = v->model();
+    if (!model)
+        return;
+    QHeaderView* header = nullptr;
+    if (auto* table = qobject_cast<QTableView*>(v))
+        header = table->horizontalHeader();
+    else if (auto* tree = qobject_cast<QTreeView*>(v))
+        header = tree->header();
+    else
+        return;
+    const QString name = v->objectName();
+    if (header->isVisibleTo(v))
+        for (int s = 0; s < header->count(); ++s) {
+            if (header->isSectionHidden(s))
+                continue;
+            const int need = headingNeeds(header, s);
+            if (need > header->sectionSize(s))
+                cut << QStringLiteral("%1 heading \"%2\": needs %3, has %4")
+                           .arg(name,
+                                model->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString())
+                           .arg(need)
+                           .arg(header->sectionSize(s));
+        }
+    const QRect sight = v->viewport()->rect();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int r = 0; r < model->rowCount(parent); ++r)
+            for (int c = 0; c < model->columnCount(parent); ++c) {
+                const QModelIndex i = model->index(r, c, parent);
+                const QRect room = v->visualRect(i);
+                if (room.isEmpty() || room.bottom() < sight.top() || room.top() > sight.bottom())
+                    continue;
+                if (auto* t = qobject_cast<QTableView*>(v))
+                    if (t->isRowHidden(r) || t->isColumnHidden(c))
+                        continue;
+                if (c == 0 && model->hasChildren(i))
+                    walk(i);
+                const QString text = i.data(Qt::DisplayRole).toString();
+                if (text.isEmpty())
+                    continue;
+                const int need = v->sizeHintForIndex(i).width();
+                if (need > room.width())
+                    cut << QStringLiteral("%1 cell \"%2\": needs %3, has %4")
+                               .arg(name, text)
+                               .arg(need)
+                               .arg(room.width());
+            }
+    };
+    walk(QModelIndex());
+}
+
+// Labels under a chart's bars that run into each other: two neighbours
+// at least a space apart, and each inside the chart.
+void checkChart(const BarChart* chart, QStringList& cut) {
+    const std::vector<QRectF> labels = chart->categoryLabelRects(QSizeF(chart->size()));
+    const double space = chart->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i].left() < 0 || labels[i].right() > chart->width())
+            cut << QStringLiteral("%1 label %2: from %3 to %4, outside the chart (%5)")
+                       .arg(chart->objectName())
+                       .arg(i)
+                       .arg(labels[i].left())
+                       .arg(labels[i].right())
+                       .arg(chart->width());
+        if (i > 0 && labels[i].left() - labels[i - 1].right() < space)
+            cut << QStringLiteral("%1 labels %2 and %3: %4 apart, a space is %5")
+                       .arg(chart->objectName())
+                       .arg(i - 1)
+                       .arg(i)
+                       .arg(labels[i].left() - labels[i - 1].right())
+                       .arg(space);
+    }
 }
 
 // What the window shows cut: "name: needs WxH, has WxH".
@@ -127,6 +234,11 @@ QStringList cutTexts(QWidget* window) {
             if (g->title().isEmpty())
                 continue;
             check(g, textSize(g, g->title()) + QSize(2 * frame, 0), g->size());
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+            checkItemView(v, cut);
+            measured = false;
+        } else if (auto* chart = qobject_cast<BarChart*>(w)) {
+            checkChart(chart, cut);
         } else {
             measured = false;
         }
@@ -169,11 +281,13 @@ void TestWindowFonts::initTestCase() {
 }
 
 void TestWindowFonts::init() {
-    clock::setFixedToday(QDate(2026, 12, 31));
+    // A household with claims in every section of the follow-up list.
+    clock::setFixedToday(vxtest::followUpToday());
     msgtest::install();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)), vxtest::twoClaimFile());
+    vxtest::writeFile(dir->filePath(QString::fromLatin1(files::Claims)),
+                      vxtest::claimFileBytes(vxtest::followUpClaims()));
     for (const char* name : {"Ann", "Bob", "Christopher"})
         QVERIFY(AppendName(dir->path(), QString::fromLatin1(name)));
     for (const char* name : {"Clinic", "Dr. Smith", "Westside Pediatric Associates"})
@@ -238,6 +352,10 @@ QWidget* TestWindowFonts::openWindow(const QString& which) {
         p->openYearSummary();
         return p->yearSummary;
     }
+    if (which == QLatin1String("claims of a row")) {
+        p->openYearSummary();
+        return p->yearSummary->openRowClaims(0);
+    }
     if (which == QLatin1String("saved copies")) {
         p->openSavedCopies();
         return p->savedCopies;
@@ -260,7 +378,7 @@ void TestWindowFonts::noTextIsCut_data() {
     for (const char* which :
          {"main", "list", "update", "month selector", "champus", "new claim", "family members",
           "family members picker", "providers", "memorized dates", "follow up", "year summary",
-          "saved copies", "about", "read me", "help"})
+          "claims of a row", "saved copies", "about", "read me", "help"})
         for (double points : {9.0, 11.0, 14.0})
             QTest::addRow("%s, %g pt", which, points) << QString::fromLatin1(which) << points;
 }
@@ -277,14 +395,26 @@ void TestWindowFonts::noTextIsCut() {
     QVERIFY(w);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    const QStringList cut = cutTexts(w);
+    QStringList cut = cutTexts(w);
+    // Every page of a window's tabs, each in its turn.
+    for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+        const int shownFirst = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == shownFirst)
+                continue;
+            tabs->setCurrentIndex(i);
+            for (const QString& c : cutTexts(w))
+                cut << QStringLiteral("page %1: %2").arg(i + 1).arg(c);
+        }
+        tabs->setCurrentIndex(shownFirst);
+    }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; ")));
     // A window that can be as small as the screen lies wholly on it (one
     // placed by the layout tables is as large as they make it).
     const QRect screen = w->screen()->availableGeometry();
+    const QSize least = w->minimumSize().expandedTo(w->minimumSizeHint());
     const QSize smallest =
-        (w->layout() ? w->minimumSize().expandedTo(w->minimumSizeHint()) : w->size()) +
-        (w->frameGeometry().size() - w->size());
+        (w->layout() ? least : w->size()) + (w->frameGeometry().size() - w->size());
     if (smallest.width() <= screen.width() && smallest.height() <= screen.height())
         QVERIFY2(screen.contains(w->frameGeometry()),
                  qPrintable(QStringLiteral("at %1,%2 %3x%4")
@@ -292,6 +422,26 @@ void TestWindowFonts::noTextIsCut() {
                                 .arg(w->frameGeometry().y())
                                 .arg(w->frameGeometry().width())
                                 .arg(w->frameGeometry().height())));
+    if (!w->layout())
+        return;
+    // One laid out to its size can be made as small as the free area of a
+    // 1366 x 768 laptop screen with a panel, in a window manager's frame;
+    // and made wider, in four steps up to as wide as that, what gets the
+    // room keeps its texts whole.
+    const QSize laptop(1366 - 2 * 4, 768 - 32 - 30 - 4);
+    QVERIFY2(least.width() <= laptop.width() && least.height() <= laptop.height(),
+             qPrintable(QStringLiteral("at least %1x%2").arg(least.width()).arg(least.height())));
+    const int placed = w->width();
+    for (int step = 1; step <= 4; ++step) {
+        const int wide = placed + (laptop.width() - placed) * step / 4;
+        if (wide <= placed || wide > w->maximumWidth())
+            continue;
+        w->resize(wide, w->height());
+        QTest::qWait(1);
+        cut = cutTexts(w);
+        QVERIFY2(cut.isEmpty(),
+                 qPrintable(QStringLiteral("%1 wide: %2").arg(wide).arg(cut.join(u"; "))));
+    }
 }
 
 QTEST_MAIN(TestWindowFonts)

@@ -3,6 +3,8 @@
 
 #include "summary/gui_bar_chart.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -73,6 +75,8 @@ class TestBarChart : public QObject {
     void legendShownAndHidden_data();
     void legendShownAndHidden();
     void printedAtAnotherScale();
+    void labelsUnderTheBarsStandApart_data();
+    void labelsUnderTheBarsStandApart();
 };
 
 void TestBarChart::stackedNegativePartsGoDown() {
@@ -230,6 +234,91 @@ void TestBarChart::printedAtAnotherScale() {
     QVERIFY2(screenRows > 3, qPrintable(QString::number(screenRows)));
     QVERIFY2(pageRows >= 2.5 * screenRows && pageRows <= 3.5 * screenRows,
              qPrintable(QStringLiteral("%1 %2").arg(pageRows).arg(screenRows)));
+}
+
+void TestBarChart::labelsUnderTheBarsStandApart_data() {
+    // The room of a category, in the widest full name plus a space (full)
+    // or the widest letter plus a space (letter); and what is drawn there:
+    // the letters or the names, and every how many'th of them.
+    QTest::addColumn<bool>("letters");
+    QTest::addColumn<double>("full");
+    QTest::addColumn<double>("letter");
+    QTest::addColumn<bool>("shortDrawn");
+    QTest::addColumn<int>("every");
+    QTest::newRow("names fit") << true << 1.6 << 0.0 << false << 1;
+    QTest::newRow("names just fit") << true << 1.02 << 0.0 << false << 1;
+    QTest::newRow("letters instead") << true << 0.0 << 1.1 << true << 1;
+    QTest::newRow("every second letter") << true << 0.0 << 0.7 << true << 2;
+    QTest::newRow("every third letter") << true << 0.0 << 0.4 << true << 3;
+    QTest::newRow("no letters: every second name") << false << 0.7 << 0.0 << false << 2;
+    QTest::newRow("no letters: every fifth name") << false << 0.21 << 0.0 << false << 5;
+}
+
+void TestBarChart::labelsUnderTheBarsStandApart() {
+    QFETCH(bool, letters);
+    QFETCH(double, full);
+    QFETCH(double, letter);
+    QFETCH(bool, shortDrawn);
+    QFETCH(int, every);
+    QStringList months, initials;
+    for (const char* m :
+         {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}) {
+        months << QString::fromLatin1(m);
+        initials << months.last().left(1);
+    }
+    BarChart chart;
+    chart.setLegendVisible(false);
+    chart.setData(BarChart::Mode::Stacked, months, {{QStringLiteral("Ann"), {}}},
+                  letters ? initials : QStringList());
+    // The chart draws in its font's whole pixels.
+    QFont font = chart.font();
+    font.setPixelSize(QFontInfo(font).pixelSize());
+    const QFontMetricsF fm(font);
+    const double space = std::ceil(fm.horizontalAdvance(QLatin1Char(' ')));
+    double widestName = 0, widestLetter = 0;
+    for (int i = 0; i < 12; ++i) {
+        widestName = std::max(widestName, fm.horizontalAdvance(months[i]));
+        widestLetter = std::max(widestLetter, fm.horizontalAdvance(initials[i]));
+    }
+    const double room = full > 0 ? full * (widestName + space) : letter * (widestLetter + space);
+    // The chart as wide as twelve such rooms and its margins.
+    const QRectF probe = chart.plotArea(QSizeF(1000, 300));
+    const QSizeF size(1000 - probe.width() + 12 * room, 300);
+    chart.resize(size.toSize());
+    const QRectF plot = chart.plotArea(size);
+    const double cw = plot.width() / 12;
+
+    const std::vector<QRectF> labels = chart.categoryLabelRects(size);
+    QCOMPARE(int(labels.size()), (12 + every - 1) / every);
+    // The last month always has its label; the others every'th before it.
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const int month = 11 - int(labels.size() - 1 - i) * every;
+        QVERIFY(std::abs(labels[i].center().x() - (plot.left() + (month + 0.5) * cw)) < 0.01);
+        // The letter or the name: whichever its width is nearer.
+        const double w = labels[i].width();
+        const bool asLetter = std::abs(w - fm.horizontalAdvance(initials[month])) <
+                              std::abs(w - fm.horizontalAdvance(months[month]));
+        QVERIFY2(asLetter == shortDrawn,
+                 qPrintable(QStringLiteral("%1: %2 wide").arg(month).arg(w)));
+        if (i > 0)
+            QVERIFY2(labels[i].left() - labels[i - 1].right() >= space - 0.01,
+                     qPrintable(
+                         QStringLiteral("%1 apart").arg(labels[i].left() - labels[i - 1].right())));
+    }
+    // What the chart paints is what it says: no dark pixel under the bars
+    // outside the labels' rectangles (the grid and frame are lighter; the
+    // value axis's labels end left of the bars).
+    chart.setColours(colours());
+    const QImage image = painted(chart);
+    for (int y = int(plot.bottom()) + 2; y < int(size.height()) - 2; ++y)
+        for (int x = int(plot.left()); x < int(size.width()) - 2; ++x) {
+            if (qGray(image.pixel(x, y)) >= 128)
+                continue;
+            bool inLabel = false;
+            for (const QRectF& r : labels)
+                inLabel = inLabel || r.adjusted(-1, -1, 1, 1).contains(x + 0.5, y + 0.5);
+            QVERIFY2(inLabel, qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+        }
 }
 
 QTEST_MAIN(TestBarChart)
