@@ -155,6 +155,10 @@ struct PositionStatus {
     std::array<QDate, 2> eobDate;
 };
 
+// Statements a connection keeps prepared (the writes of many claims in one
+// change prepare each once).
+struct DetailsStatements;
+
 class DetailsDb {
   public:
     static constexpr int SchemaVersion = 3;
@@ -291,6 +295,7 @@ class DetailsDb {
 
     QString dir_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<DetailsStatements> statements_;
     State state_ = State::Missing;
     QString message_;
     bool forceReadOnly_ = false;
