@@ -265,9 +265,8 @@ ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QD
         out.status = appendToList(dir, change.newMembers, false);
     if (out.status)
         out.status = appendToList(dir, change.newProviders, true);
-    QByteArray after;
-    if (out.status)
-        out.status = fingerprint(claimPath, after);
+    // The claim file holds these bytes now: its fingerprint needs no read.
+    const QByteArray after = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     if (out.status)
         out.status = fileops::replace(keptPath(dir, AfterName), keptPath(dir, KeepScratch), after);
     if (out.status) {
