@@ -276,6 +276,18 @@ FileStatus ClaimStore::attachDetails(qint64 identity, int n) {
     return details_->attach(identity, n, claim, bytes);
 }
 
+FileStatus ClaimStore::writeProfiles(const std::array<InsurerProfile, 2>& profiles) {
+    if (readOnly_)
+        return refuseWrite();
+    prepareDetails();
+    QByteArray bytes;
+    int count = 0;
+    if (FileStatus st = readClaimFile(bytes, count); !st)
+        return st;
+    bytes.truncate(qsizetype(qMin(count, MaxClaims)) * ClaimSize);
+    return details_->setProfiles(profiles, bytes);
+}
+
 void ClaimStore::prepareDetails() {
     if (!detailsOpened_ || !details_->verified())
         (void)openDetails();

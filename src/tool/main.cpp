@@ -16,6 +16,7 @@
 #include "tool/details_command.h"
 #include "tool/followup_command.h"
 #include "tool/import_command.h"
+#include "tool/insurer_command.h"
 #include "tool/report_command.h"
 #include "tool/summary_command.h"
 
@@ -61,6 +62,8 @@ const char* const MainHelp =
     "                                 record that the household paid claim N\n"
     "  log N --date DATE TEXT         add an entry to claim N's log\n"
     "  import FILE [OPTIONS]          add the claims of an insurer's CSV or FHIR file\n"
+    "  insurer [--primary|--secondary] [--name NAME] [--filing-days N] [--appeal-days N]\n"
+    "                                 show or set an insurer's filing and appeal periods\n"
     "\n"
     "Options:\n"
     "  --dir DIR                      work on the data files of DIR\n"
@@ -497,6 +500,19 @@ int main(int argc, char** argv) {
              return runDetailsCommand(QStringLiteral("log"), d, a);
          }},
         {"import", ImportHelp, runImport},
+        {"insurer", tool::InsurerHelp,
+         [](const QString& d, const QStringList& a) {
+             reportMissingData(d);
+             QByteArray text;
+             QString problem;
+             const int code = tool::insurerCommand(d, a, text, problem);
+             if (code == ExitUsage)
+                 return usage(problem);
+             if (code != ExitOk)
+                 err(QStringLiteral("vorantix-tool: ") + problem);
+             out(text);
+             return code;
+         }},
     };
     for (const Command& c : commands) {
         if (command != QLatin1String(c.name))
