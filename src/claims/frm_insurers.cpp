@@ -57,6 +57,9 @@ FrmInsurers::FrmInsurers(AppContext& context, QWidget* parent)
         for (const InsurerProfile& p : knownInsurerProfiles())
             name->addItem(p.name);
         name->lineEdit()->setMaxLength(60);
+        // No completion as one types: "TRICARE" would become "TRICARE
+        // overseas" before Enter.
+        name->setCompleter(nullptr);
         name->setAccessibleName(who + QStringLiteral(" name"));
         auto* nameCap = new QLabel(QString::fromLatin1(nameCaps[i]), box);
         nameCap->setBuddy(name);
@@ -80,6 +83,7 @@ FrmInsurers::FrmInsurers(AppContext& context, QWidget* parent)
         appeal->setObjectName(QStringLiteral("SpinAppeal%1").arg(QLatin1String(tags[i])));
 
         const InsurerProfile& p = profiles[i];
+        name->setCurrentIndex(name->findText(p.name));
         name->setEditText(p.name);
         filing->setValue(p.filingDays);
         appeal->setValue(p.appealDays);
