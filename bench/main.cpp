@@ -10,10 +10,12 @@
 #include "baselines.h"
 #include "bench_util.h"
 #include "data_gen.h"
+#include "documents_case.h"
 #include "followup_case.h"
 #include "import_case.h"
 #include "process_cases.h"
 #include "sqlite_baseline.h"
+#include "tax_case.h"
 #include "year_summary_case.h"
 
 #include "main_window/frm_main.h"
@@ -635,8 +637,9 @@ int main(int argc, char** argv) {
         QStringLiteral("only"),
         QStringLiteral("Run only these cases (rebuild, rebuild2000, "
                        "startup, add, delete, delete-details, report, summary, followup, "
-                       "followup-details, import, memory, process-household, process-noindex, "
-                       "process-empty, process-details)."),
+                       "followup-details, tax, import, "
+                       "memory, process-household, process-noindex, process-empty, "
+                       "process-details, attach, tax-package)."),
         QStringLiteral("NAMES"));
     QCommandLineOption quickOpt(QStringLiteral("quick"), QStringLiteral("Fewer repetitions."));
     parser.addOption(jsonOpt);
@@ -686,6 +689,7 @@ int main(int argc, char** argv) {
              return followUpCase(caseDir(root, QStringLiteral("followup-details")), h, reps(o, 9),
                                  true);
          }},
+        {"tax", [&] { return taxYearCase(caseDir(root, QStringLiteral("tax")), h, reps(o, 9)); }},
         {"import", [&] { return importCase(root, reps(o, 7)); }},
         {"memory", [&] { return memoryCase(o, root, h); }},
         {"process-household",
@@ -697,6 +701,9 @@ int main(int argc, char** argv) {
         {"process-empty",
          [&] { return processStartupCase(ProcessStart::EmptyFolder, reps(o, 15), root, h); }},
         {"process-details", [&] { return processDetailsStartupCase(reps(o, 15), root, h); }},
+        {"attach", [&] { return attachCase(caseDir(root, QStringLiteral("attach")), reps(o, 9)); }},
+        {"tax-package",
+         [&] { return taxPackageCase(caseDir(root, QStringLiteral("tax-package")), reps(o, 7)); }},
     };
     for (const Case& c : cases) {
         if (!wanted(o, QString::fromLatin1(c.key)))

@@ -1,11 +1,13 @@
 #include "claims/frm_claim_details.h"
 
+#include "claims/gui_documents_panel.h"
 #include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "store/dates.h"
 #include "store/money.h"
+#include "tax/tax_year.h"
 #include "ui_util/window_keys.h"
 
 #include <QComboBox>
@@ -141,6 +143,73 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     pay->addWidget(TxtPaidAmount);
     pay->addStretch(1);
 
+    // The trip to the visit and the repayments of the expense.
+    auto* tripBox = new QGroupBox(QStringLiteral("TRIP AND REPAYMENTS"), this);
+    tripBox->setObjectName(QStringLiteral("FraTrip"));
+    const auto amountBox = [tripBox](const char* name, const char* accessible, int length) {
+        auto* b = new QLineEdit(tripBox);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleName(QString::fromLatin1(accessible));
+        b->setMaxLength(length);
+        return b;
+    };
+    TxtMiles = amountBox("TxtMiles", "Miles driven", 7);
+    TxtParking = amountBox("TxtParking", "Parking", 8);
+    TxtTolls = amountBox("TxtTolls", "Tolls", 8);
+    LstRepaid = new QListWidget(tripBox);
+    LstRepaid->setObjectName(QStringLiteral("LstRepaid"));
+    LstRepaid->setAccessibleName(QStringLiteral("Repaid from an HSA or FSA, oldest first"));
+    LstRepaid->setMaximumHeight(LstRepaid->fontMetrics().height() * 4);
+    TxtRepaidDate = amountBox("TxtRepaidDate", "Repaid on", 10);
+    TxtRepaidDate->setPlaceholderText(QStringLiteral("MM-DD-YYYY"));
+    CboRepaidFrom = new QComboBox(tripBox);
+    CboRepaidFrom->setObjectName(QStringLiteral("CboRepaidFrom"));
+    CboRepaidFrom->setAccessibleName(QStringLiteral("Repaid from"));
+    CboRepaidFrom->addItem(reimbursementSourceText(ReimbursementSource::Hsa));
+    CboRepaidFrom->addItem(reimbursementSourceText(ReimbursementSource::Fsa));
+    CboRepaidFrom->setMinimumContentsLength(4);
+    CboRepaidFrom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    TxtRepaidAmount = amountBox("TxtRepaidAmount", "Amount repaid", 8);
+    CmndAddRepaid = new QPushButton(QStringLiteral("Record Repayment"), tripBox);
+    CmndAddRepaid->setObjectName(QStringLiteral("CmndAddRepaid"));
+    CmndRemoveRepaid = new QPushButton(QStringLiteral("Remove"), tripBox);
+    CmndRemoveRepaid->setObjectName(QStringLiteral("CmndRemoveRepaid"));
+    CmndRemoveRepaid->setAccessibleName(QStringLiteral("Remove the repayment chosen"));
+    auto* tripLayout = new QVBoxLayout(tripBox);
+    auto* trip = new QHBoxLayout;
+    trip->addWidget(caption(QStringLiteral("Miles driven:"), TxtMiles));
+    trip->addWidget(TxtMiles);
+    trip->addWidget(caption(QStringLiteral("Parking:"), TxtParking));
+    trip->addWidget(TxtParking);
+    trip->addWidget(caption(QStringLiteral("High&way tolls:"), TxtTolls));
+    trip->addWidget(TxtTolls);
+    trip->addStretch(1);
+    tripLayout->addLayout(trip);
+    tripLayout->addWidget(caption(QStringLiteral("Repaid from an HSA or FSA:"), LstRepaid));
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(LstRepaid, 1);
+    auto* listButtons = new QVBoxLayout;
+    listButtons->addWidget(CmndAddRepaid);
+    listButtons->addWidget(CmndRemoveRepaid);
+    listButtons->addStretch(1);
+    listRow->addLayout(listButtons);
+    tripLayout->addLayout(listRow);
+    // Boxes wide enough for what they take, at any font size.
+    const int digit = TxtRepaidDate->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    TxtRepaidDate->setMinimumWidth(digit * 12);
+    TxtRepaidAmount->setMinimumWidth(digit * 10);
+    for (QLineEdit* b : {TxtMiles, TxtParking, TxtTolls})
+        b->setMinimumWidth(digit * 9);
+    auto* repay = new QHBoxLayout;
+    repay->addWidget(caption(QStringLiteral("Repa&id on:"), TxtRepaidDate));
+    repay->addWidget(TxtRepaidDate);
+    repay->addWidget(caption(QStringLiteral("&From:"), CboRepaidFrom));
+    repay->addWidget(CboRepaidFrom);
+    repay->addWidget(caption(QStringLiteral("Repaid amount:"), TxtRepaidAmount));
+    repay->addWidget(TxtRepaidAmount);
+    repay->addStretch(1);
+    tripLayout->addLayout(repay);
+
     // The log.
     auto* logBox = new QGroupBox(QStringLiteral("LOG"), this);
     logBox->setObjectName(QStringLiteral("FraLog"));
@@ -187,7 +256,10 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     layout->addWidget(claimBox);
     layout->addLayout(insurers);
     layout->addWidget(payBox);
+    layout->addWidget(tripBox);
     layout->addWidget(logBox, 1);
+    Documents = new DocumentsPanel(context_, this);
+    layout->addWidget(Documents);
     layout->addWidget(LblNotice);
     layout->addLayout(buttons);
 
@@ -199,6 +271,16 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { HelpViewer::instance().showPlace(this, QStringLiteral("update")); });
     connect(CmndAddEntry, &QPushButton::clicked, this, &FrmClaimDetails::onCmndAddEntryClicked);
+    setBoxEnterButton(TxtRepaidAmount, CmndAddRepaid);
+    connect(CmndAddRepaid, &QPushButton::clicked, this, &FrmClaimDetails::onCmndAddRepaidClicked);
+    connect(CmndRemoveRepaid, &QPushButton::clicked, this, [this] {
+        const int row = LstRepaid->currentRow();
+        if (row < 0 || size_t(row) >= repaid_.size())
+            return;
+        repaid_.erase(repaid_.begin() + row);
+        showRepaid();
+        LstRepaid->setFocus();
+    });
     connect(CmndSave, &QPushButton::clicked, this, &FrmClaimDetails::onCmndSaveClicked);
     connect(CmndCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -234,10 +316,13 @@ bool FrmClaimDetails::openFor(int recordNumber) {
     LblNotice->setText(notice);
     LblNotice->setVisible(!notice.isEmpty());
     for (QWidget* w : std::initializer_list<QWidget*>{
-             CboStatus[0], CboStatus[1], TxtClaimNumber[0], TxtClaimNumber[1], TxtEobDate[0],
-             TxtEobDate[1], TxtReason[0], TxtReason[1], TxtPaidDate, CboMethod, TxtPaidAmount,
-             TxtEntryDate, TxtEntryText, CmndAddEntry, CmndSave})
+             CboStatus[0],    CboStatus[1],  TxtClaimNumber[0], TxtClaimNumber[1], TxtEobDate[0],
+             TxtEobDate[1],   TxtReason[0],  TxtReason[1],      TxtPaidDate,       CboMethod,
+             TxtPaidAmount,   TxtEntryDate,  TxtEntryText,      CmndAddEntry,      CmndSave,
+             TxtMiles,        TxtParking,    TxtTolls,          TxtRepaidDate,     CboRepaidFrom,
+             TxtRepaidAmount, CmndAddRepaid, CmndRemoveRepaid})
         w->setEnabled(writable);
+    Documents->showFor(recordNumber, writable);
     setWindowTitle(QStringLiteral("%1 - %2").arg(Title, FormatRecordNumber(recordNumber)));
     show();
     raise();
@@ -260,6 +345,22 @@ void FrmClaimDetails::showDetails(const ClaimDetails& d) {
         d.payment && d.payment->amount ? FormatAmount(*d.payment->amount).trimmed() : QString());
     log_ = d.log;
     showLog();
+    const auto amountText = [](Money m) { return m == 0 ? QString() : FormatAmount(m).trimmed(); };
+    TxtMiles->setText(d.trip.milesTenths == 0 ? QString() : milesText(d.trip.milesTenths));
+    TxtParking->setText(amountText(d.trip.parking));
+    TxtTolls->setText(amountText(d.trip.tolls));
+    repaid_ = d.reimbursements;
+    showRepaid();
+    TxtRepaidDate->clear();
+    TxtRepaidAmount->clear();
+}
+
+void FrmClaimDetails::showRepaid() {
+    LstRepaid->clear();
+    for (const Reimbursement& r : repaid_)
+        LstRepaid->addItem(QStringLiteral("%1  %2  %3")
+                               .arg(usDate(r.date), reimbursementSourceText(r.from),
+                                    FormatAmount(r.amount).trimmed()));
 }
 
 void FrmClaimDetails::showLog() {
@@ -319,7 +420,69 @@ bool FrmClaimDetails::detailsFromBoxes(ClaimDetails& out) {
         return refuse(TxtPaidDate, QStringLiteral("Enter the date the household paid."));
     }
     out.log = log_;
+    static const QRegularExpression miles(QStringLiteral("^\\d{0,5}(\\.\\d?)?$"));
+    const QString milesTyped = TxtMiles->text().trimmed();
+    if (!miles.match(milesTyped).hasMatch())
+        return refuse(TxtMiles, QStringLiteral("Enter the miles as a number, e.g. 12.5."));
+    const qsizetype point = milesTyped.indexOf(QLatin1Char('.'));
+    out.trip.milesTenths =
+        (point < 0 ? milesTyped : milesTyped.left(point)).toLongLong() * 10 +
+        (point < 0 || point + 1 >= milesTyped.size() ? 0 : milesTyped.mid(point + 1).toInt());
+    for (auto [box, field] :
+         {std::pair{TxtParking, &out.trip.parking}, std::pair{TxtTolls, &out.trip.tolls}}) {
+        const QString typed = box->text().trimmed();
+        if (!number.match(typed).hasMatch())
+            return refuse(box, QStringLiteral("Enter the amount as a number, e.g. 25.50."));
+        *field = AmountValue(typed);
+    }
+    out.reimbursements = repaid_;
+    // Repayments above what was paid, or of an expense paid from an account.
+    if (const QString why = reimbursementProblem(claim_, out); !why.isEmpty())
+        return refuse(LstRepaid, why);
     return true;
+}
+
+void FrmClaimDetails::onCmndAddRepaidClicked() {
+    QDate day;
+    if (!readDate(TxtRepaidDate, day) || !day.isValid()) {
+        messageBox(this, QStringLiteral("Enter the date of the repayment as MM-DD-YYYY."), Title,
+                   Buttons::Ok, Icon::Exclamation);
+        TxtRepaidDate->setFocus();
+        return;
+    }
+    static const QRegularExpression number(QStringLiteral("^\\d{1,5}(\\.\\d{0,2})?$"));
+    const QString typed = TxtRepaidAmount->text().trimmed();
+    if (!number.match(typed).hasMatch() || AmountValue(typed) <= 0) {
+        messageBox(this, QStringLiteral("Enter the amount repaid as a number, e.g. 25.50."), Title,
+                   Buttons::Ok, Icon::Exclamation);
+        TxtRepaidAmount->setFocus();
+        return;
+    }
+    const Reimbursement r{day, AmountValue(typed),
+                          CboRepaidFrom->currentIndex() == 1 ? ReimbursementSource::Fsa
+                                                             : ReimbursementSource::Hsa};
+    // The payment as typed now: what it allows.
+    ClaimDetails typedNow;
+    typedNow.reimbursements = repaid_;
+    auto at = typedNow.reimbursements.begin();
+    while (at != typedNow.reimbursements.end() && at->date <= day)
+        ++at;
+    typedNow.reimbursements.insert(at, r);
+    if (QDate paid; readDate(TxtPaidDate, paid) && paid.isValid()) {
+        HouseholdPayment p{paid, PaymentMethod(CboMethod->currentIndex() + 1), std::nullopt};
+        if (!TxtPaidAmount->text().trimmed().isEmpty())
+            p.amount = AmountValue(TxtPaidAmount->text().trimmed());
+        typedNow.payment = p;
+    }
+    if (const QString why = reimbursementProblem(claim_, typedNow); !why.isEmpty()) {
+        messageBox(this, why, Title, Buttons::Ok, Icon::Exclamation);
+        TxtRepaidAmount->setFocus();
+        return;
+    }
+    repaid_ = typedNow.reimbursements;
+    showRepaid();
+    TxtRepaidAmount->clear();
+    TxtRepaidDate->setFocus();
 }
 
 void FrmClaimDetails::onCmndAddEntryClicked() {

@@ -22,6 +22,7 @@ class QPushButton;
 namespace vx {
 
 class AppContext;
+class DocumentsPanel;
 
 class FrmClaimDetails : public QDialog {
     Q_OBJECT
@@ -47,6 +48,16 @@ class FrmClaimDetails : public QDialog {
     QLineEdit* TxtPaidDate = nullptr;
     QComboBox* CboMethod = nullptr;
     QLineEdit* TxtPaidAmount = nullptr;
+    // The trip to the visit and the repayments from an HSA or FSA.
+    QLineEdit* TxtMiles = nullptr;
+    QLineEdit* TxtParking = nullptr;
+    QLineEdit* TxtTolls = nullptr;
+    QListWidget* LstRepaid = nullptr;
+    QLineEdit* TxtRepaidDate = nullptr;
+    QComboBox* CboRepaidFrom = nullptr;
+    QLineEdit* TxtRepaidAmount = nullptr;
+    QPushButton* CmndAddRepaid = nullptr;
+    QPushButton* CmndRemoveRepaid = nullptr;
     QListWidget* LstLog = nullptr;
     QLineEdit* TxtEntryDate = nullptr;
     QLineEdit* TxtEntryText = nullptr;
@@ -54,6 +65,7 @@ class FrmClaimDetails : public QDialog {
     QPushButton* CmndSave = nullptr;
     QPushButton* CmndCancel = nullptr;
     QLabel* LblNotice = nullptr;
+    DocumentsPanel* Documents = nullptr; // the claim's documents, beside the log
 
   Q_SIGNALS:
     // The details of the claim were saved.
@@ -64,11 +76,14 @@ class FrmClaimDetails : public QDialog {
     void onCmndSaveClicked();
     void showLog();
     void showDetails(const ClaimDetails& d);
+    void onCmndAddRepaidClicked();
+    void showRepaid();
 
     AppContext& context_;
     int recordNumber_ = 0;
     ClaimRecord claim_; // as read when the window opened
     std::vector<LogEntry> log_;
+    std::vector<Reimbursement> repaid_; // oldest first
 };
 
 } // namespace vx

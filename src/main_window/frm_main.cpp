@@ -245,6 +245,7 @@ void FrmMain::buildMenus() {
     reports->addSeparator();
     mnuYearSummary = reports->addAction(QStringLiteral("&Year Summary"));
     mnuFollowUp = reports->addAction(QStringLiteral("&Follow Up"));
+    mnuTaxYear = reports->addAction(QStringLiteral("&Tax Year"));
 
     QMenu* lists = bar->addMenu(QStringLiteral("Lis&ts"));
     lists->setObjectName(QStringLiteral("mnuLists"));
@@ -276,6 +277,7 @@ void FrmMain::buildMenus() {
                                                       {mnuReportSecondary, "mnuReportSecondary"},
                                                       {mnuYearSummary, "mnuYearSummary"},
                                                       {mnuFollowUp, "mnuFollowUp"},
+                                                      {mnuTaxYear, "mnuTaxYear"},
                                                       {mnuMemDates, "mnuMemDates"},
                                                       {mnuFamily, "mnuFamily"},
                                                       {mnuProviders, "mnuProviders"},
@@ -306,6 +308,7 @@ void FrmMain::buildMenus() {
             [this] { program_.requestReport(ReportKind::UnpaidSecondary); });
     connect(mnuYearSummary, &QAction::triggered, &program_, &Program::openYearSummary);
     connect(mnuFollowUp, &QAction::triggered, &program_, &Program::openFollowUp);
+    connect(mnuTaxYear, &QAction::triggered, &program_, &Program::openTaxYear);
     connect(mnuMemDates, &QAction::triggered, &program_, &Program::openMemorizedDates);
     connect(mnuFamily, &QAction::triggered, &program_, &Program::openNamesMaintenance);
     connect(mnuProviders, &QAction::triggered, &program_, &Program::openProvidersMaintenance);

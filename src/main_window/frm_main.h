@@ -74,6 +74,7 @@ class FrmMain : public QMainWindow {
     QAction* mnuReportSecondary = nullptr;
     QAction* mnuYearSummary = nullptr;
     QAction* mnuFollowUp = nullptr;
+    QAction* mnuTaxYear = nullptr;
     QAction* mnuMemDates = nullptr;
     QAction* mnuFamily = nullptr;
     QAction* mnuProviders = nullptr;

@@ -35,6 +35,7 @@ class FrmAbout;
 class FrmSavedCopies;
 class FrmYearSummary;
 class FrmFollowUp;
+class FrmTaxYear;
 class FrmLoneDetails;
 class FrmImport;
 class DataDirLock;
@@ -79,6 +80,7 @@ class Program : public AppContext {
     QPointer<FrmSavedCopies> savedCopies;
     QPointer<FrmYearSummary> yearSummary;
     QPointer<FrmFollowUp> followUp;
+    QPointer<FrmTaxYear> taxYear;
     // Details without a claim, offered at start-up when there are some.
     QPointer<FrmLoneDetails> loneDetails;
     QPointer<FrmImport> importWindow;
@@ -106,6 +108,8 @@ class Program : public AppContext {
     void openInsurers();
     // program_followup.cpp
     void openFollowUp();
+    // program_tax.cpp
+    void openTaxYear();
     // After the main window is shown: the notice of claims that are due,
     // when vorantix.cfg asks for it and something is due.
     void remindFollowUp();

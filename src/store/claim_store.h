@@ -24,6 +24,7 @@ namespace vx {
 class DetailsDb;
 struct InsurerProfile;
 struct ClaimDetails;
+struct DocumentRef;
 
 // The outcome of a change to the claims (addClaim, saveClaim, deleteClaim),
 // which touches several files.  On failure the files are put back as they
@@ -178,6 +179,12 @@ class ClaimStore {
     // Keeps the primary and the secondary insurer's profiles (0 primary, 1
     // secondary); creates "vorantix.db" when it does not exist yet.
     FileStatus writeProfiles(const std::array<InsurerProfile, 2>& profiles);
+    // The documents of claim n (DetailsDb::documents).
+    FileStatus readDocuments(int n, std::vector<DocumentRef>& out);
+    // Adds or takes a document of claim n in the details (the document's
+    // file is store/claim_documents.h's).
+    FileStatus addDocument(int n, const DocumentRef& doc);
+    FileStatus removeDocument(int n, const QString& hash, bool* found = nullptr);
 
     // ---- the files as they stand now (another program may change them) ----
 

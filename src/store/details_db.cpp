@@ -81,6 +81,20 @@ std::optional<PaymentMethod> paymentMethodFromName(const QString& name) {
     return std::nullopt;
 }
 
+QString reimbursementSourceText(ReimbursementSource s) {
+    return s == ReimbursementSource::Fsa ? QStringLiteral("FSA") : QStringLiteral("HSA");
+}
+QString reimbursementSourceName(ReimbursementSource s) {
+    return s == ReimbursementSource::Fsa ? QStringLiteral("fsa") : QStringLiteral("hsa");
+}
+std::optional<ReimbursementSource> reimbursementSourceFromName(const QString& name) {
+    if (name == QLatin1String("hsa"))
+        return ReimbursementSource::Hsa;
+    if (name == QLatin1String("fsa"))
+        return ReimbursementSource::Fsa;
+    return std::nullopt;
+}
+
 bool ClaimDetails::isEmpty() const {
     return *this == ClaimDetails{};
 }
@@ -97,62 +111,113 @@ std::vector<InsurerProfile> knownInsurerProfiles() {
 
 namespace {
 
-// Each step brings the schema from version i to i + 1.
-const char* const Migrations[] = {
-    // 0 -> 1
-    "CREATE TABLE claim_identity("
-    "  id INTEGER PRIMARY KEY,"
-    "  fingerprint BLOB NOT NULL CHECK(length(fingerprint) = 198),"
-    "  previous_fingerprint BLOB);"
-    // Position p of the claim file has the identity at p - 1 of
-    // `identities` (0: none) and the fingerprint hash at p - 1 of
-    // `hashes`, 8 bytes each, little-endian.
-    "CREATE TABLE pairing("
-    "  id INTEGER PRIMARY KEY CHECK(id = 1),"
-    "  claim_count INTEGER NOT NULL,"
-    "  identities BLOB NOT NULL,"
-    "  hashes BLOB NOT NULL);"
-    "INSERT INTO pairing VALUES(1, 0, x'', x'');"
-    "CREATE TABLE insurer_status("
-    "  claim INTEGER NOT NULL REFERENCES claim_identity(id) ON DELETE CASCADE,"
-    "  insurer INTEGER NOT NULL CHECK(insurer IN (0, 1)),"
-    "  status INTEGER NOT NULL CHECK(status BETWEEN 0 AND 11),"
-    "  claim_number TEXT NOT NULL,"
-    "  eob_date TEXT,"
-    "  denial_reason TEXT NOT NULL,"
-    "  PRIMARY KEY(claim, insurer)) WITHOUT ROWID;"
-    "CREATE TABLE household_payment("
-    "  claim INTEGER PRIMARY KEY REFERENCES claim_identity(id) ON DELETE CASCADE,"
-    "  paid_date TEXT NOT NULL,"
-    "  method INTEGER NOT NULL CHECK(method BETWEEN 1 AND 6),"
-    "  amount INTEGER);"
-    "CREATE TABLE log_entry("
-    "  id INTEGER PRIMARY KEY,"
-    "  claim INTEGER NOT NULL REFERENCES claim_identity(id) ON DELETE CASCADE,"
-    "  entry_date TEXT NOT NULL,"
-    "  text TEXT NOT NULL);"
-    "CREATE INDEX log_entry_by_claim ON log_entry(claim);"
-    // The follow-up reads the claims of a few statuses.
-    "CREATE INDEX insurer_status_by_status ON insurer_status(status, claim, insurer, eob_date);"
-    "CREATE TABLE insurer_profile("
-    "  insurer INTEGER PRIMARY KEY CHECK(insurer IN (0, 1)),"
-    "  name TEXT NOT NULL,"
-    "  filing_days INTEGER NOT NULL CHECK(filing_days > 0),"
-    "  appeal_days INTEGER NOT NULL CHECK(appeal_days > 0));",
+// Each step brings the schema to its version from the one before; a file is
+// brought forward by every step above its version, in this order.
+struct Migration {
+    int version;
+    const char* sql;
 };
-static_assert(std::size(Migrations) == DetailsDb::SchemaVersion);
+constexpr Migration Migrations[] = {
+    {1, "CREATE TABLE claim_identity("
+        "  id INTEGER PRIMARY KEY,"
+        "  fingerprint BLOB NOT NULL CHECK(length(fingerprint) = 198),"
+        "  previous_fingerprint BLOB);"
+        // Position p of the claim file has the identity at p - 1 of
+        // `identities` (0: none) and the fingerprint hash at p - 1 of
+        // `hashes`, 8 bytes each, little-endian.
+        "CREATE TABLE pairing("
+        "  id INTEGER PRIMARY KEY CHECK(id = 1),"
+        "  claim_count INTEGER NOT NULL,"
+        "  identities BLOB NOT NULL,"
+        "  hashes BLOB NOT NULL);"
+        "INSERT INTO pairing VALUES(1, 0, x'', x'');"
+        "CREATE TABLE insurer_status("
+        "  claim INTEGER NOT NULL REFERENCES claim_identity(id) ON DELETE CASCADE,"
+        "  insurer INTEGER NOT NULL CHECK(insurer IN (0, 1)),"
+        "  status INTEGER NOT NULL CHECK(status BETWEEN 0 AND 11),"
+        "  claim_number TEXT NOT NULL,"
+        "  eob_date TEXT,"
+        "  denial_reason TEXT NOT NULL,"
+        "  PRIMARY KEY(claim, insurer)) WITHOUT ROWID;"
+        "CREATE TABLE household_payment("
+        "  claim INTEGER PRIMARY KEY REFERENCES claim_identity(id) ON DELETE CASCADE,"
+        "  paid_date TEXT NOT NULL,"
+        "  method INTEGER NOT NULL CHECK(method BETWEEN 1 AND 6),"
+        "  amount INTEGER);"
+        "CREATE TABLE log_entry("
+        "  id INTEGER PRIMARY KEY,"
+        "  claim INTEGER NOT NULL REFERENCES claim_identity(id) ON DELETE CASCADE,"
+        "  entry_date TEXT NOT NULL,"
+        "  text TEXT NOT NULL);"
+        "CREATE INDEX log_entry_by_claim ON log_entry(claim);"
+        // The follow-up reads the claims of a few statuses.
+        "CREATE INDEX insurer_status_by_status ON insurer_status(status, claim, insurer, "
+        "eob_date);"
+        "CREATE TABLE insurer_profile("
+        "  insurer INTEGER PRIMARY KEY CHECK(insurer IN (0, 1)),"
+        "  name TEXT NOT NULL,"
+        "  filing_days INTEGER NOT NULL CHECK(filing_days > 0),"
+        "  appeal_days INTEGER NOT NULL CHECK(appeal_days > 0));"},
+    // The documents of each claim, by the SHA-256 of their bytes (the file
+    // documents/<first two digits>/<hash>.<ext>).
+    {2, "CREATE TABLE claim_document("
+        "  claim INTEGER NOT NULL REFERENCES claim_identity(id) ON DELETE CASCADE,"
+        "  hash TEXT NOT NULL CHECK(length(hash) = 64),"
+        "  ext TEXT NOT NULL CHECK(ext IN ('pdf', 'png', 'jpg', 'tif')),"
+        "  kind INTEGER NOT NULL CHECK(kind BETWEEN 1 AND 6),"
+        "  file_name TEXT NOT NULL,"
+        "  added TEXT NOT NULL,"
+        "  size INTEGER NOT NULL CHECK(size >= 0),"
+        "  seq INTEGER NOT NULL,"
+        "  PRIMARY KEY(claim, hash)) WITHOUT ROWID;"
+        "CREATE INDEX claim_document_by_hash ON claim_document(hash);"},
+    // The trip to a visit and the repayments of an expense paid out of
+    // pocket.
+    {3, "CREATE TABLE trip("
+        "  claim INTEGER PRIMARY KEY REFERENCES claim_identity(id) ON DELETE CASCADE,"
+        "  miles_tenths INTEGER NOT NULL CHECK(miles_tenths >= 0),"
+        "  parking INTEGER NOT NULL CHECK(parking >= 0),"
+        "  tolls INTEGER NOT NULL CHECK(tolls >= 0));"
+        "CREATE TABLE reimbursement("
+        "  id INTEGER PRIMARY KEY,"
+        "  claim INTEGER NOT NULL REFERENCES claim_identity(id) ON DELETE CASCADE,"
+        "  paid_date TEXT NOT NULL,"
+        "  amount INTEGER NOT NULL CHECK(amount > 0),"
+        "  source INTEGER NOT NULL CHECK(source IN (1, 2)));"
+        "CREATE INDEX reimbursement_by_claim ON reimbursement(claim);"},
+};
+static_assert(std::size(Migrations) > 0 &&
+              Migrations[std::size(Migrations) - 1].version == DetailsDb::SchemaVersion);
 
-const char* const Tables[] = {"claim_identity",    "pairing",   "insurer_status",
-                              "household_payment", "log_entry", "insurer_profile"};
-// The columns each table must have (a later version may add more).
-const char* const Columns[][7] = {
-    {"id", "fingerprint", "previous_fingerprint"},
-    {"id", "claim_count", "identities", "hashes"},
-    {"claim", "insurer", "status", "claim_number", "eob_date", "denial_reason"},
-    {"claim", "paid_date", "method", "amount"},
-    {"id", "claim", "entry_date", "text"},
-    {"insurer", "name", "filing_days", "appeal_days"},
+// The tables of the schema, with the version that brought each, and the
+// columns each must have (a later version may add more).
+struct Table {
+    const char* name;
+    int since;
+    const char* columns[8];
 };
+const Table Tables[] = {
+    {"claim_identity", 1, {"id", "fingerprint", "previous_fingerprint"}},
+    {"pairing", 1, {"id", "claim_count", "identities", "hashes"}},
+    {"insurer_status",
+     1,
+     {"claim", "insurer", "status", "claim_number", "eob_date", "denial_reason"}},
+    {"household_payment", 1, {"claim", "paid_date", "method", "amount"}},
+    {"log_entry", 1, {"id", "claim", "entry_date", "text"}},
+    {"insurer_profile", 1, {"insurer", "name", "filing_days", "appeal_days"}},
+    {"claim_document", 2, {"claim", "hash", "ext", "kind", "file_name", "added", "size", "seq"}},
+    {"trip", 3, {"claim", "miles_tenths", "parking", "tolls"}},
+    {"reimbursement", 3, {"id", "claim", "paid_date", "amount", "source"}},
+};
+
+// The tables a file of this version has.
+int tablesOfVersion(int version) {
+    int n = 0;
+    for (const Table& t : Tables)
+        if (t.since <= version)
+            ++n;
+    return n;
+}
 
 QString isoText(const QDate& d) {
     return d.isValid() ? d.toString(Qt::ISODate) : QString();
@@ -192,12 +257,36 @@ class Stmt {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
         return QString::fromUtf8(p, sqlite3_column_bytes(s_, c));
     }
+    // Valid until the next step.
+    QByteArrayView blobView(int c) const {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(s_, c));
+        return QByteArrayView(p, sqlite3_column_bytes(s_, c));
+    }
     QByteArray blob(int c) const {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(s_, c));
         return QByteArray(p, sqlite3_column_bytes(s_, c));
     }
     QDate date(int c) const {
-        return isNull(c) ? QDate() : QDate::fromString(text(c), Qt::ISODate);
+        if (isNull(c))
+            return QDate();
+        // "yyyy-MM-dd" as written here, read without a detour through text.
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
+        if (sqlite3_column_bytes(s_, c) == 10 && p[4] == '-' && p[7] == '-') {
+            int v[3] = {0, 0, 0};
+            const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+            bool digits = true;
+            for (int k = 0; k < 3 && digits; ++k)
+                for (int i = from[k]; i < to[k]; ++i) {
+                    if (p[i] < '0' || p[i] > '9') {
+                        digits = false;
+                        break;
+                    }
+                    v[k] = v[k] * 10 + (p[i] - '0');
+                }
+            if (digits)
+                return QDate(v[0], v[1], v[2]); // invalid when it names no day
+        }
+        return QDate::fromString(text(c), Qt::ISODate);
     }
     // "yyyy-MM-dd" read straight from the bytes; anything else is no date.
     QDate isoDate(int c) const {
@@ -262,6 +351,7 @@ void DetailsDb::close() {
     pairedInMemory_.clear();
     pairedSnapshot_ = QByteArray();
     followUpStatuses_.reset();
+    moneyDetails_.reset();
     verified_ = false;
 }
 
@@ -289,6 +379,7 @@ bool DetailsDb::exec(const char* sql) {
 bool DetailsDb::begin() {
     // Whatever the change, the statuses kept are read again after it.
     followUpStatuses_.reset();
+    moneyDetails_.reset();
     return exec("BEGIN IMMEDIATE");
 }
 
@@ -356,8 +447,8 @@ FileStatus DetailsDb::open() {
             int rc;
             while ((rc = s.step()) == SQLITE_ROW) {
                 ++tables;
-                for (const char* t : Tables)
-                    if (s.text(0) == QLatin1String(t))
+                for (const Table& t : Tables)
+                    if (t.since <= version && s.text(0) == QLatin1String(t.name))
                         ++ours;
             }
             if (rc != SQLITE_DONE)
@@ -365,17 +456,17 @@ FileStatus DetailsDb::open() {
         }
         if (version == 0 && tables > 0)
             return damaged(QStringLiteral("not a details file"));
-        if (version > 0 && ours != int(std::size(Tables)))
+        if (version > 0 && ours != tablesOfVersion(qMin(version, SchemaVersion)))
             return damaged(QStringLiteral("tables are missing"));
-        if (version > 0 && !hasColumns())
+        if (version > 0 && !hasColumns(qMin(version, SchemaVersion)))
             return damaged(QStringLiteral("columns are missing"));
         if (version < SchemaVersion) {
             if (readOnly)
                 return damaged(QStringLiteral("an older file that cannot be brought forward here"));
             if (!begin())
                 return damaged(QStringLiteral("cannot be written"));
-            for (int v = version; v < SchemaVersion; ++v)
-                if (!exec(Migrations[v])) {
+            for (const Migration& m : Migrations)
+                if (m.version > version && !exec(m.sql)) {
                     const FileStatus st = damaged(QStringLiteral("cannot be brought forward"));
                     return st;
                 }
@@ -402,17 +493,19 @@ bool DetailsDb::exec(const QByteArray& sql) {
     return exec(sql.constData());
 }
 
-bool DetailsDb::hasColumns() {
-    for (size_t t = 0; t < std::size(Tables); ++t) {
+bool DetailsDb::hasColumns(int version) {
+    for (const Table& t : Tables) {
+        if (t.since > version)
+            continue;
         QStringList found;
         Stmt s(db_, "SELECT name FROM pragma_table_info(?)");
-        s.bind(1, QString::fromLatin1(Tables[t]));
+        s.bind(1, QString::fromLatin1(t.name));
         int rc;
         while ((rc = s.step()) == SQLITE_ROW)
             found << s.text(0);
         if (rc != SQLITE_DONE)
             return false;
-        for (const char* c : Columns[t])
+        for (const char* c : t.columns)
             if (c && !found.contains(QLatin1String(c)))
                 return false;
     }
@@ -423,6 +516,7 @@ FileStatus DetailsDb::loadPairing(bool& found) {
     found = false;
     pairedSnapshot_ = QByteArray();
     followUpStatuses_.reset();
+    moneyDetails_.reset();
     Stmt s(db_, "SELECT claim_count, identities, hashes FROM pairing WHERE id = 1");
     const int rc = s.step();
     if (rc == SQLITE_DONE)
@@ -458,6 +552,7 @@ FileStatus DetailsDb::loadPairing(bool& found) {
 FileStatus DetailsDb::storePairing() {
     pairedSnapshot_ = QByteArray();
     followUpStatuses_.reset();
+    moneyDetails_.reset();
     Stmt s(db_, "UPDATE pairing SET claim_count = ?, identities = ?, hashes = ? WHERE id = 1");
     s.bind(1, qint64(identities_.size()));
     s.bindBlob(2, packInts(identities_));
@@ -815,13 +910,35 @@ FileStatus DetailsDb::readDetails(qint64 identity, ClaimDetails& out) {
         if (rc != SQLITE_DONE)
             return failure(QStringLiteral("reading the details"));
     }
+    {
+        Stmt s(db_, "SELECT miles_tenths, parking, tolls FROM trip WHERE claim = ?");
+        s.bind(1, identity);
+        const int rc = s.step();
+        if (rc == SQLITE_ROW)
+            out.trip = {s.integer(0), s.integer(1), s.integer(2)};
+        else if (rc != SQLITE_DONE)
+            return failure(QStringLiteral("reading the details"));
+    }
+    {
+        Stmt s(db_, "SELECT paid_date, amount, source FROM reimbursement WHERE claim = ? "
+                    "ORDER BY paid_date, id");
+        s.bind(1, identity);
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW)
+            out.reimbursements.push_back(
+                {s.date(0), s.integer(1),
+                 s.integer(2) == 2 ? ReimbursementSource::Fsa : ReimbursementSource::Hsa});
+        if (rc != SQLITE_DONE)
+            return failure(QStringLiteral("reading the details"));
+    }
     return FileStatus::success();
 }
 
 FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d) {
-    for (const char* sql : {"DELETE FROM insurer_status WHERE claim = ?",
-                            "DELETE FROM household_payment WHERE claim = ?",
-                            "DELETE FROM log_entry WHERE claim = ?"}) {
+    for (const char* sql :
+         {"DELETE FROM insurer_status WHERE claim = ?",
+          "DELETE FROM household_payment WHERE claim = ?", "DELETE FROM log_entry WHERE claim = ?",
+          "DELETE FROM trip WHERE claim = ?", "DELETE FROM reimbursement WHERE claim = ?"}) {
         Stmt s(db_, sql);
         s.bind(1, identity);
         if (!s.run())
@@ -865,6 +982,27 @@ FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d) {
             s.bind(1, identity);
             s.bind(2, isoText(it->date));
             s.bind(3, it->text);
+            if (!s.run())
+                return failure(QStringLiteral("writing the details"));
+        }
+    }
+    if (!d.trip.isEmpty()) {
+        Stmt s(db_, "INSERT INTO trip VALUES(?, ?, ?, ?)");
+        s.bind(1, identity);
+        s.bind(2, d.trip.milesTenths);
+        s.bind(3, d.trip.parking);
+        s.bind(4, d.trip.tolls);
+        if (!s.run())
+            return failure(QStringLiteral("writing the details"));
+    }
+    {
+        Stmt s(db_, "INSERT INTO reimbursement(claim, paid_date, amount, source) "
+                    "VALUES(?, ?, ?, ?)");
+        for (const Reimbursement& r : d.reimbursements) {
+            s.bind(1, identity);
+            s.bind(2, isoText(r.date));
+            s.bind(3, r.amount);
+            s.bind(4, qint64(r.from));
             if (!s.run())
                 return failure(QStringLiteral("writing the details"));
         }
@@ -944,7 +1082,11 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
         if (id != 0 && !fingerprintMatches(id, claim))
             return undo(FileStatus::failure(path(), QStringLiteral("the pairing is not in step")));
         if (d.isEmpty()) {
-            if (id != 0) {
+            // A claim with documents keeps its identity for them.
+            if (id != 0 && hasDocuments(id)) {
+                if (FileStatus st = writeDetails(id, d); !st)
+                    return undo(st);
+            } else if (id != 0) {
                 Stmt del(db_, "DELETE FROM claim_identity WHERE id = ?");
                 del.bind(1, id);
                 if (!del.run())
@@ -1008,6 +1150,130 @@ std::shared_ptr<const std::vector<PositionStatus>> DetailsDb::followUpStatuses()
         return nullptr;
     followUpStatuses_ = statuses;
     return followUpStatuses_;
+}
+
+std::shared_ptr<const std::vector<ClaimDetails>>
+DetailsDb::moneyDetails(const QByteArray& claimBytes) {
+    // The same data is the same claims: a shared byte array copies itself
+    // before it changes, and the copy kept here holds the bytes.
+    if (moneyDetails_ && moneyDetailsFor_.constData() == claimBytes.constData() &&
+        moneyDetailsFor_.size() == claimBytes.size())
+        return moneyDetails_;
+    auto all = std::make_shared<std::vector<ClaimDetails>>();
+    if (!readAll(claimBytes, *all, true))
+        return nullptr;
+    moneyDetails_ = all;
+    moneyDetailsFor_ = claimBytes;
+    return moneyDetails_;
+}
+
+FileStatus DetailsDb::readAll(QByteArrayView claimBytes, std::vector<ClaimDetails>& out,
+                              bool moneyOnly) {
+    const int count = int(claimBytes.size() / ClaimRecord::Size);
+    out.assign(size_t(count), ClaimDetails{});
+    if ((state_ != State::Open && state_ != State::ReadOnly) || !verified_)
+        return FileStatus::success();
+    // Identities of the positions whose fingerprint is the claim's.
+    QHash<qint64, int> candidate;
+    for (size_t i = 0; i < identities_.size() && int(i) < count; ++i)
+        if (identities_[i] != 0)
+            candidate.insert(identities_[i], int(i));
+    if (candidate.isEmpty())
+        return FileStatus::success();
+    QHash<qint64, int> at;
+    const auto fingerprintAt = [&](int i) {
+        return QByteArrayView(claimBytes.data() + qsizetype(i) * ClaimRecord::Size +
+                                  FingerprintOffset,
+                              FingerprintSize);
+    };
+    {
+        Stmt s(db_, "SELECT id, fingerprint FROM claim_identity");
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            const qint64 id = s.integer(0);
+            const auto c = candidate.constFind(id);
+            if (c == candidate.cend())
+                continue;
+            const auto mem = pairedInMemory_.constFind(id);
+            const QByteArrayView fp =
+                mem != pairedInMemory_.cend() ? QByteArrayView(*mem) : s.blobView(1);
+            if (fp == fingerprintAt(*c))
+                at.insert(id, *c);
+        }
+        if (rc != SQLITE_DONE)
+            return failure(QStringLiteral("reading the claims' identities"));
+    }
+    const auto fail = [&] {
+        out.assign(size_t(count), ClaimDetails{});
+        return failure(QStringLiteral("reading the details"));
+    };
+    if (!moneyOnly) {
+        Stmt s(db_, "SELECT claim, insurer, status, claim_number, eob_date, denial_reason "
+                    "FROM insurer_status");
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            const auto p = at.constFind(s.integer(0));
+            const qint64 i = s.integer(1);
+            if (p == at.cend() || (i != 0 && i != 1))
+                continue;
+            InsurerDetails& d = out[size_t(*p)].insurer[size_t(i)];
+            d.status = ClaimStatus(qBound<qint64>(0, s.integer(2), qint64(ClaimStatusCount - 1)));
+            d.claimNumber = s.text(3);
+            d.eobDate = s.date(4);
+            d.denialReason = s.text(5);
+        }
+        if (rc != SQLITE_DONE)
+            return fail();
+    }
+    {
+        Stmt s(db_, "SELECT claim, paid_date, method, amount FROM household_payment");
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            const auto p = at.constFind(s.integer(0));
+            if (p == at.cend())
+                continue;
+            HouseholdPayment pay;
+            pay.date = s.date(1);
+            pay.method = PaymentMethod(qBound<qint64>(1, s.integer(2), qint64(6)));
+            if (!s.isNull(3))
+                pay.amount = s.integer(3);
+            out[size_t(*p)].payment = pay;
+        }
+        if (rc != SQLITE_DONE)
+            return fail();
+    }
+    if (!moneyOnly) {
+        Stmt s(db_, "SELECT claim, entry_date, text FROM log_entry "
+                    "ORDER BY claim, entry_date DESC, id DESC");
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW)
+            if (const auto p = at.constFind(s.integer(0)); p != at.cend())
+                out[size_t(*p)].log.push_back({s.date(1), s.text(2)});
+        if (rc != SQLITE_DONE)
+            return fail();
+    }
+    {
+        Stmt s(db_, "SELECT claim, miles_tenths, parking, tolls FROM trip");
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW)
+            if (const auto p = at.constFind(s.integer(0)); p != at.cend())
+                out[size_t(*p)].trip = {s.integer(1), s.integer(2), s.integer(3)};
+        if (rc != SQLITE_DONE)
+            return fail();
+    }
+    {
+        Stmt s(db_, "SELECT claim, paid_date, amount, source FROM reimbursement "
+                    "ORDER BY claim, paid_date, id");
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW)
+            if (const auto p = at.constFind(s.integer(0)); p != at.cend())
+                out[size_t(*p)].reimbursements.push_back(
+                    {s.date(1), s.integer(2),
+                     s.integer(3) == 2 ? ReimbursementSource::Fsa : ReimbursementSource::Hsa});
+        if (rc != SQLITE_DONE)
+            return fail();
+    }
+    return FileStatus::success();
 }
 
 FileStatus DetailsDb::readStatuses(int claimCount, std::vector<PositionStatus>& out,
@@ -1262,6 +1528,201 @@ FileStatus DetailsDb::restoreFrom(const QString& copy) {
     guard.reset();
     // Read the file as it is now (its schema, pairing and insurers).
     return open();
+}
+
+// ---- documents ----
+
+bool DetailsDb::hasDocuments(qint64 identity) {
+    Stmt s(db_, "SELECT 1 FROM claim_document WHERE claim = ? LIMIT 1");
+    s.bind(1, identity);
+    return s.step() == SQLITE_ROW;
+}
+
+namespace {
+// The columns read by every documents' query: hash, ext, kind, file_name,
+// added, size from column `first` on.
+DocumentRef documentAt(const Stmt& s, int first) {
+    DocumentRef d;
+    d.hash = s.text(first);
+    d.type = documentTypeFromExtension(s.text(first + 1)).value_or(DocumentType::Pdf);
+    d.kind = DocumentKind(qBound(qint64(1), s.integer(first + 2), qint64(DocumentKindCount)));
+    d.fileName = s.text(first + 3);
+    d.added = s.date(first + 4);
+    d.size = s.integer(first + 5);
+    return d;
+}
+} // namespace
+
+FileStatus DetailsDb::documents(int position, const ClaimRecord& claim,
+                                std::vector<DocumentRef>& out) {
+    out.clear();
+    if ((state_ != State::Open && state_ != State::ReadOnly) || !verified_)
+        return FileStatus::success();
+    const qint64 id = identityAt(position);
+    if (id == 0 || !fingerprintMatches(id, claim))
+        return FileStatus::success();
+    Stmt s(db_, "SELECT hash, ext, kind, file_name, added, size FROM claim_document "
+                "WHERE claim = ? ORDER BY seq");
+    s.bind(1, id);
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        out.push_back(documentAt(s, 0));
+    if (rc != SQLITE_DONE) {
+        out.clear();
+        return failure(QStringLiteral("reading the documents"));
+    }
+    return FileStatus::success();
+}
+
+FileStatus DetailsDb::addDocument(int position, const ClaimRecord& claim, const DocumentRef& doc,
+                                  QByteArrayView claimBytes) {
+    if (!isDocumentHash(doc.hash))
+        return FileStatus::failure(path(), QStringLiteral("not a document's hash"));
+    const int count = int(claimBytes.size() / ClaimRecord::Size);
+    if (position < 1 || position > count ||
+        std::memcmp(claimBytes.data() + qsizetype(position - 1) * ClaimRecord::Size +
+                        FingerprintOffset,
+                    claim.data() + FingerprintOffset, FingerprintSize) != 0)
+        return FileStatus::failure(path(), QStringLiteral("the claim is not the one in the claim "
+                                                          "file"));
+    if (FileStatus st = ensureOpen(claimBytes); !st)
+        return st;
+    if (count != int(identities_.size()))
+        return FileStatus::failure(path(), QStringLiteral("the pairing is not in step"));
+    const std::vector<qint64> oldIdentities = identities_;
+    const auto undo = [&](FileStatus st) {
+        rollback();
+        identities_ = oldIdentities;
+        return st;
+    };
+    if (!begin())
+        return undo(failure(QStringLiteral("starting a change")));
+    qint64 id = identityAt(position);
+    // As for details: an identity the file does not hold gets a new one.  A
+    // read that fails is no answer: the change stops there.
+    if (id != 0) {
+        Stmt has(db_, "SELECT 1 FROM claim_identity WHERE id = ?");
+        has.bind(1, id);
+        const int rc = has.step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return undo(failure(QStringLiteral("reading the claims' identities")));
+        if (rc == SQLITE_DONE) {
+            identities_[size_t(position - 1)] = 0;
+            id = 0;
+        }
+    }
+    if (id != 0 && !fingerprintMatches(id, claim))
+        return undo(FileStatus::failure(path(), QStringLiteral("the pairing is not in step")));
+    if (id == 0) {
+        // Above every identity the pairing or the table names.
+        qint64 next = *std::max_element(identities_.begin(), identities_.end());
+        {
+            Stmt m(db_, "SELECT max(id) FROM claim_identity");
+            if (m.step() == SQLITE_ROW)
+                next = qMax(next, m.integer(0));
+        }
+        Stmt ins(db_, "INSERT INTO claim_identity(id, fingerprint) VALUES(?, ?)");
+        ins.bind(1, qMax<qint64>(next, 0) + 1);
+        ins.bindBlob(2, claimFingerprint(claim.data()));
+        if (!ins.run())
+            return undo(failure(QStringLiteral("writing the documents")));
+        id = sqlite3_last_insert_rowid(db_);
+        identities_[size_t(position - 1)] = id;
+        if (FileStatus st = storePairing(); !st)
+            return undo(st);
+    }
+    {
+        Stmt has(db_, "SELECT 1 FROM claim_document WHERE claim = ? AND hash = ?");
+        has.bind(1, id);
+        has.bind(2, doc.hash);
+        const int rc = has.step();
+        if (rc == SQLITE_ROW)
+            return undo(FileStatus::failure(doc.fileName,
+                                            QStringLiteral("the claim has this document already")));
+        // A failed read may have ended the change: nothing more is written
+        // outside it.
+        if (rc != SQLITE_DONE || sqlite3_get_autocommit(db_))
+            return undo(failure(QStringLiteral("reading the documents")));
+    }
+    Stmt ins(db_, "INSERT INTO claim_document(claim, hash, ext, kind, file_name, added, size, seq) "
+                  "VALUES(?, ?, ?, ?, ?, ?, ?, (SELECT coalesce(max(seq), 0) + 1 FROM "
+                  "claim_document WHERE claim = ?1))");
+    ins.bind(1, id);
+    ins.bind(2, doc.hash);
+    ins.bind(3, documentExtension(doc.type));
+    ins.bind(4, qint64(doc.kind));
+    ins.bind(5, doc.fileName);
+    ins.bind(6, isoText(doc.added));
+    ins.bind(7, doc.size);
+    if (!ins.run())
+        return undo(failure(QStringLiteral("writing the documents")));
+    if (FileStatus st = commit(); !st) {
+        identities_ = oldIdentities;
+        return st;
+    }
+    return FileStatus::success();
+}
+
+FileStatus DetailsDb::removeDocument(int position, const ClaimRecord& claim, const QString& hash,
+                                     QByteArrayView claimBytes, bool* found) {
+    if (found)
+        *found = false;
+    if (state_ == State::Missing && !fileops::exists(path()))
+        return FileStatus::success();
+    if (FileStatus st = ensureOpen(claimBytes); !st)
+        return st;
+    const qint64 id = identityAt(position);
+    if (id == 0 || !fingerprintMatches(id, claim))
+        return FileStatus::success();
+    if (!begin())
+        return failure(QStringLiteral("starting a change"));
+    Stmt del(db_, "DELETE FROM claim_document WHERE claim = ? AND hash = ?");
+    del.bind(1, id);
+    del.bind(2, hash);
+    if (!del.run()) {
+        const FileStatus st = failure(QStringLiteral("writing the documents"));
+        rollback();
+        return st;
+    }
+    const bool removed = sqlite3_changes(db_) > 0;
+    if (FileStatus st = commit(); !st)
+        return st;
+    if (found)
+        *found = removed;
+    return FileStatus::success();
+}
+
+FileStatus DetailsDb::documentReferences(const QString& hash, int& count) {
+    count = 0;
+    if (state_ != State::Open && state_ != State::ReadOnly)
+        return FileStatus::success();
+    Stmt s(db_, "SELECT count(*) FROM claim_document WHERE hash = ?");
+    s.bind(1, hash);
+    if (s.step() != SQLITE_ROW)
+        return failure(QStringLiteral("reading the documents"));
+    count = int(s.integer(0));
+    return FileStatus::success();
+}
+
+FileStatus DetailsDb::allDocuments(std::vector<std::pair<int, DocumentRef>>& out) {
+    out.clear();
+    if (state_ != State::Open && state_ != State::ReadOnly)
+        return FileStatus::success();
+    QHash<qint64, int> position;
+    if (verified_)
+        for (size_t i = 0; i < identities_.size(); ++i)
+            if (identities_[i] != 0)
+                position.insert(identities_[i], int(i) + 1);
+    Stmt s(db_, "SELECT claim, hash, ext, kind, file_name, added, size FROM claim_document "
+                "ORDER BY claim, seq");
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        out.emplace_back(position.value(s.integer(0), 0), documentAt(s, 1));
+    if (rc != SQLITE_DONE) {
+        out.clear();
+        return failure(QStringLiteral("reading the documents"));
+    }
+    return FileStatus::success();
 }
 
 } // namespace vx

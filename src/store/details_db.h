@@ -25,6 +25,7 @@
 
 #include "platform/file_ops.h"
 #include "store/claim_pairing.h"
+#include "store/documents.h"
 #include "store/money.h"
 #include "store/records.h"
 
@@ -96,10 +97,37 @@ struct LogEntry {
     bool operator==(const LogEntry&) const = default;
 };
 
+// Where a repayment to the household came from.  The numbers are stored.
+enum class ReimbursementSource { Hsa = 1, Fsa = 2 };
+QString reimbursementSourceText(ReimbursementSource s); // "HSA", "FSA"
+QString reimbursementSourceName(ReimbursementSource s); // "hsa", "fsa"
+std::optional<ReimbursementSource> reimbursementSourceFromName(const QString& name);
+
+// An expense paid out of pocket and repaid later (in part or whole) from a
+// health savings or flexible spending account.
+struct Reimbursement {
+    QDate date;
+    Money amount = 0;
+    ReimbursementSource from = ReimbursementSource::Hsa;
+    bool operator==(const Reimbursement&) const = default;
+};
+
+// The trip to the visit: miles driven (in tenths of a mile), parking and
+// tolls.
+struct TripCosts {
+    qint64 milesTenths = 0;
+    Money parking = 0;
+    Money tolls = 0;
+    bool isEmpty() const { return milesTenths == 0 && parking == 0 && tolls == 0; }
+    bool operator==(const TripCosts&) const = default;
+};
+
 struct ClaimDetails {
     std::array<InsurerDetails, 2> insurer; // primary, secondary
     std::optional<HouseholdPayment> payment;
     std::vector<LogEntry> log; // newest first
+    TripCosts trip;
+    std::vector<Reimbursement> reimbursements; // oldest first
     bool isEmpty() const;
     bool operator==(const ClaimDetails&) const = default;
 };
@@ -130,7 +158,7 @@ struct PositionStatus {
 
 class DetailsDb {
   public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 3;
 
     enum class State {
         Missing,  // no file yet: no claim has details
@@ -198,6 +226,15 @@ class DetailsDb {
         if (verified_)
             pairedSnapshot_ = claims;
     }
+    // The details of every position (index position - 1) of the claim file,
+    // each table read in one pass; as read() for each claim.  With
+    // moneyOnly just the household's payment, the trip and the repayments
+    // are read (the statuses and the log are left empty).
+    FileStatus readAll(QByteArrayView claimBytes, std::vector<ClaimDetails>& out,
+                       bool moneyOnly = false);
+    // readAll with moneyOnly for these claims, kept until the details, their
+    // pairing or the claims change; nullptr when they cannot be read.
+    std::shared_ptr<const std::vector<ClaimDetails>> moneyDetails(const QByteArray& claimBytes);
     // The statuses of every position (index position - 1), read in one pass;
     // with `only`, just those statuses (the others read as not filed).
     FileStatus readStatuses(int claimCount, std::vector<PositionStatus>& out,
@@ -218,6 +255,24 @@ class DetailsDb {
     std::array<InsurerProfile, 2> profiles() const { return profiles_; }
     FileStatus setProfiles(const std::array<InsurerProfile, 2>& p, QByteArrayView claimBytes);
 
+    // ---- documents of one claim (store/documents.h) ----
+    // The claim's documents in the order they were attached; none when the
+    // pairing is not in step or the file is not usable.
+    FileStatus documents(int position, const ClaimRecord& claim, std::vector<DocumentRef>& out);
+    // Adds a document to the claim (creating the file and the claim's
+    // identity when needed).  A document of that hash the claim has already
+    // is refused.
+    FileStatus addDocument(int position, const ClaimRecord& claim, const DocumentRef& doc,
+                           QByteArrayView claimBytes);
+    // Takes the document of that hash from the claim; *found: it had it.
+    FileStatus removeDocument(int position, const ClaimRecord& claim, const QString& hash,
+                              QByteArrayView claimBytes, bool* found = nullptr);
+    // How many claims (with a claim or without) refer to the hash.
+    FileStatus documentReferences(const QString& hash, int& count);
+    // Every document of every claim identity: (position or 0 for details
+    // without a claim, document).
+    FileStatus allDocuments(std::vector<std::pair<int, DocumentRef>>& out);
+
     // ---- the whole file ----
     // SQLite's integrity check; the problems it finds (none: empty).
     FileStatus integrityCheck(QStringList& problems);
@@ -236,13 +291,15 @@ class DetailsDb {
     bool exec(const QByteArray& sql);
     FileStatus loadPairing(bool& found);
     // Every table has the columns this version reads and writes.
-    bool hasColumns();
+    // The columns the tables of the version must have are there.
+    bool hasColumns(int version);
     FileStatus storePairing();
     FileStatus repair(QByteArrayView claimBytes);
     FileStatus loadProfiles();
     qint64 identityAt(int position) const;
     FileStatus readDetails(qint64 identity, ClaimDetails& out);
     FileStatus writeDetails(qint64 identity, const ClaimDetails& d);
+    bool hasDocuments(qint64 identity);
     bool fingerprintMatches(qint64 identity, const ClaimRecord& claim);
     bool identityExists(qint64 identity);
     bool begin();
@@ -266,6 +323,8 @@ class DetailsDb {
     // The claims pairedWith found in step with the pairing as it is.
     QByteArray pairedSnapshot_;
     std::shared_ptr<const std::vector<PositionStatus>> followUpStatuses_;
+    std::shared_ptr<const std::vector<ClaimDetails>> moneyDetails_;
+    QByteArray moneyDetailsFor_;
 };
 
 } // namespace vx

@@ -115,6 +115,14 @@ QByteArray detailsText(int n, const ClaimRecord& c, const ClaimDetails& d) {
     } else {
         t += QStringLiteral("not recorded");
     }
+    for (const Reimbursement& r : d.reimbursements)
+        t += QStringLiteral("\nRepaid from the %1: %2, %3")
+                 .arg(reimbursementSourceText(r.from), usDate(r.date), amountText(r.amount));
+    if (!d.trip.isEmpty())
+        t += QStringLiteral("\nTrip: %1.%2 miles, parking %3, tolls %4")
+                 .arg(d.trip.milesTenths / 10)
+                 .arg(d.trip.milesTenths % 10)
+                 .arg(amountText(d.trip.parking), amountText(d.trip.tolls));
     t +=
         QStringLiteral("\nLog:%1\n").arg(d.log.empty() ? QStringLiteral(" no entries") : QString());
     for (const LogEntry& e : d.log)

@@ -14,11 +14,13 @@
 #include "tool/backups_command.h"
 #include "tool/data_check.h"
 #include "tool/details_command.h"
+#include "tool/documents_command.h"
 #include "tool/followup_command.h"
 #include "tool/import_command.h"
 #include "tool/insurer_command.h"
 #include "tool/report_command.h"
 #include "tool/summary_command.h"
+#include "tool/tax_command.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,9 +63,23 @@ const char* const MainHelp =
     "  paid N --date DATE --method METHOD [--amount A]\n"
     "                                 record that the household paid claim N\n"
     "  log N --date DATE TEXT         add an entry to claim N's log\n"
+    "  tax --year YYYY [--agi AMOUNT] [--csv]\n"
+    "                                 the medical expenses of a tax year\n"
+    "  hsa [--csv]                    expenses the HSA has not yet repaid, and repayments\n"
+    "  reimbursed N --date DATE --amount A --from hsa|fsa\n"
+    "                                 record a repayment of claim N from an HSA or FSA\n"
+    "  trip N --miles M [--parking A] [--tolls A]\n"
+    "                                 record the trip to claim N's visit\n"
     "  import FILE [OPTIONS]          add the claims of an insurer's CSV or FHIR file\n"
     "  insurer [--primary|--secondary] [--name NAME] [--filing-days N] [--appeal-days N]\n"
     "                                 show or set an insurer's filing and appeal periods\n"
+    "  attach N FILE --kind KIND      keep a copy of a document (EOB, bill, ...) with claim N\n"
+    "  documents N [--json]           the documents of claim N\n"
+    "  detach N HASH                  take a document from claim N\n"
+    "  package --year YYYY [--member NAME] --output FILE.zip\n"
+    "                                 the tax package: a year's documents and their index\n"
+    "  claim-package N [N...] --insurer primary|secondary --output FILE.pdf\n"
+    "                                 one PDF to send to an insurer\n"
     "\n"
     "Options:\n"
     "  --dir DIR                      work on the data files of DIR\n"
@@ -351,7 +367,8 @@ int runCheck(const QString& dir, const QStringList& args) {
     // in the wrong folder is not told that all is well.
     if (!reportMissingData(dir))
         return ExitProblem;
-    const QStringList problems = tool::checkDataFiles(dir) + tool::checkDetails(dir);
+    const QStringList problems =
+        tool::checkDataFiles(dir) + tool::checkDetails(dir) + tool::checkDocuments(dir);
     for (const QString& p : problems)
         out((p + QLatin1Char('\n')).toUtf8());
     return problems.isEmpty() ? ExitOk : ExitProblem;
@@ -408,6 +425,48 @@ int runDetailsCommand(const QString& command, const QString& dir, const QStringL
     QByteArray text;
     QString problem;
     const int code = tool::detailsCommand(dir, command, args, text, problem);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
+    out(text);
+    return ExitOk;
+}
+
+int runDocumentsCommand(const QString& command, const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString problem;
+    const int code = tool::documentsCommand(dir, command, args, text, problem);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
+    out(text);
+    return ExitOk;
+}
+
+int runPackageCommand(const QString& command, const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString problem;
+    const int code = tool::packageCommand(dir, command, args, text, problem);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
+    out(text);
+    return ExitOk;
+}
+
+int runTaxCommand(const QString& command, const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString problem;
+    const int code = tool::taxCommand(dir, command, args, text, problem);
     if (code == ExitUsage)
         return usage(problem);
     if (code != ExitOk) {
@@ -499,6 +558,22 @@ int main(int argc, char** argv) {
          [](const QString& d, const QStringList& a) {
              return runDetailsCommand(QStringLiteral("log"), d, a);
          }},
+        {"tax", tool::TaxHelp,
+         [](const QString& d, const QStringList& a) {
+             return runTaxCommand(QStringLiteral("tax"), d, a);
+         }},
+        {"hsa", tool::HsaHelp,
+         [](const QString& d, const QStringList& a) {
+             return runTaxCommand(QStringLiteral("hsa"), d, a);
+         }},
+        {"reimbursed", tool::ReimbursedHelp,
+         [](const QString& d, const QStringList& a) {
+             return runTaxCommand(QStringLiteral("reimbursed"), d, a);
+         }},
+        {"trip", tool::TripHelp,
+         [](const QString& d, const QStringList& a) {
+             return runTaxCommand(QStringLiteral("trip"), d, a);
+         }},
         {"import", ImportHelp, runImport},
         {"insurer", tool::InsurerHelp,
          [](const QString& d, const QStringList& a) {
@@ -512,6 +587,26 @@ int main(int argc, char** argv) {
                  err(QStringLiteral("vorantix-tool: ") + problem);
              out(text);
              return code;
+         }},
+        {"attach", tool::AttachHelp,
+         [](const QString& d, const QStringList& a) {
+             return runDocumentsCommand(QStringLiteral("attach"), d, a);
+         }},
+        {"documents", tool::DocumentsHelp,
+         [](const QString& d, const QStringList& a) {
+             return runDocumentsCommand(QStringLiteral("documents"), d, a);
+         }},
+        {"detach", tool::DetachHelp,
+         [](const QString& d, const QStringList& a) {
+             return runDocumentsCommand(QStringLiteral("detach"), d, a);
+         }},
+        {"package", tool::PackageHelp,
+         [](const QString& d, const QStringList& a) {
+             return runPackageCommand(QStringLiteral("package"), d, a);
+         }},
+        {"claim-package", tool::ClaimPackageHelp,
+         [](const QString& d, const QStringList& a) {
+             return runPackageCommand(QStringLiteral("claim-package"), d, a);
          }},
     };
     for (const Command& c : commands) {

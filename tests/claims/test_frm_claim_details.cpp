@@ -57,6 +57,7 @@ class TestFrmClaimDetails : public QObject {
     void followUpUsesTheStatuses();
     void detailsWithoutAClaim_data();
     void detailsWithoutAClaim();
+    void tripAndRepayments();
 
   private:
     FrmClaimDetails* openDetails();
@@ -382,6 +383,51 @@ void TestFrmClaimDetails::detailsWithoutAClaim() {
     std::vector<DetailsWithoutClaim> lone;
     QVERIFY(p->store().details().withoutClaim(lone));
     QVERIFY(lone.empty());
+}
+
+// The trip and the repayments: shown, kept by a save that changes something
+// else, a repayment above what was paid refused, new ones saved.
+void TestFrmClaimDetails::tripAndRepayments() {
+    ClaimDetails before;
+    before.payment = HouseholdPayment{QDate(2026, 2, 21), PaymentMethod::Card, 400000};
+    before.trip = {125, 0, 0};
+    before.reimbursements = {{QDate(2026, 2, 25), 100000, ReimbursementSource::Hsa}};
+    QVERIFY(p->store().writeDetails(2, before));
+    FrmClaimDetails* w = openDetails();
+    QVERIFY(w);
+    QCOMPARE(w->TxtMiles->text(), QStringLiteral("12.5"));
+    QCOMPARE(w->LstRepaid->count(), 1);
+    QCOMPARE(w->LstRepaid->item(0)->text(), QStringLiteral("02-25-2026  HSA  10.00"));
+    w->CboStatus[0]->setCurrentIndex(int(ClaimStatus::Sent));
+    w->CmndSave->click();
+    ClaimDetails d;
+    QVERIFY(p->store().readDetails(2, d));
+    QCOMPARE(d.trip, before.trip);
+    QCOMPARE(d.reimbursements, before.reimbursements);
+
+    w = openDetails();
+    QVERIFY(w);
+    // 10.00 + 30.01 is more than the 40.00 paid.
+    w->TxtRepaidDate->setText(QStringLiteral("03-01-2026"));
+    w->CboRepaidFrom->setCurrentIndex(1);
+    QTest::keyClicks(w->TxtRepaidAmount, QStringLiteral("30.01"));
+    QTest::keyClick(w->TxtRepaidAmount, Qt::Key_Return);
+    QCOMPARE(w->LstRepaid->count(), 1);
+    QVERIFY(!msgtest::calls().isEmpty());
+    QCOMPARE(msgtest::calls().back().text,
+             QStringLiteral("The repayments (40.01) would be more than was paid (40.00)."));
+    w->TxtRepaidAmount->setText(QStringLiteral("30"));
+    QTest::keyClick(w->TxtRepaidAmount, Qt::Key_Return);
+    QCOMPARE(w->LstRepaid->count(), 2);
+    QCOMPARE(w->LstRepaid->item(1)->text(), QStringLiteral("03-01-2026  FSA  30.00"));
+    w->TxtParking->setText(QStringLiteral("2.50"));
+    w->CmndSave->click();
+    QVERIFY(!w->isVisible());
+    QVERIFY(p->store().readDetails(2, d));
+    QCOMPARE(d.trip, (TripCosts{125, 25000, 0}));
+    QCOMPARE(d.reimbursements.size(), size_t(2));
+    QCOMPARE(d.reimbursements[1],
+             (Reimbursement{QDate(2026, 3, 1), 300000, ReimbursementSource::Fsa}));
 }
 
 QTEST_MAIN(TestFrmClaimDetails)

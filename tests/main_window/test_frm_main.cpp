@@ -176,7 +176,7 @@ void TestFrmMain::menus() {
                        "Claims... | &Undo Last Import | - | &About | - | E&xit"),
         QStringLiteral("&Records: &New | &Update/Edit | - | &CHAMPUS Data | &Insurers..."),
         QStringLiteral("Re&ports: &All | Not Paid by &Primary | Not Paid by &Secondary | - | "
-                       "&Year Summary | &Follow Up"),
+                       "&Year Summary | &Follow Up | &Tax Year"),
         QStringLiteral("Lis&ts: Memorized &Dates | &Family Members | &Providers"),
         QStringLiteral("&Help: &Cues On | Cues &Off | - | Con&tents | &Index | &Using Help | - | "
                        "&Read Me"),

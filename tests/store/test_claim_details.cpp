@@ -46,6 +46,9 @@ ClaimDetails detailsFor(const ClaimRecord& c) {
     d.log = {{QDate(2026, 3, 3), trimRight(c.text(ClaimRecord::Notes))},
              {QDate(2026, 3, 1), QStringLiteral("called, ref 4471")},
              {QDate(2026, 3, 1), QStringLiteral("sent")}};
+    d.trip = {125, 1500, 275}; // 12.5 miles, parking 0.15, tolls 0.0275
+    d.reimbursements = {{QDate(2026, 2, 10), 1000, ReimbursementSource::Hsa},
+                        {QDate(2026, 3, 10), 500, ReimbursementSource::Fsa}};
     return d;
 }
 
@@ -119,6 +122,8 @@ class TestClaimDetails : public QObject {
     void damagedFileLeavesTheClaimsWorking_data();
     void damagedFileLeavesTheClaimsWorking();
     void savedCopyCarriesTheDetails();
+    void olderFileIsBroughtForward_data();
+    void olderFileIsBroughtForward();
 };
 
 void TestClaimDetails::fileIsOwnerOnlyWithRollbackJournal() {
@@ -429,6 +434,66 @@ void TestClaimDetails::savedCopyCarriesTheDetails() {
     // A copy pruned takes its details along.
     QVERIFY(backups::storeDatedCopy(tmp.path(), first.addDays(2), 1));
     QVERIFY(!QFile::exists(side));
+}
+
+void TestClaimDetails::olderFileIsBroughtForward_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QByteArray>("dropped");
+    // A file of the first version: no documents, trips or repayments yet.
+    QTest::newRow("version 1") << 1 << QByteArray("DROP TABLE claim_document;");
+    // A file of version 2: documents, but no trips or repayments yet.
+    QTest::newRow("version 2") << 2 << QByteArray();
+}
+
+void TestClaimDetails::olderFileIsBroughtForward() {
+    QFETCH(int, version);
+    QFETCH(QByteArray, dropped);
+    QTemporaryDir tmp;
+    makeFolder(tmp.path());
+    const QString db = tmp.filePath(QStringLiteral("vorantix.db"));
+    {
+        sqlite3* h = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(db).constData(), &h), SQLITE_OK);
+        const QByteArray sql = "DROP TABLE trip; DROP TABLE reimbursement;" + dropped +
+                               "PRAGMA user_version = " + QByteArray::number(version);
+        QCOMPARE(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    {
+        ClaimStore store(tmp.path());
+        QVERIFY(store.load());
+        QVERIFY(store.openDetails());
+        QCOMPARE(int(store.details().state()), int(DetailsDb::State::Open));
+        ClaimRecord c;
+        QVERIFY(store.readClaim(2, c));
+        ClaimDetails d;
+        QVERIFY(store.readDetails(2, d));
+        // What the older file held is kept; what it could not hold is empty.
+        ClaimDetails expected = detailsFor(c);
+        expected.trip = {};
+        expected.reimbursements.clear();
+        QCOMPARE(d, expected);
+        QVERIFY(store.writeDetails(2, detailsFor(c)));
+    }
+    const Seen s = startAndLook(tmp.path());
+    QCOMPARE(s.shown.at(1), QStringLiteral("claim-b"));
+    sqlite3* h = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(db).constData(), &h), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "PRAGMA user_version", -1, &st, nullptr);
+    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(st, 0), DetailsDb::SchemaVersion);
+    sqlite3_finalize(st);
+    // Every later version's tables are there after the file was brought
+    // forward.
+    sqlite3_prepare_v2(h,
+                       "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                       "('claim_document', 'trip', 'reimbursement')",
+                       -1, &st, nullptr);
+    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(st, 0), 3);
+    sqlite3_finalize(st);
+    sqlite3_close(h);
 }
 
 QTEST_GUILESS_MAIN(TestClaimDetails)
