@@ -242,9 +242,10 @@ int importCommand(const QString& dir, QStringList args, QByteArray& out, QString
         report << QStringLiteral("provider  %1 is added to the providers").arg(p);
     for (const QString& m : plan.messages)
         report << QStringLiteral("note    ") + m;
-    report << QStringLiteral("%1 %2 claims, %3 %4, %5 already present, %6 refused.")
+    report << QStringLiteral("%1 %2 %3, %4 %5, %6 already present, %7 refused.")
                   .arg(dryRun ? QStringLiteral("Would add") : QStringLiteral("Added"))
                   .arg(plan.adds.size())
+                  .arg(plan.adds.size() == 1 ? QStringLiteral("claim") : QStringLiteral("claims"))
                   .arg(dryRun ? QStringLiteral("would fill") : QStringLiteral("filled"))
                   .arg(plan.fills.size())
                   .arg(plan.skipped.size())
