@@ -9,6 +9,7 @@
 #include "champus/frm_ch_data.h"
 #include "claims/frm_claim_details.h"
 #include "claims/frm_date_sel.h"
+#include "claims/frm_insurers.h"
 #include "claims/frm_lone_details.h"
 #include "claims/frm_new_rec.h"
 #include "claims/frm_saved_copies.h"
@@ -458,6 +459,12 @@ QWidget* TestWindowFonts::openWindow(const QString& which) {
         p->finishStartUp();
         return p->loneDetails;
     }
+    if (which == QLatin1String("insurers")) {
+        // The program waits on it; here it is shown, not waited on.
+        auto* w = new FrmInsurers(*p, p->main);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        return w;
+    }
     if (which == QLatin1String("tax year")) {
         for (int n = 1; n <= p->store().claimCount(); ++n)
             if (!p->store().writeDetails(n, fullDetails()))
@@ -497,7 +504,8 @@ void TestWindowFonts::noTextIsCut_data() {
                               "claim details",
                               "details without a claim",
                               "tax year",
-                              "import claims"})
+                              "import claims",
+                              "insurers"})
         for (double points : {9.0, 11.0, 14.0})
             QTest::addRow("%s, %g pt", which, points) << QString::fromLatin1(which) << points;
 }
