@@ -174,6 +174,11 @@ void TestToolTax::figures_data() {
         << QStringLiteral("tax --year 2024 --agi -5")
         << QStringList{"Medical expenses counted                               453.46",
                        "An adjusted gross income of 0 or less gives no deduction line."};
+    // 10.5 miles at 0.655: 6.8775, shown and counted as 6.88.
+    QTest::newRow("2024 at a rate given for the run")
+        << QStringLiteral("tax --year 2024 --rate 0.655")
+        << QStringList{"Mileage: 10.5 miles at 0.655 a mile                      6.88",
+                       "Medical expenses counted                               458.13"};
     QTest::newRow("2024 as CSV")
         << QStringLiteral("tax --year 2024 --agi 5000 --csv")
         << QStringList{"Line,Record,Date,Counted by claim date,Family member,Provider,Amount",
@@ -242,6 +247,12 @@ void TestToolTax::refused_data() {
                                 << QStringLiteral("there is no claim 9");
     QTest::newRow("tax without a year")
         << QStringLiteral("tax --agi 5") << 2 << QStringLiteral("tax needs --year YYYY");
+    for (const char* rate : {"abc", "-0.2", "0.2345", "10", ""})
+        QTest::newRow(qPrintable(QStringLiteral("rate '%1'").arg(QLatin1String(rate))))
+            << QStringLiteral("tax --year 2024 --rate=%1").arg(QLatin1String(rate)) << 2
+            << QStringLiteral("'%1' is not a mileage rate from 0 to 9.99").arg(QLatin1String(rate));
+    QTest::newRow("hsa with a rate") << QStringLiteral("hsa --rate 0.2") << 2
+                                     << QStringLiteral("hsa takes no --year, --agi or --rate");
 }
 
 void TestToolTax::refused() {
