@@ -33,6 +33,9 @@
 #include "store/data_dir_lock.h"
 #include "store/records.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,6 +104,7 @@ class TestToolTax : public QObject {
     void refused_data();
     void refused();
     void refusedWhileTheProgramRuns();
+    void storedRateAndExports();
 
   private:
     QTemporaryDir dir_;
@@ -273,6 +277,56 @@ void TestToolTax::refusedWhileTheProgramRuns() {
     const vxtest::ToolRun r = runTool(withDir(QStringLiteral("trip 2 --miles 5")));
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains("close it first"));
+}
+
+// The trip and the repayments in the details' JSON and the CSV export, after
+// the columns an export had before; a rate set for the year in the window
+// counts in the tool too, and --rate overrides it for one run.
+void TestToolTax::storedRateAndExports() {
+    const vxtest::ToolRun json = runTool(withDir(QStringLiteral("details 4 --json")));
+    QCOMPARE(json.code, 0);
+    const QJsonObject o = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(o.value(u"trip").toObject(),
+             (QJsonObject{{"miles", "10.5"}, {"parking", "0.00"}, {"tolls", "1.25"}}));
+    QCOMPARE(
+        o.value(u"repayments").toArray(),
+        (QJsonArray{QJsonObject{{"date", "2024-12-31"}, {"amount", "50.00"}, {"from", "hsa"}},
+                    QJsonObject{{"date", "2025-01-10"}, {"amount", "100.00"}, {"from", "hsa"}}}));
+    QVERIFY(QJsonDocument::fromJson(runTool(withDir(QStringLiteral("details 2 --json"))).out)
+                .object()
+                .value(u"trip")
+                .isNull());
+
+    const vxtest::ToolRun csv = runTool(withDir(QStringLiteral("export-csv")));
+    QCOMPARE(csv.code, 0);
+    const QList<QByteArray> lines = csv.out.split('\n');
+    QVERIFY(lines.first().startsWith(
+        "RecordNumber,Name,ClaimDate,ClaimDateISO,Provider,Notes,Cost,Paid,"
+        "PrimarySent,PrimarySentISO,PrimaryReturned,PrimaryReturnedISO,PrimaryAmount,"
+        "SecondarySent,SecondarySentISO,SecondaryReturned,SecondaryReturnedISO,"
+        "SecondaryAmount,PrimaryStatus,PrimaryClaimNumber,PrimaryEOBDate,PrimaryDenialReason,"
+        "SecondaryStatus,SecondaryClaimNumber,SecondaryEOBDate,SecondaryDenialReason,"
+        "HouseholdPaidDate,HouseholdPaidMethod,HouseholdPaidAmount,Log,"
+        "TripMiles,TripParking,TripTolls,Repayments"));
+    QVERIFY2(csv.out.contains(",2024-12-30,card,,,10.5,0.00,1.25,\"2024-12-31 50.00 hsa\n"
+                              "2025-01-10 100.00 hsa\"\r\n"),
+             csv.out.constData());
+    QVERIFY(csv.out.contains(",2024-01-05,card,150.00,,20.0,3.00,0.00,\r\n"));
+
+    const QString cfg = dir_.filePath(QStringLiteral("vorantix.cfg"));
+    vxtest::writeFile(cfg, "tax.mileage.2024=0.655\n");
+    const QString at655 =
+        QStringLiteral("Mileage: 10.5 miles at 0.655 a mile                      6.88");
+    QVERIFY(
+        QString::fromUtf8(runTool(withDir(QStringLiteral("tax --year 2024"))).out).contains(at655));
+    const QString run =
+        QString::fromUtf8(runTool(withDir(QStringLiteral("tax --year 2024 --rate 0.1"))).out);
+    QVERIFY2(run.contains(
+                 QStringLiteral("Mileage: 10.5 miles at 0.10 a mile                       1.05")),
+             qPrintable(run));
+    // Not stored.
+    QCOMPARE(vxtest::readFile(cfg), QByteArray("tax.mileage.2024=0.655\n"));
+    QFile::remove(cfg);
 }
 
 QTEST_GUILESS_MAIN(TestToolTax)
