@@ -10,6 +10,7 @@
 #include "baselines.h"
 #include "bench_util.h"
 #include "data_gen.h"
+#include "documents_case.h"
 #include "followup_case.h"
 #include "import_case.h"
 #include "process_cases.h"
@@ -638,7 +639,7 @@ int main(int argc, char** argv) {
                        "startup, add, delete, delete-details, report, summary, followup, "
                        "followup-details, tax, import, "
                        "memory, process-household, process-noindex, process-empty, "
-                       "process-details)."),
+                       "process-details, attach, tax-package)."),
         QStringLiteral("NAMES"));
     QCommandLineOption quickOpt(QStringLiteral("quick"), QStringLiteral("Fewer repetitions."));
     parser.addOption(jsonOpt);
@@ -700,6 +701,9 @@ int main(int argc, char** argv) {
         {"process-empty",
          [&] { return processStartupCase(ProcessStart::EmptyFolder, reps(o, 15), root, h); }},
         {"process-details", [&] { return processDetailsStartupCase(reps(o, 15), root, h); }},
+        {"attach", [&] { return attachCase(caseDir(root, QStringLiteral("attach")), reps(o, 9)); }},
+        {"tax-package",
+         [&] { return taxPackageCase(caseDir(root, QStringLiteral("tax-package")), reps(o, 7)); }},
     };
     for (const Case& c : cases) {
         if (!wanted(o, QString::fromLatin1(c.key)))

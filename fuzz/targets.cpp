@@ -5,10 +5,12 @@
 #include "import/csv_import.h"
 #include "import/fhir_import.h"
 #include "import/import_plan.h"
+#include "packages/packages.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "platform/window_place.h"
 #include "store/backups.h"
+#include "store/claim_documents.h"
 #include "store/claim_store.h"
 #include "store/dates.h"
 #include "store/details_db.h"
@@ -535,6 +537,50 @@ QString fhirImportInput(QByteArrayView data) {
     return checkImported(import::fhirClaims(data.toByteArray(), Today));
 }
 
+QString documentInput(const QString& dir, QByteArrayView data) {
+    emptyDir(dir);
+    QDir(dir + QStringLiteral("/documents")).removeRecursively();
+    put(dir, files::Claims, detailsClaims());
+    const QString source = dir + QStringLiteral("/in put \"file\".pdf");
+    put(dir, "in put \"file\".pdf", data);
+    ClaimStore store(dir);
+    if (FileStatus st = store.load(); !st)
+        return fail(QStringLiteral("the claims did not load"), st);
+    DocumentRef doc;
+    const FileStatus st =
+        attachDocument(store, 2, source, DocumentKind::Bill, QDate(2026, 3, 2), &doc);
+    std::vector<DocumentRef> docs;
+    (void)store.readDocuments(2, docs);
+    if (!st) {
+        if (!st.message().startsWith(QStringLiteral("in put \"file\".pdf: ")))
+            return fail(QStringLiteral("a refusal does not name the file"), st);
+        if (!docs.empty())
+            return QStringLiteral("a refused file is listed");
+        return {};
+    }
+    if (docs.size() != 1 || !(docs[0] == doc))
+        return QStringLiteral("the attached document is not listed as given");
+    if (get(dir, DocumentFolder(QString()).pathOf(doc.hash, doc.type).toLatin1().constData()) !=
+        data.toByteArray())
+        return QStringLiteral("the stored bytes are not the file's");
+    std::vector<PackageClaim> claims;
+    if (FileStatus r = readPackageClaims(store, {1, 2}, claims); !r)
+        return fail(QStringLiteral("the claims of a package could not be read"), r);
+    ClaimPackage pdf;
+    if (FileStatus r =
+            buildClaimPackage(claims, PackageInsurer::Secondary, dir, QDate(2026, 3, 2), pdf);
+        !r)
+        return fail(QStringLiteral("the claim package failed"), r);
+    if (!pdf.pdf.startsWith("%PDF-") || pdf.pages < 1)
+        return QStringLiteral("the claim package is not a PDF");
+    TaxPackage zip;
+    if (FileStatus r = writeTaxPackage(claims, dir, dir + QStringLiteral("/tax.zip"), zip); !r)
+        return fail(QStringLiteral("the tax package failed"), r);
+    if (zip.documents != 1 || !get(dir, "tax.zip").startsWith("PK"))
+        return QStringLiteral("the tax package does not hold the document");
+    return {};
+}
+
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
         {"claim_store", claimStoreInput},
@@ -551,6 +597,7 @@ const std::vector<Target>& targets() {
         {"details_db", detailsInput},
         {"csv_import", [](const QString&, QByteArrayView d) { return csvImportInput(d); }},
         {"fhir_import", [](const QString&, QByteArrayView d) { return fhirImportInput(d); }},
+        {"documents", documentInput},
     };
     return all;
 }

@@ -35,6 +35,11 @@ QString preferencesInput(const QString& dir, QByteArrayView data);
 // claim file of three claims.
 QString detailsInput(const QString& dir, QByteArrayView data);
 
+// A document attached to a claim: the input is the file's bytes.  Whatever
+// they are, the file is taken whole or refused with its name, and both
+// packages are made from what was taken.
+QString documentInput(const QString& dir, QByteArrayView data);
+
 // Value inputs (no files): the input is the typed text, read as Latin-1.
 QString dateInput(QByteArrayView data);
 QString amountInput(QByteArrayView data);

@@ -11,7 +11,7 @@
 set -euo pipefail
 purpose="${1:-run}"
 
-build=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev)
+build=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev qt6-pdf-dev libqpdf-dev libzip-dev)
 case "$purpose" in
   run)   packages=("${build[@]}" fonts-liberation) ;;
   test)  packages=("${build[@]}" fonts-liberation poppler-utils libbenchmark-dev libsqlite3-dev

@@ -1,5 +1,6 @@
 #include "claims/frm_claim_details.h"
 
+#include "claims/gui_documents_panel.h"
 #include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/gui_help_viewer.h"
@@ -169,18 +170,18 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     CboRepaidFrom->setMinimumContentsLength(4);
     CboRepaidFrom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     TxtRepaidAmount = amountBox("TxtRepaidAmount", "Amount repaid", 8);
-    CmndAddRepaid = new QPushButton(QStringLiteral("Re&cord Repayment"), tripBox);
+    CmndAddRepaid = new QPushButton(QStringLiteral("Record Repayment"), tripBox);
     CmndAddRepaid->setObjectName(QStringLiteral("CmndAddRepaid"));
     CmndRemoveRepaid = new QPushButton(QStringLiteral("Remove"), tripBox);
     CmndRemoveRepaid->setObjectName(QStringLiteral("CmndRemoveRepaid"));
     CmndRemoveRepaid->setAccessibleName(QStringLiteral("Remove the repayment chosen"));
     auto* tripLayout = new QVBoxLayout(tripBox);
     auto* trip = new QHBoxLayout;
-    trip->addWidget(caption(QStringLiteral("Miles dri&ven:"), TxtMiles));
+    trip->addWidget(caption(QStringLiteral("Miles driven:"), TxtMiles));
     trip->addWidget(TxtMiles);
-    trip->addWidget(caption(QStringLiteral("Par&king:"), TxtParking));
+    trip->addWidget(caption(QStringLiteral("Parking:"), TxtParking));
     trip->addWidget(TxtParking);
-    trip->addWidget(caption(QStringLiteral("&Highway tolls:"), TxtTolls));
+    trip->addWidget(caption(QStringLiteral("High&way tolls:"), TxtTolls));
     trip->addWidget(TxtTolls);
     trip->addStretch(1);
     tripLayout->addLayout(trip);
@@ -257,6 +258,8 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     layout->addWidget(payBox);
     layout->addWidget(tripBox);
     layout->addWidget(logBox, 1);
+    Documents = new DocumentsPanel(context_, this);
+    layout->addWidget(Documents);
     layout->addWidget(LblNotice);
     layout->addLayout(buttons);
 
@@ -319,6 +322,7 @@ bool FrmClaimDetails::openFor(int recordNumber) {
              TxtMiles,        TxtParking,    TxtTolls,          TxtRepaidDate,     CboRepaidFrom,
              TxtRepaidAmount, CmndAddRepaid, CmndRemoveRepaid})
         w->setEnabled(writable);
+    Documents->showFor(recordNumber, writable);
     setWindowTitle(QStringLiteral("%1 - %2").arg(Title, FormatRecordNumber(recordNumber)));
     show();
     raise();

@@ -22,6 +22,7 @@ class QPushButton;
 namespace vx {
 
 class AppContext;
+class DocumentsPanel;
 
 class FrmClaimDetails : public QDialog {
     Q_OBJECT
@@ -64,6 +65,7 @@ class FrmClaimDetails : public QDialog {
     QPushButton* CmndSave = nullptr;
     QPushButton* CmndCancel = nullptr;
     QLabel* LblNotice = nullptr;
+    DocumentsPanel* Documents = nullptr; // the claim's documents, beside the log
 
   Q_SIGNALS:
     // The details of the claim were saved.

@@ -11,6 +11,7 @@
 #include "reports/frm_mem_dates.h"
 #include "store/backup.h"
 #include "store/backups.h"
+#include "store/claim_documents.h"
 #include "store/details_db.h"
 #include "ui_util/frm_about.h"
 #include "ui_util/frm_read_me.h"
@@ -136,6 +137,11 @@ void Program::restoreSavedCopy(const QString& name) {
     // Deleting the oldest copies came last; the claims are back all the same.
     check(restored.status, main);
     tellKeptProblem(kept.problem, main);
+    // The documents are not in the saved copies: those the restored details
+    // name and the folder lacks are said.
+    if (const QString note = restoredDocumentsNote(store().details(), dir()); !note.isEmpty())
+        messageBox(main, note, QStringLiteral("RESTORE FROM A SAVED COPY"), Buttons::Ok,
+                   Icon::Exclamation);
 }
 
 void Program::openAbout() {

@@ -696,6 +696,104 @@ FileStatus commitScratch(const QString& scratch, const QString& target) {
     return finishScratch(fd, scratch, target);
 }
 
+FileStatus copyToScratch(const QString& source, const QString& scratch, qint64 maxBytes,
+                         const std::function<QString(QByteArrayView)>& piece, qint64* copied) {
+    if (copied)
+        *copied = 0;
+    int err = 0;
+    const int in = sysOpen(source, O_RDONLY, &err);
+    if (in < 0)
+        return fail(source, err);
+    struct stat before;
+    if (::fstat(in, &before) != 0) {
+        const int e = errno;
+        ::close(in);
+        return fail(source, e);
+    }
+    if (!S_ISREG(before.st_mode)) {
+        ::close(in);
+        return FileStatus::failure(baseName(source), QStringLiteral("not a plain file"));
+    }
+    if (before.st_size > maxBytes) {
+        ::close(in);
+        return FileStatus::failure(baseName(source),
+                                   QStringLiteral("larger than %1 MiB").arg(maxBytes >> 20));
+    }
+    if (::unlink(native(scratch).constData()) != 0 && errno != ENOENT) {
+        const int e = errno;
+        ::close(in);
+        return fail(scratch, e);
+    }
+    const int out = sysOpen(scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, &err);
+    if (out < 0) {
+        ::close(in);
+        return fail(scratch, err);
+    }
+    auto giveUp = [&](FileStatus st) {
+        ::close(in);
+        ::close(out);
+        ::unlink(native(scratch).constData());
+        return st;
+    };
+    qint64 total = 0;
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        if (int e = faults::nextCall())
+            return giveUp(fail(source, e));
+        const ssize_t n = ::read(in, buf.data(), size_t(buf.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return giveUp(fail(source, errno));
+        if (n == 0)
+            break;
+        total += n;
+        if (total > maxBytes)
+            return giveUp(FileStatus::failure(
+                baseName(source), QStringLiteral("larger than %1 MiB").arg(maxBytes >> 20)));
+        if (piece) {
+            const QString why = piece(QByteArrayView(buf.constData(), qsizetype(n)));
+            if (!why.isEmpty())
+                return giveUp(FileStatus::failure(baseName(source), why));
+        }
+        if (!sysWriteAll(out, buf.constData(), n, -1, &err))
+            return giveUp(fail(scratch, err));
+    }
+    struct stat after;
+    if (::fstat(in, &after) != 0 || after.st_size != total || before.st_size != total ||
+        after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+        after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+        return giveUp(
+            FileStatus::failure(baseName(source), QStringLiteral("changed while it was read")));
+    ::close(in);
+    if (!sysSync(out, &err)) {
+        ::close(out);
+        ::unlink(native(scratch).constData());
+        return fail(scratch, err);
+    }
+    if (!sysClose(out, &err)) {
+        ::unlink(native(scratch).constData());
+        return fail(scratch, err);
+    }
+    if (copied)
+        *copied = total;
+    return FileStatus::success();
+}
+
+FileStatus renameScratch(const QString& scratch, const QString& target) {
+    if (int e = faults::nextCall()) {
+        ::unlink(native(scratch).constData());
+        return fail(target, e);
+    }
+    if (::rename(native(scratch).constData(), native(target).constData()) != 0) {
+        const int e = errno;
+        ::unlink(native(scratch).constData());
+        return fail(target, e);
+    }
+    syncDir(target);
+    return FileStatus::success();
+}
+
 void ignoreFileSizeSignal() {
     ::signal(SIGXFSZ, SIG_IGN);
 }

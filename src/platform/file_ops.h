@@ -11,6 +11,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 namespace vx {
 
 // The outcome of a file operation.  A failure names the file the user knows
@@ -124,6 +126,21 @@ FileStatus createScratchBeside(const QString& target, QString& scratch);
 // On failure target is untouched and the scratch file removed.  A failure
 // names the target, with the scratch file as its detail.
 FileStatus commitScratch(const QString& scratch, const QString& target);
+
+// Copies source (a link is followed to the file it names) into a new scratch
+// file a piece at a time, never through whatever held the scratch name
+// before, and flushes and closes it.  Each piece read is handed to `piece`
+// before it is written: an empty answer goes on, any other text stops the
+// copy with that text as the failure's reason (naming source).  A source
+// that is not a plain file, is longer than maxBytes, or changes size while
+// it is read is refused.  On any failure the scratch file is gone.
+// *copied: the bytes copied.
+FileStatus copyToScratch(const QString& source, const QString& scratch, qint64 maxBytes,
+                         const std::function<QString(QByteArrayView)>& piece, qint64* copied);
+
+// Renames a flushed scratch file to target in one step and flushes target's
+// folder.  On failure the scratch file is removed and target is untouched.
+FileStatus renameScratch(const QString& scratch, const QString& target);
 
 // A write past the process's file-size limit kills the process (SIGXFSZ)
 // unless the signal is ignored; ignored, the write fails with EFBIG ("File

@@ -276,6 +276,48 @@ FileStatus ClaimStore::attachDetails(qint64 identity, int n) {
     return details_->attach(identity, n, claim, bytes);
 }
 
+FileStatus ClaimStore::readDocuments(int n, std::vector<DocumentRef>& out) {
+    out.clear();
+    ClaimRecord claim;
+    if (FileStatus st = readClaim(n, claim); !st)
+        return st;
+    return details().documents(n, claim, out);
+}
+
+FileStatus ClaimStore::addDocument(int n, const DocumentRef& doc) {
+    if (readOnly_)
+        return refuseWrite();
+    prepareDetails();
+    QByteArray bytes;
+    int count = 0;
+    if (FileStatus st = readClaimFile(bytes, count); !st)
+        return st;
+    bytes.truncate(qsizetype(qMin(count, MaxClaims)) * ClaimSize);
+    if (n < 1 || n > count)
+        return FileStatus::failure(QString::fromLatin1(files::Claims),
+                                   QStringLiteral("claim %1 does not exist").arg(n));
+    const ClaimRecord claim =
+        ClaimRecord::fromBytes(bytes.constData() + qsizetype(n - 1) * ClaimSize);
+    return details_->addDocument(n, claim, doc, bytes);
+}
+
+FileStatus ClaimStore::removeDocument(int n, const QString& hash, bool* found) {
+    if (readOnly_)
+        return refuseWrite();
+    prepareDetails();
+    QByteArray bytes;
+    int count = 0;
+    if (FileStatus st = readClaimFile(bytes, count); !st)
+        return st;
+    bytes.truncate(qsizetype(qMin(count, MaxClaims)) * ClaimSize);
+    if (n < 1 || n > count)
+        return FileStatus::failure(QString::fromLatin1(files::Claims),
+                                   QStringLiteral("claim %1 does not exist").arg(n));
+    const ClaimRecord claim =
+        ClaimRecord::fromBytes(bytes.constData() + qsizetype(n - 1) * ClaimSize);
+    return details_->removeDocument(n, claim, hash, bytes, found);
+}
+
 void ClaimStore::prepareDetails() {
     if (!detailsOpened_ || !details_->verified())
         (void)openDetails();

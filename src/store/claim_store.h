@@ -22,6 +22,7 @@ namespace vx {
 
 class DetailsDb;
 struct ClaimDetails;
+struct DocumentRef;
 
 // The outcome of a change to the claims (addClaim, saveClaim, deleteClaim),
 // which touches several files.  On failure the files are put back as they
@@ -173,6 +174,12 @@ class ClaimStore {
     FileStatus writeDetails(int n, const ClaimDetails& details);
     // Gives details without a claim (DetailsDb::withoutClaim) to claim n.
     FileStatus attachDetails(qint64 identity, int n);
+    // The documents of claim n (DetailsDb::documents).
+    FileStatus readDocuments(int n, std::vector<DocumentRef>& out);
+    // Adds or takes a document of claim n in the details (the document's
+    // file is store/claim_documents.h's).
+    FileStatus addDocument(int n, const DocumentRef& doc);
+    FileStatus removeDocument(int n, const QString& hash, bool* found = nullptr);
 
     // ---- the files as they stand now (another program may change them) ----
 

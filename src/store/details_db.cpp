@@ -158,6 +158,19 @@ constexpr Migration Migrations[] = {
         "  name TEXT NOT NULL,"
         "  filing_days INTEGER NOT NULL CHECK(filing_days > 0),"
         "  appeal_days INTEGER NOT NULL CHECK(appeal_days > 0));"},
+    // The documents of each claim, by the SHA-256 of their bytes (the file
+    // documents/<first two digits>/<hash>.<ext>).
+    {2, "CREATE TABLE claim_document("
+        "  claim INTEGER NOT NULL REFERENCES claim_identity(id) ON DELETE CASCADE,"
+        "  hash TEXT NOT NULL CHECK(length(hash) = 64),"
+        "  ext TEXT NOT NULL CHECK(ext IN ('pdf', 'png', 'jpg', 'tif')),"
+        "  kind INTEGER NOT NULL CHECK(kind BETWEEN 1 AND 6),"
+        "  file_name TEXT NOT NULL,"
+        "  added TEXT NOT NULL,"
+        "  size INTEGER NOT NULL CHECK(size >= 0),"
+        "  seq INTEGER NOT NULL,"
+        "  PRIMARY KEY(claim, hash)) WITHOUT ROWID;"
+        "CREATE INDEX claim_document_by_hash ON claim_document(hash);"},
     // The trip to a visit and the repayments of an expense paid out of
     // pocket.
     {3, "CREATE TABLE trip("
@@ -181,7 +194,7 @@ static_assert(std::size(Migrations) > 0 &&
 struct Table {
     const char* name;
     int since;
-    const char* columns[7];
+    const char* columns[8];
 };
 const Table Tables[] = {
     {"claim_identity", 1, {"id", "fingerprint", "previous_fingerprint"}},
@@ -192,6 +205,7 @@ const Table Tables[] = {
     {"household_payment", 1, {"claim", "paid_date", "method", "amount"}},
     {"log_entry", 1, {"id", "claim", "entry_date", "text"}},
     {"insurer_profile", 1, {"insurer", "name", "filing_days", "appeal_days"}},
+    {"claim_document", 2, {"claim", "hash", "ext", "kind", "file_name", "added", "size", "seq"}},
     {"trip", 3, {"claim", "miles_tenths", "parking", "tolls"}},
     {"reimbursement", 3, {"id", "claim", "paid_date", "amount", "source"}},
 };
@@ -1068,7 +1082,11 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
         if (id != 0 && !fingerprintMatches(id, claim))
             return undo(FileStatus::failure(path(), QStringLiteral("the pairing is not in step")));
         if (d.isEmpty()) {
-            if (id != 0) {
+            // A claim with documents keeps its identity for them.
+            if (id != 0 && hasDocuments(id)) {
+                if (FileStatus st = writeDetails(id, d); !st)
+                    return undo(st);
+            } else if (id != 0) {
                 Stmt del(db_, "DELETE FROM claim_identity WHERE id = ?");
                 del.bind(1, id);
                 if (!del.run())
@@ -1510,6 +1528,201 @@ FileStatus DetailsDb::restoreFrom(const QString& copy) {
     guard.reset();
     // Read the file as it is now (its schema, pairing and insurers).
     return open();
+}
+
+// ---- documents ----
+
+bool DetailsDb::hasDocuments(qint64 identity) {
+    Stmt s(db_, "SELECT 1 FROM claim_document WHERE claim = ? LIMIT 1");
+    s.bind(1, identity);
+    return s.step() == SQLITE_ROW;
+}
+
+namespace {
+// The columns read by every documents' query: hash, ext, kind, file_name,
+// added, size from column `first` on.
+DocumentRef documentAt(const Stmt& s, int first) {
+    DocumentRef d;
+    d.hash = s.text(first);
+    d.type = documentTypeFromExtension(s.text(first + 1)).value_or(DocumentType::Pdf);
+    d.kind = DocumentKind(qBound(qint64(1), s.integer(first + 2), qint64(DocumentKindCount)));
+    d.fileName = s.text(first + 3);
+    d.added = s.date(first + 4);
+    d.size = s.integer(first + 5);
+    return d;
+}
+} // namespace
+
+FileStatus DetailsDb::documents(int position, const ClaimRecord& claim,
+                                std::vector<DocumentRef>& out) {
+    out.clear();
+    if ((state_ != State::Open && state_ != State::ReadOnly) || !verified_)
+        return FileStatus::success();
+    const qint64 id = identityAt(position);
+    if (id == 0 || !fingerprintMatches(id, claim))
+        return FileStatus::success();
+    Stmt s(db_, "SELECT hash, ext, kind, file_name, added, size FROM claim_document "
+                "WHERE claim = ? ORDER BY seq");
+    s.bind(1, id);
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        out.push_back(documentAt(s, 0));
+    if (rc != SQLITE_DONE) {
+        out.clear();
+        return failure(QStringLiteral("reading the documents"));
+    }
+    return FileStatus::success();
+}
+
+FileStatus DetailsDb::addDocument(int position, const ClaimRecord& claim, const DocumentRef& doc,
+                                  QByteArrayView claimBytes) {
+    if (!isDocumentHash(doc.hash))
+        return FileStatus::failure(path(), QStringLiteral("not a document's hash"));
+    const int count = int(claimBytes.size() / ClaimRecord::Size);
+    if (position < 1 || position > count ||
+        std::memcmp(claimBytes.data() + qsizetype(position - 1) * ClaimRecord::Size +
+                        FingerprintOffset,
+                    claim.data() + FingerprintOffset, FingerprintSize) != 0)
+        return FileStatus::failure(path(), QStringLiteral("the claim is not the one in the claim "
+                                                          "file"));
+    if (FileStatus st = ensureOpen(claimBytes); !st)
+        return st;
+    if (count != int(identities_.size()))
+        return FileStatus::failure(path(), QStringLiteral("the pairing is not in step"));
+    const std::vector<qint64> oldIdentities = identities_;
+    const auto undo = [&](FileStatus st) {
+        rollback();
+        identities_ = oldIdentities;
+        return st;
+    };
+    if (!begin())
+        return undo(failure(QStringLiteral("starting a change")));
+    qint64 id = identityAt(position);
+    // As for details: an identity the file does not hold gets a new one.  A
+    // read that fails is no answer: the change stops there.
+    if (id != 0) {
+        Stmt has(db_, "SELECT 1 FROM claim_identity WHERE id = ?");
+        has.bind(1, id);
+        const int rc = has.step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return undo(failure(QStringLiteral("reading the claims' identities")));
+        if (rc == SQLITE_DONE) {
+            identities_[size_t(position - 1)] = 0;
+            id = 0;
+        }
+    }
+    if (id != 0 && !fingerprintMatches(id, claim))
+        return undo(FileStatus::failure(path(), QStringLiteral("the pairing is not in step")));
+    if (id == 0) {
+        // Above every identity the pairing or the table names.
+        qint64 next = *std::max_element(identities_.begin(), identities_.end());
+        {
+            Stmt m(db_, "SELECT max(id) FROM claim_identity");
+            if (m.step() == SQLITE_ROW)
+                next = qMax(next, m.integer(0));
+        }
+        Stmt ins(db_, "INSERT INTO claim_identity(id, fingerprint) VALUES(?, ?)");
+        ins.bind(1, qMax<qint64>(next, 0) + 1);
+        ins.bindBlob(2, claimFingerprint(claim.data()));
+        if (!ins.run())
+            return undo(failure(QStringLiteral("writing the documents")));
+        id = sqlite3_last_insert_rowid(db_);
+        identities_[size_t(position - 1)] = id;
+        if (FileStatus st = storePairing(); !st)
+            return undo(st);
+    }
+    {
+        Stmt has(db_, "SELECT 1 FROM claim_document WHERE claim = ? AND hash = ?");
+        has.bind(1, id);
+        has.bind(2, doc.hash);
+        const int rc = has.step();
+        if (rc == SQLITE_ROW)
+            return undo(FileStatus::failure(doc.fileName,
+                                            QStringLiteral("the claim has this document already")));
+        // A failed read may have ended the change: nothing more is written
+        // outside it.
+        if (rc != SQLITE_DONE || sqlite3_get_autocommit(db_))
+            return undo(failure(QStringLiteral("reading the documents")));
+    }
+    Stmt ins(db_, "INSERT INTO claim_document(claim, hash, ext, kind, file_name, added, size, seq) "
+                  "VALUES(?, ?, ?, ?, ?, ?, ?, (SELECT coalesce(max(seq), 0) + 1 FROM "
+                  "claim_document WHERE claim = ?1))");
+    ins.bind(1, id);
+    ins.bind(2, doc.hash);
+    ins.bind(3, documentExtension(doc.type));
+    ins.bind(4, qint64(doc.kind));
+    ins.bind(5, doc.fileName);
+    ins.bind(6, isoText(doc.added));
+    ins.bind(7, doc.size);
+    if (!ins.run())
+        return undo(failure(QStringLiteral("writing the documents")));
+    if (FileStatus st = commit(); !st) {
+        identities_ = oldIdentities;
+        return st;
+    }
+    return FileStatus::success();
+}
+
+FileStatus DetailsDb::removeDocument(int position, const ClaimRecord& claim, const QString& hash,
+                                     QByteArrayView claimBytes, bool* found) {
+    if (found)
+        *found = false;
+    if (state_ == State::Missing && !fileops::exists(path()))
+        return FileStatus::success();
+    if (FileStatus st = ensureOpen(claimBytes); !st)
+        return st;
+    const qint64 id = identityAt(position);
+    if (id == 0 || !fingerprintMatches(id, claim))
+        return FileStatus::success();
+    if (!begin())
+        return failure(QStringLiteral("starting a change"));
+    Stmt del(db_, "DELETE FROM claim_document WHERE claim = ? AND hash = ?");
+    del.bind(1, id);
+    del.bind(2, hash);
+    if (!del.run()) {
+        const FileStatus st = failure(QStringLiteral("writing the documents"));
+        rollback();
+        return st;
+    }
+    const bool removed = sqlite3_changes(db_) > 0;
+    if (FileStatus st = commit(); !st)
+        return st;
+    if (found)
+        *found = removed;
+    return FileStatus::success();
+}
+
+FileStatus DetailsDb::documentReferences(const QString& hash, int& count) {
+    count = 0;
+    if (state_ != State::Open && state_ != State::ReadOnly)
+        return FileStatus::success();
+    Stmt s(db_, "SELECT count(*) FROM claim_document WHERE hash = ?");
+    s.bind(1, hash);
+    if (s.step() != SQLITE_ROW)
+        return failure(QStringLiteral("reading the documents"));
+    count = int(s.integer(0));
+    return FileStatus::success();
+}
+
+FileStatus DetailsDb::allDocuments(std::vector<std::pair<int, DocumentRef>>& out) {
+    out.clear();
+    if (state_ != State::Open && state_ != State::ReadOnly)
+        return FileStatus::success();
+    QHash<qint64, int> position;
+    if (verified_)
+        for (size_t i = 0; i < identities_.size(); ++i)
+            if (identities_[i] != 0)
+                position.insert(identities_[i], int(i) + 1);
+    Stmt s(db_, "SELECT claim, hash, ext, kind, file_name, added, size FROM claim_document "
+                "ORDER BY claim, seq");
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        out.emplace_back(position.value(s.integer(0), 0), documentAt(s, 1));
+    if (rc != SQLITE_DONE) {
+        out.clear();
+        return failure(QStringLiteral("reading the documents"));
+    }
+    return FileStatus::success();
 }
 
 } // namespace vx

@@ -25,6 +25,7 @@
 
 #include "platform/file_ops.h"
 #include "store/claim_pairing.h"
+#include "store/documents.h"
 #include "store/money.h"
 #include "store/records.h"
 
@@ -254,6 +255,24 @@ class DetailsDb {
     std::array<InsurerProfile, 2> profiles() const { return profiles_; }
     FileStatus setProfiles(const std::array<InsurerProfile, 2>& p, QByteArrayView claimBytes);
 
+    // ---- documents of one claim (store/documents.h) ----
+    // The claim's documents in the order they were attached; none when the
+    // pairing is not in step or the file is not usable.
+    FileStatus documents(int position, const ClaimRecord& claim, std::vector<DocumentRef>& out);
+    // Adds a document to the claim (creating the file and the claim's
+    // identity when needed).  A document of that hash the claim has already
+    // is refused.
+    FileStatus addDocument(int position, const ClaimRecord& claim, const DocumentRef& doc,
+                           QByteArrayView claimBytes);
+    // Takes the document of that hash from the claim; *found: it had it.
+    FileStatus removeDocument(int position, const ClaimRecord& claim, const QString& hash,
+                              QByteArrayView claimBytes, bool* found = nullptr);
+    // How many claims (with a claim or without) refer to the hash.
+    FileStatus documentReferences(const QString& hash, int& count);
+    // Every document of every claim identity: (position or 0 for details
+    // without a claim, document).
+    FileStatus allDocuments(std::vector<std::pair<int, DocumentRef>>& out);
+
     // ---- the whole file ----
     // SQLite's integrity check; the problems it finds (none: empty).
     FileStatus integrityCheck(QStringList& problems);
@@ -280,6 +299,7 @@ class DetailsDb {
     qint64 identityAt(int position) const;
     FileStatus readDetails(qint64 identity, ClaimDetails& out);
     FileStatus writeDetails(qint64 identity, const ClaimDetails& d);
+    bool hasDocuments(qint64 identity);
     bool fingerprintMatches(qint64 identity, const ClaimRecord& claim);
     bool identityExists(qint64 identity);
     bool begin();

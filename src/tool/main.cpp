@@ -14,6 +14,7 @@
 #include "tool/backups_command.h"
 #include "tool/data_check.h"
 #include "tool/details_command.h"
+#include "tool/documents_command.h"
 #include "tool/followup_command.h"
 #include "tool/import_command.h"
 #include "tool/report_command.h"
@@ -69,6 +70,13 @@ const char* const MainHelp =
     "  trip N --miles M [--parking A] [--tolls A]\n"
     "                                 record the trip to claim N's visit\n"
     "  import FILE [OPTIONS]          add the claims of an insurer's CSV or FHIR file\n"
+    "  attach N FILE --kind KIND      keep a copy of a document (EOB, bill, ...) with claim N\n"
+    "  documents N [--json]           the documents of claim N\n"
+    "  detach N HASH                  take a document from claim N\n"
+    "  package --year YYYY [--member NAME] --output FILE.zip\n"
+    "                                 the tax package: a year's documents and their index\n"
+    "  claim-package N [N...] --insurer primary|secondary --output FILE.pdf\n"
+    "                                 one PDF to send to an insurer\n"
     "\n"
     "Options:\n"
     "  --dir DIR                      work on the data files of DIR\n"
@@ -356,7 +364,8 @@ int runCheck(const QString& dir, const QStringList& args) {
     // in the wrong folder is not told that all is well.
     if (!reportMissingData(dir))
         return ExitProblem;
-    const QStringList problems = tool::checkDataFiles(dir) + tool::checkDetails(dir);
+    const QStringList problems =
+        tool::checkDataFiles(dir) + tool::checkDetails(dir) + tool::checkDocuments(dir);
     for (const QString& p : problems)
         out((p + QLatin1Char('\n')).toUtf8());
     return problems.isEmpty() ? ExitOk : ExitProblem;
@@ -413,6 +422,34 @@ int runDetailsCommand(const QString& command, const QString& dir, const QStringL
     QByteArray text;
     QString problem;
     const int code = tool::detailsCommand(dir, command, args, text, problem);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
+    out(text);
+    return ExitOk;
+}
+
+int runDocumentsCommand(const QString& command, const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString problem;
+    const int code = tool::documentsCommand(dir, command, args, text, problem);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
+    out(text);
+    return ExitOk;
+}
+
+int runPackageCommand(const QString& command, const QString& dir, const QStringList& args) {
+    QByteArray text;
+    QString problem;
+    const int code = tool::packageCommand(dir, command, args, text, problem);
     if (code == ExitUsage)
         return usage(problem);
     if (code != ExitOk) {
@@ -535,6 +572,26 @@ int main(int argc, char** argv) {
              return runTaxCommand(QStringLiteral("trip"), d, a);
          }},
         {"import", ImportHelp, runImport},
+        {"attach", tool::AttachHelp,
+         [](const QString& d, const QStringList& a) {
+             return runDocumentsCommand(QStringLiteral("attach"), d, a);
+         }},
+        {"documents", tool::DocumentsHelp,
+         [](const QString& d, const QStringList& a) {
+             return runDocumentsCommand(QStringLiteral("documents"), d, a);
+         }},
+        {"detach", tool::DetachHelp,
+         [](const QString& d, const QStringList& a) {
+             return runDocumentsCommand(QStringLiteral("detach"), d, a);
+         }},
+        {"package", tool::PackageHelp,
+         [](const QString& d, const QStringList& a) {
+             return runPackageCommand(QStringLiteral("package"), d, a);
+         }},
+        {"claim-package", tool::ClaimPackageHelp,
+         [](const QString& d, const QStringList& a) {
+             return runPackageCommand(QStringLiteral("claim-package"), d, a);
+         }},
     };
     for (const Command& c : commands) {
         if (command != QLatin1String(c.name))

@@ -438,26 +438,23 @@ void TestClaimDetails::savedCopyCarriesTheDetails() {
 
 void TestClaimDetails::olderFileIsBroughtForward_data() {
     QTest::addColumn<int>("version");
-    QTest::addColumn<QByteArray>("otherTables");
-    // A file of the first version: no trips or repayments yet.
-    QTest::newRow("version 1") << 1 << QByteArray();
-    // A file of version 2 (with a table of its own that stays as it is).
-    QTest::newRow("version 2")
-        << 2
-        << QByteArray("CREATE TABLE document(id INTEGER PRIMARY KEY, claim INTEGER);"
-                      "INSERT INTO document VALUES(1, 1);");
+    QTest::addColumn<QByteArray>("dropped");
+    // A file of the first version: no documents, trips or repayments yet.
+    QTest::newRow("version 1") << 1 << QByteArray("DROP TABLE claim_document;");
+    // A file of version 2: documents, but no trips or repayments yet.
+    QTest::newRow("version 2") << 2 << QByteArray();
 }
 
 void TestClaimDetails::olderFileIsBroughtForward() {
     QFETCH(int, version);
-    QFETCH(QByteArray, otherTables);
+    QFETCH(QByteArray, dropped);
     QTemporaryDir tmp;
     makeFolder(tmp.path());
     const QString db = tmp.filePath(QStringLiteral("vorantix.db"));
     {
         sqlite3* h = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(db).constData(), &h), SQLITE_OK);
-        const QByteArray sql = "DROP TABLE trip; DROP TABLE reimbursement;" + otherTables +
+        const QByteArray sql = "DROP TABLE trip; DROP TABLE reimbursement;" + dropped +
                                "PRAGMA user_version = " + QByteArray::number(version);
         QCOMPARE(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(h);
@@ -487,12 +484,15 @@ void TestClaimDetails::olderFileIsBroughtForward() {
     QCOMPARE(sqlite3_step(st), SQLITE_ROW);
     QCOMPARE(sqlite3_column_int(st, 0), DetailsDb::SchemaVersion);
     sqlite3_finalize(st);
-    if (!otherTables.isEmpty()) {
-        sqlite3_prepare_v2(h, "SELECT count(*) FROM document", -1, &st, nullptr);
-        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
-        QCOMPARE(sqlite3_column_int(st, 0), 1);
-        sqlite3_finalize(st);
-    }
+    // Every later version's tables are there after the file was brought
+    // forward.
+    sqlite3_prepare_v2(h,
+                       "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                       "('claim_document', 'trip', 'reimbursement')",
+                       -1, &st, nullptr);
+    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(st, 0), 3);
+    sqlite3_finalize(st);
     sqlite3_close(h);
 }
 
