@@ -20,6 +20,7 @@
 #include "store/preferences.h"
 #include "store/records.h"
 #include "store/settings_file.h"
+#include "tax/tax_year.h"
 
 #include <QDir>
 #include <QFile>
@@ -363,6 +364,27 @@ QString amountInput(QByteArrayView data) {
     return {};
 }
 
+QString mileageRateInput(QByteArrayView data) {
+    const QString text = QString::fromLatin1(data);
+    const RateEntry e = parseMileageRate(text);
+    if (!e.ok)
+        return e.perMile || e.message.isEmpty()
+                   ? QStringLiteral("'%1' refused without a reason, or with a rate").arg(text)
+                   : QString();
+    if (!e.message.isEmpty())
+        return QStringLiteral("'%1' taken with a message").arg(text);
+    if (!e.perMile)
+        return text.trimmed().isEmpty() ? QString()
+                                        : QStringLiteral("'%1' taken as blank").arg(text);
+    // From 0 to 9.99, in tenths of a cent, and read back from its text.
+    if (*e.perMile < 0 || *e.perMile > 99900 || *e.perMile % 10 != 0)
+        return QStringLiteral("'%1' gave %2").arg(text).arg(*e.perMile);
+    const RateEntry back = parseMileageRate(rateText(*e.perMile));
+    if (!back.ok || back.perMile != e.perMile)
+        return QStringLiteral("%1 does not read back").arg(rateText(*e.perMile));
+    return {};
+}
+
 // The name of a file of the "backups" folder.
 QString copyNameInput(QByteArrayView data) {
     const QString name = QString::fromUtf8(data);
@@ -570,6 +592,7 @@ const std::vector<Target>& targets() {
         {"preferences", preferencesInput},
         {"dates", [](const QString&, QByteArrayView d) { return dateInput(d); }},
         {"amounts", [](const QString&, QByteArrayView d) { return amountInput(d); }},
+        {"mileage_rates", [](const QString&, QByteArrayView d) { return mileageRateInput(d); }},
         {"copy_names", [](const QString&, QByteArrayView d) { return copyNameInput(d); }},
         {"details_db", detailsInput},
         {"csv_import", [](const QString&, QByteArrayView d) { return csvImportInput(d); }},

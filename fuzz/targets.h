@@ -43,6 +43,8 @@ QString documentInput(const QString& dir, QByteArrayView data);
 // Value inputs (no files): the input is the typed text, read as Latin-1.
 QString dateInput(QByteArrayView data);
 QString amountInput(QByteArrayView data);
+// A mileage rate as typed into the tax year window or kept in vorantix.cfg.
+QString mileageRateInput(QByteArrayView data);
 
 struct Target {
     const char* name; // also the folder of its corpus under fuzz/corpus/

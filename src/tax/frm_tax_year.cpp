@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "platform/gui_busy_cursor.h"
+#include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/printer.h"
 #include "store/claim_store.h"
@@ -29,6 +30,9 @@
 namespace vx {
 
 namespace {
+
+// The help file's topic of this window.
+constexpr int HelpTopic = 41;
 
 QString incomeKey(int year) {
     return QStringLiteral("tax.income.%1").arg(year);
@@ -154,8 +158,19 @@ FrmTaxYear::FrmTaxYear(AppContext& context, QWidget* parent)
     top->addWidget(lblYear);
     top->addWidget(SpinYear);
     top->addSpacing(12);
+    auto* lblRate = new QLabel(QStringLiteral("Mileage &rate ($ a mile):"), this);
+    TxtRate = new QLineEdit(this);
+    TxtRate->setObjectName(QStringLiteral("TxtRate"));
+    TxtRate->setAccessibleName(QStringLiteral("Mileage rate, dollars a mile"));
+    TxtRate->setAccessibleDescription(QStringLiteral("Blank: the known rate of the year"));
+    TxtRate->setMaxLength(6);
+    TxtRate->setMaximumWidth(TxtRate->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
+    lblRate->setBuddy(TxtRate);
     top->addWidget(lblIncome);
     top->addWidget(TxtIncome);
+    top->addSpacing(12);
+    top->addWidget(lblRate);
+    top->addWidget(TxtRate);
     top->addStretch(1);
     layout->addLayout(top);
 
@@ -219,6 +234,10 @@ FrmTaxYear::FrmTaxYear(AppContext& context, QWidget* parent)
         saveIncome();
         rebuild();
     });
+    connect(TxtRate, &QLineEdit::editingFinished, this, [this] {
+        saveRate();
+        rebuild();
+    });
     connect(LstFigures, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         const int i = item ? item->data(0, Qt::UserRole).toInt() : -1;
         showClaimsOf(i >= 0 && size_t(i) < lineEntries_.size() ? lineEntries_[size_t(i)]
@@ -267,19 +286,34 @@ void FrmTaxYear::refresh() {
 }
 
 void FrmTaxYear::loadIncome() {
-    const LoadedPreferences prefs = loadPreferences(context_.dir());
-    TxtIncome->setText(prefs.preferences.text(incomeKey(SpinYear->value())));
+    // With the changes of this run that could not be written.
+    const LoadedPreferences prefs = runPreferences(context_.dir()).load();
+    const int year = SpinYear->value();
+    TxtIncome->setText(prefs.preferences.text(incomeKey(year)));
+    TxtRate->setText(prefs.preferences.text(mileageRateKey(year)));
+    const QString known = knownRatesText(knownMileageRates(), year);
+    TxtRate->setPlaceholderText(known.isEmpty() ? QStringLiteral("none known") : known);
     settingsMessage_ = prefs.message;
 }
 
 void FrmTaxYear::saveIncome() {
-    LoadedPreferences prefs = loadPreferences(context_.dir());
     const QString key = incomeKey(SpinYear->value());
     const QString typed = TxtIncome->text().trimmed();
-    if (prefs.preferences.text(key) == typed)
+    if (runPreferences(context_.dir()).load().preferences.text(key) == typed)
         return;
-    prefs.preferences.setText(key, typed);
-    context_.check(savePreferences(context_.dir(), prefs.preferences), this);
+    // Not written over a file that cannot be read whole; the user is told.
+    context_.changePreferences([key, typed](Preferences& p) { p.setText(key, typed); }, this);
+}
+
+void FrmTaxYear::saveRate() {
+    const RateEntry entry = parseMileageRate(TxtRate->text());
+    if (!entry.ok)
+        return; // refused: rebuild says why, and the known rate stays in use
+    const QString key = mileageRateKey(SpinYear->value());
+    const QString value = entry.perMile ? rateText(*entry.perMile) : QString();
+    if (runPreferences(context_.dir()).load().preferences.text(key) == value)
+        return;
+    context_.changePreferences([key, value](Preferences& p) { p.setText(key, value); }, this);
 }
 
 void FrmTaxYear::rebuild() {
@@ -302,6 +336,11 @@ void FrmTaxYear::rebuild() {
             notes << QStringLiteral("The adjusted gross income is not an amount (e.g. 52000.00).");
         }
     }
+    const RateEntry rate = parseMileageRate(TxtRate->text());
+    if (!rate.ok)
+        notes << rate.message;
+    else if (rate.perMile)
+        in.rates = withYearRate(knownMileageRates(), in.year, *rate.perMile);
     tax_ = buildTaxYear(in);
     if (tax_.withoutPaymentDate > 0)
         notes << withoutPaymentDateLine(tax_.withoutPaymentDate) + QLatin1Char('.');
@@ -476,6 +515,10 @@ void FrmTaxYear::onCmndPrintClicked() {
 }
 
 void FrmTaxYear::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        HelpViewer::instance().showTopic(this, HelpTopic);
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         close();
         return;

@@ -1,9 +1,9 @@
 #pragma once
-// The window "TAX YEAR": a year and the adjusted gross income (kept per year
-// in vorantix.cfg), the year's medical expenses line by line from the tax
-// year model, the claims of the line chosen (Enter asks for the update
-// window on one), the HSA's expenses not yet repaid, Print (with its
-// preview and PDF) and Save as CSV.
+// The window "TAX YEAR": a year, the adjusted gross income and the mileage
+// rate (both kept per year in vorantix.cfg; a blank rate is the known one), the year's medical
+// expenses line by line from the tax year model, the claims of the line chosen (Enter asks for the
+// update window on one), the HSA's expenses not yet repaid, Print (with its preview and PDF) and
+// Save as CSV.
 
 #include "tax/tax_year.h"
 
@@ -41,6 +41,7 @@ class FrmTaxYear : public QWidget {
 
     QSpinBox* SpinYear = nullptr;
     QLineEdit* TxtIncome = nullptr;
+    QLineEdit* TxtRate = nullptr;
     QLabel* LblRules = nullptr;
     QLabel* LblNotes = nullptr;
     QTreeWidget* LstFigures = nullptr;
@@ -69,6 +70,7 @@ class FrmTaxYear : public QWidget {
     void showClaimsOf(const std::vector<TaxEntry>& entries);
     void loadIncome();
     void saveIncome();
+    void saveRate();
     QByteArray printedText() const;
 
     AppContext& context_;

@@ -6,6 +6,8 @@
 #include "store/dates.h"
 #include "summary/year_summary.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <map>
 #include <string_view>
@@ -126,6 +128,43 @@ std::optional<Money> mileageRateOn(const std::vector<MileageRate>& rates, const 
             from = r.fromMonth;
         }
     return found;
+}
+
+RateEntry parseMileageRate(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {true, std::nullopt, {}};
+    static const QRegularExpression number(QStringLiteral("^(\\d?)(?:\\.(\\d{0,3}))?$"));
+    const QRegularExpressionMatch m = number.match(t);
+    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()))
+        return {false, std::nullopt,
+                QStringLiteral("The mileage rate is not a rate from 0 to 9.99 dollars a mile "
+                               "with at most three decimals (e.g. 0.21).")};
+    const QString frac = (m.captured(2) + QStringLiteral("0000")).left(4);
+    const Money perMile = Money(m.captured(1).toInt()) * MoneyScale + frac.toInt();
+    if (perMile > 9 * MoneyScale + 9900)
+        return {false, std::nullopt,
+                QStringLiteral("The mileage rate is not a rate from 0 to 9.99 dollars a mile "
+                               "with at most three decimals (e.g. 0.21).")};
+    return {true, perMile, {}};
+}
+
+QString mileageRateKey(int year) {
+    return QStringLiteral("tax.mileage.%1").arg(year);
+}
+
+std::vector<MileageRate> withYearRate(std::vector<MileageRate> rates, int year, Money perMile) {
+    std::erase_if(rates, [year](const MileageRate& r) { return r.year == year; });
+    rates.push_back({year, 1, perMile});
+    return rates;
+}
+
+QString knownRatesText(const std::vector<MileageRate>& rates, int year) {
+    QStringList shown;
+    for (const MileageRate& r : rates)
+        if (r.year == year)
+            shown << rateText(r.perMile);
+    return shown.join(QStringLiteral(" / "));
 }
 
 Money mileageCost(qint64 milesTenths, Money perMile) {

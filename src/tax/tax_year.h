@@ -55,6 +55,22 @@ QString milesText(qint64 milesTenths);
 // "0.21" for a rate of 21 cents, "0.235" for 23.5.
 QString rateText(Money perMile);
 
+// A rate the user types, in dollars a mile ("0.22", ".235"): from 0 to 9.99
+// with at most three decimals.  Blank means the known rate (ok, no rate).
+struct RateEntry {
+    bool ok = false;
+    std::optional<Money> perMile;
+    QString message; // why it is refused, when it is
+};
+RateEntry parseMileageRate(const QString& text);
+// The key in vorantix.cfg of the rate the user set for a year.
+QString mileageRateKey(int year);
+// The rates with the year's own replaced by one rate for the whole year.
+std::vector<MileageRate> withYearRate(std::vector<MileageRate> rates, int year, Money perMile);
+// The known rates of a year as the rate box suggests them: "0.18 / 0.22";
+// empty when none is known.
+QString knownRatesText(const std::vector<MileageRate>& rates, int year);
+
 struct TaxInput {
     std::span<const ClaimRecord> claims;
     // The details of each claim, by the same index; missing ones are empty.

@@ -280,7 +280,8 @@ QByteArray claimsCsv(const std::vector<ClaimRecord>& claims,
     if (details)
         out += ",PrimaryStatus,PrimaryClaimNumber,PrimaryEOBDate,PrimaryDenialReason,"
                "SecondaryStatus,SecondaryClaimNumber,SecondaryEOBDate,SecondaryDenialReason,"
-               "HouseholdPaidDate,HouseholdPaidMethod,HouseholdPaidAmount,Log";
+               "HouseholdPaidDate,HouseholdPaidMethod,HouseholdPaidAmount,Log,"
+               "TripMiles,TripParking,TripTolls,Repayments";
     out += "\r\n";
     for (size_t row = 0; row < claims.size(); ++row) {
         const ClaimRecord& c = claims[row];
@@ -319,6 +320,20 @@ QByteArray claimsCsv(const std::vector<ClaimRecord>& claims,
             for (const LogEntry& e : d.log)
                 lines << e.date.toString(Qt::ISODate) + QLatin1Char(' ') + e.text;
             f << csvText(lines.join(QLatin1Char('\n')));
+            if (d.trip.isEmpty())
+                f << QByteArray() << QByteArray() << QByteArray();
+            else
+                f << csvValue(QStringLiteral("%1.%2")
+                                  .arg(d.trip.milesTenths / 10)
+                                  .arg(d.trip.milesTenths % 10))
+                  << csvValue(amount(d.trip.parking)) << csvValue(amount(d.trip.tolls));
+            // One line per repayment, oldest first: "2025-01-10 100.00 hsa".
+            QStringList repaid;
+            for (const Reimbursement& r : d.reimbursements)
+                repaid << QStringLiteral("%1 %2 %3")
+                              .arg(r.date.toString(Qt::ISODate), amount(r.amount),
+                                   reimbursementSourceName(r.from));
+            f << csvText(repaid.join(QLatin1Char('\n')));
         }
         out += csvRow(f);
     }

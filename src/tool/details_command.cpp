@@ -18,8 +18,8 @@ const char* const DetailsHelp =
     "Prints the details of claim N (its record number as the update window\n"
     "shows it): its status at each insurer with the insurer's claim number,\n"
     "the EOB date and the reason of a denial; when and how the household paid\n"
-    "the provider; the log, newest entry first.  --json prints them as one\n"
-    "JSON object.\n";
+    "the provider; the log, newest entry first; the trip to the visit and the\n"
+    "repayments from an HSA or FSA.  --json prints them as one JSON object.\n";
 
 const char* const StatusHelp =
     "Usage: vorantix-tool [--dir DIR] status N --insurer primary|secondary --set STATUS\n"
@@ -163,6 +163,25 @@ QByteArray detailsJson(int n, const ClaimDetails& d) {
         log.append(j);
     }
     o.insert(QStringLiteral("log"), log);
+    if (!d.trip.isEmpty()) {
+        QJsonObject t;
+        t.insert(QStringLiteral("miles"),
+                 QStringLiteral("%1.%2").arg(d.trip.milesTenths / 10).arg(d.trip.milesTenths % 10));
+        t.insert(QStringLiteral("parking"), amountText(d.trip.parking));
+        t.insert(QStringLiteral("tolls"), amountText(d.trip.tolls));
+        o.insert(QStringLiteral("trip"), t);
+    } else {
+        o.insert(QStringLiteral("trip"), QJsonValue());
+    }
+    QJsonArray repayments; // oldest first
+    for (const Reimbursement& r : d.reimbursements) {
+        QJsonObject j;
+        j.insert(QStringLiteral("date"), r.date.toString(Qt::ISODate));
+        j.insert(QStringLiteral("amount"), amountText(r.amount));
+        j.insert(QStringLiteral("from"), reimbursementSourceName(r.from));
+        repayments.append(j);
+    }
+    o.insert(QStringLiteral("repayments"), repayments);
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 

@@ -5,6 +5,7 @@
 #include "store/dates.h"
 #include "store/details_db.h"
 #include "store/money.h"
+#include "store/preferences.h"
 #include "tax/tax_year.h"
 #include "tool/details_command.h"
 
@@ -13,7 +14,7 @@
 namespace vx::tool {
 
 const char* const TaxHelp =
-    "Usage: vorantix-tool [--dir DIR] tax --year YYYY [--agi AMOUNT] [--csv]\n"
+    "Usage: vorantix-tool [--dir DIR] tax --year YYYY [--agi AMOUNT] [--rate R] [--csv]\n"
     "\n"
     "Prints the medical expenses of a tax year as the TAX YEAR window shows\n"
     "them: what the household paid in the year (by the payment date of the\n"
@@ -22,8 +23,11 @@ const char* const TaxHelp =
     "year; less what was paid from an HSA or FSA; plus the trips' miles at the\n"
     "year's medical mileage rate, parking and tolls.  Each figure lists its\n"
     "claims.  With --agi (the adjusted gross income) 7.5 % of it and the\n"
-    "deductible amount above it follow.  --csv writes every figure and claim\n"
-    "as CSV.  An aid, not tax advice.  Nothing is changed on disk.\n";
+    "deductible amount above it follow.  The miles count at the rate set for\n"
+    "the year in the TAX YEAR window, else at the known rate; --rate R (dollars\n"
+    "a mile, 0 to 9.99, e.g. 0.22) uses R for this run only.  --csv writes\n"
+    "every figure and claim as CSV.  An aid, not tax advice.  Nothing is\n"
+    "changed on disk.\n";
 
 const char* const HsaHelp =
     "Usage: vorantix-tool [--dir DIR] hsa [--csv]\n"
@@ -124,9 +128,10 @@ int readAll(const QString& dir, std::vector<ClaimRecord>& claims,
 int report(const QString& dir, const QString& command, QStringList args, QByteArray& out,
            QString& problem) {
     bool bad = false;
-    QString year, agi;
+    QString year, agi, rate;
     const bool haveYear = takeOption(args, QStringLiteral("--year"), year, bad);
     const bool haveAgi = takeOption(args, QStringLiteral("--agi"), agi, bad);
+    const bool haveRate = takeOption(args, QStringLiteral("--rate"), rate, bad);
     if (bad) {
         problem = QStringLiteral("an option lacks its value");
         return ExitUsage;
@@ -156,8 +161,22 @@ int report(const QString& dir, const QString& command, QStringList args, QByteAr
             }
             in.income = income;
         }
-    } else if (haveYear || haveAgi) {
-        problem = QStringLiteral("hsa takes no --year or --agi: it covers every year");
+        // The rate set for the year in the window, unless one is given.
+        RateEntry entry =
+            parseMileageRate(loadPreferences(dir).preferences.text(mileageRateKey(in.year)));
+        if (haveRate) {
+            entry = parseMileageRate(rate);
+            if (!entry.ok || !entry.perMile) {
+                problem = QStringLiteral("'%1' is not a mileage rate from 0 to 9.99 dollars a "
+                                         "mile with at most three decimals (e.g. 0.21)")
+                              .arg(rate);
+                return ExitUsage;
+            }
+        }
+        if (entry.ok && entry.perMile)
+            in.rates = withYearRate(knownMileageRates(), in.year, *entry.perMile);
+    } else if (haveYear || haveAgi || haveRate) {
+        problem = QStringLiteral("hsa takes no --year, --agi or --rate: it covers every year");
         return ExitUsage;
     }
     std::vector<ClaimRecord> claims;

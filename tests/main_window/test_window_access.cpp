@@ -20,6 +20,7 @@
 #include "store/list_files.h"
 #include "store/records.h"
 #include "summary/frm_year_summary.h"
+#include "tax/frm_tax_year.h"
 #include "ui_util/filtered_edit.h"
 #include "ui_util/frm_about.h"
 #include "ui_util/frm_cue.h"
@@ -110,6 +111,10 @@ QWidget* openWindow(Program& p, const QString& which) {
     if (which == QLatin1String("year summary")) {
         p.openYearSummary();
         return p.yearSummary;
+    }
+    if (which == QLatin1String("tax year")) {
+        p.openTaxYear();
+        return p.taxYear;
     }
     if (which == QLatin1String("saved copies")) {
         p.openSavedCopies();
@@ -681,6 +686,7 @@ void TestWindowAccess::f1OpensTheWindowsHelp_data() {
         {"follow up", "Claims to follow up"},
         {"year summary", "The year summary"},
         {"saved copies", "Saved copies of the claims"},
+        {"tax year", "The tax year and the HSA"},
     };
     for (const auto& r : rows)
         QTest::newRow(r.which) << QString::fromLatin1(r.which) << QString::fromLatin1(r.heading);

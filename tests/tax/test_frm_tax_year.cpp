@@ -116,6 +116,7 @@ class TestFrmTaxYear : public QObject {
     void showsTheWorkedFigures();
     void aLinesClaimsAndEnter();
     void incomeKeptPerYear();
+    void mileageRateKeptPerYear();
     void csvAndPrint();
     void screenshots();
 
@@ -260,6 +261,46 @@ void TestFrmTaxYear::incomeKeptPerYear() {
     QCOMPARE(w->TxtIncome->text(), QStringLiteral("5000"));
 }
 
+void TestFrmTaxYear::mileageRateKeptPerYear() {
+    const QString cfg = dir_->filePath(QStringLiteral("vorantix.cfg"));
+    const QString known = QStringLiteral("Mileage: 10.5 miles at 0.21 a mile|2.21");
+    {
+        FrmTaxYear* w = open();
+        w->SpinYear->setValue(2024);
+        QCOMPARE(w->TxtRate->text(), QString());
+        QCOMPARE(w->TxtRate->placeholderText(), QStringLiteral("0.21"));
+        // 10.5 miles at 0.655: 6.8775, counted as 6.88.
+        w->TxtRate->setText(QStringLiteral("0.655"));
+        Q_EMIT w->TxtRate->editingFinished();
+        QVERIFY(rows(w->LstFigures)
+                    .contains(QStringLiteral("Mileage: 10.5 miles at 0.655 a mile|6.88")));
+        QVERIFY(rows(w->LstFigures).contains(QStringLiteral("Medical expenses counted|458.13")));
+        // Refused: the message, the known rate, the stored one unchanged.
+        w->TxtRate->setText(QStringLiteral("-1"));
+        Q_EMIT w->TxtRate->editingFinished();
+        QVERIFY2(w->LblNotes->text().contains(
+                     QStringLiteral("The mileage rate is not a rate from 0 to 9.99")),
+                 qPrintable(w->LblNotes->text()));
+        QVERIFY(rows(w->LstFigures).contains(known));
+        delete w;
+    }
+    QVERIFY(readFile(cfg).contains("tax.mileage.2024=0.655\n"));
+    FrmTaxYear* w = open();
+    w->SpinYear->setValue(2024);
+    QCOMPARE(w->TxtRate->text(), QStringLiteral("0.655"));
+    QVERIFY(
+        rows(w->LstFigures).contains(QStringLiteral("Mileage: 10.5 miles at 0.655 a mile|6.88")));
+    // Another year keeps its own; blank goes back to the known rate.
+    w->SpinYear->setValue(2023);
+    QCOMPARE(w->TxtRate->text(), QString());
+    w->SpinYear->setValue(2024);
+    w->TxtRate->clear();
+    Q_EMIT w->TxtRate->editingFinished();
+    QVERIFY(rows(w->LstFigures).contains(known));
+    QVERIFY(!readFile(cfg).contains("tax.mileage"));
+    QVERIFY(msgtest::calls().isEmpty());
+}
+
 void TestFrmTaxYear::csvAndPrint() {
     FrmTaxYear* w = open();
     w->SpinYear->setValue(2024);
@@ -319,6 +360,8 @@ void TestFrmTaxYear::screenshots() {
         w->SpinYear->setValue(2024);
         w->TxtIncome->setText(QStringLiteral("5000"));
         Q_EMIT w->TxtIncome->editingFinished();
+        w->TxtRate->setText(QStringLiteral("0.22"));
+        Q_EMIT w->TxtRate->editingFinished();
         w->LstFigures->setCurrentItem(line(w->LstFigures, QStringLiteral("Paid by the household")));
         w->resize(w->size().width(), w->size().height());
         QCoreApplication::processEvents();

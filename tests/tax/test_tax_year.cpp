@@ -13,6 +13,9 @@ class TestTaxYear : public QObject {
     void rateOfTheDay();
     void mileageCost_data();
     void mileageCost();
+    void typedRate_data();
+    void typedRate();
+    void yearRateReplacesTheKnown();
 };
 
 void TestTaxYear::rateOfTheDay_data() {
@@ -51,6 +54,46 @@ void TestTaxYear::mileageCost() {
     QFETCH(qint64, perMile);
     QFETCH(qint64, cost);
     QCOMPARE(vx::mileageCost(tenths, perMile), cost);
+}
+
+void TestTaxYear::typedRate_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("perMile"); // -1: none (the known rate)
+    QTest::newRow("cents") << "0.22" << true << qint64(2200);
+    QTest::newRow("a tenth of a cent, no leading 0") << ".235" << true << qint64(2350);
+    QTest::newRow("the largest") << "9.99" << true << qint64(99900);
+    QTest::newRow("zero") << "0" << true << qint64(0);
+    QTest::newRow("blanks around") << " 0.3 " << true << qint64(3000);
+    QTest::newRow("blank: the known rate") << "  " << true << qint64(-1);
+    QTest::newRow("not a number") << "abc" << false << qint64(-1);
+    QTest::newRow("negative") << "-0.22" << false << qint64(-1);
+    QTest::newRow("four decimals") << "0.2345" << false << qint64(-1);
+    QTest::newRow("ten dollars") << "10" << false << qint64(-1);
+    QTest::newRow("above 9.99") << "9.995" << false << qint64(-1);
+    QTest::newRow("a point alone") << "." << false << qint64(-1);
+    QTest::newRow("a comma") << "0,22" << false << qint64(-1);
+}
+
+void TestTaxYear::typedRate() {
+    QFETCH(QString, typed);
+    QFETCH(bool, ok);
+    QFETCH(qint64, perMile);
+    const RateEntry e = parseMileageRate(typed);
+    QCOMPARE(e.ok, ok);
+    QCOMPARE(e.perMile.value_or(-1), perMile);
+    QCOMPARE(e.message.isEmpty(), ok);
+}
+
+void TestTaxYear::yearRateReplacesTheKnown() {
+    // 2022 had two rates; one set for the year covers both halves, and the
+    // other years keep theirs.
+    const std::vector<MileageRate> rates = withYearRate(knownMileageRates(), 2022, 3000);
+    QCOMPARE(mileageRateOn(rates, QDate(2022, 3, 1)).value_or(-1), 3000);
+    QCOMPARE(mileageRateOn(rates, QDate(2022, 9, 1)).value_or(-1), 3000);
+    QCOMPARE(mileageRateOn(rates, QDate(2023, 9, 1)).value_or(-1), 2200);
+    QCOMPARE(knownRatesText(knownMileageRates(), 2022), QStringLiteral("0.18 / 0.22"));
+    QCOMPARE(knownRatesText(knownMileageRates(), 2026), QString());
 }
 
 QTEST_GUILESS_MAIN(TestTaxYear)

@@ -33,6 +33,9 @@
 #include "store/data_dir_lock.h"
 #include "store/records.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,6 +104,7 @@ class TestToolTax : public QObject {
     void refused_data();
     void refused();
     void refusedWhileTheProgramRuns();
+    void storedRateAndExports();
 
   private:
     QTemporaryDir dir_;
@@ -174,6 +178,11 @@ void TestToolTax::figures_data() {
         << QStringLiteral("tax --year 2024 --agi -5")
         << QStringList{"Medical expenses counted                               453.46",
                        "An adjusted gross income of 0 or less gives no deduction line."};
+    // 10.5 miles at 0.655: 6.8775, shown and counted as 6.88.
+    QTest::newRow("2024 at a rate given for the run")
+        << QStringLiteral("tax --year 2024 --rate 0.655")
+        << QStringList{"Mileage: 10.5 miles at 0.655 a mile                      6.88",
+                       "Medical expenses counted                               458.13"};
     QTest::newRow("2024 as CSV")
         << QStringLiteral("tax --year 2024 --agi 5000 --csv")
         << QStringList{"Line,Record,Date,Counted by claim date,Family member,Provider,Amount",
@@ -242,6 +251,12 @@ void TestToolTax::refused_data() {
                                 << QStringLiteral("there is no claim 9");
     QTest::newRow("tax without a year")
         << QStringLiteral("tax --agi 5") << 2 << QStringLiteral("tax needs --year YYYY");
+    for (const char* rate : {"abc", "-0.2", "0.2345", "10", ""})
+        QTest::newRow(qPrintable(QStringLiteral("rate '%1'").arg(QLatin1String(rate))))
+            << QStringLiteral("tax --year 2024 --rate=%1").arg(QLatin1String(rate)) << 2
+            << QStringLiteral("'%1' is not a mileage rate from 0 to 9.99").arg(QLatin1String(rate));
+    QTest::newRow("hsa with a rate") << QStringLiteral("hsa --rate 0.2") << 2
+                                     << QStringLiteral("hsa takes no --year, --agi or --rate");
 }
 
 void TestToolTax::refused() {
@@ -262,6 +277,56 @@ void TestToolTax::refusedWhileTheProgramRuns() {
     const vxtest::ToolRun r = runTool(withDir(QStringLiteral("trip 2 --miles 5")));
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains("close it first"));
+}
+
+// The trip and the repayments in the details' JSON and the CSV export, after
+// the columns an export had before; a rate set for the year in the window
+// counts in the tool too, and --rate overrides it for one run.
+void TestToolTax::storedRateAndExports() {
+    const vxtest::ToolRun json = runTool(withDir(QStringLiteral("details 4 --json")));
+    QCOMPARE(json.code, 0);
+    const QJsonObject o = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(o.value(u"trip").toObject(),
+             (QJsonObject{{"miles", "10.5"}, {"parking", "0.00"}, {"tolls", "1.25"}}));
+    QCOMPARE(
+        o.value(u"repayments").toArray(),
+        (QJsonArray{QJsonObject{{"date", "2024-12-31"}, {"amount", "50.00"}, {"from", "hsa"}},
+                    QJsonObject{{"date", "2025-01-10"}, {"amount", "100.00"}, {"from", "hsa"}}}));
+    QVERIFY(QJsonDocument::fromJson(runTool(withDir(QStringLiteral("details 2 --json"))).out)
+                .object()
+                .value(u"trip")
+                .isNull());
+
+    const vxtest::ToolRun csv = runTool(withDir(QStringLiteral("export-csv")));
+    QCOMPARE(csv.code, 0);
+    const QList<QByteArray> lines = csv.out.split('\n');
+    QVERIFY(lines.first().startsWith(
+        "RecordNumber,Name,ClaimDate,ClaimDateISO,Provider,Notes,Cost,Paid,"
+        "PrimarySent,PrimarySentISO,PrimaryReturned,PrimaryReturnedISO,PrimaryAmount,"
+        "SecondarySent,SecondarySentISO,SecondaryReturned,SecondaryReturnedISO,"
+        "SecondaryAmount,PrimaryStatus,PrimaryClaimNumber,PrimaryEOBDate,PrimaryDenialReason,"
+        "SecondaryStatus,SecondaryClaimNumber,SecondaryEOBDate,SecondaryDenialReason,"
+        "HouseholdPaidDate,HouseholdPaidMethod,HouseholdPaidAmount,Log,"
+        "TripMiles,TripParking,TripTolls,Repayments"));
+    QVERIFY2(csv.out.contains(",2024-12-30,card,,,10.5,0.00,1.25,\"2024-12-31 50.00 hsa\n"
+                              "2025-01-10 100.00 hsa\"\r\n"),
+             csv.out.constData());
+    QVERIFY(csv.out.contains(",2024-01-05,card,150.00,,20.0,3.00,0.00,\r\n"));
+
+    const QString cfg = dir_.filePath(QStringLiteral("vorantix.cfg"));
+    vxtest::writeFile(cfg, "tax.mileage.2024=0.655\n");
+    const QString at655 =
+        QStringLiteral("Mileage: 10.5 miles at 0.655 a mile                      6.88");
+    QVERIFY(
+        QString::fromUtf8(runTool(withDir(QStringLiteral("tax --year 2024"))).out).contains(at655));
+    const QString run =
+        QString::fromUtf8(runTool(withDir(QStringLiteral("tax --year 2024 --rate 0.1"))).out);
+    QVERIFY2(run.contains(
+                 QStringLiteral("Mileage: 10.5 miles at 0.10 a mile                       1.05")),
+             qPrintable(run));
+    // Not stored.
+    QCOMPARE(vxtest::readFile(cfg), QByteArray("tax.mileage.2024=0.655\n"));
+    QFile::remove(cfg);
 }
 
 QTEST_GUILESS_MAIN(TestToolTax)
