@@ -165,6 +165,8 @@ FrmTaxYear::FrmTaxYear(AppContext& context, QWidget* parent)
     TxtRate->setAccessibleDescription(QStringLiteral("Blank: the known rate of the year"));
     TxtRate->setMaxLength(6);
     TxtRate->setMaximumWidth(TxtRate->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
+    // Never narrower than its six characters, at any font size.
+    TxtRate->setMinimumWidth(TxtRate->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 9);
     lblRate->setBuddy(TxtRate);
     top->addWidget(lblIncome);
     top->addWidget(TxtIncome);
