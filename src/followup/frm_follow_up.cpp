@@ -1,6 +1,7 @@
 #include "followup/frm_follow_up.h"
 
 #include "claims/frm_claim_details.h"
+#include "claims/frm_insurers.h"
 #include "claims/validation.h"
 #include "context/app_context.h"
 #include "followup/followup_print.h"
@@ -362,6 +363,9 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     CmndSave = new QPushButton(QStringLiteral("&Save Settings"), settings);
     CmndSave->setObjectName(QStringLiteral("CmndSave"));
     row->addWidget(CmndSave);
+    CmndInsurers = new QPushButton(QStringLiteral("&Insurers..."), settings);
+    CmndInsurers->setObjectName(QStringLiteral("CmndInsurers"));
+    row->addWidget(CmndInsurers);
     LblSettingsFile = new PlainLabel(settings);
     LblSettingsFile->setObjectName(QStringLiteral("LblSettingsFile"));
     row->addWidget(LblSettingsFile, 1);
@@ -437,6 +441,7 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
 
     connect(CmndPrint, &QPushButton::clicked, this, &FrmFollowUp::onCmndPrintClicked);
     connect(CmndSave, &QPushButton::clicked, this, &FrmFollowUp::onCmndSaveClicked);
+    connect(CmndInsurers, &QPushButton::clicked, this, &FrmFollowUp::openInsurers);
     connect(CmndClose, &QPushButton::clicked, this, &QWidget::close);
     auto* print = new QAction(this);
     print->setShortcut(QKeySequence::Print);
@@ -785,6 +790,22 @@ void FrmFollowUp::openSelectedDetails() {
         connect(details_, &FrmClaimDetails::saved, this, [this] { refresh(); });
     }
     details_->openFor(n);
+}
+
+void FrmFollowUp::openInsurers() {
+    if (!editInsurerProfiles(context_, this))
+        return;
+    insurersChanged();
+}
+
+void FrmFollowUp::insurersChanged() {
+    // The primary insurer's filing period is the one the lists use from
+    // now on; the box shows it (and Save Settings keeps it).
+    const int filing = context_.store().details().profiles()[0].filingDays;
+    if (SpinFiling->value() != filing)
+        SpinFiling->setValue(filing); // the lists follow the box
+    else
+        refresh();
 }
 
 FrmClaimDetails* FrmFollowUp::detailsWindow() const {

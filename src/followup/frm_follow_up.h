@@ -60,6 +60,11 @@ class FrmFollowUp : public QWidget {
     // the sections are made again.
     void openSelectedDetails();
     FrmClaimDetails* detailsWindow() const;
+    // The INSURERS window (modal); after its OK, insurersChanged().
+    void openInsurers();
+    // The insurers' profiles were saved: the lists are made again with
+    // their periods, the filing period box showing the primary's.
+    void insurersChanged();
     // The section of the tab shown.
     FollowUpKind shownSection() const;
     // Writes the CSV of the shown section (in the order shown) or of every
@@ -85,6 +90,8 @@ class FrmFollowUp : public QWidget {
     QSpinBox* SpinThreshold = nullptr;
     QCheckBox* ChkRemind = nullptr;
     QPushButton* CmndSave = nullptr;
+    // The INSURERS window: after its OK the lists use the new periods.
+    QPushButton* CmndInsurers = nullptr;
     // Where the settings shown come from, or whether Save kept them.
     QLabel* LblSettingsFile = nullptr;
     QPushButton* CmndPrint = nullptr;

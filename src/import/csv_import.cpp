@@ -371,8 +371,13 @@ ReadResult csvClaims(const CsvTable& table, const ColumnMap& map, const QDate& t
         s.status = cell(Field::Status);
         const QString st = s.status.toCaseFolded();
         s.denied = st.contains(QLatin1String("denied")) || st.contains(QLatin1String("rejected"));
-        if (s.denied)
+        if (s.denied) {
+            // A status that says more than "denied" gives the reason.
+            if (st.trimmed() != QLatin1String("denied") &&
+                st.trimmed() != QLatin1String("rejected"))
+                s.denialReason = s.status.simplified().left(MaxDenialReasonLength);
             s.status = QStringLiteral("denied");
+        }
         out.claims.push_back(s);
     }
     return out;

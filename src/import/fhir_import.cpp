@@ -244,7 +244,19 @@ bool EobReader::read(SourceClaim& s, QString& why) {
     QDate claimDate;
     Money itemsSubmitted = 0;
     bool anySubmitted = false, deniedReason = false;
-    QString service;
+    QString service, denialText;
+    // The words of a reason for denial: its text, else the display or the
+    // code of its first coding.
+    const auto reasonOf = [](const QJsonObject& reason) {
+        QString t = reason.value(QLatin1String("text")).toString().simplified();
+        const QJsonObject coding = reason.value(QLatin1String("coding")).toArray().at(0).toObject();
+        if (t.isEmpty())
+            t = coding.value(QLatin1String("display")).toString().simplified();
+        if (t.isEmpty() && !coding.value(QLatin1String("code")).toString().trimmed().isEmpty())
+            t = QStringLiteral("reason code ") +
+                coding.value(QLatin1String("code")).toString().trimmed();
+        return t;
+    };
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QJsonObject item = items[i].toObject();
         const QString path = QStringLiteral("item[%1]").arg(i);
@@ -266,8 +278,11 @@ bool EobReader::read(SourceClaim& s, QString& why) {
                 }
             }
             if (hasCode(category, QStringLiteral("denialreason"), ap) ||
-                hasCode(object(adj, "reason", ap), QStringLiteral("denied"), ap))
+                hasCode(object(adj, "reason", ap), QStringLiteral("denied"), ap)) {
                 deniedReason = true;
+                if (denialText.isEmpty())
+                    denialText = reasonOf(object(adj, "reason", ap));
+            }
         }
         if (service.isEmpty()) {
             QJsonObject codeable = object(item, "productOrService", path);
@@ -285,8 +300,11 @@ bool EobReader::read(SourceClaim& s, QString& why) {
             claimDate = *d;
     for (const QJsonValue& a : array(eob_, "adjudication", QString()))
         if (hasCode(a.toObject().value(QLatin1String("category")).toObject(),
-                    QStringLiteral("denialreason"), QStringLiteral("adjudication")))
+                    QStringLiteral("denialreason"), QStringLiteral("adjudication"))) {
             deniedReason = true;
+            if (denialText.isEmpty())
+                denialText = reasonOf(a.toObject().value(QLatin1String("reason")).toObject());
+        }
 
     // The provider: the resource referred to, its display, the performing
     // member of the care team, else the provider's NPI.
@@ -420,6 +438,12 @@ bool EobReader::read(SourceClaim& s, QString& why) {
                                                       : QDate();
     s.denied = denied;
     s.status = denied ? QStringLiteral("denied") : QString();
+    if (denied) {
+        s.denialReason = denialText;
+        if (s.denialReason.isEmpty())
+            s.denialReason = string(eob_, "disposition", QString()).simplified();
+        s.denialReason.truncate(MaxDenialReasonLength);
+    }
     return true;
 }
 

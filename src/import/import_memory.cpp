@@ -70,6 +70,14 @@ ImportChange changeOf(const ImportPlan& plan) {
         c.adds.push_back(p.record);
     c.newMembers = plan.newMembers;
     c.newProviders = plan.newProviders;
+    c.insurer = plan.insurer == Insurer::Secondary ? 1 : 0;
+    for (const auto* list : {&plan.fills, &plan.adds})
+        for (const PlannedClaim& p : *list) {
+            const SourceClaim& s = p.source;
+            c.details.emplace_back(p.record.recordNumber(),
+                                   importedDetails(s.claimNumber, s.denied, s.denialReason,
+                                                   s.hasAmount, s.amount, s.cost, s.returned));
+        }
     return c;
 }
 

@@ -151,6 +151,9 @@ QString memberFor(const QString& patient, const PlanInput& input) {
 
 ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
     ImportPlan plan;
+    plan.insurer = input.insurer;
+    const QHash<QString, int>& storedNumbers =
+        input.insurer == Insurer::Secondary ? input.secondaryClaimNumbers : input.claimNumbers;
     if (!read.error.isEmpty()) {
         plan.error = read.error;
         return plan;
@@ -205,8 +208,7 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
         int stored = 0;
         const QString number = s.claimNumber.trimmed();
         if (!number.isEmpty()) {
-            if (const auto it = input.claimNumbers.constFind(number);
-                it != input.claimNumbers.cend())
+            if (const auto it = storedNumbers.constFind(number); it != storedNumbers.cend())
                 stored = it.value();
             else if (const auto a = addedNumbers.constFind(number); a != addedNumbers.cend()) {
                 // A later explanation of a claim this file adds (a claim

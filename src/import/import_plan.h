@@ -46,7 +46,10 @@ struct SourceClaim {
     QString claimNumber;    // the insurer's number for the claim; may be empty
     QString status;         // the file's status text; "denied" for a denial
     bool denied = false;
+    QString denialReason; // the insurer's reason for a denial; may be empty
 };
+// A denial reason is cut to this many characters.
+constexpr int MaxDenialReasonLength = 200;
 
 // A row or resource of the file that gives no claim.
 struct Refusal {
@@ -78,7 +81,8 @@ struct Skipped {
 };
 
 struct ImportPlan {
-    QString error; // the file's error: nothing is to be done
+    QString error;                      // the file's error: nothing is to be done
+    Insurer insurer = Insurer::Primary; // whose fields the file fills
     std::vector<PlannedClaim> adds;
     std::vector<PlannedClaim> fills;
     std::vector<Skipped> skipped;
@@ -99,8 +103,10 @@ struct PlanInput {
     // family member; a patient that is not mapped must match a member's
     // name, or its first name must.
     QHash<QString, QString> memberMap;
-    // Claim numbers known for stored claims: number -> record number.
+    // Claim numbers known for stored claims, the primary's and the
+    // secondary's: number -> record number.
     QHash<QString, int> claimNumbers;
+    QHash<QString, int> secondaryClaimNumbers;
     Insurer insurer = Insurer::Primary;
 };
 

@@ -235,6 +235,7 @@ void FrmMain::buildMenus() {
     mnuUpdate = records->addAction(QStringLiteral("&Update/Edit"));
     records->addSeparator();
     mnuChampus = records->addAction(QStringLiteral("&CHAMPUS Data"));
+    mnuInsurers = records->addAction(QStringLiteral("&Insurers..."));
 
     QMenu* reports = bar->addMenu(QStringLiteral("Re&ports"));
     reports->setObjectName(QStringLiteral("mnuReports"));
@@ -270,6 +271,7 @@ void FrmMain::buildMenus() {
                                                       {mnuNew, "mnuNew"},
                                                       {mnuUpdate, "mnuUpdate"},
                                                       {mnuChampus, "mnuChampus"},
+                                                      {mnuInsurers, "mnuInsurers"},
                                                       {mnuReportAll, "mnuReportAll"},
                                                       {mnuReportPrimary, "mnuReportPrimary"},
                                                       {mnuReportSecondary, "mnuReportSecondary"},
@@ -297,6 +299,7 @@ void FrmMain::buildMenus() {
     connect(mnuNew, &QAction::triggered, &program_, &Program::openNewClaim);
     connect(mnuUpdate, &QAction::triggered, &program_, &Program::openUpdate);
     connect(mnuChampus, &QAction::triggered, &program_, &Program::openChampus);
+    connect(mnuInsurers, &QAction::triggered, &program_, &Program::openInsurers);
     connect(mnuReportAll, &QAction::triggered, this,
             [this] { program_.requestReport(ReportKind::AllRecords); });
     connect(mnuReportPrimary, &QAction::triggered, this,

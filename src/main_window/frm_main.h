@@ -68,6 +68,7 @@ class FrmMain : public QMainWindow {
     QAction* mnuNew = nullptr;
     QAction* mnuUpdate = nullptr;
     QAction* mnuChampus = nullptr;
+    QAction* mnuInsurers = nullptr;
     QAction* mnuReportAll = nullptr;
     QAction* mnuReportPrimary = nullptr;
     QAction* mnuReportSecondary = nullptr;

@@ -104,6 +104,8 @@ class Program : public AppContext {
     void openYearSummary();
     // program_champus.cpp
     void openChampus();
+    // The INSURERS window; an open follow-up window uses what it saves.
+    void openInsurers();
     // program_followup.cpp
     void openFollowUp();
     // program_tax.cpp

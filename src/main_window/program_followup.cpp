@@ -1,6 +1,7 @@
 // The follow-up window and the start-up notice of claims that are due.
 #include "main_window/program.h"
 
+#include "claims/frm_insurers.h"
 #include "claims/frm_update.h"
 #include "followup/frm_follow_up.h"
 #include "main_window/frm_main.h"
@@ -27,6 +28,11 @@ void Program::openFollowUp() {
     followUp->show();
     followUp->raise();
     followUp->activateWindow();
+}
+
+void Program::openInsurers() {
+    if (editInsurerProfiles(*this, main) && followUp)
+        followUp->insurersChanged();
 }
 
 void Program::remindFollowUp() {

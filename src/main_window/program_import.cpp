@@ -30,6 +30,9 @@ void Program::openImport(const QString& file) {
         !check(readNames(dir(), household.members), main) ||
         !check(readProviders(dir(), household.providers), main))
         return;
+    // The claim numbers the details keep, for either insurer the user picks.
+    (void)storedClaimNumbers(store(), 0, household.claimNumbers);
+    (void)storedClaimNumbers(store(), 1, household.secondaryClaimNumbers);
     if (!importWindow) {
         importWindow = new FrmImport(main);
         connect(importWindow, &FrmImport::importRequested, this, &Program::importClaims);
@@ -53,12 +56,19 @@ void Program::importClaims() {
     // written; a preferences file that cannot be written does not stop the
     // import.
     check(savePreferences(dir(), importWindow->rememberedPreferences()), importWindow);
-    const ChangeStatus done = applyImport(store(), import::changeOf(plan), clock::now());
+    FileStatus details;
+    const ChangeStatus done = applyImport(store(), import::changeOf(plan), clock::now(), &details);
     if (!check(done.status, importWindow)) {
         for (const FileStatus& c : done.cleanup)
             check(c, importWindow);
         return;
     }
+    if (!details)
+        messageBox(importWindow,
+                   QStringLiteral("The claims were imported, but their claim numbers and statuses "
+                                  "could not be written to the claim details (%1: %2).")
+                       .arg(details.fileName, details.reason),
+                   QStringLiteral("FILE ERROR"), Buttons::Ok, Icon::Exclamation);
     // The lists of every window follow the list files, which may have
     // gained names.
     reloadNameLists(importWindow);

@@ -20,6 +20,10 @@ const char* const KeptFiles[] = {files::Claims,        files::DateIndex, files::
 // The fingerprint of the claim file the import left.
 const char* const AfterName = "after.sha256";
 const char* const KeepScratch = "copy.tmp";
+// The details as they were before the import (absent when there were none)
+// and the fingerprint of the details file the import left.
+const char* const DetailsKept = "details.db";
+const char* const DetailsAfterName = "details.sha256";
 
 QString undoDir(const QString& dir) {
     return QDir(dir).filePath(ImportUndoFolder);
@@ -87,9 +91,124 @@ FileStatus appendToList(const QString& dir, const QStringList& add, bool provide
     return providers ? rewriteProviders(dir, list) : rewriteNames(dir, list);
 }
 
+// Before the claims change: the details paired with the claim file as it
+// is, and a copy of them kept for the undo.
+FileStatus keepDetails(ClaimStore& store) {
+    const QString dir = store.dir();
+    DetailsDb& db = store.details();
+    FileStatus st = fileops::remove(keptPath(dir, DetailsAfterName));
+    if (st)
+        st = fileops::remove(keptPath(dir, DetailsKept));
+    if (st && db.state() == DetailsDb::State::Damaged)
+        st = FileStatus::failure(db.path(), db.message());
+    if (st && db.state() == DetailsDb::State::ReadOnly)
+        st = FileStatus::failure(
+            db.path(), db.message().isEmpty() ? QStringLiteral("opened read-only") : db.message());
+    if (st)
+        st = db.backupTo(keptPath(dir, DetailsKept));
+    return st;
+}
+
+// After the claims are written (claimBytes: the claim file as it is now):
+// the insurer's details of every imported claim in one change.
+FileStatus writeImportedDetails(ClaimStore& store, const ImportChange& change,
+                                const QByteArray& claimBytes) {
+    const QString dir = store.dir();
+    DetailsDb& db = store.details();
+    // The claim file changed beneath the pairing: appended claims have no
+    // identity yet, filled ones a new fingerprint.
+    FileStatus st = db.verify(claimBytes);
+    if (!st)
+        return st;
+    std::vector<std::pair<int, ClaimDetails>> details;
+    details.reserve(change.details.size());
+    for (const auto& [n, imported] : change.details) {
+        if (n < 1 || qsizetype(n) * ClaimRecord::Size > claimBytes.size())
+            continue;
+        ClaimDetails kept;
+        const ClaimRecord claim =
+            ClaimRecord::fromBytes(claimBytes.constData() + qsizetype(n - 1) * ClaimRecord::Size);
+        if (st = db.read(n, claim, kept); !st)
+            return st;
+        ClaimDetails merged = mergedDetails(kept, change.insurer, imported);
+        if (merged != kept)
+            details.emplace_back(n, std::move(merged));
+    }
+    if (details.empty())
+        return FileStatus::success();
+    st = db.writeMany(details, claimBytes);
+    db.keepPairedSnapshot(claimBytes);
+    QByteArray after;
+    if (st)
+        st = fingerprint(db.path(), after);
+    if (st)
+        st = fileops::replace(keptPath(dir, DetailsAfterName), keptPath(dir, KeepScratch), after);
+    return st;
+}
+
+// The details back as they were before the import, when the import's are
+// still as it wrote them.
+FileStatus putBackDetails(ClaimStore& store, bool unchanged) {
+    const QString dir = store.dir();
+    if (!unchanged)
+        return FileStatus::success();
+    DetailsDb& db = store.details();
+    FileStatus st;
+    if (fileops::exists(keptPath(dir, DetailsKept))) {
+        st = db.restoreFrom(keptPath(dir, DetailsKept));
+    } else {
+        // The import made the details file: without it there are none.
+        const QString path = db.path();
+        db.close();
+        st = fileops::remove(path);
+        if (st)
+            st = db.open();
+    }
+    if (st)
+        st = fileops::remove(keptPath(dir, DetailsAfterName));
+    return st;
+}
+
 } // namespace
 
-ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QDateTime& now) {
+InsurerDetails importedDetails(const QString& claimNumber, bool denied, const QString& reason,
+                               bool hasAmount, Money amount, Money cost, const QDate& returned) {
+    InsurerDetails d;
+    d.claimNumber = claimNumber.trimmed();
+    if (denied) {
+        d.status = ClaimStatus::Denied;
+        d.denialReason = reason.trimmed();
+    } else if (hasAmount && amount > 0) {
+        d.status = amount >= cost ? ClaimStatus::Paid : ClaimStatus::PartlyPaid;
+    } else {
+        d.status = ClaimStatus::Sent;
+    }
+    if (d.status != ClaimStatus::Sent)
+        d.eobDate = returned;
+    return d;
+}
+
+ClaimDetails mergedDetails(ClaimDetails kept, int insurer, const InsurerDetails& imported) {
+    InsurerDetails& d = kept.insurer[size_t(insurer == 1 ? 1 : 0)];
+    if (!imported.claimNumber.isEmpty())
+        d.claimNumber = imported.claimNumber;
+    if (imported.status != ClaimStatus::Sent || d.status == ClaimStatus::NotFiled) {
+        d.status = imported.status;
+        d.denialReason = imported.denialReason;
+        if (imported.eobDate.isValid() || imported.status == ClaimStatus::Sent)
+            d.eobDate = imported.eobDate;
+    }
+    return kept;
+}
+
+FileStatus storedClaimNumbers(ClaimStore& store, int insurer, QHash<QString, int>& out) {
+    return store.details().readClaimNumbers(insurer, out);
+}
+
+ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QDateTime& now,
+                         FileStatus* detailsStatus) {
+    if (detailsStatus)
+        *detailsStatus = FileStatus::success();
     ChangeStatus out;
     const QString dir = store.dir();
     if (store.readOnly()) {
@@ -125,6 +244,10 @@ ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QD
         out.status = keepFiles(dir);
     if (!out.status)
         return out;
+    // Details that cannot be kept are not written: the claims are imported
+    // all the same.
+    FileStatus details = change.details.empty() ? FileStatus::success() : keepDetails(store);
+    const bool writeDetails = !change.details.empty() && details.ok();
 
     for (const ClaimRecord& c : change.fills)
         std::memcpy(bytes.data() + qsizetype(c.recordNumber() - 1) * ClaimRecord::Size, c.data(),
@@ -142,13 +265,17 @@ ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QD
         out.status = appendToList(dir, change.newMembers, false);
     if (out.status)
         out.status = appendToList(dir, change.newProviders, true);
-    QByteArray after;
-    if (out.status)
-        out.status = fingerprint(claimPath, after);
+    // The claim file holds these bytes now: its fingerprint needs no read.
+    const QByteArray after = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     if (out.status)
         out.status = fileops::replace(keptPath(dir, AfterName), keptPath(dir, KeepScratch), after);
-    if (out.status)
+    if (out.status) {
+        if (writeDetails)
+            details = writeImportedDetails(store, change, bytes);
+        if (detailsStatus)
+            *detailsStatus = details;
         return out;
+    }
 
     // Everything back as it was.
     if (replaced) {
@@ -187,6 +314,13 @@ ChangeStatus undoLastImport(ClaimStore& store, const QDateTime& now) {
         out.status = FileStatus::failure(ImportUndoFolder, why);
         return out;
     }
+    // Whether the details are still as the import left them (read before
+    // anything changes).
+    QByteArray detailsAfter, detailsNow;
+    const bool detailsUnchanged =
+        fileops::readAll(keptPath(dir, DetailsAfterName), detailsAfter).ok() &&
+        !detailsAfter.isEmpty() && fingerprint(store.details().path(), detailsNow).ok() &&
+        detailsNow == detailsAfter;
     if (store.beforeClaimsChange)
         store.beforeClaimsChange();
     // The imported claims stay at hand among the saved copies.
@@ -202,6 +336,11 @@ ChangeStatus undoLastImport(ClaimStore& store, const QDateTime& now) {
     } else {
         // Undone once: the kept state is used up.
         out.status = fileops::remove(keptPath(dir, AfterName));
+        // Details that cannot go back stay; the claims are paired with them
+        // again, so none is shown for another claim.
+        const FileStatus details = putBackDetails(store, detailsUnchanged);
+        if (!details)
+            out.cleanup.push_back(details);
     }
     const FileStatus reloaded = store.loadOrders();
     if (out.status && !reloaded)

@@ -318,6 +318,18 @@ FileStatus ClaimStore::removeDocument(int n, const QString& hash, bool* found) {
     return details_->removeDocument(n, claim, hash, bytes, found);
 }
 
+FileStatus ClaimStore::writeProfiles(const std::array<InsurerProfile, 2>& profiles) {
+    if (readOnly_)
+        return refuseWrite();
+    prepareDetails();
+    QByteArray bytes;
+    int count = 0;
+    if (FileStatus st = readClaimFile(bytes, count); !st)
+        return st;
+    bytes.truncate(qsizetype(qMin(count, MaxClaims)) * ClaimSize);
+    return details_->setProfiles(profiles, bytes);
+}
+
 void ClaimStore::prepareDetails() {
     if (!detailsOpened_ || !details_->verified())
         (void)openDetails();

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@
 namespace vx {
 
 class DetailsDb;
+struct InsurerProfile;
 struct ClaimDetails;
 struct DocumentRef;
 
@@ -174,6 +176,9 @@ class ClaimStore {
     FileStatus writeDetails(int n, const ClaimDetails& details);
     // Gives details without a claim (DetailsDb::withoutClaim) to claim n.
     FileStatus attachDetails(qint64 identity, int n);
+    // Keeps the primary and the secondary insurer's profiles (0 primary, 1
+    // secondary); creates "vorantix.db" when it does not exist yet.
+    FileStatus writeProfiles(const std::array<InsurerProfile, 2>& profiles);
     // The documents of claim n (DetailsDb::documents).
     FileStatus readDocuments(int n, std::vector<DocumentRef>& out);
     // Adds or takes a document of claim n in the details (the document's

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 namespace vx {
 
@@ -224,10 +225,48 @@ QString isoText(const QDate& d) {
 }
 
 // A prepared statement, finalized when it goes.
+} // namespace
+
+struct DetailsStatements {
+    sqlite3* owner = nullptr;
+    // By the address of the statement's text, which is a literal.
+    std::unordered_map<const char*, sqlite3_stmt*> kept;
+    void clear() {
+        for (auto& entry : kept)
+            sqlite3_finalize(entry.second);
+        kept.clear();
+    }
+    ~DetailsStatements() { clear(); }
+};
+
+namespace {
+
 class Stmt {
   public:
     Stmt(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
-    ~Stmt() { sqlite3_finalize(s_); }
+    // A statement kept prepared in `cache` (of this connection only).
+    Stmt(DetailsStatements& cache, sqlite3* db, const char* sql) : cache_(&cache), sql_(sql) {
+        if (cache.owner != db) {
+            cache.clear();
+            cache.owner = db;
+        }
+        if (const auto it = cache.kept.find(sql); it != cache.kept.end()) {
+            s_ = it->second;
+            cache.kept.erase(it);
+            rc_ = SQLITE_OK;
+        } else {
+            rc_ = sqlite3_prepare_v2(db, sql, -1, &s_, nullptr);
+        }
+    }
+    ~Stmt() {
+        if (cache_ && s_ && rc_ == SQLITE_OK && !cache_->kept.count(sql_)) {
+            sqlite3_reset(s_);
+            sqlite3_clear_bindings(s_);
+            cache_->kept.emplace(sql_, s_);
+            return;
+        }
+        sqlite3_finalize(s_);
+    }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
     bool ok() const { return rc_ == SQLITE_OK && s_ != nullptr; }
@@ -306,6 +345,8 @@ class Stmt {
     }
 
   private:
+    DetailsStatements* cache_ = nullptr;
+    const char* sql_ = nullptr;
     sqlite3_stmt* s_ = nullptr;
     int rc_ = SQLITE_OK;
 };
@@ -330,7 +371,7 @@ bool isDamage(int rc) {
 
 } // namespace
 
-DetailsDb::DetailsDb(const QString& dir) : dir_(dir) {}
+DetailsDb::DetailsDb(const QString& dir) : dir_(dir), statements_(new DetailsStatements) {}
 
 DetailsDb::~DetailsDb() {
     close();
@@ -341,8 +382,10 @@ QString DetailsDb::path() const {
 }
 
 void DetailsDb::close() {
-    if (db_)
+    if (db_) {
+        statements_->clear();
         sqlite3_close_v2(db_);
+    }
     db_ = nullptr;
     if (state_ != State::Damaged)
         state_ = State::Missing;
@@ -410,8 +453,10 @@ FileStatus DetailsDb::open() {
         message_ = QStringLiteral("The details of the claims in %1 cannot be read (%2). The "
                                   "claims can be used as always; their details are not shown.")
                        .arg(path(), st.reason.isEmpty() ? why : st.reason);
-        if (db_)
+        if (db_) {
+            statements_->clear();
             sqlite3_close_v2(db_);
+        }
         db_ = nullptr;
         state_ = State::Damaged;
         return st;
@@ -436,7 +481,10 @@ FileStatus DetailsDb::open() {
         if (version < 0)
             return damaged(QStringLiteral("not a details file"));
         if (version > SchemaVersion && !readOnly) {
-            sqlite3_close_v2(db_);
+            {
+                statements_->clear();
+                sqlite3_close_v2(db_);
+            }
             db_ = nullptr;
             readOnly = true;
             continue;
@@ -850,7 +898,7 @@ FileStatus DetailsDb::claimDeleted(int position) {
 // ---- details ----
 
 bool DetailsDb::identityExists(qint64 identity) {
-    Stmt s(db_, "SELECT 1 FROM claim_identity WHERE id = ?");
+    Stmt s(*statements_, db_, "SELECT 1 FROM claim_identity WHERE id = ?");
     s.bind(1, identity);
     return s.step() == SQLITE_ROW;
 }
@@ -858,7 +906,7 @@ bool DetailsDb::identityExists(qint64 identity) {
 bool DetailsDb::fingerprintMatches(qint64 identity, const ClaimRecord& claim) {
     if (const auto it = pairedInMemory_.constFind(identity); it != pairedInMemory_.cend())
         return *it == claimFingerprint(claim.data());
-    Stmt s(db_, "SELECT fingerprint FROM claim_identity WHERE id = ?");
+    Stmt s(*statements_, db_, "SELECT fingerprint FROM claim_identity WHERE id = ?");
     s.bind(1, identity);
     if (s.step() != SQLITE_ROW)
         return false;
@@ -939,13 +987,13 @@ FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d) {
          {"DELETE FROM insurer_status WHERE claim = ?",
           "DELETE FROM household_payment WHERE claim = ?", "DELETE FROM log_entry WHERE claim = ?",
           "DELETE FROM trip WHERE claim = ?", "DELETE FROM reimbursement WHERE claim = ?"}) {
-        Stmt s(db_, sql);
+        Stmt s(*statements_, db_, sql);
         s.bind(1, identity);
         if (!s.run())
             return failure(QStringLiteral("writing the details"));
     }
     {
-        Stmt s(db_, "INSERT INTO insurer_status VALUES(?, ?, ?, ?, ?, ?)");
+        Stmt s(*statements_, db_, "INSERT INTO insurer_status VALUES(?, ?, ?, ?, ?, ?)");
         for (int i = 0; i < 2; ++i) {
             const InsurerDetails& in = d.insurer[size_t(i)];
             if (in == InsurerDetails{})
@@ -964,7 +1012,7 @@ FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d) {
         }
     }
     if (d.payment) {
-        Stmt s(db_, "INSERT INTO household_payment VALUES(?, ?, ?, ?)");
+        Stmt s(*statements_, db_, "INSERT INTO household_payment VALUES(?, ?, ?, ?)");
         s.bind(1, identity);
         s.bind(2, isoText(d.payment->date));
         s.bind(3, qint64(d.payment->method));
@@ -977,7 +1025,7 @@ FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d) {
     }
     {
         // Newest first as given; within a date the later id is the newer.
-        Stmt s(db_, "INSERT INTO log_entry(claim, entry_date, text) VALUES(?, ?, ?)");
+        Stmt s(*statements_, db_, "INSERT INTO log_entry(claim, entry_date, text) VALUES(?, ?, ?)");
         for (auto it = d.log.rbegin(); it != d.log.rend(); ++it) {
             s.bind(1, identity);
             s.bind(2, isoText(it->date));
@@ -987,7 +1035,7 @@ FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d) {
         }
     }
     if (!d.trip.isEmpty()) {
-        Stmt s(db_, "INSERT INTO trip VALUES(?, ?, ?, ?)");
+        Stmt s(*statements_, db_, "INSERT INTO trip VALUES(?, ?, ?, ?)");
         s.bind(1, identity);
         s.bind(2, d.trip.milesTenths);
         s.bind(3, d.trip.parking);
@@ -996,8 +1044,9 @@ FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d) {
             return failure(QStringLiteral("writing the details"));
     }
     {
-        Stmt s(db_, "INSERT INTO reimbursement(claim, paid_date, amount, source) "
-                    "VALUES(?, ?, ?, ?)");
+        Stmt s(*statements_, db_,
+               "INSERT INTO reimbursement(claim, paid_date, amount, source) "
+               "VALUES(?, ?, ?, ?)");
         for (const Reimbursement& r : d.reimbursements) {
             s.bind(1, identity);
             s.bind(2, isoText(r.date));
@@ -1068,6 +1117,7 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
     if (!begin())
         return undo(failure(QStringLiteral("starting a change")));
     bool pairingChanged = false;
+    qint64 lastId = -1;
     for (const auto& [position, d] : details) {
         const ClaimRecord claim =
             ClaimRecord::fromBytes(claimBytes.data() + qsizetype(position - 1) * ClaimRecord::Size);
@@ -1087,7 +1137,7 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
                 if (FileStatus st = writeDetails(id, d); !st)
                     return undo(st);
             } else if (id != 0) {
-                Stmt del(db_, "DELETE FROM claim_identity WHERE id = ?");
+                Stmt del(*statements_, db_, "DELETE FROM claim_identity WHERE id = ?");
                 del.bind(1, id);
                 if (!del.run())
                     return undo(failure(QStringLiteral("writing the details")));
@@ -1098,15 +1148,19 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
         }
         if (id == 0) {
             // Above every identity the pairing or the table names, so that
-            // no position of a damaged pairing can already name it.
-            qint64 next = *std::max_element(identities_.begin(), identities_.end());
-            {
+            // no position of a damaged pairing can already name it (found
+            // once: the identities given here follow it).
+            if (lastId < 0) {
+                lastId =
+                    qMax<qint64>(0, identities_.empty() ? 0
+                                                        : *std::max_element(identities_.begin(),
+                                                                            identities_.end()));
                 Stmt m(db_, "SELECT max(id) FROM claim_identity");
                 if (m.step() == SQLITE_ROW)
-                    next = qMax(next, m.integer(0));
+                    lastId = qMax(lastId, m.integer(0));
             }
-            Stmt ins(db_, "INSERT INTO claim_identity(id, fingerprint) VALUES(?, ?)");
-            ins.bind(1, qMax<qint64>(next, 0) + 1);
+            Stmt ins(*statements_, db_, "INSERT INTO claim_identity(id, fingerprint) VALUES(?, ?)");
+            ins.bind(1, ++lastId);
             ins.bindBlob(2, claimFingerprint(claim.data()));
             if (!ins.run())
                 return undo(failure(QStringLiteral("writing the details")));
@@ -1334,6 +1388,28 @@ FileStatus DetailsDb::readStatuses(int claimCount, std::vector<PositionStatus>& 
             out[size_t(at)].eobAttached = true;
     if (rc != SQLITE_DONE)
         return failure(QStringLiteral("reading the documents"));
+    return FileStatus::success();
+}
+
+FileStatus DetailsDb::readClaimNumbers(int insurer, QHash<QString, int>& out) {
+    out.clear();
+    if ((state_ != State::Open && state_ != State::ReadOnly) || !verified_)
+        return FileStatus::success();
+    QHash<qint64, int> position;
+    for (size_t i = 0; i < identities_.size(); ++i)
+        if (identities_[i] > 0)
+            position.insert(identities_[i], int(i) + 1);
+    if (position.isEmpty())
+        return FileStatus::success();
+    Stmt s(db_, "SELECT claim, claim_number FROM insurer_status "
+                "WHERE insurer = ? AND claim_number <> ''");
+    s.bind(1, qint64(insurer));
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        if (const int p = position.value(s.integer(0), 0); p > 0)
+            out.insert(s.text(1).trimmed(), p);
+    if (rc != SQLITE_DONE)
+        return failure(QStringLiteral("reading the claim numbers"));
     return FileStatus::success();
 }
 

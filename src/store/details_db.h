@@ -157,6 +157,10 @@ struct PositionStatus {
     bool eobAttached = false; // a document of the kind EOB is attached
 };
 
+// Statements a connection keeps prepared (the writes of many claims in one
+// change prepare each once).
+struct DetailsStatements;
+
 class DetailsDb {
   public:
     static constexpr int SchemaVersion = 3;
@@ -245,6 +249,9 @@ class DetailsDb {
     // denied, closed) of every position, kept until the details or their
     // pairing change; nullptr when they cannot be read.
     std::shared_ptr<const std::vector<PositionStatus>> followUpStatuses();
+    // The claim numbers one insurer (0 primary, 1 secondary) gave, by
+    // position: number -> position; none when the pairing is not in step.
+    FileStatus readClaimNumbers(int insurer, QHash<QString, int>& out);
 
     // ---- details without a claim ----
     FileStatus withoutClaim(std::vector<DetailsWithoutClaim>& out);
@@ -310,6 +317,7 @@ class DetailsDb {
 
     QString dir_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<DetailsStatements> statements_;
     State state_ = State::Missing;
     QString message_;
     bool forceReadOnly_ = false;

@@ -216,6 +216,10 @@ int importCommand(const QString& dir, QStringList args, QByteArray& out, QString
         input.memberMap.insert(it.key(), it.value());
     input.insurer = insurer == QLatin1String("secondary") ? import::Insurer::Secondary
                                                           : import::Insurer::Primary;
+    // Claim numbers the details keep find their claims whatever else was
+    // edited; details that cannot be read leave the other matches.
+    (void)storedClaimNumbers(store, 0, input.claimNumbers);
+    (void)storedClaimNumbers(store, 1, input.secondaryClaimNumbers);
     const import::ImportPlan plan = import::makePlan(read.read, input);
 
     QStringList report;
@@ -238,9 +242,10 @@ int importCommand(const QString& dir, QStringList args, QByteArray& out, QString
         report << QStringLiteral("provider  %1 is added to the providers").arg(p);
     for (const QString& m : plan.messages)
         report << QStringLiteral("note    ") + m;
-    report << QStringLiteral("%1 %2 claims, %3 %4, %5 already present, %6 refused.")
+    report << QStringLiteral("%1 %2 %3, %4 %5, %6 already present, %7 refused.")
                   .arg(dryRun ? QStringLiteral("Would add") : QStringLiteral("Added"))
                   .arg(plan.adds.size())
+                  .arg(plan.adds.size() == 1 ? QStringLiteral("claim") : QStringLiteral("claims"))
                   .arg(dryRun ? QStringLiteral("would fill") : QStringLiteral("filled"))
                   .arg(plan.fills.size())
                   .arg(plan.skipped.size())
@@ -265,12 +270,20 @@ int importCommand(const QString& dir, QStringList args, QByteArray& out, QString
     }
     if (!dryRun && plan.changesClaims()) {
         const ImportChange change = import::changeOf(plan);
-        const ChangeStatus done = applyImport(store, change, QDateTime::currentDateTime());
+        FileStatus details;
+        const ChangeStatus done =
+            applyImport(store, change, QDateTime::currentDateTime(), &details);
         if (!done) {
             out.clear();
             messages = done.status.message() + QStringLiteral("; nothing was imported");
             for (const FileStatus& c : done.cleanup)
                 messages += QLatin1Char('\n') + c.message();
+            return Problem;
+        }
+        if (!details) {
+            messages = QStringLiteral("The claims were imported, but their claim numbers and "
+                                      "statuses were not written to the details: ") +
+                       details.message();
             return Problem;
         }
     }

@@ -17,6 +17,7 @@
 #include "tool/documents_command.h"
 #include "tool/followup_command.h"
 #include "tool/import_command.h"
+#include "tool/insurer_command.h"
 #include "tool/report_command.h"
 #include "tool/summary_command.h"
 #include "tool/tax_command.h"
@@ -70,6 +71,8 @@ const char* const MainHelp =
     "  trip N --miles M [--parking A] [--tolls A]\n"
     "                                 record the trip to claim N's visit\n"
     "  import FILE [OPTIONS]          add the claims of an insurer's CSV or FHIR file\n"
+    "  insurer [--primary|--secondary] [--name NAME] [--filing-days N] [--appeal-days N]\n"
+    "                                 show or set an insurer's filing and appeal periods\n"
     "  attach N FILE --kind KIND      keep a copy of a document (EOB, bill, ...) with claim N\n"
     "  documents N [--json]           the documents of claim N\n"
     "  detach N HASH                  take a document from claim N\n"
@@ -572,6 +575,19 @@ int main(int argc, char** argv) {
              return runTaxCommand(QStringLiteral("trip"), d, a);
          }},
         {"import", ImportHelp, runImport},
+        {"insurer", tool::InsurerHelp,
+         [](const QString& d, const QStringList& a) {
+             reportMissingData(d);
+             QByteArray text;
+             QString problem;
+             const int code = tool::insurerCommand(d, a, text, problem);
+             if (code == ExitUsage)
+                 return usage(problem);
+             if (code != ExitOk)
+                 err(QStringLiteral("vorantix-tool: ") + problem);
+             out(text);
+             return code;
+         }},
         {"attach", tool::AttachHelp,
          [](const QString& d, const QStringList& a) {
              return runDocumentsCommand(QStringLiteral("attach"), d, a);

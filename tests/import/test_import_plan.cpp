@@ -4,6 +4,7 @@
 // putting every file back byte for byte.
 #include "common/support.h"
 #include "import/fhir_import.h"
+#include "import/import_memory.h"
 #include "import/import_plan.h"
 #include "platform/clock.h"
 #include "store/backups.h"
@@ -12,6 +13,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 
@@ -130,15 +133,25 @@ PlanInput inputOf(const QString& dir) {
     return in;
 }
 
-ImportChange changeOf(const ImportPlan& plan) {
-    ImportChange c;
-    for (const PlannedClaim& p : plan.fills)
-        c.fills.push_back(p.record);
-    for (const PlannedClaim& p : plan.adds)
-        c.adds.push_back(p.record);
-    c.newMembers = plan.newMembers;
-    c.newProviders = plan.newProviders;
-    return c;
+// The plan against the household with the claim numbers its details keep.
+PlanInput inputOf(ClaimStore& store) {
+    PlanInput in = inputOf(store.dir());
+    vxtest::must(storedClaimNumbers(store, 0, in.claimNumbers), "claim numbers");
+    return in;
+}
+
+ClaimDetails detailsOf(ClaimStore& store, int n) {
+    ClaimDetails d;
+    vxtest::must(store.readDetails(n, d), "details");
+    return d;
+}
+
+// status|claim number|EOB date|denial reason of the primary insurer
+QString primaryOf(const ClaimDetails& d) {
+    const InsurerDetails& p = d.insurer[0];
+    return QStringList{claimStatusName(p.status), p.claimNumber, p.eobDate.toString(Qt::ISODate),
+                       p.denialReason}
+        .join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -156,6 +169,9 @@ class TestImportPlan : public QObject {
     void claimsBeyondTheRoom();
     void importTwiceThenUndo();
     void failedImportChangesNothing();
+    void detailsFollowTheImport();
+    void detailsNotWritten_data();
+    void detailsNotWritten();
 };
 
 void TestImportPlan::plan_data() {
@@ -360,6 +376,139 @@ void TestImportPlan::failedImportChangesNothing() {
     }
     QVERIFY(calls > 10);
     QVERIFY(failures > calls / 2);
+}
+
+void TestImportPlan::detailsFollowTheImport() {
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    makeHousehold(dir);
+    ClaimStore store(dir);
+    vxtest::must(store.load(), "load");
+    // Jane's claim has details of the household's own; the import fills it.
+    ClaimDetails jane;
+    jane.insurer[1].claimNumber = QStringLiteral("S-77");
+    jane.log.push_back({QDate(2026, 1, 20), QStringLiteral("Called the clinic")});
+    vxtest::must(store.writeDetails(1, jane), "Jane's details");
+    ClaimDetails john;
+    john.log.push_back({QDate(2026, 2, 22), QStringLiteral("John's visit")});
+    vxtest::must(store.writeDetails(2, john), "John's details");
+
+    const ReadResult read = fhirClaims(fixture("bundle_denied_duplicate.json"), Today);
+    const ImportPlan first = makePlan(read, inputOf(store));
+    QCOMPARE(first.fills.size(), size_t(1));
+    QCOMPARE(first.adds.size(), size_t(2));
+    FileStatus details = FileStatus::failure(QString(), QString());
+    vxtest::must(applyImport(store, changeOf(first), Now, &details).status, "import");
+    QVERIFY2(details.ok(), qPrintable(details.message()));
+
+    // The filled claim keeps its details under its new fingerprint.
+    ClaimDetails filled = jane;
+    filled.insurer[0] = {ClaimStatus::PartlyPaid, QStringLiteral("CLM-0977"), QDate(2026, 2, 1),
+                         QString()};
+    QCOMPARE(detailsOf(store, 1), filled);
+    QCOMPARE(detailsOf(store, 2), john);
+    QCOMPARE(primaryOf(detailsOf(store, 3)), QStringLiteral("partly-paid|CLM-1001|2026-03-20|"));
+    QCOMPARE(primaryOf(detailsOf(store, 4)),
+             QStringLiteral("denied|CLM-1002|2026-04-30|reason code 50"));
+    // A fresh start pairs every claim with the same details.
+    {
+        ClaimStore again(dir);
+        vxtest::must(again.load(), "reload");
+        bool repaired = true;
+        vxtest::must(again.openDetails(&repaired), "open details");
+        QVERIFY(!repaired);
+        QCOMPARE(detailsOf(again, 1), filled);
+    }
+
+    // Undo: the details as they were before the import, none left over.
+    vxtest::must(undoLastImport(store, Now.addSecs(60)).status, "undo");
+    QCOMPARE(store.claimCount(), 2);
+    QCOMPARE(detailsOf(store, 1), jane);
+    QCOMPARE(detailsOf(store, 2), john);
+    std::vector<DetailsWithoutClaim> orphans;
+    vxtest::must(store.details().withoutClaim(orphans), "without a claim");
+    QCOMPARE(orphans.size(), size_t(0));
+
+    // Again, and details written after the import stay through its undo:
+    // the imported claims' details are then without a claim, never shown
+    // for the claims that took their record numbers.
+    vxtest::must(applyImport(store, changeOf(makePlan(read, inputOf(store))), Now, &details).status,
+                 "import again");
+    ClaimDetails denied = detailsOf(store, 4);
+    denied.log.push_back({QDate(2026, 5, 2), QStringLiteral("Appeal drafted")});
+    vxtest::must(store.writeDetails(4, denied), "a detail after the import");
+    vxtest::must(undoLastImport(store, Now.addSecs(120)).status, "undo again");
+    QCOMPARE(detailsOf(store, 2), john);
+    QCOMPARE(detailsOf(store, 1).insurer[1].claimNumber, QStringLiteral("S-77"));
+    vxtest::must(store.details().withoutClaim(orphans), "without a claim");
+    QStringList numbers;
+    for (const DetailsWithoutClaim& o : orphans)
+        numbers << o.details.insurer[0].claimNumber;
+    numbers.sort();
+    QCOMPARE(numbers, (QStringList{QStringLiteral("CLM-1001"), QStringLiteral("CLM-1002")}));
+    for (const DetailsWithoutClaim& o : orphans)
+        vxtest::must(store.details().discard(o.identity), "discard");
+
+    // A claim edited since its import is still found by its claim number.
+    vxtest::must(applyImport(store, changeOf(makePlan(read, inputOf(store))), Now).status,
+                 "import a third time");
+    ClaimRecord moved;
+    vxtest::must(store.readClaim(4, moved), "claim 4");
+    moved.setText(ClaimRecord::Provider, QStringLiteral("Grant Orthopedics"));
+    vxtest::must(store.saveClaim(moved, true).status, "edit");
+    vxtest::must(store.finishEdits(true), "finish");
+    QCOMPARE(makePlan(read, inputOf(dir)).adds.size(), size_t(1)); // without the numbers
+    const ImportPlan byNumber = makePlan(read, inputOf(store));
+    QVERIFY(!byNumber.changesClaims());
+    QStringList skipped;
+    for (const Skipped& s : byNumber.skipped)
+        skipped << QStringLiteral("%1 %2").arg(s.source.claimNumber).arg(s.recordNumber);
+    QVERIFY2(skipped.contains(QStringLiteral("CLM-1002 4")), qPrintable(skipped.join(u',')));
+}
+
+void TestImportPlan::detailsNotWritten_data() {
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("damaged details file") << true;
+    QTest::newRow("details of a newer version") << false;
+}
+
+void TestImportPlan::detailsNotWritten() {
+    QFETCH(bool, damaged);
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    makeHousehold(dir);
+    const QString db = dataPath(dir, QStringLiteral("vorantix.db"));
+    if (damaged) {
+        vxtest::writeFile(db, QByteArray(4096, 'x'));
+    } else {
+        {
+            ClaimStore first(dir);
+            vxtest::must(first.load(), "load");
+            ClaimDetails d;
+            d.log.push_back({QDate(2026, 1, 2), QStringLiteral("a note")});
+            vxtest::must(first.writeDetails(1, d), "details");
+        }
+        sqlite3* h = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(db).constData(), &h), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(h, "PRAGMA user_version = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    const QByteArray dbBefore = vxtest::readFile(db);
+    ClaimStore store(dir);
+    vxtest::must(store.load(), "load");
+    const ReadResult read = fhirClaims(fixture("bundle_denied_duplicate.json"), Today);
+    FileStatus details;
+    const ChangeStatus done =
+        applyImport(store, changeOf(makePlan(read, inputOf(store))), Now, &details);
+    QVERIFY2(done.ok(), qPrintable(done.status.message()));
+    QCOMPARE(store.claimCount(), 4);
+    QVERIFY(!details.ok());
+    QCOMPARE(details.fileName, db);
+    QCOMPARE(vxtest::readFile(db), dbBefore);
+    // The undo needs no details either.
+    vxtest::must(undoLastImport(store, Now.addSecs(60)).status, "undo");
+    QCOMPARE(store.claimCount(), 2);
+    QCOMPARE(vxtest::readFile(db), dbBefore);
 }
 
 QTEST_GUILESS_MAIN(TestImportPlan)

@@ -174,7 +174,7 @@ void TestFrmMain::menus() {
     const QStringList expected = {
         QStringLiteral("&File: &Restore database | Restore from a &Saved Copy | - | &Import "
                        "Claims... | &Undo Last Import | - | &About | - | E&xit"),
-        QStringLiteral("&Records: &New | &Update/Edit | - | &CHAMPUS Data"),
+        QStringLiteral("&Records: &New | &Update/Edit | - | &CHAMPUS Data | &Insurers..."),
         QStringLiteral("Re&ports: &All | Not Paid by &Primary | Not Paid by &Secondary | - | "
                        "&Year Summary | &Follow Up | &Tax Year"),
         QStringLiteral("Lis&ts: Memorized &Dates | &Family Members | &Providers"),

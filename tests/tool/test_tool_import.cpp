@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +92,16 @@ void TestToolImport::dryRunThenImportTwice() {
     QVERIFY2(second.out.contains("Added 0 claims, filled 0, 4 already present, 1 refused."),
              second.out.constData());
     QCOMPARE(files(), afterFirst);
+    // The insurer's claim number and the denial are the claim's details.
+    const vxtest::ToolRun denied = runTool({QStringLiteral("--dir"), d(), QStringLiteral("details"),
+                                            QStringLiteral("2"), QStringLiteral("--json")});
+    QCOMPARE(denied.code, 0);
+    const QJsonObject primary =
+        QJsonDocument::fromJson(denied.out).object().value(QLatin1String("primary")).toObject();
+    QCOMPARE(primary.value(QLatin1String("claimNumber")).toString(), QStringLiteral("CLM-1002"));
+    QCOMPARE(primary.value(QLatin1String("status")).toString(), QStringLiteral("denied"));
+    QCOMPARE(primary.value(QLatin1String("denialReason")).toString(),
+             QStringLiteral("reason code 50"));
 
     // The primary's claims history as CSV fills the claim it shares.
     const vxtest::ToolRun csv =
