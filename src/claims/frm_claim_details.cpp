@@ -254,7 +254,12 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     CmndSave->setObjectName(QStringLiteral("CmndSave"));
     CmndCancel = new QPushButton(QStringLiteral("Cancel"), this);
     CmndCancel->setObjectName(QStringLiteral("CmndCancel"));
+    // Every letter of its caption is another control's already.
+    CmndPackage = new QPushButton(QStringLiteral("Claim Package..."), this);
+    CmndPackage->setObjectName(QStringLiteral("CmndPackage"));
+    CmndPackage->setAccessibleName(QStringLiteral("Save the claim package of this claim"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(CmndPackage);
     buttons->addStretch(1);
     buttons->addWidget(CmndSave);
     buttons->addWidget(CmndCancel);
@@ -295,6 +300,10 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     });
     connect(CmndSave, &QPushButton::clicked, this, &FrmClaimDetails::onCmndSaveClicked);
     connect(CmndCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CmndPackage, &QPushButton::clicked, this, [this] {
+        if (recordNumber_ > 0)
+            saveClaimPackage(context_, this, {recordNumber_}, packageQuestions);
+    });
 }
 
 bool FrmClaimDetails::openFor(int recordNumber) {

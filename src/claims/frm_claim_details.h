@@ -6,6 +6,7 @@
 // Save writes them through the store (store/details_db.h); Cancel or
 // Escape leaves them as they were.
 
+#include "packages/gui_claim_package.h"
 #include "store/details_db.h"
 
 #include <QDialog>
@@ -65,6 +66,10 @@ class FrmClaimDetails : public QDialog {
     QPushButton* CmndAddEntry = nullptr;
     QPushButton* CmndSave = nullptr;
     QPushButton* CmndCancel = nullptr;
+    // The claim package of this claim for an insurer, saved as a PDF.
+    QPushButton* CmndPackage = nullptr;
+    // Which insurer and which file (tests replace them).
+    ClaimPackageQuestions packageQuestions = claimPackageQuestions();
     QLabel* LblNotice = nullptr;
     DocumentsPanel* Documents = nullptr; // the claim's documents, beside the log
     QScrollArea* Body = nullptr;         // all but the notice and the buttons, scrolling down

@@ -320,6 +320,13 @@ void FollowUpRows::Source::make() {
                 row.infoRequested = (*statuses)[size_t(k.index)].status[size_t(insurer)] ==
                                     ClaimStatus::InfoRequested;
         }
+        // Returned by an insurer: ready for the secondary, denied, or waiting
+        // for the secondary after the primary returned it.
+        const bool returned =
+            kind == FollowUpKind::ReadySecondary || kind == FollowUpKind::DeniedAppeal ||
+            (kind == FollowUpKind::WaitingSecondary && !c.isBlank(ClaimRecord::PrimaryReturned));
+        if (returned && statuses && size_t(k.index) < statuses->size())
+            row.noEob = !(*statuses)[size_t(k.index)].eobAttached;
         rows.push_back(row);
     }
     keys = {};
@@ -689,9 +696,9 @@ FollowUpReport FollowUpBuild::finish() {
         source->asOf = r.asOf;
         source->thresholdDays = state_->scan.thresholdDays;
         source->filingDays = state_->scan.filingDays;
+        source->statuses = state_->statuses;
         if (s < 2) {
             source->median = s == 0 ? r.primary : r.secondary;
-            source->statuses = state_->statuses;
             source->insurer = s;
         }
         section.rows.source = std::move(source);
@@ -719,15 +726,25 @@ std::vector<FollowUpColumn> followUpColumns(FollowUpKind k) {
                 C::Paid,   C::Sent,      C::Days, C::Age,      C::Mark};
     case FollowUpKind::ReadySecondary:
         return {C::Record, C::ClaimDate, C::Name,     C::Provider, C::PrimaryPaid,
-                C::Left,   C::Deadline,  C::DaysLeft, C::Status};
+                C::Left,   C::Deadline,  C::DaysLeft, C::Status,   C::Mark};
     case FollowUpKind::NotFiled:
-    case FollowUpKind::DeniedAppeal: // the deadline of the appeal
         return {C::Record, C::ClaimDate, C::Name,     C::Provider, C::Cost,
                 C::Paid,   C::Deadline,  C::DaysLeft, C::Status};
+    case FollowUpKind::DeniedAppeal: // the deadline of the appeal
+        return {C::Record, C::ClaimDate, C::Name,     C::Provider, C::Cost,
+                C::Paid,   C::Deadline,  C::DaysLeft, C::Status,   C::Mark};
     case FollowUpKind::DatesToCheck:
         break;
     }
     return {C::Record, C::ClaimDate, C::Name, C::Provider, C::Field, C::Stored, C::Problem};
+}
+
+std::vector<FollowUpColumn> followUpColumns(const FollowUpReport& r, FollowUpKind k) {
+    std::vector<FollowUpColumn> columns = followUpColumns(k);
+    // "Denied: appeal by" is shown only with details.
+    if (k == FollowUpKind::ReadySecondary && !r.section(FollowUpKind::DeniedAppeal).shown)
+        columns.pop_back();
+    return columns;
 }
 
 QString followUpColumnHeading(FollowUpColumn c) {
@@ -860,7 +877,7 @@ SortValue sortValue(const FollowUpRow& r, FollowUpColumn c, const QDate& asOf) {
     case C::Age:
         return number(r.days);
     case C::Mark:
-        return number((r.overTwiceMedian ? 2 : 0) + (r.overThreshold ? 1 : 0));
+        return number((r.noEob ? 4 : 0) + (r.overTwiceMedian ? 2 : 0) + (r.overThreshold ? 1 : 0));
     case C::Deadline:
         return r.deadline.isValid() ? number(r.deadline.toJulianDay()) : SortValue{};
     case C::DaysLeft:
@@ -962,8 +979,9 @@ QString agedLine(const QString& start, const QString& date, const QString& d, co
 }
 
 QString deadlineLine(const QString& start, const QString& deadline, const QString& left_,
-                     const QString& status) {
-    return trimRight(start + left(deadline, 10) + right(left_, 10) + QStringLiteral("  ") + status);
+                     const QString& status, const QString& mark = QString()) {
+    return trimRight(start + left(deadline, 10) + right(left_, 10) + QStringLiteral("  ") +
+                     (mark.isEmpty() ? status : left(status, 13) + QStringLiteral("  ") + mark));
 }
 
 QString dateLine(const QString& num, const QString& date, const QString& name,
@@ -1050,6 +1068,9 @@ QStringList followUpPreamble(const FollowUpReport& r) {
                    .arg(limits.join(QStringLiteral(", ")));
     out << QStringLiteral("! waiting longer than the follow-up threshold (%1 days).")
                .arg(r.thresholdDays);
+    // The claims' details say which documents are attached.
+    if (r.section(FollowUpKind::DeniedAppeal).shown)
+        out << QStringLiteral("%1 returned by an insurer without an EOB attached.").arg(NoEobMark);
     out << QStringLiteral("Waiting longer than %1 days: %2.  Filing deadline within %3 days: %4; "
                           "past: %5.")
                .arg(r.thresholdDays)
@@ -1085,6 +1106,8 @@ QString followUpMark(const FollowUpRow& row) {
         QLatin1String(row.overTwiceMedian ? "*" : "") + QLatin1String(row.overThreshold ? "!" : "");
     if (row.infoRequested)
         mark += (mark.isEmpty() ? QString() : QStringLiteral(" ")) + InfoRequestedMark;
+    if (row.noEob)
+        mark += (mark.isEmpty() ? QString() : QStringLiteral(" ")) + NoEobMark;
     return mark;
 }
 
@@ -1095,9 +1118,9 @@ QString followUpRowLine(FollowUpKind k, const FollowUpRow& row) {
                  FormatAmount(ready ? row.primaryPaid : row.cost),
                  FormatAmount(ready ? row.left() : row.paid));
     if (k == FollowUpKind::NotFiled || k == FollowUpKind::DeniedAppeal || ready)
-        return deadlineLine(start,
-                            row.deadline.isValid() ? formatLongDate(row.deadline) : QString(),
-                            days(row.daysLeft), deadlineStatus(row.deadlineGroup));
+        return deadlineLine(
+            start, row.deadline.isValid() ? formatLongDate(row.deadline) : QString(),
+            days(row.daysLeft), deadlineStatus(row.deadlineGroup), followUpMark(row));
     return agedLine(start, row.dateText(), days(row.days), agingGroupText(row.aging),
                     followUpMark(row));
 }

@@ -59,7 +59,10 @@ struct FollowUpInput {
     // primary insurer leaves every section, one closed at the secondary its
     // sections; a claim denied by an insurer leaves waiting for it and is
     // listed under "Denied: appeal by", its deadline the EOB date and the
-    // insurer's appeal period; "more information requested" is marked.
+    // insurer's appeal period; "more information requested" is marked, and
+    // so is a claim returned by an insurer (waiting for the secondary after
+    // the primary's return, ready for the secondary, denied) without an EOB
+    // attached (any EOB counts as the primary's).
     std::shared_ptr<const std::vector<PositionStatus>> statuses;
     std::array<int, 2> appealDays{180, 180};
     QDate effectiveAsOf() const;
@@ -85,6 +88,8 @@ constexpr int FollowUpSectionCount = 6;
 
 // The mark of a waiting claim whose insurer asked for more information.
 inline const QString InfoRequestedMark = QStringLiteral("INFO REQUESTED");
+// The mark of a returned claim without an EOB attached.
+inline const QString NoEobMark = QStringLiteral("NO EOB");
 
 // Unfiled claims whose deadline is this close are due soon.
 constexpr int DueSoonDays = 60;
@@ -127,6 +132,7 @@ struct FollowUpRow {
     bool overTwiceMedian = false; // sections 1 and 2
     bool overThreshold = false;   // sections 1 and 2
     bool infoRequested = false;   // sections 1 and 2: the insurer asked for more
+    bool noEob = false;           // returned by an insurer, no EOB attached
     // Sections 3 and 4: the filing deadline; "Denied: appeal by": the appeal
     // deadline.
     QDate deadline;
@@ -273,6 +279,9 @@ enum class FollowUpColumn {
 };
 // The columns of a section's list, left to right.
 std::vector<FollowUpColumn> followUpColumns(FollowUpKind k);
+// As the report shows them: ready for the secondary has a mark column only
+// when the claims have details.
+std::vector<FollowUpColumn> followUpColumns(const FollowUpReport& r, FollowUpKind k);
 // "#", "Claim date", ...
 QString followUpColumnHeading(FollowUpColumn c);
 // Amounts and day counts stand right.
@@ -299,8 +308,9 @@ QStringList followUpPreamble(const FollowUpReport& r);
 QString followUpHeading(FollowUpKind k);
 QString followUpRowLine(FollowUpKind k, const FollowUpRow& row);
 QString followUpDateLine(const DateToCheck& d);
-// The mark column of a row of sections 1 and 2: "*" waiting longer than
-// twice the median, "!" longer than the threshold, both, or empty.
+// The mark column of a row: "*" waiting longer than twice the median, "!"
+// longer than the threshold, both, or empty; then "INFO REQUESTED" and
+// "NO EOB" when they apply.
 QString followUpMark(const FollowUpRow& row);
 // "3 claims   COST 123.00   PAID 45.00" (sections 1..4), "2 dates" (5);
 // "none" when empty.

@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -39,6 +40,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vx {
 
 namespace {
@@ -49,12 +52,13 @@ namespace {
 class SectionModel : public QAbstractTableModel {
   public:
     SectionModel(const FollowUpReport* r, FollowUpKind k, QObject* parent)
-        : QAbstractTableModel(parent), r_(r), kind_(k), columns_(followUpColumns(k)) {}
+        : QAbstractTableModel(parent), r_(r), kind_(k), columns_(followUpColumns(*r, k)) {}
 
     // The report anew (after a refresh), in the order chosen last.
     void reset(const FollowUpReport* r) {
         beginResetModel();
         r_ = r;
+        columns_ = followUpColumns(*r, kind_);
         reorder();
         endResetModel();
     }
@@ -120,12 +124,14 @@ class SectionModel : public QAbstractTableModel {
         case Qt::ToolTipRole:
         case Qt::AccessibleTextRole:
             // A screen reader says what the marks mean, not "star".
-            if (c == FollowUpColumn::Mark && (r.overTwiceMedian || r.overThreshold)) {
+            if (c == FollowUpColumn::Mark && (r.overTwiceMedian || r.overThreshold || r.noEob)) {
                 QStringList says;
                 if (r.overTwiceMedian)
                     says << QStringLiteral("Waiting longer than twice the median");
                 if (r.overThreshold)
                     says << QStringLiteral("Waiting longer than %1 days").arg(r_->thresholdDays);
+                if (r.noEob)
+                    says << QStringLiteral("Returned without an EOB attached");
                 return says.join(QStringLiteral("; "));
             }
             return QVariant();
@@ -145,7 +151,7 @@ class SectionModel : public QAbstractTableModel {
 
     const FollowUpReport* r_;
     const FollowUpKind kind_;
-    const std::vector<FollowUpColumn> columns_;
+    std::vector<FollowUpColumn> columns_;
     std::vector<int> order_; // empty: the section's own order
     int sortColumn_ = -1;
     bool descending_ = false;
@@ -219,7 +225,7 @@ int columnChars(FollowUpColumn c) {
     case C::Age:
         return 7;
     case C::Mark:
-        return 16; // "*! INFO REQUESTED"
+        return 23; // "*! INFO REQUESTED NO EOB"
 
     case C::Status:
         return 13;
@@ -379,10 +385,17 @@ FrmFollowUp::FrmFollowUp(AppContext& context, QWidget* parent)
     CmndExport->setMenu(exportMenu);
     connect(exportShown, &QAction::triggered, this, [this] { exportCsv(false); });
     connect(exportAll, &QAction::triggered, this, [this] { exportCsv(true); });
+    CmndPackage = new QPushButton(QStringLiteral("Claim Pac&kage..."), this);
+    CmndPackage->setObjectName(QStringLiteral("CmndPackage"));
+    CmndPackage->setAccessibleName(QStringLiteral("Save the claim package of the selected claims"));
+    connect(CmndPackage, &QPushButton::clicked, this, [this] {
+        saveClaimPackage(context_, this, selectedRecordNumbers(), packageQuestions);
+    });
     CmndClose = new QPushButton(QStringLiteral("&Close"), this);
     CmndClose->setObjectName(QStringLiteral("CmndClose"));
     buttons->addWidget(CmndPrint);
     buttons->addWidget(CmndExport);
+    buttons->addWidget(CmndPackage);
     buttons->addStretch(1);
     buttons->addWidget(CmndClose);
     layout->addLayout(buttons);
@@ -588,7 +601,8 @@ QTableView* FrmFollowUp::ensureView(Section* sec) {
     sec->view->horizontalHeader()->setHighlightSections(false);
     sec->view->setAlternatingRowColors(true);
     sec->view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sec->view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several claims may be chosen for one claim package.
+    sec->view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     sec->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sec->model = new SectionModel(&report_, s.kind, sec->view);
     sec->view->setModel(sec->model);
@@ -609,7 +623,7 @@ QTableView* FrmFollowUp::ensureView(Section* sec) {
     // read the whole section.
     const QFontMetrics fm(sec->view->font());
     const int ch = fm.horizontalAdvance(QLatin1Char('0'));
-    const std::vector<FollowUpColumn> columns = followUpColumns(s.kind);
+    const std::vector<FollowUpColumn> columns = followUpColumns(report_, s.kind);
     std::vector<int> widths;
     int total = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 80;
     for (FollowUpColumn c : columns) {
@@ -749,6 +763,21 @@ int FrmFollowUp::selectedRecordNumber() const {
         return 0;
     const QModelIndex current = sections_[size_t(tab)]->view->currentIndex();
     return current.isValid() ? current.data(Qt::UserRole).toInt() : 0;
+}
+
+std::vector<int> FrmFollowUp::selectedRecordNumbers() const {
+    std::vector<int> out;
+    const int tab = Tabs->currentIndex();
+    if (tab < 0 || size_t(tab) >= sections_.size() || !sections_[size_t(tab)]->view)
+        return out;
+    QModelIndexList rows = sections_[size_t(tab)]->view->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& i : rows)
+        if (const int n = i.data(Qt::UserRole).toInt();
+            n > 0 && std::find(out.begin(), out.end(), n) == out.end())
+            out.push_back(n);
+    return out;
 }
 
 void FrmFollowUp::openSelectedDetails() {

@@ -12,6 +12,7 @@
 // claims are due, with a button that opens the window.
 
 #include "followup/followup_model.h"
+#include "packages/gui_claim_package.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -75,6 +76,12 @@ class FrmFollowUp : public QWidget {
     // How the window asks for the export file; tests replace it.  An empty
     // name means the user cancelled.
     std::function<QString(QWidget* parent, const QString& suggested)> chooseExportFile;
+    // The record numbers of the rows selected in the shown section, in the
+    // list's order.
+    std::vector<int> selectedRecordNumbers() const;
+    // Which insurer and which file a claim package is for (tests replace
+    // them).
+    ClaimPackageQuestions packageQuestions = claimPackageQuestions();
 
     QLabel* LblTitle = nullptr;
     QLabel* LblSummary = nullptr;
@@ -89,6 +96,8 @@ class FrmFollowUp : public QWidget {
     QLabel* LblSettingsFile = nullptr;
     QPushButton* CmndPrint = nullptr;
     QPushButton* CmndExport = nullptr;
+    // The claim package of the selected claims, saved as a PDF.
+    QPushButton* CmndPackage = nullptr;
     QPushButton* CmndClose = nullptr;
 
   Q_SIGNALS:

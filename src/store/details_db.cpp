@@ -1380,6 +1380,14 @@ FileStatus DetailsDb::readStatuses(int claimCount, std::vector<PositionStatus>& 
     }
     if (rc != SQLITE_DONE)
         return failure(QStringLiteral("reading the statuses"));
+    const QByteArray eobSql = "SELECT DISTINCT claim FROM claim_document WHERE kind = " +
+                              QByteArray::number(int(DocumentKind::Eob));
+    Stmt eob(db_, eobSql.constData());
+    while ((rc = eob.step()) == SQLITE_ROW)
+        if (const int at = positionOf(eob.integer(0)); at >= 0)
+            out[size_t(at)].eobAttached = true;
+    if (rc != SQLITE_DONE)
+        return failure(QStringLiteral("reading the documents"));
     return FileStatus::success();
 }
 

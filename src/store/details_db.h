@@ -154,6 +154,7 @@ struct DetailsWithoutClaim {
 struct PositionStatus {
     std::array<ClaimStatus, 2> status{ClaimStatus::NotFiled, ClaimStatus::NotFiled};
     std::array<QDate, 2> eobDate;
+    bool eobAttached = false; // a document of the kind EOB is attached
 };
 
 // Statements a connection keeps prepared (the writes of many claims in one
@@ -239,8 +240,9 @@ class DetailsDb {
     // readAll with moneyOnly for these claims, kept until the details, their
     // pairing or the claims change; nullptr when they cannot be read.
     std::shared_ptr<const std::vector<ClaimDetails>> moneyDetails(const QByteArray& claimBytes);
-    // The statuses of every position (index position - 1), read in one pass;
-    // with `only`, just those statuses (the others read as not filed).
+    // The statuses of every position (index position - 1), read in one pass,
+    // and which claims have an EOB attached; with `only`, just those
+    // statuses (the others read as not filed).
     FileStatus readStatuses(int claimCount, std::vector<PositionStatus>& out,
                             const std::vector<ClaimStatus>& only = {});
     // The statuses that change the follow-up (more information requested,

@@ -17,9 +17,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -58,6 +61,8 @@ class TestFrmClaimDetails : public QObject {
     void detailsWithoutAClaim_data();
     void detailsWithoutAClaim();
     void tripAndRepayments();
+    void claimPackageFromTheWindows_data();
+    void claimPackageFromTheWindows();
 
   private:
     FrmClaimDetails* openDetails();
@@ -428,6 +433,101 @@ void TestFrmClaimDetails::tripAndRepayments() {
     QCOMPARE(d.reimbursements.size(), size_t(2));
     QCOMPARE(d.reimbursements[1],
              (Reimbursement{QDate(2026, 3, 1), 300000, ReimbursementSource::Fsa}));
+}
+
+// The claim package from the details window (its claim) and from the
+// follow-up window (the rows selected in the shown section): the insurer
+// and the file asked through the hooks; written whole as a PDF qpdf
+// accepts, nothing written when either question is cancelled, a FILE ERROR
+// box naming a file that cannot be written.
+void TestFrmClaimDetails::claimPackageFromTheWindows_data() {
+    QTest::addColumn<bool>("fromFollowUp");
+    QTest::addColumn<int>("insurer");  // 0 primary, 1 secondary, -1 cancelled
+    QTest::addColumn<QString>("file"); // in the folder; empty: cancelled
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("fileError");
+    for (bool followUp : {false, true}) {
+        const QByteArray w = followUp ? "follow-up: " : "details: ";
+        QTest::newRow(w + "primary") << followUp << 0 << "out.pdf" << true << false;
+        QTest::newRow(w + "secondary") << followUp << 1 << "out.pdf" << true << false;
+        QTest::newRow(w + "insurer cancelled") << followUp << -1 << "out.pdf" << false << false;
+        QTest::newRow(w + "file cancelled") << followUp << 0 << "" << false << false;
+        QTest::newRow(w + "folder missing") << followUp << 0 << "gone/out.pdf" << false << true;
+    }
+}
+
+void TestFrmClaimDetails::claimPackageFromTheWindows() {
+    QFETCH(bool, fromFollowUp);
+    QFETCH(int, insurer);
+    QFETCH(QString, file);
+    QFETCH(bool, written);
+    QFETCH(bool, fileError);
+    const QString path = file.isEmpty() ? QString() : dir->filePath(file);
+    ClaimPackageQuestions ask;
+    int asked = 0;
+    ask.chooseInsurer = [&](QWidget*) -> std::optional<PackageInsurer> {
+        ++asked;
+        if (insurer < 0)
+            return std::nullopt;
+        return insurer == 0 ? PackageInsurer::Primary : PackageInsurer::Secondary;
+    };
+    ask.chooseFile = [&](QWidget*, const QString& suggested) {
+        ++asked;
+        [&] { QVERIFY(suggested.endsWith(QLatin1String(".pdf"))); }();
+        return path;
+    };
+    QStringList names; // of the claims the package is for
+    if (fromFollowUp) {
+        p->openFollowUp();
+        FrmFollowUp* f = p->followUp;
+        QVERIFY(f);
+        QTableView* view = nullptr;
+        for (int i = 0; i < f->Tabs->count() && !view; ++i) {
+            f->Tabs->setCurrentIndex(i);
+            if (f->shownSection() != FollowUpKind::DatesToCheck &&
+                f->report().section(f->shownSection()).count() > 0)
+                view = f->view(f->shownSection());
+        }
+        QVERIFY(view);
+        view->selectAll();
+        const std::vector<int> records = f->selectedRecordNumbers();
+        QCOMPARE(int(records.size()), f->report().section(f->shownSection()).count());
+        for (const FollowUpRow& row : f->report().section(f->shownSection()).rows)
+            names << row.name();
+        f->packageQuestions = ask;
+        f->CmndPackage->click();
+    } else {
+        FrmClaimDetails* w = openDetails();
+        QVERIFY(w);
+        names << w->TxtClaim[1]->text();
+        w->packageQuestions = ask;
+        w->CmndPackage->click();
+    }
+    QCOMPARE(asked, insurer < 0 ? 1 : 2);
+    QCOMPARE(!path.isEmpty() && QFile::exists(path), written);
+    QCOMPARE(msgtest::calls().size(), fileError ? 1 : 0);
+    if (fileError) {
+        QCOMPARE(msgtest::calls()[0].title, QStringLiteral("FILE ERROR"));
+        // Named as the user chose it.
+        QVERIFY2(msgtest::calls()[0].text.startsWith(QFileInfo(path).fileName() + QLatin1Char(':')),
+                 qPrintable(msgtest::calls()[0].text));
+    }
+    if (!written)
+        return;
+    QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther),
+             QFile::Permissions());
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    QVERIFY(check.waitForFinished(30000));
+    QCOMPARE(check.exitCode(), 0);
+    // The cover page lists each claim.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString cover = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY(!names.isEmpty());
+    for (const QString& n : names)
+        QVERIFY2(cover.contains(n), qPrintable(cover));
 }
 
 QTEST_MAIN(TestFrmClaimDetails)

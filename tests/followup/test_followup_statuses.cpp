@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace vx;
 using vxtest::makeClaim;
 
@@ -70,6 +72,8 @@ class TestFollowUpStatuses : public QObject {
     void sections_data();
     void sections();
     void appealDeadlines();
+    void noEobMarks_data();
+    void noEobMarks();
 };
 
 void TestFollowUpStatuses::sections_data() {
@@ -134,6 +138,79 @@ void TestFollowUpStatuses::appealDeadlines() {
     QVERIFY(text.contains(QStringLiteral("\nDenied: appeal by\n")));
     QVERIFY(text.contains(QStringLiteral("APPEAL BY")));
     QVERIFY(followUpCsv(r).contains("\r\ndenied,6,"));
+}
+
+void TestFollowUpStatuses::noEobMarks_data() {
+    QTest::addColumn<bool>("details");
+    QTest::addColumn<bool>("eob");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("marked");
+    const auto row = [](const char* name, bool details, bool eob, FollowUpKind k, bool marked) {
+        QTest::newRow(name) << details << eob << int(k) << marked;
+    };
+    row("ready for the secondary without the primary's EOB", true, false,
+        FollowUpKind::ReadySecondary, true);
+    row("ready for the secondary with an EOB", true, true, FollowUpKind::ReadySecondary, false);
+    row("waiting for the secondary, returned by the primary, no EOB", true, false,
+        FollowUpKind::WaitingSecondary, true);
+    row("waiting for the secondary with an EOB", true, true, FollowUpKind::WaitingSecondary, false);
+    row("denied by the primary without an EOB", true, false, FollowUpKind::DeniedAppeal, true);
+    row("denied with an EOB", true, true, FollowUpKind::DeniedAppeal, false);
+    row("waiting for the primary: not returned, never marked", true, false,
+        FollowUpKind::WaitingPrimary, false);
+    row("ready for the secondary, folder without details", false, false,
+        FollowUpKind::ReadySecondary, false);
+    row("waiting for the secondary, folder without details", false, false,
+        FollowUpKind::WaitingSecondary, false);
+}
+
+void TestFollowUpStatuses::noEobMarks() {
+    QFETCH(bool, details);
+    QFETCH(bool, eob);
+    QFETCH(int, kind);
+    QFETCH(bool, marked);
+    // One claim of each place a returned claim can be listed, and one the
+    // primary has not returned.
+    std::vector<ClaimRecord> claims = {
+        // 1 ready for the secondary
+        makeClaim({"Ann", "01-02-2026", "Clinic", "", 100, 0, "01-05-2026", "02-01-2026", 60}),
+        // 2 waiting for the secondary after the primary's return
+        makeClaim(
+            {"Bob", "01-03-2026", "Lab", "", 200, 0, "01-06-2026", "01-20-2026", 50, "01-25-2026"}),
+        // 3 denied by the primary
+        makeClaim({"Cal", "01-04-2026", "Lab", "", 300, 0, "01-06-2026"}),
+        // 4 waiting for the primary
+        makeClaim({"Dee", "01-05-2026", "Lab", "", 400, 0, "01-07-2026"}),
+    };
+    for (size_t i = 0; i < claims.size(); ++i)
+        claims[i].setRecordNumber(int(i) + 1);
+    FollowUpInput in;
+    in.asOf = AsOf;
+    if (details) {
+        auto s = std::make_shared<std::vector<PositionStatus>>(claims.size());
+        (*s)[2].status[0] = ClaimStatus::Denied;
+        (*s)[2].eobDate[0] = QDate(2026, 2, 1);
+        for (PositionStatus& p : *s)
+            p.eobAttached = eob;
+        in.statuses = s;
+    }
+    const FollowUpReport r = buildFollowUp(claims, in);
+    const FollowUpSection& s = r.section(FollowUpKind(kind));
+    // Without details claim 3 waits for the primary too.
+    QCOMPARE(s.count(), !details && kind == int(FollowUpKind::WaitingPrimary) ? 2 : 1);
+    const FollowUpRow& row = s.rows[0];
+    QCOMPARE(row.noEob, marked);
+    // The list's mark column, the printed line and the preamble say it.
+    const std::vector<FollowUpColumn> columns = followUpColumns(r, FollowUpKind(kind));
+    const bool hasMark =
+        std::find(columns.begin(), columns.end(), FollowUpColumn::Mark) != columns.end();
+    QCOMPARE(hasMark, details || kind != int(FollowUpKind::ReadySecondary));
+    if (hasMark)
+        QCOMPARE(followUpCell(row, FollowUpColumn::Mark).contains(NoEobMark), marked);
+    QCOMPARE(followUpRowLine(FollowUpKind(kind), row).endsWith(NoEobMark), marked);
+    QCOMPARE(followUpPreamble(r).join(QLatin1Char('\n')).contains(NoEobMark), details);
+    if (!details)
+        QVERIFY(!followUpText(r).contains(NoEobMark));
 }
 
 QTEST_GUILESS_MAIN(TestFollowUpStatuses)

@@ -618,10 +618,10 @@ void TestFrmFollowUp::keysNamesAndMnemonics() {
         }
     for (int i = 0; i < w->Tabs->count(); ++i)
         keys << mnemonic(w->Tabs->tabText(i));
-    // Settings, Print, Close, Remind, Filing, tHreshold, Insurers and the
-    // five tabs, each once.
+    // Settings, Print, Close, Remind, Filing, tHreshold, Insurers, claim
+    // pacKage and the five tabs, each once.
     std::sort(keys.begin(), keys.end());
-    QCOMPARE(QString(keys.constData(), keys.size()), QStringLiteral("12345cefhiprs"));
+    QCOMPARE(QString(keys.constData(), keys.size()), QStringLiteral("12345cefhikprs"));
     // Ctrl+P prints.
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));

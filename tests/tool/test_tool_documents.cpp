@@ -22,6 +22,7 @@ class TestToolDocuments : public QObject {
     void commands();
     void refusedWhileTheProgramRuns();
     void checkListsMissingAndStrayFiles();
+    void followUpMarksClaimsWithoutEob();
 };
 
 namespace {
@@ -149,6 +150,46 @@ void TestToolDocuments::checkListsMissingAndStrayFiles() {
     // documents marks it too.
     const auto list = runTool(dir + words(QStringLiteral("documents 1"), tmp));
     QVERIFY2(list.out.contains("eob.pdf  [missing]"), list.out.constData());
+}
+
+// Claims returned by the primary and waiting for the secondary: once the
+// folder has details, the one without an EOB is marked; before, none is.
+void TestToolDocuments::followUpMarksClaimsWithoutEob() {
+    QTemporaryDir tmp;
+    const QStringList dir = folderArgs(tmp);
+    vxtest::writeFile(
+        tmp.filePath(QStringLiteral("vorantix.dat")),
+        vxtest::claimFile({vxtest::makeClaim({"Ann", "01-02-2026", "Clinic", "", 100, 0,
+                                              "01-05-2026", "01-20-2026", 50, "01-25-2026"}),
+                           vxtest::makeClaim({"Bob", "01-03-2026", "Lab", "", 200, 0, "01-06-2026",
+                                              "01-21-2026", 50, "01-26-2026"})}));
+    const QStringList followUp =
+        dir + QStringList{QStringLiteral("followup"), QStringLiteral("--as-of"),
+                          QStringLiteral("03-01-2026")};
+    // The line of a claim in the output, by its name.
+    const auto lineOf = [](const QString& out, const QString& name) {
+        for (const QString& l : out.split(QLatin1Char('\n')))
+            if (l.contains(QLatin1String("  ") + name + QLatin1Char(' ')))
+                return l;
+        return QString();
+    };
+    const auto before = runTool(followUp);
+    QCOMPARE(before.code, 0);
+    const QString beforeText = QString::fromUtf8(before.out);
+    QVERIFY2(!lineOf(beforeText, QStringLiteral("Ann")).isEmpty(), before.out.constData());
+    QVERIFY(!beforeText.contains(QLatin1String("NO EOB")));
+
+    QCOMPARE(runTool(dir + words(QStringLiteral("attach 1 bill.png --kind bill"), tmp)).code, 0);
+    QCOMPARE(runTool(dir + words(QStringLiteral("attach 2 eob.pdf --kind eob"), tmp)).code, 0);
+    const auto after = runTool(followUp);
+    QCOMPARE(after.code, 0);
+    const QString afterText = QString::fromUtf8(after.out);
+    QVERIFY2(lineOf(afterText, QStringLiteral("Ann")).endsWith(QLatin1String("NO EOB")),
+             after.out.constData());
+    const QString bob = lineOf(afterText, QStringLiteral("Bob"));
+    QVERIFY(!bob.isEmpty());
+    QVERIFY(!bob.contains(QLatin1String("NO EOB")));
+    QVERIFY(afterText.contains(QLatin1String("NO EOB returned by an insurer")));
 }
 
 QTEST_GUILESS_MAIN(TestToolDocuments)
