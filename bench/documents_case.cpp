@@ -175,13 +175,22 @@ Row taxPackageCase(const QString& dir, int reps) {
             }
             if (zip_close(za) != 0)
                 qFatal("libzip: cannot close");
+            // Flushed as every floor writes its files: the package must be
+            // on disk before it is reported written.
+            for (const QString& path : {floor, dir}) {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0 || ::fsync(fd) != 0)
+                    qFatal("floor: cannot flush");
+                ::close(fd);
+            }
         }));
     }
     return timeRow(QStringLiteral("tax package, 500 documents of 200 KiB"), {median(a), median(b)},
                    1.5,
                    QStringLiteral("package --year: the claims, index.csv and 500 stored documents "
                                   "into a ZIP written owner-only with fsync vs libzip alone "
-                                  "storing the same files into a ZIP"));
+                                  "storing the same files into a ZIP, the ZIP and its folder "
+                                  "then flushed"));
 }
 
 } // namespace vxbench
