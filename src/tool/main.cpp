@@ -421,60 +421,36 @@ int runFollowUp(const QString& dir, const QStringList& args) {
     return ExitOk;
 }
 
+// The commands that answer with a text and a problem: usage errors say how
+// the command is used, other failures are said on standard error.
+using TextCommand = int (*)(const QString& dir, const QString& command, QStringList args,
+                            QByteArray& text, QString& problem);
+int runTextCommand(TextCommand run, const QString& command, const QString& dir,
+                   const QStringList& args) {
+    QByteArray text;
+    QString problem;
+    const int code = run(dir, command, args, text, problem);
+    if (code == ExitUsage)
+        return usage(problem);
+    if (code != ExitOk) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
+        return code;
+    }
+    out(text);
+    return ExitOk;
+}
+
 int runDetailsCommand(const QString& command, const QString& dir, const QStringList& args) {
-    QByteArray text;
-    QString problem;
-    const int code = tool::detailsCommand(dir, command, args, text, problem);
-    if (code == ExitUsage)
-        return usage(problem);
-    if (code != ExitOk) {
-        err(QStringLiteral("vorantix-tool: ") + problem);
-        return code;
-    }
-    out(text);
-    return ExitOk;
+    return runTextCommand(tool::detailsCommand, command, dir, args);
 }
-
 int runDocumentsCommand(const QString& command, const QString& dir, const QStringList& args) {
-    QByteArray text;
-    QString problem;
-    const int code = tool::documentsCommand(dir, command, args, text, problem);
-    if (code == ExitUsage)
-        return usage(problem);
-    if (code != ExitOk) {
-        err(QStringLiteral("vorantix-tool: ") + problem);
-        return code;
-    }
-    out(text);
-    return ExitOk;
+    return runTextCommand(tool::documentsCommand, command, dir, args);
 }
-
 int runPackageCommand(const QString& command, const QString& dir, const QStringList& args) {
-    QByteArray text;
-    QString problem;
-    const int code = tool::packageCommand(dir, command, args, text, problem);
-    if (code == ExitUsage)
-        return usage(problem);
-    if (code != ExitOk) {
-        err(QStringLiteral("vorantix-tool: ") + problem);
-        return code;
-    }
-    out(text);
-    return ExitOk;
+    return runTextCommand(tool::packageCommand, command, dir, args);
 }
-
 int runTaxCommand(const QString& command, const QString& dir, const QStringList& args) {
-    QByteArray text;
-    QString problem;
-    const int code = tool::taxCommand(dir, command, args, text, problem);
-    if (code == ExitUsage)
-        return usage(problem);
-    if (code != ExitOk) {
-        err(QStringLiteral("vorantix-tool: ") + problem);
-        return code;
-    }
-    out(text);
-    return ExitOk;
+    return runTextCommand(tool::taxCommand, command, dir, args);
 }
 
 int runBackups(const QString& dir, const QStringList& args) {
