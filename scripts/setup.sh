@@ -14,7 +14,7 @@ purpose="${1:-run}"
 build=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev qt6-pdf-dev libqpdf-dev libzip-dev)
 case "$purpose" in
   run)   packages=("${build[@]}" fonts-liberation) ;;
-  test)  packages=("${build[@]}" fonts-liberation poppler-utils libbenchmark-dev libsqlite3-dev
+  test)  packages=("${build[@]}" fonts-liberation poppler-utils qpdf unzip libbenchmark-dev libsqlite3-dev
                    desktop-file-utils appstream groff-base clang-format) ;;
   bench) packages=("${build[@]}" fonts-liberation libbenchmark-dev libsqlite3-dev) ;;
   fuzz)  packages=("${build[@]}" clang) ;;
