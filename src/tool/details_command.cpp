@@ -1,5 +1,7 @@
 #include "tool/details_command.h"
 
+#include "tool/options.h"
+
 #include "store/claim_store.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
@@ -52,30 +54,6 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitProblem = 1;
 constexpr int ExitUsage = 2;
-
-bool takeOption(QStringList& args, const QString& name, QString& value, bool& error) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == name) {
-            if (i + 1 >= args.size()) {
-                error = true;
-                return false;
-            }
-            value = args[i + 1];
-            args.remove(i, 2);
-            return true;
-        }
-        if (args[i].startsWith(name + QLatin1Char('='))) {
-            value = args[i].mid(name.size() + 1);
-            args.remove(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool takeFlag(QStringList& args, const QString& name) {
-    return args.removeAll(name) > 0;
-}
 
 QString usDate(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("MM-dd-yyyy")) : QString();

@@ -1,5 +1,7 @@
 #include "tool/import_command.h"
 
+#include "tool/options.h"
+
 #include "import/import_memory.h"
 #include "import/import_plan.h"
 #include "platform/clock.h"
@@ -49,6 +51,8 @@ const char* const ImportHelp =
 
 namespace {
 
+using tool::takeFlag;
+
 enum { Ok = 0, Problem = 1, Usage = 2 };
 
 bool takeValue(QStringList& args, const QString& name, QString& value, bool& bad) {
@@ -69,10 +73,6 @@ bool takeValue(QStringList& args, const QString& name, QString& value, bool& bad
         }
     }
     return false;
-}
-
-bool takeFlag(QStringList& args, const QString& name) {
-    return args.removeAll(name) > 0;
 }
 
 QString insurerPart(const ClaimRecord& c, import::Insurer insurer) {

@@ -6,6 +6,7 @@
 // files.
 
 #include "store/backups.h"
+
 #include "store/claim_store.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
@@ -18,6 +19,7 @@
 #include "tool/followup_command.h"
 #include "tool/import_command.h"
 #include "tool/insurer_command.h"
+#include "tool/options.h"
 #include "tool/report_command.h"
 #include "tool/summary_command.h"
 #include "tool/tax_command.h"
@@ -33,6 +35,7 @@
 #include <functional>
 
 using namespace vx;
+using vx::tool::takeOption;
 
 namespace {
 
@@ -194,27 +197,6 @@ void reportClaimsNotRead(const QString& dir) {
 
 bool isHelp(const QString& a) {
     return a == QLatin1String("--help") || a == QLatin1String("-h");
-}
-
-// Takes the value of an option "--name VALUE" or "--name=VALUE".
-bool takeOption(QStringList& args, const QString& name, QString& value, bool& error) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == name) {
-            if (i + 1 >= args.size()) {
-                error = true;
-                return false;
-            }
-            value = args[i + 1];
-            args.remove(i, 2);
-            return true;
-        }
-        if (args[i].startsWith(name + QLatin1Char('='))) {
-            value = args[i].mid(name.size() + 1);
-            args.remove(i);
-            return true;
-        }
-    }
-    return false;
 }
 
 bool parseSort(const QString& text, SortOrder& order) {

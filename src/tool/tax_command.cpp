@@ -1,5 +1,7 @@
 #include "tool/tax_command.h"
 
+#include "tool/options.h"
+
 #include "store/claim_store.h"
 #include "store/data_dir_lock.h"
 #include "store/dates.h"
@@ -56,26 +58,6 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitProblem = 1;
 constexpr int ExitUsage = 2;
-
-bool takeOption(QStringList& args, const QString& name, QString& value, bool& error) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == name) {
-            if (i + 1 >= args.size()) {
-                error = true;
-                return false;
-            }
-            value = args[i + 1];
-            args.remove(i, 2);
-            return true;
-        }
-        if (args[i].startsWith(name + QLatin1Char('='))) {
-            value = args[i].mid(name.size() + 1);
-            args.remove(i);
-            return true;
-        }
-    }
-    return false;
-}
 
 // "25.50": at most two decimals, within the largest amount a claim holds.
 bool parseAmount(const QString& text, Money& out) {
