@@ -217,26 +217,68 @@ FileStatus failSync(const QString& path, int err) {
     return st;
 }
 
-// The last step of replace and copy: the flushed scratch file is renamed
-// over target and the folder flushed.  Until the flush has worked, the file
-// being replaced stays reachable under a second name (the scratch name and
-// ".old"), so that a failed flush puts it back and the failure leaves target
-// as it was: a second try is then a plain repeat.  Where the file system has
-// no second names (FAT) the new file stays in place, and the failure says
-// that it may not be on disk.
-FileStatus renameIntoPlace(const QString& target, const QString& scratch) {
+// A name beside target that no file has now.
+QString scratchNameBeside(const QString& target) {
+    const QString dir = dirOf(target);
+    QString scratch;
+    do {
+        scratch = QStringLiteral("%1/.%2.%3.part")
+                      .arg(dir, baseName(target))
+                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    } while (exists(scratch));
+    return scratch;
+}
+
+// Where the file being replaced is kept while its replacement is not yet
+// known to be on disk.
+enum class SecondName {
+    // The scratch name and ".old", in the data folder: a file of that name
+    // is a leftover of a killed run and is removed first.
+    BesideScratch,
+    // A name beside target that no file has (".<name>.<random>.part"), in a
+    // folder of the user's or among the documents: nothing there is removed
+    // to make room for it, and the failure names the folder.
+    Fresh,
+};
+
+// The last step of every write through a scratch file: the flushed scratch
+// file is renamed over target and the folder flushed.  Until the flush has
+// worked, the file being replaced stays reachable under a second name, so
+// that a failed flush puts it back (and a new file is taken away again) and
+// the failure leaves target as it was: a second try is then a plain repeat.
+// Where the file system has no second names (FAT) the new file stays in
+// place, and the failure says that it may not be on disk.
+FileStatus renameIntoPlace(const QString& target, const QString& scratch,
+                           SecondName how = SecondName::BesideScratch) {
     const QByteArray from = native(scratch);
     const QByteArray to = native(target);
-    const QByteArray old = from + ".old";
-    // A file of that name left by a killed run is the old content of some
-    // earlier replace: it goes, never followed (unlink takes a link itself).
-    if (::unlink(old.constData()) != 0 && errno != ENOENT) {
-        const int e = errno;
-        ::unlink(from.constData());
-        return failScratch(target, scratch, e);
+    QByteArray old;
+    bool kept = false;
+    bool targetWasMissing = false;
+    if (how == SecondName::BesideScratch) {
+        old = from + ".old";
+        // A file of that name left by a killed run is the old content of
+        // some earlier replace: it goes, never followed (unlink takes a link
+        // itself).
+        if (::unlink(old.constData()) != 0 && errno != ENOENT) {
+            const int e = errno;
+            ::unlink(from.constData());
+            return failScratch(target, scratch, e);
+        }
+        kept = ::link(to.constData(), old.constData()) == 0;
+        targetWasMissing = !kept && errno == ENOENT;
+    } else {
+        // link never replaces a file: should another take the name first,
+        // a new name is tried.
+        for (int tries = 0; tries < 8 && !kept; ++tries) {
+            old = native(scratchNameBeside(target));
+            kept = ::link(to.constData(), old.constData()) == 0;
+            if (!kept && errno != EEXIST) {
+                targetWasMissing = errno == ENOENT;
+                break;
+            }
+        }
     }
-    bool kept = ::link(to.constData(), old.constData()) == 0;
-    const bool targetWasMissing = !kept && errno == ENOENT;
     const auto dropKept = [&] {
         if (kept)
             ::unlink(old.constData());
@@ -254,11 +296,18 @@ FileStatus renameIntoPlace(const QString& target, const QString& scratch) {
     }
     if (const int e = syncDir(target)) {
         FileStatus st = failSync(target, e);
-        if (kept ? ::rename(old.constData(), to.constData()) == 0
-                 : targetWasMissing && ::unlink(to.constData()) == 0) {
+        const QString folder = how == SecondName::Fresh
+                                   ? QStringLiteral("its folder %1").arg(dirOf(target))
+                                   : QStringLiteral("its folder");
+        st.detail = QStringLiteral("%1 could not be flushed to disk").arg(folder);
+        if (kept && ::rename(old.constData(), to.constData()) == 0) {
             kept = false;
-            st.detail = QStringLiteral("its folder could not be flushed to disk; the file is as "
-                                       "it was");
+            st.detail += QStringLiteral("; the file is as it was");
+        } else if (!kept && targetWasMissing && ::unlink(to.constData()) == 0) {
+            st.detail += how == SecondName::Fresh ? QStringLiteral("; nothing was written")
+                                                  : QStringLiteral("; the file is as it was");
+        } else if (how == SecondName::Fresh) {
+            st.detail += QStringLiteral("; the new file is in place but may not be on disk");
         }
         dropKept();
         return st;
@@ -442,8 +491,12 @@ FileStatus ensureExists(const QString& path) {
         return fail(path, err);
     if (!sysClose(fd, &err))
         return fail(path, err);
-    if (const int e = syncDir(path))
+    // Not known to be on disk: the new file goes again, so the folder is as
+    // it was.
+    if (const int e = syncDir(path)) {
+        ::unlink(native(path).constData());
         return failSync(path, e);
+    }
     return FileStatus::success();
 }
 
@@ -596,20 +649,6 @@ FileStatus copy(const QString& source, const QString& target, const QString& scr
 }
 
 namespace {
-// A name beside target that no file has now.
-QString scratchNameBeside(const QString& target) {
-    const QString dir = dirOf(target);
-    QString scratch;
-    do {
-        scratch = QStringLiteral("%1/.%2.%3.part")
-                      .arg(dir, baseName(target))
-                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    } while (exists(scratch));
-    return scratch;
-}
-} // namespace
-
-namespace {
 // The permissions a file the user asked for gets: those of the file it
 // replaces, which its owner may have set; owner-only for a new one.
 mode_t userFileMode(const QString& target) {
@@ -643,17 +682,7 @@ FileStatus finishScratch(int fd, const QString& scratch, const QString& target) 
     }
     if (!sysClose(fd, &err))
         return giveUp(err);
-    if (int e = faults::nextCall()) {
-        ::unlink(scratchName.constData());
-        return fail(target, e);
-    }
-    if (::rename(scratchName.constData(), native(target).constData()) != 0) {
-        const int e = errno;
-        ::unlink(scratchName.constData());
-        return fail(target, e);
-    }
-    syncDir(target);
-    return FileStatus::success();
+    return renameIntoPlace(target, scratch, SecondName::Fresh);
 }
 } // namespace
 
@@ -781,17 +810,7 @@ FileStatus copyToScratch(const QString& source, const QString& scratch, qint64 m
 }
 
 FileStatus renameScratch(const QString& scratch, const QString& target) {
-    if (int e = faults::nextCall()) {
-        ::unlink(native(scratch).constData());
-        return fail(target, e);
-    }
-    if (::rename(native(scratch).constData(), native(target).constData()) != 0) {
-        const int e = errno;
-        ::unlink(native(scratch).constData());
-        return fail(target, e);
-    }
-    syncDir(target);
-    return FileStatus::success();
+    return renameIntoPlace(target, scratch, SecondName::Fresh);
 }
 
 void ignoreFileSizeSignal() {
@@ -803,8 +822,11 @@ FileStatus makeDir(const QString& path) {
         return fail(path, e);
     const QByteArray name = native(path);
     if (::mkdir(name.constData(), 0700) == 0) {
-        if (const int e = syncDir(path))
+        // As for a new file: a folder not known to be on disk goes again.
+        if (const int e = syncDir(path)) {
+            ::rmdir(name.constData());
             return failSync(path, e);
+        }
         return FileStatus::success();
     }
     const int e = errno;

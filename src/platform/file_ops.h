@@ -66,6 +66,7 @@ FileStatus readAt(const QString& path, qint64 offset, qint64 length, QByteArray&
 FileStatus size(const QString& path, qint64& out);
 
 // Creates the file empty when it does not exist; an existing one is kept.
+// A failed flush of the folder takes the new file away again.
 FileStatus ensureExists(const QString& path);
 
 // Writes bytes at a byte offset of the file (created when missing) and
@@ -98,7 +99,8 @@ FileStatus sameContent(const QString& a, const QString& b, bool& same);
 FileStatus copy(const QString& source, const QString& target, const QString& scratch);
 
 // Creates the folder, owner-only, when it does not exist.  Something else of
-// that name (a file, a link) is an error.
+// that name (a file, a link) is an error.  A failed flush of the folder it is
+// in takes the new folder away again.
 FileStatus makeDir(const QString& path);
 
 // Deletes the file and flushes its folder; a file that does not exist is not
@@ -110,9 +112,11 @@ FileStatus remove(const QString& path);
 // file of its own name in the target's folder, one that no file there has
 // (".<name>.<random>.part"), so nothing of the user's is removed to make
 // room for it.  The target is replaced only by the whole file, and a failure
-// leaves it as it was.  The file holds the family's medical data: a new one
-// is readable by its owner only; one that replaces a file keeps the
-// permissions the owner gave that file.
+// leaves it as it was: that holds for a failed flush of the folder after the
+// rename too, which puts the earlier file back (or takes a new one away
+// again) and names the folder in the failure's detail.  The file holds the family's medical data: a
+// new one is readable by its owner only; one that replaces a file keeps the permissions the owner
+// gave that file.
 //
 // Writes content as the file at target.
 FileStatus writeUserFile(const QString& target, QByteArrayView content);
@@ -139,7 +143,9 @@ FileStatus copyToScratch(const QString& source, const QString& scratch, qint64 m
                          const std::function<QString(QByteArrayView)>& piece, qint64* copied);
 
 // Renames a flushed scratch file to target in one step and flushes target's
-// folder.  On failure the scratch file is removed and target is untouched.
+// folder.  On failure the scratch file is removed and target is as it was:
+// a failed flush of the folder puts the file it replaced back, or takes a
+// new one away again, and the failure's detail names the folder.
 FileStatus renameScratch(const QString& scratch, const QString& target);
 
 // A write past the process's file-size limit kills the process (SIGXFSZ)

@@ -93,7 +93,10 @@ bool PdfToFile::commit(QString* error) {
     committed_ = true; // the scratch file is renamed or removed by commitScratch
     const FileStatus st = fileops::commitScratch(scratch_, target_);
     if (!st && error)
-        *error = QStringLiteral("\"%1\" could not be written: %2").arg(target_, st.reason);
+        *error = QStringLiteral("\"%1\" could not be written: %2")
+                     .arg(target_, st.detail.isEmpty()
+                                       ? st.reason
+                                       : QStringLiteral("%1 (%2)").arg(st.reason, st.detail));
     return bool(st);
 }
 

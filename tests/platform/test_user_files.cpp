@@ -3,14 +3,20 @@
 #include "common/support.h"
 #include "platform/file_ops.h"
 #include "platform/qt_printer.h"
+#include "store/claim_documents.h"
+#include "store/claim_store.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace vx;
@@ -28,7 +34,32 @@ int modeOf(const QString& path) {
 QStringList entries(const QTemporaryDir& dir) {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
+
+// Every file under dir with its bytes, relative to dir.
+QStringList filesUnder(const QString& dir) {
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out << QDir(dir).relativeFilePath(path) + QLatin1Char('=') +
+                   QString::fromLatin1(readFile(path).toHex());
+    }
+    out.sort();
+    return out;
+}
+
+// A file written as the user sees it: empty when it worked, else the text
+// the window or the tool shows.
+using WriteAsUser = std::function<QString(const QString& dir)>;
+
+// A step on the folder: the files it holds before the write, or what it
+// must hold once the write worked.
+using FolderStep = std::function<void(const QString& dir)>;
+
+const QByteArray Pdf = "%PDF-1.4\n%%EOF\n";
 } // namespace
+Q_DECLARE_METATYPE(WriteAsUser)
+Q_DECLARE_METATYPE(FolderStep)
 
 class TestUserFiles : public QObject {
     Q_OBJECT
@@ -41,6 +72,8 @@ class TestUserFiles : public QObject {
     void permissions_data();
     void permissions();
     void failedPdfKeepsThePreviousFile();
+    void failedFolderFlushIsReported_data();
+    void failedFolderFlushIsReported();
 };
 
 void TestUserFiles::failedWriteKeepsThePreviousFile_data() {
@@ -129,6 +162,101 @@ void TestUserFiles::failedPdfKeepsThePreviousFile() {
     QVERIFY(readFile(pdf).startsWith("%PDF"));
     QVERIFY(readFile(pdf) != old);
     QCOMPARE(entries(dir), QStringList{"report.pdf"});
+}
+
+void TestUserFiles::failedFolderFlushIsReported_data() {
+    QTest::addColumn<FolderStep>("prepare");
+    QTest::addColumn<WriteAsUser>("write");
+    QTest::addColumn<QString>("folder"); // of the file written, below the folder
+    QTest::addColumn<FolderStep>("written");
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(Pdf, QCryptographicHash::Sha256).toHex());
+    const WriteAsUser csvExport = [](const QString& dir) {
+        const FileStatus st = fileops::writeUserFile(dir + QStringLiteral("/claims.csv"), "new");
+        return st ? QString() : st.message();
+    };
+    const FolderStep csvWritten = [](const QString& dir) {
+        QCOMPARE(readFile(dir + QStringLiteral("/claims.csv")), QByteArray("new"));
+    };
+    QTest::newRow("export CSV over an earlier one")
+        << FolderStep([](const QString& d) { writeFile(d + QStringLiteral("/claims.csv"), "old"); })
+        << csvExport << QString() << csvWritten;
+    QTest::newRow("export CSV, a new file")
+        << FolderStep([](const QString&) {}) << csvExport << QString() << csvWritten;
+    QTest::newRow("PDF to file over an earlier one") << FolderStep([](const QString& d) {
+        writeFile(d + QStringLiteral("/report.pdf"), "%PDF-1.4 an earlier printout");
+    }) << WriteAsUser([](const QString& d) {
+        auto p = QtPrinter::toPdf(d + QStringLiteral("/report.pdf"));
+        p->print(QStringLiteral("Ann"));
+        return p->endDoc() ? QString() : p->errorText();
+    }) << QString() << FolderStep([](const QString& d) {
+        const QByteArray pdf = readFile(d + QStringLiteral("/report.pdf"));
+        QVERIFY(pdf.startsWith("%PDF"));
+        QVERIFY(!pdf.contains("an earlier printout"));
+    });
+    QTest::newRow("document attach")
+        << FolderStep([](const QString& d) {
+               writeFile(d + QStringLiteral("/vorantix.dat"),
+                         vxtest::claimFile({vxtest::makeClaim({"Ann", "01-05-2026", "Clinic"})}));
+               writeFile(d + QStringLiteral("/bill.pdf"), Pdf);
+               ClaimStore store(d); // makes the indexes
+               vxtest::must(store.load(), "load");
+           })
+        << WriteAsUser([](const QString& d) {
+               ClaimStore store(d);
+               vxtest::must(store.load(), "load");
+               const FileStatus st = attachDocument(store, 1, d + QStringLiteral("/bill.pdf"),
+                                                    DocumentKind::Bill, QDate(2026, 12, 31));
+               return st ? QString() : st.message();
+           })
+        << QStringLiteral("documents/") + hash.left(2) << FolderStep([hash](const QString& d) {
+               ClaimStore store(d);
+               vxtest::must(store.load(), "load");
+               std::vector<DocumentRef> docs;
+               vxtest::must(store.readDocuments(1, docs), "read documents");
+               QCOMPARE(docs.size(), size_t(1));
+               QCOMPARE(docs[0].hash, hash);
+               QCOMPARE(readFile(DocumentFolder(d).pathOf(hash, DocumentType::Pdf)), Pdf);
+           });
+}
+
+// A file is on disk only once its folder is flushed after the rename: each
+// flush of a folder the write makes fails in turn.  The failure is reported
+// with the system's reason and, for the flush after the rename, the folder;
+// every file is as it was before (an earlier file put back, a new one taken
+// away, the claim without the document), so that trying again is a plain
+// repeat; and once no flush fails the new file is there.
+void TestUserFiles::failedFolderFlushIsReported() {
+    QFETCH(FolderStep, prepare);
+    QFETCH(WriteAsUser, write);
+    QFETCH(QString, folder);
+    QFETCH(FolderStep, written);
+    const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
+    QStringList failures;
+    for (int flush = 1;; ++flush) {
+        QVERIFY2(flush < 10, "the write never went through");
+        QTemporaryDir dir;
+        prepare(dir.path());
+        const QStringList before = filesUnder(dir.path());
+        faults::failDirectorySync(flush, EIO);
+        const QString reported = write(dir.path());
+        faults::reset();
+        if (reported.isEmpty()) {
+            QVERIFY(flush > 1);
+            written(dir.path());
+            break;
+        }
+        QVERIFY2(reported.contains(reason), qPrintable(reported));
+        QCOMPARE(filesUnder(dir.path()), before);
+        failures << QString(reported).replace(dir.path(), QStringLiteral("DIR"));
+    }
+    // The flush after the rename names the folder.
+    const QString named =
+        folder.isEmpty() ? QStringLiteral("DIR") : QStringLiteral("DIR/") + folder;
+    QVERIFY2(
+        !failures.filter(QStringLiteral("its folder %1 could not be flushed to disk").arg(named))
+             .isEmpty(),
+        qPrintable(failures.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestUserFiles)
