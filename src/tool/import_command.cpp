@@ -1,5 +1,6 @@
 #include "tool/import_command.h"
 
+#include "tool/command_checks.h"
 #include "tool/options.h"
 
 #include "import/import_memory.h"
@@ -178,13 +179,8 @@ int importCommand(const QString& dir, QStringList args, QByteArray& out, QString
 
     // Nothing may change the claims between the plan and its change.
     DataDirLock lock(dir);
-    if (!dryRun && !lock.acquire()) {
-        messages =
-            lock.failure()
-                ? QStringLiteral("VORANTIX is running on %1; close it first.").arg(dir)
-                : QStringLiteral("cannot write in %1: %2").arg(dir, lock.failure().message());
+    if (!dryRun && !tool::holdForWriting(lock, dir, messages))
         return Problem;
-    }
 
     const LoadedPreferences prefs = loadPreferences(dir);
     const QDate today = clock::today();

@@ -1,5 +1,6 @@
 #include "tool/insurer_command.h"
 
+#include "tool/command_checks.h"
 #include "tool/options.h"
 
 #include "claims/insurer_profiles.h"
@@ -79,12 +80,8 @@ int insurerCommand(const QString& dir, QStringList args, QByteArray& out, QStrin
 
     const bool writes = haveName || haveFiling || haveAppeal;
     DataDirLock lock(dir);
-    if (writes && !lock.acquire()) {
-        problem = lock.failure()
-                      ? QStringLiteral("VORANTIX is running on %1; close it first.").arg(dir)
-                      : QStringLiteral("cannot write in %1: %2").arg(dir, lock.failure().message());
+    if (writes && !holdForWriting(lock, dir, problem))
         return ExitProblem;
-    }
     ClaimStore store(dir);
     store.setReadOnly(!writes);
     (void)store.openDetails();

@@ -13,6 +13,7 @@
 #include "store/preferences.h"
 #include "store/records.h"
 #include "tool/backups_command.h"
+#include "tool/command_checks.h"
 #include "tool/data_check.h"
 #include "tool/details_command.h"
 #include "tool/documents_command.h"
@@ -336,7 +337,10 @@ int runExportCsv(const QString& dir, QStringList args) {
     // the family's medical data.  A failed write leaves the previous export.
     const FileStatus written = fileops::writeUserFile(output, csv);
     if (!written) {
-        err(QStringLiteral("vorantix-tool: %1: %2").arg(output, written.reason));
+        const QString why = written.detail.isEmpty()
+                                ? written.reason
+                                : QStringLiteral("%1 (%2)").arg(written.reason, written.detail);
+        err(QStringLiteral("vorantix-tool: %1: %2").arg(output, why));
         return ExitProblem;
     }
     return ExitOk;
@@ -364,15 +368,8 @@ int runRebuild(const QString& dir, const QStringList& args) {
     if (!reportMissingData(dir))
         return ExitProblem;
     DataDirLock lock(dir);
-    if (!lock.acquire()) {
-        // Another copy holding the folder is one reason; a folder that cannot
-        // be written at all is another, and its own reason is said.
-        if (lock.failure())
-            err(QStringLiteral("vorantix-tool: VORANTIX is running on %1; close it first.")
-                    .arg(dir));
-        else
-            err(QStringLiteral("vorantix-tool: cannot write in %1: %2")
-                    .arg(dir, lock.failure().message()));
+    if (QString problem; !tool::holdForWriting(lock, dir, problem)) {
+        err(QStringLiteral("vorantix-tool: ") + problem);
         return ExitProblem;
     }
     ClaimStore store(dir);

@@ -1,5 +1,6 @@
 #include "tool/tax_command.h"
 
+#include "tool/command_checks.h"
 #include "tool/options.h"
 
 #include "store/claim_store.h"
@@ -195,17 +196,9 @@ int write(const QString& dir, const QString& command, QStringList args, QString&
         problem = QStringLiteral("an option lacks its value");
         return ExitUsage;
     }
-    if (args.isEmpty()) {
-        problem = QStringLiteral("%1 needs the claim's record number").arg(command);
+    int n = 0;
+    if (!takeRecordNumber(args, command, n, problem))
         return ExitUsage;
-    }
-    bool isNumber = false;
-    const int n = args.takeFirst().toInt(&isNumber);
-    if (!isNumber || n < 1 || n > MaxClaims) {
-        problem =
-            QStringLiteral("the claim's record number is a number from 1 to %1").arg(MaxClaims);
-        return ExitUsage;
-    }
     if (!args.isEmpty()) {
         problem = unexpected(args);
         return ExitUsage;
@@ -255,12 +248,8 @@ int write(const QString& dir, const QString& command, QStringList args, QString&
     }
 
     DataDirLock lock(dir);
-    if (!lock.acquire()) {
-        problem = lock.failure()
-                      ? QStringLiteral("VORANTIX is running on %1; close it first.").arg(dir)
-                      : QStringLiteral("cannot write in %1: %2").arg(dir, lock.failure().message());
+    if (!holdForWriting(lock, dir, problem))
         return ExitProblem;
-    }
     ClaimStore store(dir);
     if (FileStatus st = store.recount(); !st) {
         problem = st.message();

@@ -93,6 +93,10 @@ class TestTool : public QObject {
     void rebuildIndexesSaysWhyItCannotWrite();
     void claimsPastTheCapAreSaid_data();
     void claimsPastTheCapAreSaid();
+    void writingCommandsRefusedWhileProgramRuns_data();
+    void writingCommandsRefusedWhileProgramRuns();
+    void recordNumbersReadAlike_data();
+    void recordNumbersReadAlike();
 
   private:
     QString d() const { return dir->path(); }
@@ -526,6 +530,85 @@ void TestTool::claimsPastTheCapAreSaid() {
              QByteArray("vorantix-tool: vorantix.dat: holds 32768 claims, more than record "
                         "numbers can count (32767); the claims after 32767 are not read\n"));
     QCOMPARE(over.out, atCap.out);
+}
+
+void TestTool::writingCommandsRefusedWhileProgramRuns_data() {
+    QTest::addColumn<QString>("command");
+    for (const char* command : {
+             "rebuild-indexes",
+             "status 1 --insurer primary --set sent",
+             "paid 1 --date 03-02-2026 --method cash --amount 5",
+             "log 1 --date 03-02-2026 called",
+             "attach 1 bill.pdf --kind bill",
+             "detach 1 ab",
+             "reimbursed 1 --date 03-02-2026 --amount 1 --from hsa",
+             "trip 1 --miles 5",
+             "insurer --name TRICARE",
+             "import eob.json --format fhir --insurer primary",
+         })
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+// Every command that writes says the same when VORANTIX holds the folder,
+// exits 1 and leaves the folder as it was.
+void TestTool::writingCommandsRefusedWhileProgramRuns() {
+    QFETCH(QString, command);
+    writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-2026"), QStringLiteral("A"),
+                       {}, 0)});
+    writeFile(path("bill.pdf"), "%PDF-1.4\n%%EOF\n");
+    writeFile(path("eob.json"), "{}");
+    DataDirLock lock(d());
+    QVERIFY(lock.acquire());
+    const QStringList before = QDir(d()).entryList(QDir::AllEntries | QDir::Hidden);
+    QStringList args = command.split(QLatin1Char(' '));
+    for (QString& a : args)
+        if (a.contains(QLatin1Char('.')))
+            a = dir->filePath(a);
+    const Run r = runTool(QStringList{QStringLiteral("--dir"), d()} + args);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(
+        QString::fromUtf8(r.err),
+        QStringLiteral("vorantix-tool: VORANTIX is running on %1; close it first.\n").arg(d()));
+    QCOMPARE(QDir(d()).entryList(QDir::AllEntries | QDir::Hidden), before);
+}
+
+void TestTool::recordNumbersReadAlike_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("problem");
+    const QString notANumber =
+        QStringLiteral("the claim's record number is a number from 1 to 32767");
+    QTest::newRow("details without N")
+        << "details" << QStringLiteral("details needs the claim's record number");
+    QTest::newRow("details 0") << "details 0" << notANumber;
+    QTest::newRow("status past the most claims")
+        << "status 32768 --insurer primary --set sent" << notANumber;
+    QTest::newRow("paid with a word") << "paid one --date 03-02-2026 --method cash" << notANumber;
+    QTest::newRow("log without N")
+        << "log --date 03-02-2026" << QStringLiteral("log needs the claim's record number");
+    QTest::newRow("documents -1") << "documents -1" << notANumber;
+    QTest::newRow("attach 1.5") << "attach 1.5 bill.pdf --kind bill" << notANumber;
+    QTest::newRow("detach without N")
+        << "detach" << QStringLiteral("detach needs the claim's record number");
+    QTest::newRow("reimbursed 0") << "reimbursed 0 --date 03-02-2026 --amount 1 --from hsa"
+                                  << notANumber;
+    QTest::newRow("trip without N")
+        << "trip --miles 5" << QStringLiteral("trip needs the claim's record number");
+}
+
+// Every command on one claim reads its record number alike: a usage error
+// (exit 2) that says what N must be, and how to get the command's help.
+void TestTool::recordNumbersReadAlike() {
+    QFETCH(QString, command);
+    QFETCH(QString, problem);
+    writeClaims({claim(1, QStringLiteral("Ann"), QStringLiteral("01-01-2026"), QStringLiteral("A"),
+                       {}, 0)});
+    const QStringList args = command.split(QLatin1Char(' '));
+    const Run r = runTool(QStringList{QStringLiteral("--dir"), d()} + args);
+    QCOMPARE(r.code, 2);
+    QCOMPARE(QString::fromUtf8(r.err),
+             QStringLiteral("vorantix-tool: %1\nRun 'vorantix-tool %2 --help' for its options.\n")
+                 .arg(problem, args.first()));
+    QCOMPARE(r.out, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestTool)
