@@ -12,10 +12,12 @@
 #include "ui_util/window_keys.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -142,7 +144,7 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     TxtPaidAmount->setAccessibleName(QStringLiteral("Amount paid"));
     TxtPaidAmount->setMaxLength(9);
     auto* pay = new QHBoxLayout(payBox);
-    pay->addWidget(caption(QStringLiteral("&Paid on:"), TxtPaidDate));
+    pay->addWidget(caption(QStringLiteral("Pai&d on:"), TxtPaidDate));
     pay->addWidget(TxtPaidDate);
     pay->addWidget(caption(QStringLiteral("&Method:"), CboMethod));
     pay->addWidget(CboMethod);
@@ -179,9 +181,11 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     TxtRepaidAmount = amountBox("TxtRepaidAmount", "Amount repaid", 8);
     CmndAddRepaid = new QPushButton(QStringLiteral("Record Repayment"), tripBox);
     CmndAddRepaid->setObjectName(QStringLiteral("CmndAddRepaid"));
+    CmndAddRepaid->setAccessibleDescription(QStringLiteral("Enter key in the repayment's boxes"));
     CmndRemoveRepaid = new QPushButton(QStringLiteral("Remove"), tripBox);
     CmndRemoveRepaid->setObjectName(QStringLiteral("CmndRemoveRepaid"));
     CmndRemoveRepaid->setAccessibleName(QStringLiteral("Remove the repayment chosen"));
+    CmndRemoveRepaid->setAccessibleDescription(QStringLiteral("Delete key in the list"));
     auto* tripLayout = new QVBoxLayout(tripBox);
     auto* trip = new QHBoxLayout;
     trip->addWidget(caption(QStringLiteral("Miles driven:"), TxtMiles));
@@ -232,7 +236,9 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     TxtEntryText->setObjectName(QStringLiteral("TxtEntryText"));
     TxtEntryText->setAccessibleName(QStringLiteral("Entry text"));
     TxtEntryText->setMaxLength(500);
-    CmndAddEntry = new QPushButton(QStringLiteral("A&dd Entry"), logBox);
+    // Enter in the entry's boxes adds it; its letter is Paid on's.
+    CmndAddEntry = new QPushButton(QStringLiteral("Add Entry"), logBox);
+    CmndAddEntry->setAccessibleDescription(QStringLiteral("Enter key in the entry's boxes"));
     CmndAddEntry->setObjectName(QStringLiteral("CmndAddEntry"));
     auto* logLayout = new QVBoxLayout(logBox);
     logLayout->addWidget(caption(QStringLiteral("Lo&g:"), LstLog));
@@ -254,8 +260,8 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     CmndSave->setObjectName(QStringLiteral("CmndSave"));
     CmndCancel = new QPushButton(QStringLiteral("Cancel"), this);
     CmndCancel->setObjectName(QStringLiteral("CmndCancel"));
-    // Every letter of its caption is another control's already.
-    CmndPackage = new QPushButton(QStringLiteral("Claim Package..."), this);
+    CmndCancel->setAccessibleDescription(QStringLiteral("Escape key"));
+    CmndPackage = new QPushButton(QStringLiteral("Claim &Package..."), this);
     CmndPackage->setObjectName(QStringLiteral("CmndPackage"));
     CmndPackage->setAccessibleName(QStringLiteral("Save the claim package of this claim"));
     auto* buttons = new QHBoxLayout;
@@ -288,7 +294,12 @@ FrmClaimDetails::FrmClaimDetails(AppContext& context, QWidget* parent)
     addWindowKey(this, QKeySequence(Qt::Key_F1),
                  [this] { HelpViewer::instance().showPlace(this, QStringLiteral("update")); });
     connect(CmndAddEntry, &QPushButton::clicked, this, &FrmClaimDetails::onCmndAddEntryClicked);
+    // Every letter of the two repayment buttons' captions is another
+    // control's: Enter in the repayment's boxes records it, Delete in the
+    // list removes the one chosen.
+    setBoxEnterButton(TxtRepaidDate, CmndAddRepaid);
     setBoxEnterButton(TxtRepaidAmount, CmndAddRepaid);
+    LstRepaid->installEventFilter(this);
     connect(CmndAddRepaid, &QPushButton::clicked, this, &FrmClaimDetails::onCmndAddRepaidClicked);
     connect(CmndRemoveRepaid, &QPushButton::clicked, this, [this] {
         const int row = LstRepaid->currentRow();
@@ -368,6 +379,15 @@ bool FrmClaimDetails::openFor(int recordNumber) {
     activateWindow();
     (writable ? static_cast<QWidget*>(CboStatus[0]) : CmndCancel)->setFocus();
     return true;
+}
+
+bool FrmClaimDetails::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LstRepaid && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        CmndRemoveRepaid->click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FrmClaimDetails::showDetails(const ClaimDetails& d) {

@@ -78,6 +78,9 @@ class FrmClaimDetails : public QDialog {
     // The details of the claim were saved.
     void saved(int recordNumber);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void onCmndAddEntryClicked();
     void onCmndSaveClicked();

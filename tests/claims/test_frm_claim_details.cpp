@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace vx;
@@ -57,6 +59,8 @@ class TestFrmClaimDetails : public QObject {
     void unreadableEntriesAreRefused();
     void escapeLeavesEverything();
     void mnemonicsAndNames();
+    void buttonsWithoutALetterHaveAKey_data();
+    void buttonsWithoutALetterHaveAKey();
     void followUpUsesTheStatuses();
     void detailsWithoutAClaim_data();
     void detailsWithoutAClaim();
@@ -433,6 +437,62 @@ void TestFrmClaimDetails::tripAndRepayments() {
     QCOMPARE(d.reimbursements.size(), size_t(2));
     QCOMPARE(d.reimbursements[1],
              (Reimbursement{QDate(2026, 3, 1), 300000, ReimbursementSource::Fsa}));
+}
+
+using KeyCase = std::function<void(FrmClaimDetails*)>;
+Q_DECLARE_METATYPE(KeyCase)
+
+void TestFrmClaimDetails::buttonsWithoutALetterHaveAKey_data() {
+    QTest::addColumn<KeyCase>("press"); // the key, where its button would be clicked
+    QTest::addColumn<QString>("list");  // the list that shows what it did
+    QTest::addColumn<int>("change");    // in the list's rows
+    QTest::newRow("Add Entry: Enter in the text") << KeyCase([](FrmClaimDetails* w) {
+        QTest::keyClicks(w->TxtEntryText, QStringLiteral("called"));
+        QTest::keyClick(w->TxtEntryText, Qt::Key_Return);
+    }) << QStringLiteral("LstLog") << 1;
+    QTest::newRow("Record Repayment: Enter in the date") << KeyCase([](FrmClaimDetails* w) {
+        w->TxtRepaidAmount->setText(QStringLiteral("5"));
+        QTest::keyClicks(w->TxtRepaidDate, QStringLiteral("03-01-2026"));
+        QTest::keyClick(w->TxtRepaidDate, Qt::Key_Enter);
+    }) << QStringLiteral("LstRepaid") << 1;
+    QTest::newRow("Record Repayment: Enter in the amount") << KeyCase([](FrmClaimDetails* w) {
+        w->TxtRepaidDate->setText(QStringLiteral("03-01-2026"));
+        QTest::keyClicks(w->TxtRepaidAmount, QStringLiteral("5"));
+        QTest::keyClick(w->TxtRepaidAmount, Qt::Key_Return);
+    }) << QStringLiteral("LstRepaid") << 1;
+    QTest::newRow("Remove: Delete in the list") << KeyCase([](FrmClaimDetails* w) {
+        w->LstRepaid->setFocus();
+        w->LstRepaid->setCurrentRow(0);
+        QTest::keyClick(w->LstRepaid, Qt::Key_Delete);
+    }) << QStringLiteral("LstRepaid") << -1;
+}
+
+// Every button of the window has its Alt letter, or says in its description
+// the key that presses it; each such key does what the button does.
+void TestFrmClaimDetails::buttonsWithoutALetterHaveAKey() {
+    QFETCH(KeyCase, press);
+    QFETCH(QString, list);
+    QFETCH(int, change);
+    ClaimDetails before;
+    before.payment = HouseholdPayment{QDate(2026, 2, 21), PaymentMethod::Card, 400000};
+    before.reimbursements = {{QDate(2026, 2, 25), 100000, ReimbursementSource::Hsa}};
+    QVERIFY(p->store().writeDetails(2, before));
+    FrmClaimDetails* w = openDetails();
+    QVERIFY(w);
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (b->window() != w || !b->isVisibleTo(w) || b->text().isEmpty())
+            continue;
+        static const QRegularExpression key(QStringLiteral("\\b(Enter|Escape|Delete)\\b"));
+        QVERIFY2(!QKeySequence::mnemonic(b->text()).isEmpty() ||
+                     key.match(b->accessibleDescription()).hasMatch(),
+                 qPrintable(b->objectName() + QLatin1String(": ") + b->text()));
+    }
+    auto* shown = w->findChild<QListWidget*>(list);
+    QVERIFY(shown);
+    const int rows = shown->count();
+    press(w);
+    QCOMPARE(shown->count(), rows + change);
+    QVERIFY(w->isVisible()); // the key did not save the window
 }
 
 // The claim package from the details window (its claim) and from the

@@ -2,6 +2,7 @@
 // name each window is announced with, one control per Alt letter, and the
 // keys every window shares (Escape, F1, Ctrl+Q, Ctrl+P).
 #include "champus/frm_ch_data.h"
+#include "claims/frm_claim_details.h"
 #include "claims/frm_date_sel.h"
 #include "claims/frm_new_rec.h"
 #include "claims/frm_saved_copies.h"
@@ -119,6 +120,12 @@ QWidget* openWindow(Program& p, const QString& which) {
     if (which == QLatin1String("saved copies")) {
         p.openSavedCopies();
         return p.savedCopies;
+    }
+    if (which == QLatin1String("claim details")) {
+        // Modal to the update window: shown, not waited on.
+        p.openUpdate();
+        p.updateWindow()->CmndDetails->click();
+        return p.updateWindow()->detailsWindow();
     }
     if (which == QLatin1String("help")) {
         HelpViewer::instance().contents(p.main);
@@ -617,7 +624,7 @@ void TestWindowAccess::oneControlPerAltLetter_data() {
     QTest::addColumn<QString>("which");
     for (const char* which : {"main", "list", "update", "new claim", "family members", "providers",
                               "memorized dates", "champus", "read me", "about", "go to date",
-                              "help", "follow up", "year summary", "saved copies"})
+                              "help", "follow up", "year summary", "saved copies", "claim details"})
         QTest::newRow(which) << QString::fromLatin1(which);
 }
 
