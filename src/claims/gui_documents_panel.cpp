@@ -373,7 +373,7 @@ void DocumentsPanel::onCmndSaveCopyClicked() {
     if (target.isEmpty())
         return;
     const QString source = DocumentFolder(context_.dir()).pathOf(d->hash, d->type);
-    context_.check(fileops::copy(source, target, target + QStringLiteral(".tmp")), this);
+    context_.check(fileops::copyUserFile(source, target), this);
 }
 
 void DocumentsPanel::onCmndRemoveClicked() {

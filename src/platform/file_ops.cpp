@@ -702,6 +702,46 @@ FileStatus writeUserFile(const QString& target, QByteArrayView content) {
     return finishScratch(fd, scratch, target);
 }
 
+FileStatus copyUserFile(const QString& source, const QString& target) {
+    int err = 0;
+    const int in = sysOpen(source, O_RDONLY, &err);
+    if (in < 0)
+        return fail(source, err);
+    QString scratch;
+    if (FileStatus st = createScratchBeside(target, scratch); !st) {
+        ::close(in);
+        return st;
+    }
+    const int out = sysOpen(scratch, O_WRONLY | O_NOFOLLOW, &err);
+    if (out < 0) {
+        ::close(in);
+        ::unlink(native(scratch).constData());
+        return failScratch(target, scratch, err);
+    }
+    auto giveUp = [&](FileStatus st) {
+        ::close(in);
+        ::close(out);
+        ::unlink(native(scratch).constData());
+        return st;
+    };
+    char buf[1 << 16];
+    for (;;) {
+        if (int e = faults::nextCall())
+            return giveUp(fail(source, e));
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return giveUp(fail(source, errno));
+        if (n == 0)
+            break;
+        if (!writeAll(out, buf, n, -1, &err))
+            return giveUp(failScratch(target, scratch, err));
+    }
+    ::close(in);
+    return finishScratch(out, scratch, target);
+}
+
 FileStatus createScratchBeside(const QString& target, QString& scratch) {
     scratch = scratchNameBeside(target);
     int err = 0;

@@ -120,6 +120,9 @@ FileStatus remove(const QString& path);
 //
 // Writes content as the file at target.
 FileStatus writeUserFile(const QString& target, QByteArrayView content);
+// Copies source (a document kept in the data folder, say) as the file at
+// target, the same way.
+FileStatus copyUserFile(const QString& source, const QString& target);
 // For a writer that fills the file itself (Qt's PDF writer): creates an
 // empty owner-only scratch file beside target and sets `scratch` to its
 // name.

@@ -72,6 +72,7 @@ class TestUserFiles : public QObject {
     void permissions_data();
     void permissions();
     void failedPdfKeepsThePreviousFile();
+    void copyLeavesTheFilesBesideIt();
     void failedFolderFlushIsReported_data();
     void failedFolderFlushIsReported();
 };
@@ -164,6 +165,36 @@ void TestUserFiles::failedPdfKeepsThePreviousFile() {
     QCOMPARE(entries(dir), QStringList{"report.pdf"});
 }
 
+// A copy saved where the user chose (a document's "Save a Copy As"): the
+// user's files beside it, whatever their names, stay; every failing call
+// leaves the earlier file and no scratch file; a new copy is owner-only.
+void TestUserFiles::copyLeavesTheFilesBesideIt() {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("stored.pdf"));
+    const QString target = dir.filePath(QStringLiteral("bill.pdf"));
+    writeFile(source, Pdf);
+    writeFile(target + QStringLiteral(".tmp"), "the user's");
+    writeFile(target + QStringLiteral(".tmp.old"), "the user's too");
+    const QStringList before = entries(dir);
+    for (int call = 1;; ++call) {
+        QVERIFY2(call < 50, "the copy never went through");
+        faults::failCall(call, EIO, true);
+        const FileStatus st = fileops::copyUserFile(source, target);
+        faults::reset();
+        if (st)
+            break;
+        QCOMPARE(entries(dir), before);
+    }
+    QCOMPARE(readFile(target), Pdf);
+    QCOMPARE(modeOf(target), 0600);
+    QCOMPARE(readFile(target + QStringLiteral(".tmp")), QByteArray("the user's"));
+    QCOMPARE(readFile(target + QStringLiteral(".tmp.old")), QByteArray("the user's too"));
+    QStringList after = before;
+    after << QStringLiteral("bill.pdf");
+    after.sort();
+    QCOMPARE(entries(dir), after);
+}
+
 void TestUserFiles::failedFolderFlushIsReported_data() {
     QTest::addColumn<FolderStep>("prepare");
     QTest::addColumn<WriteAsUser>("write");
@@ -194,6 +225,19 @@ void TestUserFiles::failedFolderFlushIsReported_data() {
         QVERIFY(pdf.startsWith("%PDF"));
         QVERIFY(!pdf.contains("an earlier printout"));
     });
+    QTest::newRow("save a copy of a document over an earlier one")
+        << FolderStep([](const QString& d) {
+               writeFile(d + QStringLiteral("/stored.pdf"), Pdf);
+               writeFile(d + QStringLiteral("/bill.pdf"), "%PDF-1.4 an earlier copy");
+           })
+        << WriteAsUser([](const QString& d) {
+               const FileStatus st = fileops::copyUserFile(d + QStringLiteral("/stored.pdf"),
+                                                           d + QStringLiteral("/bill.pdf"));
+               return st ? QString() : st.message();
+           })
+        << QString() << FolderStep([](const QString& d) {
+               QCOMPARE(readFile(d + QStringLiteral("/bill.pdf")), Pdf);
+           });
     QTest::newRow("document attach")
         << FolderStep([](const QString& d) {
                writeFile(d + QStringLiteral("/vorantix.dat"),
