@@ -3,6 +3,7 @@
 // palettes, the deduction helper, Export CSV, Print and the keys.
 
 #include "common/support.h"
+#include "platform/file_ops.h"
 #include "platform/gui_help_viewer.h"
 #include "platform/gui_message_box.h"
 #include "platform/qt_print_preview.h"
@@ -33,6 +34,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 using namespace vx;
@@ -426,6 +429,28 @@ void TestFrmYearSummary::exportCsv() {
     w_->chooseExportFile = [](QWidget*, const QString&) { return QString(); };
     QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
     QCOMPARE(msgtest::calls().size(), 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"summary.csv", "summary.csv.part"}));
+
+    // The folder cannot be flushed to disk after the rename: the FILE ERROR
+    // box names the folder and the system's reason, and the earlier export
+    // is as it was (the rows in another order are not in it).
+    const QByteArray earlier = vxtest::readFile(path);
+    w_->TblSummary->sortByColumn(6, Qt::AscendingOrder);
+    w_->chooseExportFile = [&](QWidget*, const QString&) { return path; };
+    faults::failDirectorySync(1, EIO);
+    QTest::mouseClick(w_->CmndExport, Qt::LeftButton);
+    faults::reset();
+    QCOMPARE(msgtest::calls().size(), 2);
+    QCOMPARE(msgtest::calls()[1].title, QStringLiteral("FILE ERROR"));
+    const QString shown = msgtest::calls()[1].text;
+    QVERIFY2(
+        shown.contains(QStringLiteral("its folder %1 could not be flushed to disk; the file is "
+                                      "as it was")
+                           .arg(dir.path())) &&
+            shown.contains(QString::fromLocal8Bit(std::strerror(EIO))),
+        qPrintable(shown));
+    QCOMPARE(vxtest::readFile(path), earlier);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"summary.csv", "summary.csv.part"}));
 }
