@@ -53,6 +53,9 @@ QString loaderReason(const QString& path) {
 }
 
 FileStatus load(const QString& path, const docmodule::Functions*& out) {
+    // Never looked for through the library path or the working directory.
+    if (!QFileInfo(path).isAbsolute())
+        return FileStatus::failure(path, Lead + QStringLiteral("not an absolute path"));
     void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return FileStatus::failure(path, Lead + loaderReason(path));

@@ -51,16 +51,20 @@ void TestDocumentsEngine::programsStartWithoutTheDocumentLibraries() {
 }
 
 void TestDocumentsEngine::moduleThatCannotBeLoaded_data() {
-    QTest::addColumn<QString>("module");     // in the scratch folder, or an absolute path
+    QTest::addColumn<QString>("module"); // in the scratch folder, or as given
+    QTest::addColumn<bool>("inScratch");
     QTest::addColumn<QByteArray>("content"); // written there unless empty
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "lib/vorantix-documents.so" << QByteArray()
+    QTest::newRow("missing") << "lib/vorantix-documents.so" << true << QByteArray()
                              << "cannot open shared object file";
     QTest::newRow("not a library")
-        << "vorantix-documents.so" << QByteArray("a text file, not a shared library\n").repeated(8)
-        << "invalid ELF header";
+        << "vorantix-documents.so" << true
+        << QByteArray("a text file, not a shared library\n").repeated(8) << "invalid ELF header";
+    // Not taken from the working directory, where the build's module is.
+    QTest::newRow("relative path")
+        << "vorantix-documents.so" << false << QByteArray() << "not an absolute path";
     QTest::newRow("other version")
-        << VORANTIX_OTHER_VERSION_MODULE << QByteArray()
+        << VORANTIX_OTHER_VERSION_MODULE << false << QByteArray()
         << QStringLiteral("it is of version %1, this program needs version %2")
                .arg(docmodule::Version + 1)
                .arg(docmodule::Version);
@@ -68,10 +72,11 @@ void TestDocumentsEngine::moduleThatCannotBeLoaded_data() {
 
 void TestDocumentsEngine::moduleThatCannotBeLoaded() {
     QFETCH(QString, module);
+    QFETCH(bool, inScratch);
     QFETCH(QByteArray, content);
     QFETCH(QString, reason);
     QTemporaryDir tmp;
-    const QString path = QDir::isAbsolutePath(module) ? module : tmp.filePath(module);
+    const QString path = inScratch ? tmp.filePath(module) : module;
     if (!content.isEmpty())
         vxtest::writeFile(path, content);
     // A PDF that the module reads when it is there.
