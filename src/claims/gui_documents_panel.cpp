@@ -182,10 +182,13 @@ void DocumentsPanel::reload() {
     for (const DocumentRef& d : docs_) {
         const QString path = folder.pathOf(d.hash, d.type);
         QString extent;
-        if (!QFileInfo::exists(path))
+        const bool exists = QFileInfo::exists(path);
+        // Each PDF is read once for its pages.
+        const int pages = exists && d.type == DocumentType::Pdf ? pageCount(path) : 0;
+        if (!exists)
             extent = QStringLiteral("missing");
-        else if (d.type == DocumentType::Pdf && pageCount(path) > 0)
-            extent = QStringLiteral("%1 page(s)").arg(pageCount(path));
+        else if (pages > 0)
+            extent = QStringLiteral("%1 page(s)").arg(pages);
         else
             extent = sizeText(d.size);
         auto* item = new QTreeWidgetItem(LstDocuments,
