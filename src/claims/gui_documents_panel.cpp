@@ -285,6 +285,7 @@ QImage DocumentsPanel::previewOf(const QString& path, DocumentType type, QSize b
 void DocumentsPanel::showPreview() {
     const DocumentRef* d = current();
     LblPreview->setPixmap(QPixmap());
+    LblPreview->setToolTip(QString());
     if (!d) {
         LblPreview->setText(docs_.empty() ? QStringLiteral("No documents.") : QString());
         LblPreview->setAccessibleDescription(LblPreview->text());
@@ -303,6 +304,8 @@ void DocumentsPanel::showPreview() {
     if (image.isNull()) {
         LblPreview->setText(why);
         LblPreview->setAccessibleDescription(why);
+        // The whole text also where a large font overflows the page's box.
+        LblPreview->setToolTip(why);
         return;
     }
     QPixmap pm = QPixmap::fromImage(image);

@@ -292,6 +292,8 @@ void TestDocumentsPanel::previewSaysWhatItCannotShow() {
     QVERIFY(w->Documents->LblPreview->pixmap().isNull());
     QVERIFY2(w->Documents->LblPreview->text().contains(said),
              qPrintable(w->Documents->LblPreview->text()));
+    // Whole in the tool tip, where a large font overflows the box.
+    QCOMPARE(w->Documents->LblPreview->toolTip(), w->Documents->LblPreview->text());
 }
 
 void TestDocumentsPanel::droppedFilesAreAttached() {
