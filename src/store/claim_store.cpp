@@ -42,14 +42,6 @@ int compareBytes(QByteArrayView a, QByteArrayView b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-QByteArray fold(QByteArrayView bytes) {
-    const auto& t = foldTable();
-    QByteArray out(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = char(t[static_cast<unsigned char>(bytes[i])]);
-    return out;
-}
-
 QByteArray indexBytes(const std::vector<quint16>& order) {
     QByteArray out(qsizetype(order.size()) * IndexEntrySize, Qt::Uninitialized);
     for (size_t i = 0; i < order.size(); ++i)
@@ -189,8 +181,19 @@ QString sortOrderLabel(SortOrder sortOrder) {
 }
 
 int compareTextKeys(QByteArrayView a, QByteArrayView b) {
-    const int c = compareBytes(fold(a), fold(b));
-    return c != 0 ? c : compareBytes(a, b);
+    // As compareFieldKeys, for keys of any length: folded byte by byte,
+    // without a folded copy of either (a sort compares each key many times).
+    const auto& t = foldTable();
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char fa = t[static_cast<unsigned char>(a[i])];
+        const unsigned char fb = t[static_cast<unsigned char>(b[i])];
+        if (fa != fb)
+            return fa < fb ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return compareBytes(a, b);
 }
 
 int compareListTexts(const QString& a, const QString& b) {

@@ -132,6 +132,14 @@ void TestClaimStore::textKeysCaseInsensitiveWithCodeTieBreak() {
     QVERIFY(compareTextKeys("bob       ", "Carl      ") < 0);
     QVERIFY(compareTextKeys("Ann       ", "ann       ") < 0); // 'A' < 'a' breaks the tie
     QVERIFY(compareTextKeys("ann       ", "ann       ") == 0);
+    // Keys of different lengths: a key before every longer key it begins,
+    // whatever the case; bytes compare unsigned (an accented letter after z).
+    QVERIFY(compareTextKeys("Ann", "anna") < 0);
+    QVERIFY(compareTextKeys("anna", "ANN") > 0);
+    QVERIFY(compareTextKeys("ann", "Ann") > 0);
+    QVERIFY(compareTextKeys("\xe9", "z") > 0);
+    QVERIFY(compareTextKeys("\xc9", "\xe9") < 0);
+    QVERIFY(compareTextKeys("\xc9x", "\xe9\x61") > 0); // "Éx" after "éa"
     QVERIFY(compareListTexts(QStringLiteral("\u00e9mile"), QStringLiteral("\u00c9mile")) > 0);
 }
 
