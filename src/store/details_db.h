@@ -307,7 +307,8 @@ class DetailsDb {
     FileStatus loadProfiles();
     qint64 identityAt(int position) const;
     FileStatus readDetails(qint64 identity, ClaimDetails& out);
-    FileStatus writeDetails(qint64 identity, const ClaimDetails& d);
+    // fresh: an identity just given, which no table names yet.
+    FileStatus writeDetails(qint64 identity, const ClaimDetails& d, bool fresh = false);
     bool hasDocuments(qint64 identity);
     bool fingerprintMatches(qint64 identity, const ClaimRecord& claim);
     bool identityExists(qint64 identity);
