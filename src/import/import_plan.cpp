@@ -43,20 +43,20 @@ bool readDigits(QStringView part, int most, int& value) {
 // provider (without regard to the case of ASCII letters or trailing blanks)
 // and cost, as bytes.
 QByteArray keyOf(const ClaimRecord& c, const QDate& today) {
-    QByteArray k;
-    k.reserve(ClaimRecord::Name.width + ClaimRecord::Provider.width + 18);
+    QByteArray k(ClaimRecord::Name.width + ClaimRecord::Provider.width + 18, Qt::Uninitialized);
+    char* out = k.data();
     const auto text = [&](TextField f) {
         const char* p = c.data() + f.offset;
         int n = f.width;
         while (n > 0 && p[n - 1] == ' ')
             --n;
         for (int i = 0; i < n; ++i)
-            k.append(p[i] >= 'A' && p[i] <= 'Z' ? char(p[i] - 'A' + 'a') : p[i]);
-        k.append('\0');
+            *out++ = p[i] >= 'A' && p[i] <= 'Z' ? char(p[i] - 'A' + 'a') : p[i];
+        *out++ = '\0';
     };
     const auto number = [&](qint64 v) {
         for (int i = 0; i < 8; ++i)
-            k.append(char((v >> (8 * i)) & 0xFF));
+            *out++ = char((v >> (8 * i)) & 0xFF);
     };
     text(ClaimRecord::Name);
     number(claimDateKey(
@@ -64,17 +64,67 @@ QByteArray keyOf(const ClaimRecord& c, const QDate& today) {
         today));
     text(ClaimRecord::Provider);
     number(c.money(ClaimRecord::Cost));
+    k.truncate(out - k.constData());
     return k;
 }
 
-// The stored claims of one key, each to be matched once, in record order.
-struct SameKey {
-    std::vector<int> numbers;
-    size_t next = 0;
+// The stored claims of each key, each to be matched once, in record order:
+// a chain of places in the claims (1-based) through `next_`, from the first
+// not yet matched.
+class StoredByKey {
+  public:
+    StoredByKey(const std::vector<ClaimRecord>& claims, const QDate& today)
+        : claims_(claims), next_(claims.size() + 1, 0) {
+        chains_.reserve(qsizetype(claims.size()));
+        for (size_t i = 0; i < claims.size(); ++i) {
+            const int at = int(i) + 1;
+            Chain& chain = chains_[keyOf(claims[i], today)];
+            if (chain.first == 0)
+                chain.first = at;
+            else
+                next_[size_t(chain.last)] = at;
+            chain.last = at;
+        }
+    }
+    // The record number of the next stored claim of the key not yet
+    // matched; 0 when none.
+    int take(const QByteArray& key) {
+        const auto it = chains_.find(key);
+        if (it == chains_.end() || it->first == 0)
+            return 0;
+        const int at = it->first;
+        it->first = next_[size_t(at)];
+        return claims_[size_t(at - 1)].recordNumber();
+    }
+
+  private:
+    struct Chain {
+        int first = 0, last = 0;
+    };
+    const std::vector<ClaimRecord>& claims_;
+    QHash<QByteArray, Chain> chains_;
+    std::vector<int> next_;
 };
 
 QString dateField(const QDate& d) {
     return d.isValid() ? formatLongDate(d) : QString();
+}
+
+// Stores the date in the field as dateField gives it, without a detour
+// through text.
+void setDate(ClaimRecord& c, TextField f, const QDate& d) {
+    int y = 0, m = 0, day = 0;
+    if (d.isValid())
+        d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 1 || y > 9999) {
+        c.setText(f, dateField(d));
+        return;
+    }
+    const char text[10] = {char('0' + m / 10),   char('0' + m % 10),       '-',
+                           char('0' + day / 10), char('0' + day % 10),     '-',
+                           char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                           char('0' + y % 10)};
+    c.setRaw(f, QByteArrayView(text, 10));
 }
 
 // The claim with the chosen insurer's fields taken from the file where the
@@ -86,9 +136,9 @@ ClaimRecord filled(ClaimRecord c, const SourceClaim& s, Insurer insurer) {
         primary ? ClaimRecord::PrimaryReturned : ClaimRecord::SecondaryReturned;
     const MoneyField amount = primary ? ClaimRecord::PrimaryAmount : ClaimRecord::SecondaryAmount;
     if (s.sent.isValid())
-        c.setText(sent, dateField(s.sent));
+        setDate(c, sent, s.sent);
     if (s.returned.isValid())
-        c.setText(returned, dateField(s.returned));
+        setDate(c, returned, s.returned);
     if (s.hasAmount)
         c.setMoney(amount, s.amount);
     return c;
@@ -97,9 +147,10 @@ ClaimRecord filled(ClaimRecord c, const SourceClaim& s, Insurer insurer) {
 // The text cut to a width, and a message when it was cut.
 QString cut(const QString& text, int width, const QString& what, QStringList& messages) {
     const QString t = text.trimmed();
-    if (toCp1252(t).size() <= width)
+    const QByteArray bytes = toCp1252(t);
+    if (bytes.size() <= width)
         return t;
-    const QString kept = fromCp1252(toCp1252(t).left(width)).trimmed();
+    const QString kept = fromCp1252(bytes.left(width)).trimmed();
     const QString m = QStringLiteral("%1 \"%2\" is cut to %3 characters: \"%4\"")
                           .arg(what, t)
                           .arg(width)
@@ -163,10 +214,8 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
     const QDate today = clock::today();
 
     // Stored claims by key, each usable once, in record order.
-    QHash<QByteArray, SameKey> byKey;
-    byKey.reserve(qsizetype(input.claims.size()));
-    for (const ClaimRecord& c : input.claims)
-        byKey[keyOf(c, today)].numbers.push_back(c.recordNumber());
+    StoredByKey byKey(input.claims, today);
+    plan.adds.reserve(read.claims.size());
     // Record number -> index in fills; claim number -> index in adds.
     QHash<int, qsizetype> fillAt;
     QHash<QString, qsizetype> addedNumbers;
@@ -179,6 +228,17 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
     for (const QString& p : input.providers)
         providerNames.insert(folded(p));
     int beyondRoom = 0;
+    // Each name of the file cut once, and looked for in the lists once.
+    QHash<QString, QString> memberCuts, providerCuts;
+    QSet<QString> membersSeen, providersSeen;
+    const auto cutOnce = [&](QHash<QString, QString>& cuts, const QString& text, int width,
+                             const QString& what) {
+        if (const auto it = cuts.constFind(text); it != cuts.cend())
+            return it.value();
+        const QString kept = cut(text, width, what, plan.messages);
+        cuts.insert(text, kept);
+        return kept;
+    };
 
     for (const SourceClaim& s : read.claims) {
         const QString mapped = members.find(s.patient);
@@ -191,13 +251,13 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
             continue;
         }
         const QString member =
-            cut(mapped, ClaimRecord::Name.width, QStringLiteral("The name"), plan.messages);
-        const QString provider = cut(s.provider, ClaimRecord::Provider.width,
-                                     QStringLiteral("The provider"), plan.messages);
+            cutOnce(memberCuts, mapped, ClaimRecord::Name.width, QStringLiteral("The name"));
+        const QString provider = cutOnce(providerCuts, s.provider, ClaimRecord::Provider.width,
+                                         QStringLiteral("The provider"));
 
         ClaimRecord fresh;
         fresh.setText(ClaimRecord::Name, member);
-        fresh.setText(ClaimRecord::ClaimDate, dateField(s.date));
+        setDate(fresh, ClaimRecord::ClaimDate, s.date);
         fresh.setText(ClaimRecord::Provider, provider);
         fresh.setText(ClaimRecord::Notes, s.notes.trimmed());
         fresh.setMoney(ClaimRecord::Cost, s.cost);
@@ -219,11 +279,8 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
                 continue;
             }
         }
-        if (stored == 0) {
-            const auto it = byKey.find(keyOf(fresh, today));
-            if (it != byKey.end() && it->next < it->numbers.size())
-                stored = it->numbers[it->next++];
-        }
+        if (stored == 0)
+            stored = byKey.take(keyOf(fresh, today));
         if (stored > 0 && stored <= int(input.claims.size())) {
             const auto at = fillAt.constFind(stored);
             const ClaimRecord& before = at != fillAt.cend() ? plan.fills[size_t(at.value())].record
@@ -253,13 +310,19 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
         if (!number.isEmpty())
             addedNumbers.insert(number, qsizetype(plan.adds.size()));
         plan.adds.push_back({s, fresh, member});
-        if (!memberNames.contains(folded(member))) {
-            memberNames.insert(folded(member));
-            plan.newMembers << member;
+        if (!membersSeen.contains(member)) {
+            membersSeen.insert(member);
+            if (!memberNames.contains(folded(member))) {
+                memberNames.insert(folded(member));
+                plan.newMembers << member;
+            }
         }
-        if (!provider.isEmpty() && !providerNames.contains(folded(provider))) {
-            providerNames.insert(folded(provider));
-            plan.newProviders << provider;
+        if (!provider.isEmpty() && !providersSeen.contains(provider)) {
+            providersSeen.insert(provider);
+            if (!providerNames.contains(folded(provider))) {
+                providerNames.insert(folded(provider));
+                plan.newProviders << provider;
+            }
         }
     }
     if (beyondRoom > 0)
