@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <cstring>
+#include <thread>
 
 namespace vx {
 
@@ -52,7 +53,20 @@ FileStatus copyOrRemove(const QString& source, const QString& target, const QStr
     return existed ? fileops::replace(target, scratch, bytes) : fileops::remove(target);
 }
 
-// Keeps each file as it is (a missing one is kept as missing).
+// Whether the import replaces the file whole (a new file renamed over it)
+// whatever it changes: the claim file and the indexes, never written in
+// place afterwards while the kept name still shares the file.
+bool replacedWhole(const char* name) {
+    for (const char* whole :
+         {files::Claims, files::DateIndex, files::NameIndex, files::ProviderIndex})
+        if (std::strcmp(name, whole) == 0)
+            return true;
+    return false;
+}
+
+// Keeps each file as it is (a missing one is kept as missing).  The files
+// the import replaces whole are kept as second names of themselves where
+// the file system allows (no bytes copied), the others copied.
 FileStatus keepFiles(const QString& dir) {
     FileStatus st = fileops::makeDir(undoDir(dir));
     // Without the fingerprint the folder is never taken for a whole state.
@@ -61,8 +75,11 @@ FileStatus keepFiles(const QString& dir) {
     for (const char* name : KeptFiles) {
         if (!st)
             break;
-        st = copyOrRemove(dataPath(dir, QString::fromLatin1(name)), keptPath(dir, name),
-                          keptPath(dir, KeepScratch));
+        const QString source = dataPath(dir, QString::fromLatin1(name));
+        if (replacedWhole(name) && fileops::exists(source))
+            st = fileops::linkOrCopy(source, keptPath(dir, name), keptPath(dir, KeepScratch));
+        else
+            st = copyOrRemove(source, keptPath(dir, name), keptPath(dir, KeepScratch));
     }
     return st;
 }
@@ -79,6 +96,32 @@ std::vector<FileStatus> putBack(const QString& dir) {
     }
     return failed;
 }
+
+// The SHA-256 of bytes (in hex), worked out on a thread of its own from
+// construction; the bytes must not change until hex() has been called or
+// the object is gone.
+class BackgroundFingerprint {
+  public:
+    explicit BackgroundFingerprint(const QByteArray& bytes)
+        : thread_([this, view = QByteArrayView(bytes)] {
+              hex_ = QCryptographicHash::hash(view, QCryptographicHash::Sha256).toHex();
+          }) {}
+    ~BackgroundFingerprint() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    BackgroundFingerprint(const BackgroundFingerprint&) = delete;
+    BackgroundFingerprint& operator=(const BackgroundFingerprint&) = delete;
+    const QByteArray& hex() {
+        if (thread_.joinable())
+            thread_.join();
+        return hex_;
+    }
+
+  private:
+    QByteArray hex_;
+    std::thread thread_;
+};
 
 FileStatus appendToList(const QString& dir, const QStringList& add, bool providers) {
     if (add.isEmpty())
@@ -239,6 +282,15 @@ ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QD
     if (store.beforeClaimsChange)
         store.beforeClaimsChange();
 
+    // The claim file as the import leaves it, and its fingerprint, worked
+    // out on a thread of its own while the files are kept and written.
+    for (const ClaimRecord& c : change.fills)
+        std::memcpy(bytes.data() + qsizetype(c.recordNumber() - 1) * ClaimRecord::Size, c.data(),
+                    ClaimRecord::Size);
+    bytes.reserve(bytes.size() + qsizetype(change.adds.size()) * ClaimRecord::Size);
+    for (const ClaimRecord& c : change.adds)
+        bytes.append(c.data(), ClaimRecord::Size);
+    BackgroundFingerprint after(bytes);
     out.status = backups::storeDatedCopy(dir, now, backups::copiesKept(dir).count);
     if (out.status)
         out.status = keepFiles(dir);
@@ -248,13 +300,6 @@ ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QD
     // all the same.
     FileStatus details = change.details.empty() ? FileStatus::success() : keepDetails(store);
     const bool writeDetails = !change.details.empty() && details.ok();
-
-    for (const ClaimRecord& c : change.fills)
-        std::memcpy(bytes.data() + qsizetype(c.recordNumber() - 1) * ClaimRecord::Size, c.data(),
-                    ClaimRecord::Size);
-    bytes.reserve(bytes.size() + qsizetype(change.adds.size()) * ClaimRecord::Size);
-    for (const ClaimRecord& c : change.adds)
-        bytes.append(c.data(), ClaimRecord::Size);
 
     out.status =
         fileops::replace(claimPath, dataPath(dir, QString::fromLatin1(files::ClaimScratch)), bytes);
@@ -266,9 +311,9 @@ ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QD
     if (out.status)
         out.status = appendToList(dir, change.newProviders, true);
     // The claim file holds these bytes now: its fingerprint needs no read.
-    const QByteArray after = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     if (out.status)
-        out.status = fileops::replace(keptPath(dir, AfterName), keptPath(dir, KeepScratch), after);
+        out.status =
+            fileops::replace(keptPath(dir, AfterName), keptPath(dir, KeepScratch), after.hex());
     if (out.status) {
         if (writeDetails)
             details = writeImportedDetails(store, change, bytes);

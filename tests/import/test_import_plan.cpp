@@ -114,10 +114,15 @@ QList<QByteArray> snapshot(const QString& dir) {
     return out;
 }
 
-// A data directory holding the household, its indexes and lists.
-void makeHousehold(const QString& dir) {
+// A data directory holding the household, its indexes and lists; the claim
+// file owner-only (as the program writes it) or readable by others (as a
+// copy brought in may be).
+void makeHousehold(const QString& dir, bool ownerOnly = false) {
     vxtest::writeFile(dataPath(dir, QStringLiteral("vorantix.dat")),
                       vxtest::claimFile({household()[0], household()[1]}));
+    if (ownerOnly)
+        QFile(dataPath(dir, QStringLiteral("vorantix.dat")))
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     ClaimStore store(dir);
     vxtest::must(store.RebuildIndexes(), "indexes");
     vxtest::must(rewriteNames(dir, {QStringLiteral("Jane"), QStringLiteral("John")}), "names");
@@ -167,7 +172,9 @@ class TestImportPlan : public QObject {
     void plan_data();
     void plan();
     void claimsBeyondTheRoom();
+    void importTwiceThenUndo_data();
     void importTwiceThenUndo();
+    void failedImportChangesNothing_data();
     void failedImportChangesNothing();
     void detailsFollowTheImport();
     void detailsNotWritten_data();
@@ -289,10 +296,17 @@ void TestImportPlan::claimsBeyondTheRoom() {
                                         "claims; the first 1 are imported.")});
 }
 
+void TestImportPlan::importTwiceThenUndo_data() {
+    QTest::addColumn<bool>("ownerOnly");
+    QTest::newRow("owner-only claim file") << true;
+    QTest::newRow("claim file others may read") << false;
+}
+
 void TestImportPlan::importTwiceThenUndo() {
+    QFETCH(bool, ownerOnly);
     QTemporaryDir tmp;
     const QString dir = tmp.path();
-    makeHousehold(dir);
+    makeHousehold(dir, ownerOnly);
     const QList<QByteArray> before = snapshot(dir);
     const ReadResult read = fhirClaims(fixture("bundle_denied_duplicate.json"), Today);
 
@@ -343,7 +357,12 @@ void TestImportPlan::importTwiceThenUndo() {
     QVERIFY(why.startsWith(QLatin1String("The claims have changed since the last import")));
 }
 
+void TestImportPlan::failedImportChangesNothing_data() {
+    importTwiceThenUndo_data();
+}
+
 void TestImportPlan::failedImportChangesNothing() {
+    QFETCH(bool, ownerOnly);
     QTemporaryDir tmp;
     const QString dir = tmp.path();
     makeHousehold(dir);
@@ -355,7 +374,7 @@ void TestImportPlan::failedImportChangesNothing() {
     for (int n = 0; n <= calls; ++n) {
         QTemporaryDir runTmp;
         const QString run = runTmp.path();
-        makeHousehold(run);
+        makeHousehold(run, ownerOnly);
         const QList<QByteArray> before = snapshot(run);
         ClaimStore store(run);
         vxtest::must(store.load(), "load");
