@@ -34,10 +34,28 @@ QString keptPath(const QString& dir, const char* name) {
     return dataPath(undoDir(dir), QString::fromLatin1(name));
 }
 
-FileStatus fingerprint(const QString& path, QByteArray& out) {
+// A fingerprint is written as "blake2b-256:" and the hex digits of the
+// BLAKE2b-256 of the bytes (a strong hash, twice as fast as SHA-256 on the
+// megabytes of a claim file); one of bare hex digits, kept by an earlier
+// version, is the SHA-256.
+const char* const FingerprintPrefix = "blake2b-256:";
+
+QByteArray fingerprintOf(QByteArrayView bytes) {
+    return QByteArray(FingerprintPrefix) +
+           QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex();
+}
+
+// Whether the file holds the bytes the kept fingerprint was made of; a
+// failure when it cannot be read.
+FileStatus matchesFingerprint(const QString& path, const QByteArray& kept, bool& same) {
+    same = false;
     QByteArray bytes;
     const FileStatus st = fileops::readAll(path, bytes);
-    out = st ? QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() : QByteArray();
+    if (!st || kept.isEmpty())
+        return st;
+    same = kept.startsWith(FingerprintPrefix)
+               ? fingerprintOf(bytes) == kept
+               : QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() == kept;
     return st;
 }
 
@@ -97,29 +115,27 @@ std::vector<FileStatus> putBack(const QString& dir) {
     return failed;
 }
 
-// The SHA-256 of bytes (in hex), worked out on a thread of its own from
-// construction; the bytes must not change until hex() has been called or
+// The fingerprint of bytes, worked out on a thread of its own from
+// construction; the bytes must not change until text() has been called or
 // the object is gone.
 class BackgroundFingerprint {
   public:
     explicit BackgroundFingerprint(const QByteArray& bytes)
-        : thread_([this, view = QByteArrayView(bytes)] {
-              hex_ = QCryptographicHash::hash(view, QCryptographicHash::Sha256).toHex();
-          }) {}
+        : thread_([this, view = QByteArrayView(bytes)] { text_ = fingerprintOf(view); }) {}
     ~BackgroundFingerprint() {
         if (thread_.joinable())
             thread_.join();
     }
     BackgroundFingerprint(const BackgroundFingerprint&) = delete;
     BackgroundFingerprint& operator=(const BackgroundFingerprint&) = delete;
-    const QByteArray& hex() {
+    const QByteArray& text() {
         if (thread_.joinable())
             thread_.join();
-        return hex_;
+        return text_;
     }
 
   private:
-    QByteArray hex_;
+    QByteArray text_;
     std::thread thread_;
 };
 
@@ -181,11 +197,12 @@ FileStatus writeImportedDetails(ClaimStore& store, const ImportChange& change,
         return FileStatus::success();
     st = db.writeMany(details, claimBytes);
     db.keepPairedSnapshot(claimBytes);
-    QByteArray after;
+    QByteArray bytes;
     if (st)
-        st = fingerprint(db.path(), after);
+        st = fileops::readAll(db.path(), bytes);
     if (st)
-        st = fileops::replace(keptPath(dir, DetailsAfterName), keptPath(dir, KeepScratch), after);
+        st = fileops::replace(keptPath(dir, DetailsAfterName), keptPath(dir, KeepScratch),
+                              fingerprintOf(bytes));
     return st;
 }
 
@@ -313,7 +330,7 @@ ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QD
     // The claim file holds these bytes now: its fingerprint needs no read.
     if (out.status)
         out.status =
-            fileops::replace(keptPath(dir, AfterName), keptPath(dir, KeepScratch), after.hex());
+            fileops::replace(keptPath(dir, AfterName), keptPath(dir, KeepScratch), after.text());
     if (out.status) {
         if (writeDetails)
             details = writeImportedDetails(store, change, bytes);
@@ -335,14 +352,16 @@ ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QD
 }
 
 bool importUndoAvailable(const QString& dir, QString* why) {
-    QByteArray kept, now;
+    QByteArray kept;
     const bool haveKept = fileops::readAll(keptPath(dir, AfterName), kept).ok() && !kept.isEmpty();
     if (!haveKept) {
         if (why)
             *why = QStringLiteral("There is no import to undo.");
         return false;
     }
-    if (!fingerprint(dataPath(dir, QString::fromLatin1(files::Claims)), now) || now != kept) {
+    bool same = false;
+    if (!matchesFingerprint(dataPath(dir, QString::fromLatin1(files::Claims)), kept, same) ||
+        !same) {
         if (why)
             *why = QStringLiteral("The claims have changed since the last import, so it cannot be "
                                   "undone; a saved copy from before it can be restored instead.");
@@ -361,11 +380,11 @@ ChangeStatus undoLastImport(ClaimStore& store, const QDateTime& now) {
     }
     // Whether the details are still as the import left them (read before
     // anything changes).
-    QByteArray detailsAfter, detailsNow;
-    const bool detailsUnchanged =
-        fileops::readAll(keptPath(dir, DetailsAfterName), detailsAfter).ok() &&
-        !detailsAfter.isEmpty() && fingerprint(store.details().path(), detailsNow).ok() &&
-        detailsNow == detailsAfter;
+    QByteArray detailsAfter;
+    bool detailsUnchanged = false;
+    if (fileops::readAll(keptPath(dir, DetailsAfterName), detailsAfter).ok() &&
+        !matchesFingerprint(store.details().path(), detailsAfter, detailsUnchanged))
+        detailsUnchanged = false;
     if (store.beforeClaimsChange)
         store.beforeClaimsChange();
     // The imported claims stay at hand among the saved copies.

@@ -11,6 +11,7 @@
 #include "store/claim_import.h"
 #include "store/list_files.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -174,6 +175,7 @@ class TestImportPlan : public QObject {
     void claimsBeyondTheRoom();
     void importTwiceThenUndo_data();
     void importTwiceThenUndo();
+    void undoKeptByAnEarlierVersion();
     void failedImportChangesNothing_data();
     void failedImportChangesNothing();
     void detailsFollowTheImport();
@@ -355,6 +357,33 @@ void TestImportPlan::importTwiceThenUndo() {
     vxtest::must(store.deleteClaim(1).status, "delete");
     QVERIFY(!importUndoAvailable(dir, &why));
     QVERIFY(why.startsWith(QLatin1String("The claims have changed since the last import")));
+}
+
+// An earlier version kept the claim file's fingerprint as the bare hex
+// digits of its SHA-256: its import can still be undone, and only while the
+// claims are as it left them.
+void TestImportPlan::undoKeptByAnEarlierVersion() {
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    makeHousehold(dir, true);
+    const QList<QByteArray> before = snapshot(dir);
+    ClaimStore store(dir);
+    vxtest::must(store.load(), "load");
+    const ReadResult read = fhirClaims(fixture("bundle_denied_duplicate.json"), Today);
+    vxtest::must(applyImport(store, changeOf(makePlan(read, inputOf(dir))), Now).status, "import");
+    const QString after = QDir(dir).filePath(ImportUndoFolder + QStringLiteral("/after.sha256"));
+    QVERIFY(vxtest::readFile(after).startsWith("blake2b-256:"));
+    const QByteArray sha256 =
+        QCryptographicHash::hash(vxtest::readFile(dataPath(dir, QStringLiteral("vorantix.dat"))),
+                                 QCryptographicHash::Sha256)
+            .toHex();
+    vxtest::writeFile(after, QByteArray(64, '0'));
+    QVERIFY(!importUndoAvailable(dir));
+    vxtest::writeFile(after, sha256);
+    QVERIFY(importUndoAvailable(dir));
+    const ChangeStatus undone = undoLastImport(store, Now.addSecs(60));
+    QVERIFY2(undone.ok(), qPrintable(undone.status.message()));
+    QCOMPARE(snapshot(dir), before);
 }
 
 void TestImportPlan::failedImportChangesNothing_data() {
