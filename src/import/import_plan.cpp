@@ -339,6 +339,14 @@ std::optional<QDate> importDate(QStringView text, const QDate& today) {
     // A FHIR date-time's date part.
     if (const qsizetype t = text.indexOf(QLatin1Char('T')); t == 10)
         text = text.left(10);
+    // "YYYY-MM-DD", as FHIR writes every date, read without splitting.
+    if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+        int y = 0, m = 0, d = 0;
+        if (readDigits(text.mid(0, 4), 4, y) && readDigits(text.mid(5, 2), 2, m) &&
+            readDigits(text.mid(8, 2), 2, d))
+            return QDate::isValid(y, m, d) && y >= 1 ? std::optional<QDate>(QDate(y, m, d))
+                                                     : std::nullopt;
+    }
     const QList<QStringView> parts = text.split(QLatin1Char('-'));
     if (parts.size() == 3 && parts[0].size() == 4) {
         int y = 0, m = 0, d = 0;
