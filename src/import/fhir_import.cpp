@@ -707,14 +707,14 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
                 out.error = r.error;
                 return failed(out);
             }
-            const QString where = QStringLiteral("line %1").arg(later[i].number);
+            const auto where = [&] { return QStringLiteral("line %1").arg(later[i].number); };
             if (r.kind == LineResult::Eob) {
                 anyEob = true;
                 if (indexGrown) {
                     QJsonObject o;
                     if (!parse(later[i], o))
                         return failed(out);
-                    readEob(o, where, index, today, out);
+                    readEob(o, where(), index, today, out);
                 } else if (r.accepted) {
                     out.claims.push_back(std::move(r.claim));
                 } else {
@@ -725,7 +725,7 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
                 if (!parse(later[i], o))
                     return failed(out);
                 const qsizetype before = index.size();
-                collect(o, where, eobs, index, out.notes, others);
+                collect(o, where(), eobs, index, out.notes, others);
                 indexGrown = indexGrown || index.size() != before;
             }
             r = LineResult();
