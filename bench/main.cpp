@@ -13,6 +13,7 @@
 #include "documents_case.h"
 #include "followup_case.h"
 #include "import_case.h"
+#include "packages/documents_engine.h"
 #include "process_cases.h"
 #include "sqlite_baseline.h"
 #include "tax_case.h"
@@ -611,6 +612,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("vorantix-bench"));
     vx::clock::setFixedToday(BenchToday);
     vx::msgtest::install();
+    // The benchmark lives a folder below the programs and their module.
+    vx::documents_engine::useModuleFile(QStringLiteral(VORANTIX_DOCUMENTS_MODULE_PATH));
 
     const QStringList args = QApplication::arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("--child")) {

@@ -2,7 +2,9 @@
 # Installs a build into a scratch folder and checks what a desktop and a
 # user see of it: the desktop entry (desktop-file-validate), the AppStream
 # metainfo (appstreamcli, offline and pedantic), the manual pages (groff, no warning),
-# the icons (each PNG the size its folder names) and the documents.
+# the icons (each PNG the size its folder names), the documents, and the
+# documents module (installed, found by the installed tool, and the only
+# part that links qpdf, libzip and Qt PDF).
 # Usage: check_packaging.sh BUILD_DIR
 set -euo pipefail
 build="${1:?usage: check_packaging.sh BUILD_DIR}"
@@ -86,6 +88,29 @@ for png in "$share"/icons/hicolor/*x*/apps/*.png; do
     awk '{ print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
   [ "${w}x${h}" = "$want" ] || fail "$png is ${w}x${h}, not $want"
 done
+
+# The documents module: in <libdir>/vorantix, loaded by the installed tool
+# from its own folder (no library path), and the programs do not link what
+# it links.
+module="$(find "$prefix" -name vorantix-documents.so)"
+case "$module" in
+  "$prefix"/lib*/vorantix/vorantix-documents.so) ;;
+  *) fail "the documents module is not installed in <libdir>/vorantix: '$module'" ;;
+esac
+for exe in vorantix vorantix-tool; do
+  needed="$(readelf -d "$prefix/bin/$exe" | grep NEEDED || true)"
+  if grep -Eq 'libqpdf|libzip|libQt6Pdf' <<<"$needed"; then
+    fail "$exe links a library of the documents module: $needed"
+  fi
+done
+data="$prefix/data"
+mkdir -p "$data"
+if ! said="$(cd / && env -u LD_LIBRARY_PATH "$prefix/bin/vorantix-tool" --dir "$data" \
+    package --year 2026 --output "$prefix/tax.zip" 2>&1)"; then
+  fail "the installed vorantix-tool cannot write a tax package: $said"
+elif command -v unzip >/dev/null && ! unzip -tq "$prefix/tax.zip" >/dev/null; then
+  fail "the installed vorantix-tool's tax package does not pass unzip -t"
+fi
 
 if [ "$failed" -ne 0 ]; then
   exit 1

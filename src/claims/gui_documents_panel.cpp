@@ -1,6 +1,7 @@
 #include "claims/gui_documents_panel.h"
 
 #include "context/app_context.h"
+#include "packages/documents_engine.h"
 #include "packages/packages.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
@@ -21,9 +22,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -183,10 +182,13 @@ void DocumentsPanel::reload() {
     for (const DocumentRef& d : docs_) {
         const QString path = folder.pathOf(d.hash, d.type);
         QString extent;
-        if (!QFileInfo::exists(path))
+        const bool exists = QFileInfo::exists(path);
+        // Each PDF is read once for its pages.
+        const int pages = exists && d.type == DocumentType::Pdf ? pageCount(path) : 0;
+        if (!exists)
             extent = QStringLiteral("missing");
-        else if (d.type == DocumentType::Pdf && pageCount(path) > 0)
-            extent = QStringLiteral("%1 page(s)").arg(pageCount(path));
+        else if (pages > 0)
+            extent = QStringLiteral("%1 page(s)").arg(pages);
         else
             extent = sizeText(d.size);
         auto* item = new QTreeWidgetItem(LstDocuments,
@@ -228,27 +230,28 @@ QImage DocumentsPanel::previewOf(const QString& path, DocumentType type, QSize b
     if (type == DocumentType::Pdf) {
         // Told first by qpdf: Qt PDF keeps part of a document it fails to
         // open for the rest of the run.
-        const PdfState state = pdfState(path);
+        FileStatus problem;
+        const PdfState state = pdfState(path, nullptr, &problem);
+        if (state == PdfState::Unknown) {
+            if (why)
+                *why =
+                    QStringLiteral("The preview cannot show this PDF: %1").arg(problem.message());
+            return {};
+        }
         if (state == PdfState::Password) {
             if (why)
                 *why = QStringLiteral("The preview cannot show this PDF: it is protected by a "
                                       "password. Open it to read it.");
             return {};
         }
-        QPdfDocument pdf;
-        const QPdfDocument::Error e =
-            state == PdfState::Readable ? pdf.load(path) : QPdfDocument::Error::InvalidFileFormat;
-        const auto closing = qScopeGuard([&pdf] { pdf.close(); });
-        if (e != QPdfDocument::Error::None || pdf.pageCount() < 1) {
+        if (state == PdfState::Readable)
+            page = documents_engine::functions()->renderFirstPage(path, box);
+        if (page.isNull()) {
             if (why)
                 *why = QStringLiteral("The preview cannot show this PDF: it is damaged or not "
                                       "complete. Open it to try another viewer.");
             return {};
         }
-        const QSizeF points = pdf.pagePointSize(0);
-        const QSize size =
-            points.isEmpty() ? box : points.scaled(box, Qt::KeepAspectRatio).toSize();
-        page = pdf.render(0, size);
     } else {
         QImageReader reader(path);
         reader.setAutoTransform(true);
@@ -282,6 +285,7 @@ QImage DocumentsPanel::previewOf(const QString& path, DocumentType type, QSize b
 void DocumentsPanel::showPreview() {
     const DocumentRef* d = current();
     LblPreview->setPixmap(QPixmap());
+    LblPreview->setToolTip(QString());
     if (!d) {
         LblPreview->setText(docs_.empty() ? QStringLiteral("No documents.") : QString());
         LblPreview->setAccessibleDescription(LblPreview->text());
@@ -300,6 +304,8 @@ void DocumentsPanel::showPreview() {
     if (image.isNull()) {
         LblPreview->setText(why);
         LblPreview->setAccessibleDescription(why);
+        // The whole text also where a large font overflows the page's box.
+        LblPreview->setToolTip(why);
         return;
     }
     QPixmap pm = QPixmap::fromImage(image);

@@ -1,5 +1,7 @@
 #include "packages/packages.h"
 
+#include "packages/documents_engine.h"
+
 #include "store/claim_store.h"
 #include "store/csv.h"
 #include "store/dates.h"
@@ -8,23 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImage>
 #include <QSet>
 
-// qpdf 11: its pointers are std::shared_ptr.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-#include <zip.h>
-
 #include <cerrno>
-#include <exception>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,23 +91,19 @@ std::vector<DocumentRef> packageDocuments(const PackageClaim& claim, PackageInsu
     return out;
 }
 
-PdfState pdfState(const QString& path, int* pages) {
+PdfState pdfState(const QString& path, int* pages, FileStatus* problem) {
     if (pages)
         *pages = 0;
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(QFile::encodeName(path).constData());
-        const int n = int(QPDFPageDocumentHelper(pdf).getAllPages().size());
+    const docmodule::Functions* module = documents_engine::functions(problem);
+    if (!module)
+        return PdfState::Unknown;
+    const docmodule::PdfInfo info = module->pdfInfo(path);
+    if (info.state == docmodule::PdfInfo::Readable && info.pages > 0) {
         if (pages)
-            *pages = n;
-        return n > 0 ? PdfState::Readable : PdfState::Damaged;
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what()).contains(QLatin1String("password"),
-                                                         Qt::CaseInsensitive)
-                   ? PdfState::Password
-                   : PdfState::Damaged;
+            *pages = info.pages;
+        return PdfState::Readable;
     }
+    return info.state == docmodule::PdfInfo::Password ? PdfState::Password : PdfState::Damaged;
 }
 
 QString safeFileName(const QString& name) {
@@ -150,183 +135,22 @@ QString safeFileName(const QString& name) {
 
 namespace {
 
-// A text for a PDF string in WinAnsi: Latin-1, "?" for the rest, with
-// parentheses and backslashes escaped.
-std::string pdfText(const QString& text) {
-    std::string out;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        char b = u < 0x20 || u > 0xff ? '?' : char(u);
-        if (b == '(' || b == ')' || b == '\\')
-            out += '\\';
-        out += b;
+constexpr int LinesPerPage = docmodule::TextLinesPerPage;
+
+using Line = docmodule::TextLine;
+
+docmodule::Source::Type sourceType(DocumentType t) {
+    switch (t) {
+    case DocumentType::Pdf:
+        return docmodule::Source::Pdf;
+    case DocumentType::Jpeg:
+        return docmodule::Source::Jpeg;
+    case DocumentType::Png:
+        return docmodule::Source::Png;
+    case DocumentType::Tiff:
+        return docmodule::Source::Tiff;
     }
-    return out;
-}
-
-constexpr double PageWidth = 612, PageHeight = 792, Margin = 54;
-constexpr int LinesPerPage = 46;
-
-struct Line {
-    QString text;
-    bool bold = false;
-    int indent = 0;
-};
-
-QPDFObjectHandle fontDict(const char* base) {
-    QPDFObjectHandle f = QPDFObjectHandle::newDictionary();
-    f.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-    f.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
-    f.replaceKey("/BaseFont", QPDFObjectHandle::newName(base));
-    f.replaceKey("/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
-    return f;
-}
-
-QPDFObjectHandle mediaBox() {
-    return QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-        QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
-        QPDFObjectHandle::newInteger(int(PageWidth)),
-        QPDFObjectHandle::newInteger(int(PageHeight))});
-}
-
-void addPage(QPDF& pdf, QPDFObjectHandle resources, const std::string& content) {
-    QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
-    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    page.replaceKey("/MediaBox", mediaBox());
-    page.replaceKey("/Resources", resources);
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
-}
-
-void addTextPages(QPDF& pdf, const std::vector<Line>& lines) {
-    QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-    fonts.replaceKey("/F1", pdf.makeIndirectObject(fontDict("/Helvetica")));
-    fonts.replaceKey("/F2", pdf.makeIndirectObject(fontDict("/Helvetica-Bold")));
-    for (size_t first = 0; first < lines.size() || first == 0; first += LinesPerPage) {
-        std::string content = "BT\n";
-        double y = PageHeight - Margin;
-        for (size_t i = first; i < lines.size() && i < first + LinesPerPage; ++i) {
-            const Line& l = lines[i];
-            content += std::string(l.bold ? "/F2 12 Tf\n" : "/F1 10 Tf\n");
-            content += "1 0 0 1 " + std::to_string(int(Margin) + 18 * l.indent) + " " +
-                       std::to_string(int(y)) + " Tm\n(" + pdfText(l.text) + ") Tj\n";
-            y -= 15;
-        }
-        content += "ET\n";
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        resources.replaceKey("/Font", fonts);
-        addPage(pdf, resources, content);
-        if (lines.empty())
-            break;
-    }
-}
-
-// The width, height and colour components of a JPEG, read from its frame
-// header; false when there is none.
-bool jpegFrame(const QByteArray& b, int& w, int& h, int& components) {
-    qsizetype i = 2;
-    while (i + 9 < b.size()) {
-        if (uchar(b[i]) != 0xff) {
-            ++i;
-            continue;
-        }
-        const uchar marker = uchar(b[i + 1]);
-        if (marker == 0xff) {
-            ++i;
-            continue;
-        }
-        const int len = (uchar(b[i + 2]) << 8) | uchar(b[i + 3]);
-        const bool frame = (marker >= 0xc0 && marker <= 0xcf) && marker != 0xc4 && marker != 0xc8 &&
-                           marker != 0xcc;
-        if (frame) {
-            h = (uchar(b[i + 5]) << 8) | uchar(b[i + 6]);
-            w = (uchar(b[i + 7]) << 8) | uchar(b[i + 8]);
-            components = uchar(b[i + 9]);
-            return w > 0 && h > 0 && (components == 1 || components == 3 || components == 4);
-        }
-        if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {
-            i += 2;
-            continue;
-        }
-        i += 2 + len;
-    }
-    return false;
-}
-
-// One page holding the image, fitted inside the margins; false when the
-// image cannot be read.
-bool addImagePage(QPDF& pdf, const QString& path, DocumentType type, QString& why) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        why = f.errorString();
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
-    QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
-    QPDFObjectHandle dict = image.getDict();
-    int w = 0, h = 0, components = 3;
-    if (type == DocumentType::Jpeg) {
-        // The JPEG's own bytes, as they are.
-        if (!jpegFrame(bytes, w, h, components)) {
-            why = QStringLiteral("not a JPEG image that can be read");
-            return false;
-        }
-        image.replaceStreamData(bytes.toStdString(), QPDFObjectHandle::newName("/DCTDecode"),
-                                QPDFObjectHandle::newNull());
-    } else {
-        QImage img;
-        if (!img.loadFromData(bytes)) {
-            why = type == DocumentType::Tiff
-                      ? QStringLiteral("a TIFF image this program cannot read")
-                      : QStringLiteral("an image that cannot be read");
-            return false;
-        }
-        if (img.hasAlphaChannel()) {
-            QImage flat(img.size(), QImage::Format_RGB888);
-            flat.fill(Qt::white);
-            for (int y = 0; y < img.height(); ++y)
-                for (int x = 0; x < img.width(); ++x) {
-                    const QRgb p = img.pixel(x, y);
-                    const int a = qAlpha(p);
-                    flat.setPixel(x, y,
-                                  qRgb((qRed(p) * a + 255 * (255 - a)) / 255,
-                                       (qGreen(p) * a + 255 * (255 - a)) / 255,
-                                       (qBlue(p) * a + 255 * (255 - a)) / 255));
-                }
-            img = flat;
-        }
-        img = img.convertToFormat(QImage::Format_RGB888);
-        w = img.width();
-        h = img.height();
-        std::string raw;
-        raw.reserve(size_t(w) * size_t(h) * 3);
-        for (int y = 0; y < h; ++y)
-            raw.append(reinterpret_cast<const char*>(img.constScanLine(y)), size_t(w) * 3);
-        image.replaceStreamData(raw, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-        components = 3;
-    }
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(w));
-    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(h));
-    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-    dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(components == 1   ? "/DeviceGray"
-                                                             : components == 4 ? "/DeviceCMYK"
-                                                                               : "/DeviceRGB"));
-    const double boxW = PageWidth - 2 * Margin, boxH = PageHeight - 2 * Margin;
-    const double scale = std::min(boxW / w, boxH / h);
-    const double dw = w * scale, dh = h * scale;
-    const double x = (PageWidth - dw) / 2, y = (PageHeight - dh) / 2;
-    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
-    xobjects.replaceKey("/Im0", image);
-    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-    resources.replaceKey("/XObject", xobjects);
-    addPage(pdf, resources,
-            "q " + QString::number(dw, 'f', 2).toStdString() + " 0 0 " +
-                QString::number(dh, 'f', 2).toStdString() + " " +
-                QString::number(x, 'f', 2).toStdString() + " " +
-                QString::number(y, 'f', 2).toStdString() + " cm /Im0 Do Q\n");
-    return true;
+    return docmodule::Source::Pdf;
 }
 
 QString insurerClaimNumber(const PackageClaim& c, int i) {
@@ -334,50 +158,20 @@ QString insurerClaimNumber(const PackageClaim& c, int i) {
     return n.isEmpty() ? QStringLiteral("-") : n;
 }
 
-} // namespace
+// A document of the package: where its pages come from, how many there
+// are, or why it is left out.
+struct Part {
+    size_t claim = 0;
+    DocumentRef doc;
+    int source = -1; // in the module's sources; -1: left out before
+    int pages = 0;
+    QString why;
+};
 
-FileStatus buildClaimPackage(const std::vector<PackageClaim>& claims, PackageInsurer insurer,
-                             const QString& dataDir, const QDate& today, ClaimPackage& out) {
-    out = {};
-    const DocumentFolder folder(dataDir);
-    // The documents' PDFs are opened first: the cover page says on which
-    // page each one begins.
-    struct Part {
-        size_t claim;
-        DocumentRef doc;
-        std::shared_ptr<QPDF> pdf; // PDFs only
-        int pages = 0;
-        QString why; // why it is left out
-    };
-    std::vector<Part> parts;
-    for (size_t i = 0; i < claims.size(); ++i)
-        for (const DocumentRef& d : packageDocuments(claims[i], insurer)) {
-            Part p{i, d, nullptr, 0, {}};
-            const QString path = folder.pathOf(d.hash, d.type);
-            if (folder.health(d.hash, d.type) != DocumentFolder::Health::Sound) {
-                p.why = QStringLiteral("its stored file is missing or changed");
-            } else if (d.type == DocumentType::Pdf) {
-                try {
-                    auto pdf = std::make_shared<QPDF>();
-                    pdf->setSuppressWarnings(true);
-                    pdf->processFile(QFile::encodeName(path).constData());
-                    p.pages = int(QPDFPageDocumentHelper(*pdf).getAllPages().size());
-                    if (p.pages == 0)
-                        p.why = QStringLiteral("a PDF without pages");
-                    else
-                        p.pdf = pdf;
-                } catch (const std::exception& e) {
-                    const QString what = QString::fromLocal8Bit(e.what());
-                    p.why = what.contains(QLatin1String("password"), Qt::CaseInsensitive)
-                                ? QStringLiteral("a PDF protected by a password")
-                                : QStringLiteral("a damaged PDF");
-                }
-            } else {
-                p.pages = 1;
-            }
-            parts.push_back(std::move(p));
-        }
-
+// The cover page: each claim and where its documents begin.  The documents
+// left out are added to left.
+std::vector<Line> coverPage(const std::vector<PackageClaim>& claims, PackageInsurer insurer,
+                            const QDate& today, std::vector<Part>& parts, QStringList& left) {
     std::vector<Line> lines;
     const bool secondary = insurer == PackageInsurer::Secondary;
     lines.push_back({secondary ? QStringLiteral("CLAIM PACKAGE FOR THE SECONDARY INSURER")
@@ -430,9 +224,9 @@ FileStatus buildClaimPackage(const std::vector<PackageClaim>& claims, PackageIns
             QString where;
             if (!p.why.isEmpty()) {
                 where = QStringLiteral("not enclosed: ") + p.why;
-                out.left << QStringLiteral("claim %1: %2 \"%3\": %4")
-                                .arg(FormatRecordNumber(c.record), documentKindText(p.doc.kind),
-                                     p.doc.fileName, p.why);
+                left << QStringLiteral("claim %1: %2 \"%3\": %4")
+                            .arg(FormatRecordNumber(c.record), documentKindText(p.doc.kind),
+                                 p.doc.fileName, p.why);
             } else {
                 where =
                     p.pages == 1
@@ -450,38 +244,62 @@ FileStatus buildClaimPackage(const std::vector<PackageClaim>& claims, PackageIns
                              false, 1});
         lines.push_back({});
     }
+    return lines;
+}
 
-    try {
-        QPDF pdf;
-        pdf.emptyPDF();
-        addTextPages(pdf, lines);
-        QPDFPageDocumentHelper pages(pdf);
-        for (Part& p : parts) {
-            if (!p.why.isEmpty())
-                continue;
-            if (p.pdf) {
-                // Each page copied as it is, its content never drawn again.
-                for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*p.pdf).getAllPages())
-                    pages.addPage(page, false);
+} // namespace
+
+FileStatus buildClaimPackage(const std::vector<PackageClaim>& claims, PackageInsurer insurer,
+                             const QString& dataDir, const QDate& today, ClaimPackage& out) {
+    out = {};
+    FileStatus problem;
+    const docmodule::Functions* module = documents_engine::functions(&problem);
+    if (!module)
+        return problem;
+    const DocumentFolder folder(dataDir);
+    std::vector<Part> parts;
+    std::vector<docmodule::Source> sources;
+    for (size_t i = 0; i < claims.size(); ++i)
+        for (const DocumentRef& d : packageDocuments(claims[i], insurer)) {
+            Part p{i, d, -1, 0, {}};
+            if (folder.health(d.hash, d.type) != DocumentFolder::Health::Sound) {
+                p.why = QStringLiteral("its stored file is missing or changed");
             } else {
-                QString why;
-                if (!addImagePage(pdf, folder.pathOf(p.doc.hash, p.doc.type), p.doc.type, why))
-                    out.left << QStringLiteral("%1 \"%2\": %3")
-                                    .arg(documentKindText(p.doc.kind), p.doc.fileName, why);
+                p.source = int(sources.size());
+                sources.push_back({folder.pathOf(d.hash, d.type), sourceType(d.type)});
             }
+            parts.push_back(std::move(p));
         }
-        out.pages = int(pages.getAllPages().size());
-        QPDFWriter w(pdf);
-        w.setOutputMemory();
-        w.setDeterministicID(true);
-        w.write();
-        const std::shared_ptr<Buffer> buf = w.getBufferSharedPointer();
-        out.pdf =
-            QByteArray(reinterpret_cast<const char*>(buf->getBuffer()), qsizetype(buf->getSize()));
-    } catch (const std::exception& e) {
-        return FileStatus::failure(QStringLiteral("claim package"),
-                                   QString::fromLocal8Bit(e.what()));
+    // The documents' PDFs are opened first: the cover page says on which
+    // page each one begins.
+    const auto cover = [&](const std::vector<docmodule::PdfInfo>& infos) {
+        for (Part& p : parts) {
+            if (p.source < 0)
+                continue;
+            const docmodule::PdfInfo& info = infos[size_t(p.source)];
+            if (info.state == docmodule::PdfInfo::Password)
+                p.why = QStringLiteral("a PDF protected by a password");
+            else if (info.state == docmodule::PdfInfo::Damaged)
+                p.why = QStringLiteral("a damaged PDF");
+            else if (info.pages < 1)
+                p.why = QStringLiteral("a PDF without pages");
+            else
+                p.pages = info.pages;
+        }
+        return coverPage(claims, insurer, today, parts, out.left);
+    };
+    docmodule::BuiltPdf built;
+    if (const QString why = module->buildPdf(sources, cover, built); !why.isEmpty()) {
+        out = {};
+        return FileStatus::failure(QStringLiteral("claim package"), why);
     }
+    for (const Part& p : parts)
+        if (p.source >= 0 && !built.failed[size_t(p.source)].isEmpty())
+            out.left << QStringLiteral("%1 \"%2\": %3")
+                            .arg(documentKindText(p.doc.kind), p.doc.fileName,
+                                 built.failed[size_t(p.source)]);
+    out.pdf = built.pdf;
+    out.pages = built.pages;
     return FileStatus::success();
 }
 
@@ -493,25 +311,13 @@ FileStatus writeTaxPackage(const std::vector<PackageClaim>& claims, const QStrin
     const DocumentFolder folder(dataDir);
     const QString scratch = target + QStringLiteral(".tmp");
     const QString shown = QFileInfo(target).fileName();
-    // Whatever holds the scratch name is replaced, never written through.
-    if (FileStatus st = fileops::remove(scratch); !st)
-        return st;
-    int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(scratch).constData(), ZIP_CREATE | ZIP_EXCL, &err);
-    if (!za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, err);
-        const QString why = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
-        return FileStatus::failure(shown, why);
-    }
-    const auto fail = [&](const QString& why) {
-        zip_discard(za);
-        ::unlink(QFile::encodeName(scratch).constData());
-        return FileStatus::failure(shown, why);
-    };
+    FileStatus problem;
+    const docmodule::Functions* module = documents_engine::functions(&problem);
+    if (!module)
+        return problem;
     QByteArray csv = csvRow({"record", "claim number", "member", "claim date", "provider", "cost",
                              "paid", "kind", "file", "sha256"});
+    std::vector<docmodule::ZipEntry> entries;
     QSet<QString> used{QStringLiteral("index.csv")};
     for (const PackageClaim& c : claims) {
         const auto day = claimDay(c.claim);
@@ -519,9 +325,10 @@ FileStatus writeTaxPackage(const std::vector<PackageClaim>& claims, const QStrin
         for (const DocumentRef& d : c.documents) {
             const QString stored = folder.pathOf(d.hash, d.type);
             if (!QFile::exists(stored))
-                return fail(QStringLiteral("the stored file of %1 \"%2\" of claim %3 is missing")
-                                .arg(documentKindText(d.kind), d.fileName)
-                                .arg(c.record));
+                return FileStatus::failure(
+                    shown, QStringLiteral("the stored file of %1 \"%2\" of claim %3 is missing")
+                               .arg(documentKindText(d.kind), d.fileName)
+                               .arg(c.record));
             const QString base = safeFileName(QStringLiteral("%1 %2 %3 %4")
                                                   .arg(date, field(c.claim, ClaimRecord::Name),
                                                        field(c.claim, ClaimRecord::Provider),
@@ -531,17 +338,7 @@ FileStatus writeTaxPackage(const std::vector<PackageClaim>& claims, const QStrin
             for (int n = 2; used.contains(name.toLower()); ++n)
                 name = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext);
             used.insert(name.toLower());
-            zip_source_t* src = zip_source_file(za, QFile::encodeName(stored).constData(), 0, -1);
-            if (!src)
-                return fail(QString::fromUtf8(zip_strerror(za)));
-            const QByteArray utf8 = name.toUtf8();
-            const zip_int64_t index =
-                zip_file_add(za, utf8.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-            if (index < 0) {
-                zip_source_free(src);
-                return fail(QString::fromUtf8(zip_strerror(za)));
-            }
-            zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
+            entries.push_back({name, stored});
             csv += csvRow({csvValue(QString::number(c.record)),
                            csvText(c.details.insurer[0].claimNumber),
                            csvText(field(c.claim, ClaimRecord::Name)),
@@ -550,22 +347,15 @@ FileStatus writeTaxPackage(const std::vector<PackageClaim>& claims, const QStrin
                            csvValue(moneyText(c.claim.money(ClaimRecord::Cost))),
                            csvValue(moneyText(c.claim.money(ClaimRecord::Paid))),
                            csvValue(documentKindName(d.kind)), csvText(name), csvValue(d.hash)});
-            ++out.documents;
         }
     }
-    zip_source_t* index = zip_source_buffer(za, csv.constData(), zip_uint64_t(csv.size()), 0);
-    if (!index || zip_file_add(za, "index.csv", index, ZIP_FL_ENC_UTF_8) < 0) {
-        if (index)
-            zip_source_free(index);
-        return fail(QString::fromUtf8(zip_strerror(za)));
+    // Whatever holds the scratch name is replaced, never written through.
+    if (FileStatus st = fileops::remove(scratch); !st)
+        return st;
+    if (const QString why = module->writeZip(scratch, entries, csv); !why.isEmpty()) {
+        ::unlink(QFile::encodeName(scratch).constData());
+        return FileStatus::failure(shown, why);
     }
-    // libzip writes a file of its own beside the scratch file and renames it;
-    // the family's documents are never readable by others on the way.
-    const mode_t mask = ::umask(077);
-    const int closed = zip_close(za);
-    ::umask(mask);
-    if (closed != 0)
-        return fail(QString::fromUtf8(zip_strerror(za)));
     // Flushed, owner-only whatever libzip chose, and renamed over target.
     const int fd =
         ::open(QFile::encodeName(scratch).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -574,14 +364,12 @@ FileStatus writeTaxPackage(const std::vector<PackageClaim>& claims, const QStrin
         if (fd >= 0)
             ::close(fd);
         ::unlink(QFile::encodeName(scratch).constData());
-        out = {};
         return FileStatus::fromErrno(shown, e);
     }
     ::close(fd);
-    if (FileStatus st = fileops::renameScratch(scratch, target); !st) {
-        out = {};
+    if (FileStatus st = fileops::renameScratch(scratch, target); !st)
         return st;
-    }
+    out.documents = int(entries.size());
     return FileStatus::success();
 }
 

@@ -10,6 +10,9 @@
 //   (or one member's), named "YYYY-MM-DD member provider kind.ext", with an
 //   index.csv of one row a document.
 //
+// Both are made by the documents module (packages/documents_engine.h); when
+// it cannot be loaded they fail naming it.
+//
 // The claim package's builder gives the file's bytes, which the caller
 // writes (owner-only, through fileops::replace); the tax package, as large
 // as the documents together, is written straight into its scratch file.
@@ -66,9 +69,11 @@ FileStatus buildClaimPackage(const std::vector<PackageClaim>& claims, PackageIns
 std::vector<DocumentRef> packageDocuments(const PackageClaim& claim, PackageInsurer insurer);
 
 // Whether a PDF can be read as it is: its pages, or why not ("protected by
-// a password", "damaged").
-enum class PdfState { Readable, Password, Damaged };
-PdfState pdfState(const QString& path, int* pages = nullptr);
+// a password", "damaged": a PDF without pages is damaged).  Unknown when the
+// documents module (packages/documents_engine.h) cannot be loaded; problem
+// then says why.
+enum class PdfState { Readable, Password, Damaged, Unknown };
+PdfState pdfState(const QString& path, int* pages = nullptr, FileStatus* problem = nullptr);
 
 // A file name every file system takes: "/", "\\", ":", "*", "?", "\"", "<",
 // ">", "|" and control characters become "_", runs of blanks one blank, no

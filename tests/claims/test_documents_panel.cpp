@@ -8,6 +8,7 @@
 #include "common/support.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
+#include "packages/documents_engine.h"
 #include "platform/clock.h"
 #include "platform/gui_message_box.h"
 #include "store/claim_store.h"
@@ -105,6 +106,7 @@ void TestDocumentsPanel::init() {
 }
 
 void TestDocumentsPanel::cleanup() {
+    documents_engine::useModuleFile(QString());
     p.reset();
     dir.reset();
     files.reset();
@@ -255,6 +257,10 @@ void TestDocumentsPanel::previewSaysWhatItCannotShow_data() {
                                  << "it is damaged";
     QTest::newRow("encrypted pdf") << "encrypted"
                                    << "protected by a password";
+    // Attached and listed all the same; the preview names the module.
+    QTest::newRow("documents module missing")
+        << "no module"
+        << "gone/vorantix-documents.so: the program's documents module cannot be loaded: ";
 }
 
 void TestDocumentsPanel::previewSaysWhatItCannotShow() {
@@ -263,6 +269,10 @@ void TestDocumentsPanel::previewSaysWhatItCannotShow() {
     const QString path = files->filePath(QStringLiteral("x.pdf"));
     if (kind == QLatin1String("damaged")) {
         vxtest::writeFile(path, "%PDF-1.7\n1 0 obj <</Type /Cat");
+    } else if (kind == QLatin1String("no module")) {
+        writeEob(path);
+        documents_engine::useModuleFile(
+            files->filePath(QStringLiteral("gone/vorantix-documents.so")));
     } else {
         const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
         if (qpdf.isEmpty())
@@ -282,6 +292,8 @@ void TestDocumentsPanel::previewSaysWhatItCannotShow() {
     QVERIFY(w->Documents->LblPreview->pixmap().isNull());
     QVERIFY2(w->Documents->LblPreview->text().contains(said),
              qPrintable(w->Documents->LblPreview->text()));
+    // Whole in the tool tip, where a large font overflows the box.
+    QCOMPARE(w->Documents->LblPreview->toolTip(), w->Documents->LblPreview->text());
 }
 
 void TestDocumentsPanel::droppedFilesAreAttached() {

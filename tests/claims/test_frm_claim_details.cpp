@@ -9,6 +9,7 @@
 #include "followup/frm_follow_up.h"
 #include "main_window/frm_main.h"
 #include "main_window/program.h"
+#include "packages/documents_engine.h"
 #include "platform/clock.h"
 #include "platform/gui_message_box.h"
 #include "store/claim_store.h"
@@ -63,6 +64,7 @@ class TestFrmClaimDetails : public QObject {
     void tripAndRepayments();
     void claimPackageFromTheWindows_data();
     void claimPackageFromTheWindows();
+    void claimPackageWithoutTheDocumentsModule();
 
   private:
     FrmClaimDetails* openDetails();
@@ -84,6 +86,7 @@ void TestFrmClaimDetails::init() {
 }
 
 void TestFrmClaimDetails::cleanup() {
+    documents_engine::useModuleFile(QString());
     p.reset();
     dir.reset();
     msgtest::uninstall();
@@ -528,6 +531,32 @@ void TestFrmClaimDetails::claimPackageFromTheWindows() {
     QVERIFY(!names.isEmpty());
     for (const QString& n : names)
         QVERIFY2(cover.contains(n), qPrintable(cover));
+}
+
+// The documents module cannot be loaded: the package is not written and a
+// FILE ERROR box names the module's file and the loader's reason.
+void TestFrmClaimDetails::claimPackageWithoutTheDocumentsModule() {
+    const QString module = dir->filePath(QStringLiteral("gone/vorantix-documents.so"));
+    documents_engine::useModuleFile(module);
+    const QString path = dir->filePath(QStringLiteral("out.pdf"));
+    ClaimPackageQuestions ask;
+    ask.chooseInsurer = [](QWidget*) -> std::optional<PackageInsurer> {
+        return PackageInsurer::Primary;
+    };
+    ask.chooseFile = [&](QWidget*, const QString&) { return path; };
+    FrmClaimDetails* w = openDetails();
+    QVERIFY(w);
+    w->packageQuestions = ask;
+    w->CmndPackage->click();
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(msgtest::calls().size(), 1);
+    QCOMPARE(msgtest::calls()[0].title, QStringLiteral("FILE ERROR"));
+    QVERIFY2(msgtest::calls()[0].text.startsWith(
+                 module + QStringLiteral(": the program's documents module cannot be loaded: ")) &&
+                 msgtest::calls()[0].text.contains(QLatin1String("No such file or directory")),
+             qPrintable(msgtest::calls()[0].text));
+    // The details window goes on as ever.
+    QVERIFY(w->isVisible());
 }
 
 QTEST_MAIN(TestFrmClaimDetails)
