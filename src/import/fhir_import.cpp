@@ -699,6 +699,7 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
             readLine(bytes, later[i].start, later[i].end, later[i].number, index, today,
                      results[i]);
         });
+        out.claims.reserve(later.size());
         bool anyEob = !eobs.empty();
         bool indexGrown = false;
         for (size_t i = 0; i < later.size(); ++i) {

@@ -42,9 +42,11 @@ bool readDigits(QStringView part, int most, int& value) {
 // The stored key of a claim a file's claim may duplicate: member, date,
 // provider (without regard to the case of ASCII letters or trailing blanks)
 // and cost, as bytes.
-QByteArray keyOf(const ClaimRecord& c, const QDate& today) {
-    QByteArray k(ClaimRecord::Name.width + ClaimRecord::Provider.width + 18, Qt::Uninitialized);
-    char* out = k.data();
+constexpr int MaxKeySize = ClaimRecord::Name.width + ClaimRecord::Provider.width + 18;
+
+// Writes the key at out (room for MaxKeySize bytes); its length.
+int writeKey(const ClaimRecord& c, const QDate& today, char* out) {
+    char* const begin = out;
     const auto text = [&](TextField f) {
         const char* p = c.data() + f.offset;
         int n = f.width;
@@ -64,37 +66,42 @@ QByteArray keyOf(const ClaimRecord& c, const QDate& today) {
         today));
     text(ClaimRecord::Provider);
     number(c.money(ClaimRecord::Cost));
-    k.truncate(out - k.constData());
-    return k;
+    return int(out - begin);
 }
 
 // The stored claims of each key, each to be matched once, in record order:
 // a chain of places in the claims (1-based) through `next_`, from the first
-// not yet matched.
+// not yet matched.  The keys are held one after another in one buffer that
+// never grows, so the table holds views of them.
 class StoredByKey {
   public:
     StoredByKey(const std::vector<ClaimRecord>& claims, const QDate& today)
-        : claims_(claims), next_(claims.size() + 1, 0) {
+        : claims_(claims), today_(today), keys_(claims.size() * MaxKeySize),
+          next_(claims.size() + 1, 0) {
         chains_.reserve(qsizetype(claims.size()));
+        char* at = keys_.data();
         for (size_t i = 0; i < claims.size(); ++i) {
-            const int at = int(i) + 1;
-            Chain& chain = chains_[keyOf(claims[i], today)];
+            const int n = writeKey(claims[i], today, at);
+            Chain& chain = chains_[QByteArrayView(at, n)];
+            at += n;
+            const int place = int(i) + 1;
             if (chain.first == 0)
-                chain.first = at;
+                chain.first = place;
             else
-                next_[size_t(chain.last)] = at;
-            chain.last = at;
+                next_[size_t(chain.last)] = place;
+            chain.last = place;
         }
     }
-    // The record number of the next stored claim of the key not yet
-    // matched; 0 when none.
-    int take(const QByteArray& key) {
-        const auto it = chains_.find(key);
+    // The record number of the next stored claim with the claim's key not
+    // yet matched; 0 when none.
+    int take(const ClaimRecord& claim) {
+        char key[MaxKeySize];
+        const auto it = chains_.find(QByteArrayView(key, writeKey(claim, today_, key)));
         if (it == chains_.end() || it->first == 0)
             return 0;
-        const int at = it->first;
-        it->first = next_[size_t(at)];
-        return claims_[size_t(at - 1)].recordNumber();
+        const int place = it->first;
+        it->first = next_[size_t(place)];
+        return claims_[size_t(place - 1)].recordNumber();
     }
 
   private:
@@ -102,7 +109,9 @@ class StoredByKey {
         int first = 0, last = 0;
     };
     const std::vector<ClaimRecord>& claims_;
-    QHash<QByteArray, Chain> chains_;
+    QDate today_;
+    std::vector<char> keys_;
+    QHash<QByteArrayView, Chain> chains_;
     std::vector<int> next_;
 };
 
@@ -219,6 +228,7 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
     // Record number -> index in fills; claim number -> index in adds.
     QHash<int, qsizetype> fillAt;
     QHash<QString, qsizetype> addedNumbers;
+    addedNumbers.reserve(qsizetype(read.claims.size()));
     const int room = MaxClaims - int(input.claims.size());
     MemberFinder members(input);
     // The names the lists hold or the plan adds, folded.
@@ -280,7 +290,7 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
             }
         }
         if (stored == 0)
-            stored = byKey.take(keyOf(fresh, today));
+            stored = byKey.take(fresh);
         if (stored > 0 && stored <= int(input.claims.size())) {
             const auto at = fillAt.constFind(stored);
             const ClaimRecord& before = at != fillAt.cend() ? plan.fills[size_t(at.value())].record
