@@ -429,6 +429,7 @@ void DetailsDb::close() {
     followUpStatuses_.reset();
     moneyDetails_.reset();
     verified_ = false;
+    pairingToStore_ = false;
 }
 
 FileStatus DetailsDb::failure(const QString& what) const {
@@ -644,6 +645,7 @@ FileStatus DetailsDb::storePairing() {
     s.bindBlob(3, packHashes(hashes_));
     if (!s.run())
         return failure(QStringLiteral("writing the pairing"));
+    pairingToStore_ = false;
     return FileStatus::success();
 }
 
@@ -661,7 +663,7 @@ FileStatus DetailsDb::loadProfiles() {
     return FileStatus::success();
 }
 
-FileStatus DetailsDb::create(QByteArrayView claimBytes) {
+FileStatus DetailsDb::create(QByteArrayView claimBytes, bool pairingNow) {
     if (FileStatus st = fileops::ensureExists(path()); !st)
         return st;
     if (FileStatus st = open(); !st)
@@ -669,6 +671,16 @@ FileStatus DetailsDb::create(QByteArrayView claimBytes) {
     if (state_ != State::Open)
         return FileStatus::failure(path(), message_);
     const std::vector<quint64> hashes = fingerprintHashes(claimBytes);
+    if (!pairingNow) {
+        // Written by the change that follows.  Should that change not be
+        // made, the file's pairing names no claim yet, and the claims are
+        // paired from the claim file when it is next opened.
+        identities_.assign(hashes.size(), 0);
+        hashes_ = hashes;
+        pairingToStore_ = true;
+        verified_ = true;
+        return FileStatus::success();
+    }
     if (!begin())
         return failure(QStringLiteral("starting a change"));
     identities_.assign(hashes.size(), 0);
@@ -686,7 +698,7 @@ FileStatus DetailsDb::create(QByteArrayView claimBytes) {
     return FileStatus::success();
 }
 
-FileStatus DetailsDb::ensureOpen(QByteArrayView claimBytes) {
+FileStatus DetailsDb::ensureOpen(QByteArrayView claimBytes, bool pairingInChange) {
     switch (state_) {
     case State::Open:
         break;
@@ -694,11 +706,11 @@ FileStatus DetailsDb::ensureOpen(QByteArrayView claimBytes) {
         if (db_ == nullptr && fileops::exists(path())) {
             if (FileStatus st = open(); !st)
                 return st;
-            return ensureOpen(claimBytes);
+            return ensureOpen(claimBytes, pairingInChange);
         }
         if (forceReadOnly_)
             return FileStatus::failure(path(), QStringLiteral("opened read-only"));
-        return create(claimBytes);
+        return create(claimBytes, !pairingInChange);
     case State::ReadOnly:
         return FileStatus::failure(path(), message_.isEmpty() ? QStringLiteral("opened read-only")
                                                               : message_);
@@ -1127,7 +1139,8 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
     if (state_ == State::Missing && std::all_of(details.begin(), details.end(),
                                                 [](const auto& d) { return d.second.isEmpty(); }))
         return FileStatus::success();
-    if (FileStatus st = ensureOpen(claimBytes); !st)
+    // A file made here gets its pairing in the same change as the details.
+    if (FileStatus st = ensureOpen(claimBytes, true); !st)
         return st;
     const int count = int(claimBytes.size() / ClaimRecord::Size);
     for (const auto& [position, d] : details)
@@ -1220,7 +1233,7 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
         if (FileStatus st = writeDetails(id, d, fresh); !st)
             return undo(st);
     }
-    if (pairingChanged)
+    if (pairingChanged || pairingToStore_)
         if (FileStatus st = storePairing(); !st)
             return undo(st);
     if (FileStatus st = commit(); !st) {

@@ -293,8 +293,10 @@ class DetailsDb {
     FileStatus restoreFrom(const QString& copy);
 
   private:
-    FileStatus ensureOpen(QByteArrayView claimBytes);
-    FileStatus create(QByteArrayView claimBytes);
+    // pairingInChange: a file made now gets its pairing written by the
+    // change the caller makes next (which stores it), not in one of its own.
+    FileStatus ensureOpen(QByteArrayView claimBytes, bool pairingInChange = false);
+    FileStatus create(QByteArrayView claimBytes, bool pairingNow = true);
     FileStatus failure(const QString& what) const;
     bool exec(const char* sql);
     bool exec(const QByteArray& sql);
@@ -323,6 +325,8 @@ class DetailsDb {
     QString message_;
     bool forceReadOnly_ = false;
     bool verified_ = false;
+    // The pairing in memory is not yet in the file (see create).
+    bool pairingToStore_ = false;
     // The pairing as last read or written: identity and fingerprint hash of
     // each position.
     std::vector<qint64> identities_;
