@@ -690,8 +690,8 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
         // The explanations of benefit are read on several threads, each line
         // on its own against the resources of the first pass; the results
         // are taken in line order.  A line that is no explanation of benefit
-        // itself (a Bundle naming one) is read again here in order, and adds
-        // to the resources the lines after it may refer to: those lines are
+        // itself (a Bundle naming one) is read again here in order, and may
+        // add to the resources the lines after it refer to: those lines are
         // then read again here too, against the resources as they are by
         // then, as a reading in order would.
         std::vector<LineResult> results(later.size());
@@ -725,9 +725,8 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
                 QJsonObject o;
                 if (!parse(later[i], o))
                     return failed(out);
-                const qsizetype before = index.size();
                 collect(o, where(), eobs, index, out.notes, others);
-                indexGrown = indexGrown || index.size() != before;
+                indexGrown = true;
             }
             r = LineResult();
         }
