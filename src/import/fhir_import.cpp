@@ -10,6 +10,7 @@
 #include <sched.h>
 
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 namespace vx::import {
@@ -591,11 +592,19 @@ template <typename Read> void readLines(size_t n, const Read& read) {
         for (size_t i = n * t / threads, to = n * (t + 1) / threads; i < to; ++i)
             read(i);
     };
+    // The runs no thread could be started for are read here too.
     std::vector<std::thread> running;
+    std::vector<size_t> here{0};
     running.reserve(threads - 1);
-    for (size_t t = 1; t < threads; ++t)
-        running.emplace_back(range, t);
-    range(0);
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            running.emplace_back(range, t);
+        } catch (const std::system_error&) {
+            here.push_back(t);
+        }
+    }
+    for (size_t t : here)
+        range(t);
     for (std::thread& t : running)
         t.join();
 }

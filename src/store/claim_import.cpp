@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace vx {
@@ -116,12 +117,18 @@ std::vector<FileStatus> putBack(const QString& dir) {
 }
 
 // The fingerprint of bytes, worked out on a thread of its own from
-// construction; the bytes must not change until text() has been called or
-// the object is gone.
+// construction (here at once when no thread can be started); the bytes must
+// not change until text() has been called or the object is gone.
 class BackgroundFingerprint {
   public:
-    explicit BackgroundFingerprint(const QByteArray& bytes)
-        : thread_([this, view = QByteArrayView(bytes)] { text_ = fingerprintOf(view); }) {}
+    explicit BackgroundFingerprint(const QByteArray& bytes) {
+        const QByteArrayView view(bytes);
+        try {
+            thread_ = std::thread([this, view] { text_ = fingerprintOf(view); });
+        } catch (const std::system_error&) {
+            text_ = fingerprintOf(view);
+        }
+    }
     ~BackgroundFingerprint() {
         if (thread_.joinable())
             thread_.join();
