@@ -7,7 +7,11 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <sched.h>
+
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace vx::import {
 
@@ -25,9 +29,34 @@ QString lineAndColumn(const QByteArray& bytes, qsizetype offset, int firstLine =
     return QStringLiteral("line %1, column %2").arg(line).arg(offset - lineStart + 1);
 }
 
-// A value's place in the resource, for the message about it.
-QString at(const QString& path, const char* key) {
-    return path.isEmpty() ? QString::fromLatin1(key) : path + QLatin1Char('.') + QLatin1String(key);
+// A value's place in the resource ("item[0].adjudication[1]"), written out
+// only for the message about it.
+class Path {
+  public:
+    Path() = default; // the resource itself
+    Path(const Path& parent, const char* key, qsizetype index = -1)
+        : parent_(&parent), key_(key), index_(index) {}
+    QString text() const {
+        QString out = parent_ ? parent_->text() : QString();
+        if (key_) {
+            if (!out.isEmpty())
+                out += QLatin1Char('.');
+            out += QLatin1String(key_);
+        }
+        if (index_ >= 0)
+            out += QStringLiteral("[%1]").arg(index_);
+        return out;
+    }
+
+  private:
+    const Path* parent_ = nullptr;
+    const char* key_ = nullptr;
+    qsizetype index_ = -1;
+};
+const Path Root;
+
+QString at(const Path& path, const char* key) {
+    return Path(path, key).text();
 }
 
 // The resources a reference can name: "Type/id" and each entry's fullUrl.
@@ -54,20 +83,19 @@ class EobReader {
     bool read(SourceClaim& s, QString& why);
 
   private:
-    QJsonObject object(const QJsonObject& o, const char* key, const QString& path);
-    QJsonArray array(const QJsonObject& o, const char* key, const QString& path);
-    QString string(const QJsonObject& o, const char* key, const QString& path);
+    QJsonObject object(const QJsonObject& o, const char* key, const Path& path);
+    QJsonArray array(const QJsonObject& o, const char* key, const Path& path);
+    QString string(const QJsonObject& o, const char* key, const Path& path);
     // A Money's value; nothing when absent.
-    std::optional<Money> money(const QJsonObject& moneyParent, const char* key,
-                               const QString& path);
-    std::optional<QDate> date(const QJsonObject& o, const char* key, const QString& path);
-    bool hasCode(const QJsonObject& codeable, const QString& code, const QString& path);
-    QJsonObject resolve(const QJsonObject& reference, const QString& path);
-    QString humanName(const QJsonObject& resource, const QString& path);
-    QString nameOf(const QJsonObject& resource, const QString& path);
+    std::optional<Money> money(const QJsonObject& moneyParent, const char* key, const Path& path);
+    std::optional<QDate> date(const QJsonObject& o, const char* key, const Path& path);
+    bool hasCode(const QJsonObject& codeable, const QString& code, const Path& path);
+    QJsonObject resolve(const QJsonObject& reference, const Path& path);
+    QString humanName(const QJsonObject& resource, const Path& path);
+    QString nameOf(const QJsonObject& resource, const Path& path);
     // The total of a category, nothing when the EOB gives none.
     std::optional<Money> total(const QString& category);
-    QString npiOf(const QJsonObject& resourceOrReference, const QString& path);
+    QString npiOf(const QJsonObject& resourceOrReference, const Path& path);
     void typeError(const QString& path, const char* wanted) {
         if (problem_.isEmpty())
             problem_ = QStringLiteral("%1 is not %2").arg(path, QLatin1String(wanted));
@@ -79,7 +107,7 @@ class EobReader {
     QString problem_;
 };
 
-QJsonObject EobReader::object(const QJsonObject& o, const char* key, const QString& path) {
+QJsonObject EobReader::object(const QJsonObject& o, const char* key, const Path& path) {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isUndefined() || v.isNull())
         return {};
@@ -88,7 +116,7 @@ QJsonObject EobReader::object(const QJsonObject& o, const char* key, const QStri
     return v.toObject();
 }
 
-QJsonArray EobReader::array(const QJsonObject& o, const char* key, const QString& path) {
+QJsonArray EobReader::array(const QJsonObject& o, const char* key, const Path& path) {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isUndefined() || v.isNull())
         return {};
@@ -97,7 +125,7 @@ QJsonArray EobReader::array(const QJsonObject& o, const char* key, const QString
     return v.toArray();
 }
 
-QString EobReader::string(const QJsonObject& o, const char* key, const QString& path) {
+QString EobReader::string(const QJsonObject& o, const char* key, const Path& path) {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isUndefined() || v.isNull())
         return {};
@@ -107,25 +135,25 @@ QString EobReader::string(const QJsonObject& o, const char* key, const QString& 
 }
 
 std::optional<Money> EobReader::money(const QJsonObject& parent, const char* key,
-                                      const QString& path) {
+                                      const Path& path) {
     const QJsonObject m = object(parent, key, path);
     const QJsonValue v = m.value(QLatin1String("value"));
     if (v.isUndefined() || v.isNull())
         return std::nullopt;
     if (!v.isDouble()) {
-        typeError(at(path, key) + QLatin1String(".value"), "a number");
+        typeError(Path(Path(path, key), "value").text(), "a number");
         return std::nullopt;
     }
     const double d = v.toDouble();
     if (!std::isfinite(d) || std::fabs(d) > 1e12) {
-        typeError(at(path, key) + QLatin1String(".value"), "an amount");
+        typeError(Path(Path(path, key), "value").text(), "an amount");
         return std::nullopt;
     }
     // Ten-thousandths, half away from zero, as typed amounts are kept.
     return Money(std::llround(d * double(MoneyScale)));
 }
 
-std::optional<QDate> EobReader::date(const QJsonObject& o, const char* key, const QString& path) {
+std::optional<QDate> EobReader::date(const QJsonObject& o, const char* key, const Path& path) {
     const QString t = string(o, key, path);
     if (t.isEmpty())
         return std::nullopt;
@@ -135,7 +163,7 @@ std::optional<QDate> EobReader::date(const QJsonObject& o, const char* key, cons
     return d;
 }
 
-bool EobReader::hasCode(const QJsonObject& codeable, const QString& code, const QString& path) {
+bool EobReader::hasCode(const QJsonObject& codeable, const QString& code, const Path& path) {
     const QJsonArray codings = array(codeable, "coding", path);
     for (const QJsonValue& c : codings)
         if (c.toObject().value(QLatin1String("code")).toString() == code)
@@ -143,12 +171,12 @@ bool EobReader::hasCode(const QJsonObject& codeable, const QString& code, const 
     return false;
 }
 
-QJsonObject EobReader::resolve(const QJsonObject& reference, const QString& path) {
+QJsonObject EobReader::resolve(const QJsonObject& reference, const Path& path) {
     const QString ref = string(reference, "reference", path);
     if (ref.isEmpty())
         return {};
     if (ref.startsWith(QLatin1Char('#'))) {
-        const QJsonArray contained = array(eob_, "contained", QString());
+        const QJsonArray contained = array(eob_, "contained", Root);
         for (const QJsonValue& c : contained)
             if (c.toObject().value(QLatin1String("id")).toString() == ref.mid(1))
                 return c.toObject();
@@ -169,7 +197,7 @@ QJsonObject EobReader::resolve(const QJsonObject& reference, const QString& path
     return {};
 }
 
-QString EobReader::humanName(const QJsonObject& resource, const QString& path) {
+QString EobReader::humanName(const QJsonObject& resource, const Path& path) {
     const QJsonArray names = array(resource, "name", path);
     QJsonObject chosen;
     for (const QJsonValue& n : names) {
@@ -180,11 +208,11 @@ QString EobReader::humanName(const QJsonObject& resource, const QString& path) {
         if (o.value(QLatin1String("use")).toString() == QLatin1String("official"))
             break;
     }
-    const QString text = string(chosen, "text", path + QLatin1String(".name")).simplified();
+    const QString text = string(chosen, "text", Path(path, "name")).simplified();
     if (!text.isEmpty())
         return text;
     QStringList parts;
-    for (const QJsonValue& g : array(chosen, "given", path + QLatin1String(".name")))
+    for (const QJsonValue& g : array(chosen, "given", Path(path, "name")))
         parts << g.toString();
     const QJsonValue family = chosen.value(QLatin1String("family"));
     // STU3 has an array of family names where R4 has one.
@@ -196,20 +224,20 @@ QString EobReader::humanName(const QJsonObject& resource, const QString& path) {
     return parts.join(QLatin1Char(' ')).simplified();
 }
 
-QString EobReader::nameOf(const QJsonObject& resource, const QString& path) {
+QString EobReader::nameOf(const QJsonObject& resource, const Path& path) {
     const QJsonValue name = resource.value(QLatin1String("name"));
     if (name.isString())
         return name.toString().simplified();
     return humanName(resource, path);
 }
 
-QString EobReader::npiOf(const QJsonObject& o, const QString& path) {
+QString EobReader::npiOf(const QJsonObject& o, const Path& path) {
     const QJsonValue idv = o.value(QLatin1String("identifier"));
     const QJsonArray ids = idv.isArray() ? idv.toArray() : QJsonArray{idv};
     for (const QJsonValue& v : ids) {
         const QJsonObject id = v.toObject();
         const QString system = id.value(QLatin1String("system")).toString();
-        const QString value = string(id, "value", path + QLatin1String(".identifier"));
+        const QString value = string(id, "value", Path(path, "identifier"));
         if (!value.isEmpty() && (system.endsWith(QLatin1String("us-npi")) || ids.size() == 1))
             return QStringLiteral("NPI ") + value.trimmed();
     }
@@ -217,10 +245,10 @@ QString EobReader::npiOf(const QJsonObject& o, const QString& path) {
 }
 
 std::optional<Money> EobReader::total(const QString& category) {
-    const QJsonArray totals = array(eob_, "total", QString());
+    const QJsonArray totals = array(eob_, "total", Root);
     for (qsizetype i = 0; i < totals.size(); ++i) {
         const QJsonObject t = totals[i].toObject();
-        const QString path = QStringLiteral("total[%1]").arg(i);
+        const Path path(Root, "total", i);
         if (hasCode(object(t, "category", path), category, path))
             return money(t, "amount", path);
     }
@@ -240,7 +268,7 @@ bool EobReader::read(SourceClaim& s, QString& why) {
 
     // The claim date: the earliest day of service of the items, else the
     // start of the billable period.
-    const QJsonArray items = array(eob_, "item", QString());
+    const QJsonArray items = array(eob_, "item", Root);
     QDate claimDate;
     Money itemsSubmitted = 0;
     bool anySubmitted = false, deniedReason = false;
@@ -259,17 +287,16 @@ bool EobReader::read(SourceClaim& s, QString& why) {
     };
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QJsonObject item = items[i].toObject();
-        const QString path = QStringLiteral("item[%1]").arg(i);
+        const Path path(Root, "item", i);
         std::optional<QDate> d = date(item, "servicedDate", path);
         if (!d)
-            d = date(object(item, "servicedPeriod", path), "start",
-                     path + QLatin1String(".servicedPeriod"));
+            d = date(object(item, "servicedPeriod", path), "start", Path(path, "servicedPeriod"));
         if (d && (!claimDate.isValid() || *d < claimDate))
             claimDate = *d;
         const QJsonArray adjudications = array(item, "adjudication", path);
         for (qsizetype a = 0; a < adjudications.size(); ++a) {
             const QJsonObject adj = adjudications[a].toObject();
-            const QString ap = path + QStringLiteral(".adjudication[%1]").arg(a);
+            const Path ap(path, "adjudication", a);
             const QJsonObject category = object(adj, "category", ap);
             if (hasCode(category, QStringLiteral("submitted"), ap)) {
                 if (const auto m = money(adj, "amount", ap)) {
@@ -288,19 +315,19 @@ bool EobReader::read(SourceClaim& s, QString& why) {
             QJsonObject codeable = object(item, "productOrService", path);
             if (codeable.isEmpty())
                 codeable = object(item, "service", path);
-            service = string(codeable, "text", path + QLatin1String(".productOrService"));
+            service = string(codeable, "text", Path(path, "productOrService"));
             const QJsonArray codings = codeable.value(QLatin1String("coding")).toArray();
             if (service.isEmpty() && !codings.isEmpty())
                 service = codings[0].toObject().value(QLatin1String("display")).toString();
         }
     }
     if (!claimDate.isValid())
-        if (const auto d = date(object(eob_, "billablePeriod", QString()), "start",
-                                QStringLiteral("billablePeriod")))
+        if (const auto d =
+                date(object(eob_, "billablePeriod", Root), "start", Path(Root, "billablePeriod")))
             claimDate = *d;
-    for (const QJsonValue& a : array(eob_, "adjudication", QString()))
+    for (const QJsonValue& a : array(eob_, "adjudication", Root))
         if (hasCode(a.toObject().value(QLatin1String("category")).toObject(),
-                    QStringLiteral("denialreason"), QStringLiteral("adjudication"))) {
+                    QStringLiteral("denialreason"), Path(Root, "adjudication"))) {
             deniedReason = true;
             if (denialText.isEmpty())
                 denialText = reasonOf(a.toObject().value(QLatin1String("reason")).toObject());
@@ -308,38 +335,37 @@ bool EobReader::read(SourceClaim& s, QString& why) {
 
     // The provider: the resource referred to, its display, the performing
     // member of the care team, else the provider's NPI.
-    const QJsonObject provider = object(eob_, "provider", QString());
-    const QJsonObject providerResource = resolve(provider, QStringLiteral("provider"));
-    QString providerName = nameOf(providerResource, QStringLiteral("provider"));
+    const QJsonObject provider = object(eob_, "provider", Root);
+    const QJsonObject providerResource = resolve(provider, Path(Root, "provider"));
+    QString providerName = nameOf(providerResource, Path(Root, "provider"));
     if (providerName.isEmpty())
-        providerName = string(provider, "display", QStringLiteral("provider")).simplified();
+        providerName = string(provider, "display", Path(Root, "provider")).simplified();
     if (providerName.isEmpty()) {
-        const QJsonObject org = object(eob_, "organization", QString());
-        providerName =
-            nameOf(resolve(org, QStringLiteral("organization")), QStringLiteral("organization"));
+        const QJsonObject org = object(eob_, "organization", Root);
+        providerName = nameOf(resolve(org, Path(Root, "organization")), Path(Root, "organization"));
         if (providerName.isEmpty())
-            providerName = string(org, "display", QStringLiteral("organization")).simplified();
+            providerName = string(org, "display", Path(Root, "organization")).simplified();
     }
     if (providerName.isEmpty()) {
-        const QJsonArray team = array(eob_, "careTeam", QString());
+        const QJsonArray team = array(eob_, "careTeam", Root);
         for (qsizetype i = 0; i < team.size() && providerName.isEmpty(); ++i) {
             const QJsonObject member = team[i].toObject();
-            const QString path = QStringLiteral("careTeam[%1]").arg(i);
+            const Path path(Root, "careTeam", i);
             const QJsonObject role = object(member, "role", path);
             if (!hasCode(role, QStringLiteral("performing"), path) &&
                 !hasCode(role, QStringLiteral("rendering"), path) &&
                 !hasCode(role, QStringLiteral("primary"), path))
                 continue;
             const QJsonObject ref = object(member, "provider", path);
-            providerName = nameOf(resolve(ref, path + QLatin1String(".provider")), path);
+            providerName = nameOf(resolve(ref, Path(path, "provider")), path);
             if (providerName.isEmpty())
-                providerName = string(ref, "display", path + QLatin1String(".provider"));
+                providerName = string(ref, "display", Path(path, "provider"));
         }
     }
     if (providerName.isEmpty())
-        providerName = npiOf(provider, QStringLiteral("provider"));
+        providerName = npiOf(provider, Path(Root, "provider"));
     if (providerName.isEmpty())
-        providerName = npiOf(providerResource, QStringLiteral("provider"));
+        providerName = npiOf(providerResource, Path(Root, "provider"));
 
     // The cost: the submitted total, else the items' submitted amounts.
     std::optional<Money> cost = total(QStringLiteral("submitted"));
@@ -348,8 +374,8 @@ bool EobReader::read(SourceClaim& s, QString& why) {
 
     // The insurer's amount: the payment, else the benefit, else what it
     // paid the provider and the patient.
-    const QJsonObject payment = object(eob_, "payment", QString());
-    std::optional<Money> amount = money(payment, "amount", QStringLiteral("payment"));
+    const QJsonObject payment = object(eob_, "payment", Root);
+    std::optional<Money> amount = money(payment, "amount", Path(Root, "payment"));
     if (!amount)
         amount = total(QStringLiteral("benefit"));
     if (!amount) {
@@ -361,10 +387,10 @@ bool EobReader::read(SourceClaim& s, QString& why) {
 
     // The insurer's claim number: the identifier of type "uc".
     QString number;
-    const QJsonArray ids = array(eob_, "identifier", QString());
+    const QJsonArray ids = array(eob_, "identifier", Root);
     for (qsizetype i = 0; i < ids.size() && number.isEmpty(); ++i) {
         const QJsonObject id = ids[i].toObject();
-        const QString path = QStringLiteral("identifier[%1]").arg(i);
+        const Path path(Root, "identifier", i);
         if (hasCode(object(id, "type", path), QStringLiteral("uc"), path))
             number = string(id, "value", path).trimmed();
     }
@@ -372,33 +398,32 @@ bool EobReader::read(SourceClaim& s, QString& why) {
     // Sent: the day the insurer received the claim; returned: the payment
     // date, else the day the EOB was made when that is not before the claim.
     QDate received;
-    const QJsonArray info = array(eob_, "supportingInfo", QString());
+    const QJsonArray info = array(eob_, "supportingInfo", Root);
     for (qsizetype i = 0; i < info.size(); ++i) {
         const QJsonObject si = info[i].toObject();
-        const QString path = QStringLiteral("supportingInfo[%1]").arg(i);
+        const Path path(Root, "supportingInfo", i);
         if (!hasCode(object(si, "category", path), QStringLiteral("clmrecvddate"), path))
             continue;
         if (const auto d = date(si, "timingDate", path))
             received = *d;
     }
     QDate returned;
-    if (const auto d = date(payment, "date", QStringLiteral("payment")))
+    if (const auto d = date(payment, "date", Path(Root, "payment")))
         returned = *d;
-    const std::optional<QDate> created = date(eob_, "created", QString());
+    const std::optional<QDate> created = date(eob_, "created", Root);
 
     // A denial: an outcome of error, or a reason for denial with nothing paid.
     const QJsonValue outcome = eob_.value(QLatin1String("outcome"));
     const bool outcomeError =
         outcome.isObject()
-            ? hasCode(outcome.toObject(), QStringLiteral("error"), QStringLiteral("outcome"))
+            ? hasCode(outcome.toObject(), QStringLiteral("error"), Path(Root, "outcome"))
             : outcome.toString() == QLatin1String("error");
     const bool denied = outcomeError || (deniedReason && amount.value_or(0) == 0);
 
-    const QJsonObject patientRef = object(eob_, "patient", QString());
-    QString patient =
-        humanName(resolve(patientRef, QStringLiteral("patient")), QStringLiteral("patient"));
+    const QJsonObject patientRef = object(eob_, "patient", Root);
+    QString patient = humanName(resolve(patientRef, Path(Root, "patient")), Path(Root, "patient"));
     if (patient.isEmpty())
-        patient = string(patientRef, "display", QStringLiteral("patient")).simplified();
+        patient = string(patientRef, "display", Path(Root, "patient")).simplified();
 
     if (!problem_.isEmpty()) {
         why = problem_;
@@ -441,7 +466,7 @@ bool EobReader::read(SourceClaim& s, QString& why) {
     if (denied) {
         s.denialReason = denialText;
         if (s.denialReason.isEmpty())
-            s.denialReason = string(eob_, "disposition", QString()).simplified();
+            s.denialReason = string(eob_, "disposition", Root).simplified();
         s.denialReason.truncate(MaxDenialReasonLength);
     }
     return true;
@@ -506,6 +531,84 @@ void readEob(const QJsonObject& eob, const QString& where, const Index& index, c
         out.refused.push_back({s.where, why});
 }
 
+// What one line of an NDJSON file gave: the claim of an explanation of
+// benefit or its refusal, another resource (read again in order), or the
+// line's error.
+struct LineResult {
+    enum Kind { Eob, Other } kind = Other;
+    bool accepted = false;
+    SourceClaim claim;
+    Refusal refusal;
+    QString error;
+};
+
+QString lineError(const QByteArray& bytes, qsizetype start, qsizetype end, int number,
+                  const QJsonParseError& pe, bool parsed) {
+    return !parsed ? QStringLiteral("%1: %2").arg(
+                         lineAndColumn(bytes.mid(start, end - start), pe.offset, number),
+                         pe.errorString())
+                   : QStringLiteral("line %1: not a FHIR resource").arg(number);
+}
+
+void readLine(const QByteArray& bytes, qsizetype start, qsizetype end, int number,
+              const Index& index, const QDate& today, LineResult& out) {
+    QJsonParseError pe;
+    const QJsonDocument d = QJsonDocument::fromJson(
+        QByteArray::fromRawData(bytes.constData() + start, end - start), &pe);
+    const bool parsed = pe.error == QJsonParseError::NoError;
+    if (!parsed || !d.isObject()) {
+        out.error = lineError(bytes, start, end, number, pe, parsed);
+        return;
+    }
+    const QJsonObject r = d.object();
+    if (r.value(QLatin1String("resourceType")).toString() != QLatin1String("ExplanationOfBenefit"))
+        return;
+    out.kind = LineResult::Eob;
+    ReadResult one;
+    readEob(r, QStringLiteral("line %1").arg(number), index, today, one);
+    out.accepted = !one.claims.empty();
+    if (out.accepted)
+        out.claim = std::move(one.claims.front());
+    else
+        out.refusal = std::move(one.refused.front());
+}
+
+// The processors this run may use (its affinity), at least one.
+int usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return qMax(1, CPU_COUNT(&set));
+}
+
+// Calls read(i) for every i below n, on up to four threads of consecutive
+// lines each (on this thread alone for a few lines).
+template <typename Read> void readLines(size_t n, const Read& read) {
+    constexpr size_t LinesPerThread = 256;
+    const size_t threads =
+        qBound<size_t>(1, n / LinesPerThread, qMin<size_t>(size_t(usableProcessors()), 4));
+    const auto range = [&](size_t t) {
+        for (size_t i = n * t / threads, to = n * (t + 1) / threads; i < to; ++i)
+            read(i);
+    };
+    // The runs no thread could be started for are read here too.
+    std::vector<std::thread> running;
+    std::vector<size_t> here{0};
+    running.reserve(threads - 1);
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            running.emplace_back(range, t);
+        } catch (const std::system_error&) {
+            here.push_back(t);
+        }
+    }
+    for (size_t t : here)
+        range(t);
+    for (std::thread& t : running)
+        t.join();
+}
+
 // A file error: nothing of the file is kept.
 ReadResult failed(ReadResult& out) {
     out.claims.clear();
@@ -567,12 +670,8 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
             const QJsonDocument d = QJsonDocument::fromJson(
                 QByteArray::fromRawData(bytes.constData() + l.start, l.end - l.start), &le);
             if (le.error != QJsonParseError::NoError || !d.isObject()) {
-                out.error = le.error != QJsonParseError::NoError
-                                ? QStringLiteral("%1: %2").arg(
-                                      lineAndColumn(bytes.mid(l.start, l.end - l.start), le.offset,
-                                                    l.number),
-                                      le.errorString())
-                                : QStringLiteral("line %1: not a FHIR resource").arg(l.number);
+                out.error = lineError(bytes, l.start, l.end, l.number, le,
+                                      le.error == QJsonParseError::NoError);
                 return false;
             }
             object = d.object();
@@ -597,19 +696,48 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
                 return failed(out);
             collect(r, QStringLiteral("line %1").arg(l.number), eobs, index, out.notes, others);
         }
+        // The explanations of benefit are read on several threads, each line
+        // on its own against the resources of the first pass; the results
+        // are taken in line order.  A line that is no explanation of benefit
+        // itself (a Bundle naming one) is read again here in order, and may
+        // add to the resources the lines after it refer to: those lines are
+        // then read again here too, against the resources as they are by
+        // then, as a reading in order would.
+        std::vector<LineResult> results(later.size());
+        readLines(later.size(), [&](size_t i) {
+            readLine(bytes, later[i].start, later[i].end, later[i].number, index, today,
+                     results[i]);
+        });
+        out.claims.reserve(later.size());
         bool anyEob = !eobs.empty();
-        for (const Line& l : later) {
-            QJsonObject r;
-            if (!parse(l, r))
+        bool indexGrown = false;
+        for (size_t i = 0; i < later.size(); ++i) {
+            LineResult& r = results[i];
+            if (!r.error.isEmpty()) {
+                out.error = r.error;
                 return failed(out);
-            const QString where = QStringLiteral("line %1").arg(l.number);
-            if (r.value(QLatin1String("resourceType")).toString() ==
-                QLatin1String("ExplanationOfBenefit")) {
-                anyEob = true;
-                readEob(r, where, index, today, out);
-            } else {
-                collect(r, where, eobs, index, out.notes, others);
             }
+            const auto where = [&] { return QStringLiteral("line %1").arg(later[i].number); };
+            if (r.kind == LineResult::Eob) {
+                anyEob = true;
+                if (indexGrown) {
+                    QJsonObject o;
+                    if (!parse(later[i], o))
+                        return failed(out);
+                    readEob(o, where(), index, today, out);
+                } else if (r.accepted) {
+                    out.claims.push_back(std::move(r.claim));
+                } else {
+                    out.refused.push_back(std::move(r.refusal));
+                }
+            } else {
+                QJsonObject o;
+                if (!parse(later[i], o))
+                    return failed(out);
+                collect(o, where(), eobs, index, out.notes, others);
+                indexGrown = true;
+            }
+            r = LineResult();
         }
         if (anyEob && eobs.empty())
             return out;

@@ -42,21 +42,23 @@ bool readDigits(QStringView part, int most, int& value) {
 // The stored key of a claim a file's claim may duplicate: member, date,
 // provider (without regard to the case of ASCII letters or trailing blanks)
 // and cost, as bytes.
-QByteArray keyOf(const ClaimRecord& c, const QDate& today) {
-    QByteArray k;
-    k.reserve(ClaimRecord::Name.width + ClaimRecord::Provider.width + 18);
+constexpr int MaxKeySize = ClaimRecord::Name.width + ClaimRecord::Provider.width + 18;
+
+// Writes the key at out (room for MaxKeySize bytes); its length.
+int writeKey(const ClaimRecord& c, const QDate& today, char* out) {
+    char* const begin = out;
     const auto text = [&](TextField f) {
         const char* p = c.data() + f.offset;
         int n = f.width;
         while (n > 0 && p[n - 1] == ' ')
             --n;
         for (int i = 0; i < n; ++i)
-            k.append(p[i] >= 'A' && p[i] <= 'Z' ? char(p[i] - 'A' + 'a') : p[i]);
-        k.append('\0');
+            *out++ = p[i] >= 'A' && p[i] <= 'Z' ? char(p[i] - 'A' + 'a') : p[i];
+        *out++ = '\0';
     };
     const auto number = [&](qint64 v) {
         for (int i = 0; i < 8; ++i)
-            k.append(char((v >> (8 * i)) & 0xFF));
+            *out++ = char((v >> (8 * i)) & 0xFF);
     };
     text(ClaimRecord::Name);
     number(claimDateKey(
@@ -64,17 +66,74 @@ QByteArray keyOf(const ClaimRecord& c, const QDate& today) {
         today));
     text(ClaimRecord::Provider);
     number(c.money(ClaimRecord::Cost));
-    return k;
+    return int(out - begin);
 }
 
-// The stored claims of one key, each to be matched once, in record order.
-struct SameKey {
-    std::vector<int> numbers;
-    size_t next = 0;
+// The stored claims of each key, each to be matched once, in record order:
+// a chain of places in the claims (1-based) through `next_`, from the first
+// not yet matched.  The keys are held one after another in one buffer that
+// never grows, so the table holds views of them.
+class StoredByKey {
+  public:
+    StoredByKey(const std::vector<ClaimRecord>& claims, const QDate& today)
+        : claims_(claims), today_(today), keys_(claims.size() * MaxKeySize),
+          next_(claims.size() + 1, 0) {
+        chains_.reserve(qsizetype(claims.size()));
+        char* at = keys_.data();
+        for (size_t i = 0; i < claims.size(); ++i) {
+            const int n = writeKey(claims[i], today, at);
+            Chain& chain = chains_[QByteArrayView(at, n)];
+            at += n;
+            const int place = int(i) + 1;
+            if (chain.first == 0)
+                chain.first = place;
+            else
+                next_[size_t(chain.last)] = place;
+            chain.last = place;
+        }
+    }
+    // The record number of the next stored claim with the claim's key not
+    // yet matched; 0 when none.
+    int take(const ClaimRecord& claim) {
+        char key[MaxKeySize];
+        const auto it = chains_.find(QByteArrayView(key, writeKey(claim, today_, key)));
+        if (it == chains_.end() || it->first == 0)
+            return 0;
+        const int place = it->first;
+        it->first = next_[size_t(place)];
+        return claims_[size_t(place - 1)].recordNumber();
+    }
+
+  private:
+    struct Chain {
+        int first = 0, last = 0;
+    };
+    const std::vector<ClaimRecord>& claims_;
+    QDate today_;
+    std::vector<char> keys_;
+    QHash<QByteArrayView, Chain> chains_;
+    std::vector<int> next_;
 };
 
 QString dateField(const QDate& d) {
     return d.isValid() ? formatLongDate(d) : QString();
+}
+
+// Stores the date in the field as dateField gives it, without a detour
+// through text.
+void setDate(ClaimRecord& c, TextField f, const QDate& d) {
+    int y = 0, m = 0, day = 0;
+    if (d.isValid())
+        d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 1 || y > 9999) {
+        c.setText(f, dateField(d));
+        return;
+    }
+    const char text[10] = {char('0' + m / 10),   char('0' + m % 10),       '-',
+                           char('0' + day / 10), char('0' + day % 10),     '-',
+                           char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                           char('0' + y % 10)};
+    c.setRaw(f, QByteArrayView(text, 10));
 }
 
 // The claim with the chosen insurer's fields taken from the file where the
@@ -86,9 +145,9 @@ ClaimRecord filled(ClaimRecord c, const SourceClaim& s, Insurer insurer) {
         primary ? ClaimRecord::PrimaryReturned : ClaimRecord::SecondaryReturned;
     const MoneyField amount = primary ? ClaimRecord::PrimaryAmount : ClaimRecord::SecondaryAmount;
     if (s.sent.isValid())
-        c.setText(sent, dateField(s.sent));
+        setDate(c, sent, s.sent);
     if (s.returned.isValid())
-        c.setText(returned, dateField(s.returned));
+        setDate(c, returned, s.returned);
     if (s.hasAmount)
         c.setMoney(amount, s.amount);
     return c;
@@ -97,9 +156,10 @@ ClaimRecord filled(ClaimRecord c, const SourceClaim& s, Insurer insurer) {
 // The text cut to a width, and a message when it was cut.
 QString cut(const QString& text, int width, const QString& what, QStringList& messages) {
     const QString t = text.trimmed();
-    if (toCp1252(t).size() <= width)
+    const QByteArray bytes = toCp1252(t);
+    if (bytes.size() <= width)
         return t;
-    const QString kept = fromCp1252(toCp1252(t).left(width)).trimmed();
+    const QString kept = fromCp1252(bytes.left(width)).trimmed();
     const QString m = QStringLiteral("%1 \"%2\" is cut to %3 characters: \"%4\"")
                           .arg(what, t)
                           .arg(width)
@@ -163,13 +223,12 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
     const QDate today = clock::today();
 
     // Stored claims by key, each usable once, in record order.
-    QHash<QByteArray, SameKey> byKey;
-    byKey.reserve(qsizetype(input.claims.size()));
-    for (const ClaimRecord& c : input.claims)
-        byKey[keyOf(c, today)].numbers.push_back(c.recordNumber());
+    StoredByKey byKey(input.claims, today);
+    plan.adds.reserve(read.claims.size());
     // Record number -> index in fills; claim number -> index in adds.
     QHash<int, qsizetype> fillAt;
     QHash<QString, qsizetype> addedNumbers;
+    addedNumbers.reserve(qsizetype(read.claims.size()));
     const int room = MaxClaims - int(input.claims.size());
     MemberFinder members(input);
     // The names the lists hold or the plan adds, folded.
@@ -179,6 +238,17 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
     for (const QString& p : input.providers)
         providerNames.insert(folded(p));
     int beyondRoom = 0;
+    // Each name of the file cut once, and looked for in the lists once.
+    QHash<QString, QString> memberCuts, providerCuts;
+    QSet<QString> membersSeen, providersSeen;
+    const auto cutOnce = [&](QHash<QString, QString>& cuts, const QString& text, int width,
+                             const QString& what) {
+        if (const auto it = cuts.constFind(text); it != cuts.cend())
+            return it.value();
+        const QString kept = cut(text, width, what, plan.messages);
+        cuts.insert(text, kept);
+        return kept;
+    };
 
     for (const SourceClaim& s : read.claims) {
         const QString mapped = members.find(s.patient);
@@ -191,13 +261,13 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
             continue;
         }
         const QString member =
-            cut(mapped, ClaimRecord::Name.width, QStringLiteral("The name"), plan.messages);
-        const QString provider = cut(s.provider, ClaimRecord::Provider.width,
-                                     QStringLiteral("The provider"), plan.messages);
+            cutOnce(memberCuts, mapped, ClaimRecord::Name.width, QStringLiteral("The name"));
+        const QString provider = cutOnce(providerCuts, s.provider, ClaimRecord::Provider.width,
+                                         QStringLiteral("The provider"));
 
         ClaimRecord fresh;
         fresh.setText(ClaimRecord::Name, member);
-        fresh.setText(ClaimRecord::ClaimDate, dateField(s.date));
+        setDate(fresh, ClaimRecord::ClaimDate, s.date);
         fresh.setText(ClaimRecord::Provider, provider);
         fresh.setText(ClaimRecord::Notes, s.notes.trimmed());
         fresh.setMoney(ClaimRecord::Cost, s.cost);
@@ -219,11 +289,8 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
                 continue;
             }
         }
-        if (stored == 0) {
-            const auto it = byKey.find(keyOf(fresh, today));
-            if (it != byKey.end() && it->next < it->numbers.size())
-                stored = it->numbers[it->next++];
-        }
+        if (stored == 0)
+            stored = byKey.take(fresh);
         if (stored > 0 && stored <= int(input.claims.size())) {
             const auto at = fillAt.constFind(stored);
             const ClaimRecord& before = at != fillAt.cend() ? plan.fills[size_t(at.value())].record
@@ -253,13 +320,19 @@ ImportPlan makePlan(const ReadResult& read, const PlanInput& input) {
         if (!number.isEmpty())
             addedNumbers.insert(number, qsizetype(plan.adds.size()));
         plan.adds.push_back({s, fresh, member});
-        if (!memberNames.contains(folded(member))) {
-            memberNames.insert(folded(member));
-            plan.newMembers << member;
+        if (!membersSeen.contains(member)) {
+            membersSeen.insert(member);
+            if (!memberNames.contains(folded(member))) {
+                memberNames.insert(folded(member));
+                plan.newMembers << member;
+            }
         }
-        if (!provider.isEmpty() && !providerNames.contains(folded(provider))) {
-            providerNames.insert(folded(provider));
-            plan.newProviders << provider;
+        if (!provider.isEmpty() && !providersSeen.contains(provider)) {
+            providersSeen.insert(provider);
+            if (!providerNames.contains(folded(provider))) {
+                providerNames.insert(folded(provider));
+                plan.newProviders << provider;
+            }
         }
     }
     if (beyondRoom > 0)
@@ -276,6 +349,14 @@ std::optional<QDate> importDate(QStringView text, const QDate& today) {
     // A FHIR date-time's date part.
     if (const qsizetype t = text.indexOf(QLatin1Char('T')); t == 10)
         text = text.left(10);
+    // "YYYY-MM-DD", as FHIR writes every date, read without splitting.
+    if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+        int y = 0, m = 0, d = 0;
+        if (readDigits(text.mid(0, 4), 4, y) && readDigits(text.mid(5, 2), 2, m) &&
+            readDigits(text.mid(8, 2), 2, d))
+            return QDate::isValid(y, m, d) && y >= 1 ? std::optional<QDate>(QDate(y, m, d))
+                                                     : std::nullopt;
+    }
     const QList<QStringView> parts = text.split(QLatin1Char('-'));
     if (parts.size() == 3 && parts[0].size() == 4) {
         int y = 0, m = 0, d = 0;

@@ -648,6 +648,43 @@ FileStatus copy(const QString& source, const QString& target, const QString& scr
     return renameIntoPlace(target, scratch);
 }
 
+FileStatus linkOrCopy(const QString& source, const QString& target, const QString& scratch) {
+    const QByteArray from = native(source);
+    const QByteArray temp = native(scratch);
+    if (int e = faults::nextCall())
+        return fail(source, e);
+    struct stat st;
+    if (::lstat(from.constData(), &st) != 0)
+        return fail(source, errno);
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 077) != 0)
+        return copy(source, target, scratch);
+    // The file's bytes are on disk before a second name is given to them,
+    // as a copy's would be.
+    int err = 0;
+    const int fd = sysOpen(source, O_RDONLY | O_NOFOLLOW, &err);
+    if (fd < 0)
+        return fail(source, err);
+    if (!sysSync(fd, &err)) {
+        ::close(fd);
+        return fail(source, err);
+    }
+    ::close(fd);
+    // As in replace: the second name is made as the scratch file (whatever
+    // had that name goes, never followed) and renamed over target.
+    if (::unlink(temp.constData()) != 0 && errno != ENOENT)
+        return failScratch(target, scratch, errno);
+    if (int e = faults::nextCall())
+        return failScratch(target, scratch, e);
+    if (::link(from.constData(), temp.constData()) != 0) {
+        const int e = errno;
+        // File systems without hard links (FAT, some network shares).
+        if (e == EXDEV || e == EPERM || e == EMLINK || e == EOPNOTSUPP || e == ENOSYS)
+            return copy(source, target, scratch);
+        return failScratch(target, scratch, e);
+    }
+    return renameIntoPlace(target, scratch);
+}
+
 namespace {
 // The permissions a file the user asked for gets: those of the file it
 // replaces, which its owner may have set; owner-only for a new one.

@@ -98,6 +98,15 @@ FileStatus sameContent(const QString& a, const QString& b, bool& same);
 // Copies source to target through the scratch file (see replace).
 FileStatus copy(const QString& source, const QString& target, const QString& scratch);
 
+// Makes target a second name of source's file (a hard link, renamed over
+// target from the scratch name as in replace, the file flushed first and
+// the folder after), where the file system allows it and source is a plain
+// owner-only file; otherwise copies as copy() does.  The two names then
+// share one file: only for a source that is never written in place again,
+// because it is replaced whole (a new file renamed over it).  A missing
+// source is a failure naming it, and target is left alone.
+FileStatus linkOrCopy(const QString& source, const QString& target, const QString& scratch);
+
 // Creates the folder, owner-only, when it does not exist.  Something else of
 // that name (a file, a link) is an error.  A failed flush of the folder it is
 // in takes the new folder away again.

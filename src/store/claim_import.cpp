@@ -7,6 +7,8 @@
 #include <QDir>
 
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace vx {
 
@@ -33,10 +35,28 @@ QString keptPath(const QString& dir, const char* name) {
     return dataPath(undoDir(dir), QString::fromLatin1(name));
 }
 
-FileStatus fingerprint(const QString& path, QByteArray& out) {
+// A fingerprint is written as "blake2b-256:" and the hex digits of the
+// BLAKE2b-256 of the bytes (a strong hash, twice as fast as SHA-256 on the
+// megabytes of a claim file); one of bare hex digits, kept by an earlier
+// version, is the SHA-256.
+const char* const FingerprintPrefix = "blake2b-256:";
+
+QByteArray fingerprintOf(QByteArrayView bytes) {
+    return QByteArray(FingerprintPrefix) +
+           QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex();
+}
+
+// Whether the file holds the bytes the kept fingerprint was made of; a
+// failure when it cannot be read.
+FileStatus matchesFingerprint(const QString& path, const QByteArray& kept, bool& same) {
+    same = false;
     QByteArray bytes;
     const FileStatus st = fileops::readAll(path, bytes);
-    out = st ? QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() : QByteArray();
+    if (!st || kept.isEmpty())
+        return st;
+    same = kept.startsWith(FingerprintPrefix)
+               ? fingerprintOf(bytes) == kept
+               : QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() == kept;
     return st;
 }
 
@@ -52,7 +72,20 @@ FileStatus copyOrRemove(const QString& source, const QString& target, const QStr
     return existed ? fileops::replace(target, scratch, bytes) : fileops::remove(target);
 }
 
-// Keeps each file as it is (a missing one is kept as missing).
+// Whether the import replaces the file whole (a new file renamed over it)
+// whatever it changes: the claim file and the indexes, never written in
+// place afterwards while the kept name still shares the file.
+bool replacedWhole(const char* name) {
+    for (const char* whole :
+         {files::Claims, files::DateIndex, files::NameIndex, files::ProviderIndex})
+        if (std::strcmp(name, whole) == 0)
+            return true;
+    return false;
+}
+
+// Keeps each file as it is (a missing one is kept as missing).  The files
+// the import replaces whole are kept as second names of themselves where
+// the file system allows (no bytes copied), the others copied.
 FileStatus keepFiles(const QString& dir) {
     FileStatus st = fileops::makeDir(undoDir(dir));
     // Without the fingerprint the folder is never taken for a whole state.
@@ -61,8 +94,11 @@ FileStatus keepFiles(const QString& dir) {
     for (const char* name : KeptFiles) {
         if (!st)
             break;
-        st = copyOrRemove(dataPath(dir, QString::fromLatin1(name)), keptPath(dir, name),
-                          keptPath(dir, KeepScratch));
+        const QString source = dataPath(dir, QString::fromLatin1(name));
+        if (replacedWhole(name) && fileops::exists(source))
+            st = fileops::linkOrCopy(source, keptPath(dir, name), keptPath(dir, KeepScratch));
+        else
+            st = copyOrRemove(source, keptPath(dir, name), keptPath(dir, KeepScratch));
     }
     return st;
 }
@@ -79,6 +115,36 @@ std::vector<FileStatus> putBack(const QString& dir) {
     }
     return failed;
 }
+
+// The fingerprint of bytes, worked out on a thread of its own from
+// construction (here at once when no thread can be started); the bytes must
+// not change until text() has been called or the object is gone.
+class BackgroundFingerprint {
+  public:
+    explicit BackgroundFingerprint(const QByteArray& bytes) {
+        const QByteArrayView view(bytes);
+        try {
+            thread_ = std::thread([this, view] { text_ = fingerprintOf(view); });
+        } catch (const std::system_error&) {
+            text_ = fingerprintOf(view);
+        }
+    }
+    ~BackgroundFingerprint() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    BackgroundFingerprint(const BackgroundFingerprint&) = delete;
+    BackgroundFingerprint& operator=(const BackgroundFingerprint&) = delete;
+    const QByteArray& text() {
+        if (thread_.joinable())
+            thread_.join();
+        return text_;
+    }
+
+  private:
+    QByteArray text_;
+    std::thread thread_;
+};
 
 FileStatus appendToList(const QString& dir, const QStringList& add, bool providers) {
     if (add.isEmpty())
@@ -138,11 +204,12 @@ FileStatus writeImportedDetails(ClaimStore& store, const ImportChange& change,
         return FileStatus::success();
     st = db.writeMany(details, claimBytes);
     db.keepPairedSnapshot(claimBytes);
-    QByteArray after;
+    QByteArray bytes;
     if (st)
-        st = fingerprint(db.path(), after);
+        st = fileops::readAll(db.path(), bytes);
     if (st)
-        st = fileops::replace(keptPath(dir, DetailsAfterName), keptPath(dir, KeepScratch), after);
+        st = fileops::replace(keptPath(dir, DetailsAfterName), keptPath(dir, KeepScratch),
+                              fingerprintOf(bytes));
     return st;
 }
 
@@ -239,6 +306,15 @@ ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QD
     if (store.beforeClaimsChange)
         store.beforeClaimsChange();
 
+    // The claim file as the import leaves it, and its fingerprint, worked
+    // out on a thread of its own while the files are kept and written.
+    for (const ClaimRecord& c : change.fills)
+        std::memcpy(bytes.data() + qsizetype(c.recordNumber() - 1) * ClaimRecord::Size, c.data(),
+                    ClaimRecord::Size);
+    bytes.reserve(bytes.size() + qsizetype(change.adds.size()) * ClaimRecord::Size);
+    for (const ClaimRecord& c : change.adds)
+        bytes.append(c.data(), ClaimRecord::Size);
+    BackgroundFingerprint after(bytes);
     out.status = backups::storeDatedCopy(dir, now, backups::copiesKept(dir).count);
     if (out.status)
         out.status = keepFiles(dir);
@@ -248,13 +324,6 @@ ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QD
     // all the same.
     FileStatus details = change.details.empty() ? FileStatus::success() : keepDetails(store);
     const bool writeDetails = !change.details.empty() && details.ok();
-
-    for (const ClaimRecord& c : change.fills)
-        std::memcpy(bytes.data() + qsizetype(c.recordNumber() - 1) * ClaimRecord::Size, c.data(),
-                    ClaimRecord::Size);
-    bytes.reserve(bytes.size() + qsizetype(change.adds.size()) * ClaimRecord::Size);
-    for (const ClaimRecord& c : change.adds)
-        bytes.append(c.data(), ClaimRecord::Size);
 
     out.status =
         fileops::replace(claimPath, dataPath(dir, QString::fromLatin1(files::ClaimScratch)), bytes);
@@ -266,9 +335,9 @@ ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QD
     if (out.status)
         out.status = appendToList(dir, change.newProviders, true);
     // The claim file holds these bytes now: its fingerprint needs no read.
-    const QByteArray after = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     if (out.status)
-        out.status = fileops::replace(keptPath(dir, AfterName), keptPath(dir, KeepScratch), after);
+        out.status =
+            fileops::replace(keptPath(dir, AfterName), keptPath(dir, KeepScratch), after.text());
     if (out.status) {
         if (writeDetails)
             details = writeImportedDetails(store, change, bytes);
@@ -290,14 +359,16 @@ ChangeStatus applyImport(ClaimStore& store, const ImportChange& change, const QD
 }
 
 bool importUndoAvailable(const QString& dir, QString* why) {
-    QByteArray kept, now;
+    QByteArray kept;
     const bool haveKept = fileops::readAll(keptPath(dir, AfterName), kept).ok() && !kept.isEmpty();
     if (!haveKept) {
         if (why)
             *why = QStringLiteral("There is no import to undo.");
         return false;
     }
-    if (!fingerprint(dataPath(dir, QString::fromLatin1(files::Claims)), now) || now != kept) {
+    bool same = false;
+    if (!matchesFingerprint(dataPath(dir, QString::fromLatin1(files::Claims)), kept, same) ||
+        !same) {
         if (why)
             *why = QStringLiteral("The claims have changed since the last import, so it cannot be "
                                   "undone; a saved copy from before it can be restored instead.");
@@ -316,11 +387,11 @@ ChangeStatus undoLastImport(ClaimStore& store, const QDateTime& now) {
     }
     // Whether the details are still as the import left them (read before
     // anything changes).
-    QByteArray detailsAfter, detailsNow;
-    const bool detailsUnchanged =
-        fileops::readAll(keptPath(dir, DetailsAfterName), detailsAfter).ok() &&
-        !detailsAfter.isEmpty() && fingerprint(store.details().path(), detailsNow).ok() &&
-        detailsNow == detailsAfter;
+    QByteArray detailsAfter;
+    bool detailsUnchanged = false;
+    if (fileops::readAll(keptPath(dir, DetailsAfterName), detailsAfter).ok() &&
+        !matchesFingerprint(store.details().path(), detailsAfter, detailsUnchanged))
+        detailsUnchanged = false;
     if (store.beforeClaimsChange)
         store.beforeClaimsChange();
     // The imported claims stay at hand among the saved copies.

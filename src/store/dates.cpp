@@ -61,6 +61,17 @@ std::optional<QDate> parseDate(QStringView text) {
 }
 
 QString formatLongDate(const QDate& date) {
+    // "mm-dd-yyyy" written directly for the years of four digits.
+    const int y = date.year();
+    if (y >= 0 && y <= 9999) {
+        const int m = date.month(), d = date.day();
+        const char16_t text[10] = {
+            char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),       u'-',
+            char16_t(u'0' + d / 10),   char16_t(u'0' + d % 10),       u'-',
+            char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+            char16_t(u'0' + y % 10)};
+        return QString(reinterpret_cast<const QChar*>(text), 10);
+    }
     return QStringLiteral("%1-%2-%3")
         .arg(date.month(), 2, 10, QLatin1Char('0'))
         .arg(date.day(), 2, 10, QLatin1Char('0'))

@@ -229,11 +229,16 @@ QString isoText(const QDate& d) {
 
 struct DetailsStatements {
     sqlite3* owner = nullptr;
-    // By the address of the statement's text, which is a literal.
-    std::unordered_map<const char*, sqlite3_stmt*> kept;
+    // By the address of the statement's text, which is a literal; a
+    // statement in use is not handed out twice.
+    struct Kept {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false;
+    };
+    std::unordered_map<const char*, Kept> kept;
     void clear() {
         for (auto& entry : kept)
-            sqlite3_finalize(entry.second);
+            sqlite3_finalize(entry.second.statement);
         kept.clear();
     }
     ~DetailsStatements() { clear(); }
@@ -245,24 +250,28 @@ class Stmt {
   public:
     Stmt(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
     // A statement kept prepared in `cache` (of this connection only).
-    Stmt(DetailsStatements& cache, sqlite3* db, const char* sql) : cache_(&cache), sql_(sql) {
+    Stmt(DetailsStatements& cache, sqlite3* db, const char* sql) {
         if (cache.owner != db) {
             cache.clear();
             cache.owner = db;
         }
-        if (const auto it = cache.kept.find(sql); it != cache.kept.end()) {
-            s_ = it->second;
-            cache.kept.erase(it);
-            rc_ = SQLITE_OK;
-        } else {
-            rc_ = sqlite3_prepare_v2(db, sql, -1, &s_, nullptr);
+        const auto it = cache.kept.find(sql);
+        if (it != cache.kept.end() && !it->second.inUse) {
+            s_ = it->second.statement;
+            kept_ = &it->second;
+            kept_->inUse = true;
+            return;
+        }
+        rc_ = sqlite3_prepare_v2(db, sql, -1, &s_, nullptr);
+        if (it == cache.kept.end() && rc_ == SQLITE_OK && s_) {
+            kept_ = &cache.kept.emplace(sql, DetailsStatements::Kept{s_, true}).first->second;
         }
     }
     ~Stmt() {
-        if (cache_ && s_ && rc_ == SQLITE_OK && !cache_->kept.count(sql_)) {
+        if (kept_) {
             sqlite3_reset(s_);
             sqlite3_clear_bindings(s_);
-            cache_->kept.emplace(sql_, s_);
+            kept_->inUse = false;
             return;
         }
         sqlite3_finalize(s_);
@@ -275,6 +284,29 @@ class Stmt {
     void bind(int i, const QString& v) {
         const QByteArray u = v.toUtf8();
         sqlite3_bind_text(s_, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    // "yyyy-MM-dd", as isoText writes it; null for no date.
+    void bindDate(int i, const QDate& d) {
+        int y = 0, m = 0, day = 0;
+        if (d.isValid())
+            d.getDate(&y, &m, &day);
+        if (!d.isValid()) {
+            bindNull(i);
+        } else if (y < 1 || y > 9999) {
+            bind(i, isoText(d));
+        } else {
+            const char text[10] = {char('0' + y / 1000),
+                                   char('0' + y / 100 % 10),
+                                   char('0' + y / 10 % 10),
+                                   char('0' + y % 10),
+                                   '-',
+                                   char('0' + m / 10),
+                                   char('0' + m % 10),
+                                   '-',
+                                   char('0' + day / 10),
+                                   char('0' + day % 10)};
+            sqlite3_bind_text(s_, i, text, 10, SQLITE_TRANSIENT);
+        }
     }
     void bindBlob(int i, QByteArrayView v) {
         sqlite3_bind_blob(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
@@ -345,8 +377,9 @@ class Stmt {
     }
 
   private:
-    DetailsStatements* cache_ = nullptr;
-    const char* sql_ = nullptr;
+    // The statement's place in the cache (which outlives it); none for one
+    // of its own.
+    DetailsStatements::Kept* kept_ = nullptr;
     sqlite3_stmt* s_ = nullptr;
     int rc_ = SQLITE_OK;
 };
@@ -396,6 +429,7 @@ void DetailsDb::close() {
     followUpStatuses_.reset();
     moneyDetails_.reset();
     verified_ = false;
+    pairingToStore_ = false;
 }
 
 FileStatus DetailsDb::failure(const QString& what) const {
@@ -472,6 +506,10 @@ FileStatus DetailsDb::open() {
         if (!exec("PRAGMA foreign_keys = ON") || !exec("PRAGMA journal_mode = DELETE") ||
             !exec("PRAGMA synchronous = FULL"))
             return damaged(QStringLiteral("not a details file"));
+        // A change of many claims' details (an import) stays in memory until
+        // it is committed, instead of spilling pages and syncing the journal
+        // half-way.
+        exec("PRAGMA cache_size = -32768");
         int version = -1;
         {
             Stmt s(db_, "PRAGMA user_version");
@@ -607,6 +645,7 @@ FileStatus DetailsDb::storePairing() {
     s.bindBlob(3, packHashes(hashes_));
     if (!s.run())
         return failure(QStringLiteral("writing the pairing"));
+    pairingToStore_ = false;
     return FileStatus::success();
 }
 
@@ -624,7 +663,7 @@ FileStatus DetailsDb::loadProfiles() {
     return FileStatus::success();
 }
 
-FileStatus DetailsDb::create(QByteArrayView claimBytes) {
+FileStatus DetailsDb::create(QByteArrayView claimBytes, bool pairingNow) {
     if (FileStatus st = fileops::ensureExists(path()); !st)
         return st;
     if (FileStatus st = open(); !st)
@@ -632,6 +671,16 @@ FileStatus DetailsDb::create(QByteArrayView claimBytes) {
     if (state_ != State::Open)
         return FileStatus::failure(path(), message_);
     const std::vector<quint64> hashes = fingerprintHashes(claimBytes);
+    if (!pairingNow) {
+        // Written by the change that follows.  Should that change not be
+        // made, the file's pairing names no claim yet, and the claims are
+        // paired from the claim file when it is next opened.
+        identities_.assign(hashes.size(), 0);
+        hashes_ = hashes;
+        pairingToStore_ = true;
+        verified_ = true;
+        return FileStatus::success();
+    }
     if (!begin())
         return failure(QStringLiteral("starting a change"));
     identities_.assign(hashes.size(), 0);
@@ -649,7 +698,7 @@ FileStatus DetailsDb::create(QByteArrayView claimBytes) {
     return FileStatus::success();
 }
 
-FileStatus DetailsDb::ensureOpen(QByteArrayView claimBytes) {
+FileStatus DetailsDb::ensureOpen(QByteArrayView claimBytes, bool pairingInChange) {
     switch (state_) {
     case State::Open:
         break;
@@ -657,11 +706,11 @@ FileStatus DetailsDb::ensureOpen(QByteArrayView claimBytes) {
         if (db_ == nullptr && fileops::exists(path())) {
             if (FileStatus st = open(); !st)
                 return st;
-            return ensureOpen(claimBytes);
+            return ensureOpen(claimBytes, pairingInChange);
         }
         if (forceReadOnly_)
             return FileStatus::failure(path(), QStringLiteral("opened read-only"));
-        return create(claimBytes);
+        return create(claimBytes, !pairingInChange);
     case State::ReadOnly:
         return FileStatus::failure(path(), message_.isEmpty() ? QStringLiteral("opened read-only")
                                                               : message_);
@@ -982,17 +1031,21 @@ FileStatus DetailsDb::readDetails(qint64 identity, ClaimDetails& out) {
     return FileStatus::success();
 }
 
-FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d) {
+FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d, bool fresh) {
+    // A fresh identity is above every claim any table names: it has no rows
+    // to clear.
     for (const char* sql :
          {"DELETE FROM insurer_status WHERE claim = ?",
           "DELETE FROM household_payment WHERE claim = ?", "DELETE FROM log_entry WHERE claim = ?",
           "DELETE FROM trip WHERE claim = ?", "DELETE FROM reimbursement WHERE claim = ?"}) {
+        if (fresh)
+            break;
         Stmt s(*statements_, db_, sql);
         s.bind(1, identity);
         if (!s.run())
             return failure(QStringLiteral("writing the details"));
     }
-    {
+    if (d.insurer[0] != InsurerDetails{} || d.insurer[1] != InsurerDetails{}) {
         Stmt s(*statements_, db_, "INSERT INTO insurer_status VALUES(?, ?, ?, ?, ?, ?)");
         for (int i = 0; i < 2; ++i) {
             const InsurerDetails& in = d.insurer[size_t(i)];
@@ -1002,10 +1055,7 @@ FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d) {
             s.bind(2, qint64(i));
             s.bind(3, qint64(in.status));
             s.bind(4, in.claimNumber);
-            if (in.eobDate.isValid())
-                s.bind(5, isoText(in.eobDate));
-            else
-                s.bindNull(5);
+            s.bindDate(5, in.eobDate);
             s.bind(6, in.denialReason);
             if (!s.run())
                 return failure(QStringLiteral("writing the details"));
@@ -1023,7 +1073,7 @@ FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d) {
         if (!s.run())
             return failure(QStringLiteral("writing the details"));
     }
-    {
+    if (!d.log.empty()) {
         // Newest first as given; within a date the later id is the newer.
         Stmt s(*statements_, db_, "INSERT INTO log_entry(claim, entry_date, text) VALUES(?, ?, ?)");
         for (auto it = d.log.rbegin(); it != d.log.rend(); ++it) {
@@ -1043,7 +1093,7 @@ FileStatus DetailsDb::writeDetails(qint64 identity, const ClaimDetails& d) {
         if (!s.run())
             return failure(QStringLiteral("writing the details"));
     }
-    {
+    if (!d.reimbursements.empty()) {
         Stmt s(*statements_, db_,
                "INSERT INTO reimbursement(claim, paid_date, amount, source) "
                "VALUES(?, ?, ?, ?)");
@@ -1089,7 +1139,8 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
     if (state_ == State::Missing && std::all_of(details.begin(), details.end(),
                                                 [](const auto& d) { return d.second.isEmpty(); }))
         return FileStatus::success();
-    if (FileStatus st = ensureOpen(claimBytes); !st)
+    // A file made here gets its pairing in the same change as the details.
+    if (FileStatus st = ensureOpen(claimBytes, true); !st)
         return st;
     const int count = int(claimBytes.size() / ClaimRecord::Size);
     for (const auto& [position, d] : details)
@@ -1146,32 +1197,43 @@ FileStatus DetailsDb::writeMany(const std::vector<std::pair<int, ClaimDetails>>&
             }
             continue;
         }
+        const bool fresh = id == 0;
         if (id == 0) {
-            // Above every identity the pairing or the table names, so that
-            // no position of a damaged pairing can already name it (found
-            // once: the identities given here follow it).
+            // Above every identity the pairing or any table names, so that
+            // no position of a damaged pairing can already name it and no
+            // row left without its identity in a damaged file belongs to it
+            // (found once: the identities given here follow it).
             if (lastId < 0) {
                 lastId =
                     qMax<qint64>(0, identities_.empty() ? 0
                                                         : *std::max_element(identities_.begin(),
                                                                             identities_.end()));
-                Stmt m(db_, "SELECT max(id) FROM claim_identity");
-                if (m.step() == SQLITE_ROW)
+                Stmt m(db_, "SELECT max(id) FROM claim_identity UNION ALL "
+                            "SELECT max(claim) FROM insurer_status UNION ALL "
+                            "SELECT max(claim) FROM household_payment UNION ALL "
+                            "SELECT max(claim) FROM log_entry UNION ALL "
+                            "SELECT max(claim) FROM trip UNION ALL "
+                            "SELECT max(claim) FROM reimbursement UNION ALL "
+                            "SELECT max(claim) FROM claim_document");
+                int rc;
+                while ((rc = m.step()) == SQLITE_ROW)
                     lastId = qMax(lastId, m.integer(0));
+                if (rc != SQLITE_DONE)
+                    return undo(failure(QStringLiteral("writing the details")));
             }
             Stmt ins(*statements_, db_, "INSERT INTO claim_identity(id, fingerprint) VALUES(?, ?)");
             ins.bind(1, ++lastId);
-            ins.bindBlob(2, claimFingerprint(claim.data()));
+            ins.bindBlob(2, QByteArrayView(claim.data() + FingerprintOffset, FingerprintSize));
             if (!ins.run())
                 return undo(failure(QStringLiteral("writing the details")));
             id = sqlite3_last_insert_rowid(db_);
             identities_[size_t(position - 1)] = id;
             pairingChanged = true;
         }
-        if (FileStatus st = writeDetails(id, d); !st)
+        if (FileStatus st = writeDetails(id, d, fresh); !st)
             return undo(st);
     }
-    if (pairingChanged)
+    if (pairingChanged || pairingToStore_)
         if (FileStatus st = storePairing(); !st)
             return undo(st);
     if (FileStatus st = commit(); !st) {

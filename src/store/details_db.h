@@ -293,8 +293,10 @@ class DetailsDb {
     FileStatus restoreFrom(const QString& copy);
 
   private:
-    FileStatus ensureOpen(QByteArrayView claimBytes);
-    FileStatus create(QByteArrayView claimBytes);
+    // pairingInChange: a file made now gets its pairing written by the
+    // change the caller makes next (which stores it), not in one of its own.
+    FileStatus ensureOpen(QByteArrayView claimBytes, bool pairingInChange = false);
+    FileStatus create(QByteArrayView claimBytes, bool pairingNow = true);
     FileStatus failure(const QString& what) const;
     bool exec(const char* sql);
     bool exec(const QByteArray& sql);
@@ -307,7 +309,8 @@ class DetailsDb {
     FileStatus loadProfiles();
     qint64 identityAt(int position) const;
     FileStatus readDetails(qint64 identity, ClaimDetails& out);
-    FileStatus writeDetails(qint64 identity, const ClaimDetails& d);
+    // fresh: an identity just given, which no table names yet.
+    FileStatus writeDetails(qint64 identity, const ClaimDetails& d, bool fresh = false);
     bool hasDocuments(qint64 identity);
     bool fingerprintMatches(qint64 identity, const ClaimRecord& claim);
     bool identityExists(qint64 identity);
@@ -322,6 +325,8 @@ class DetailsDb {
     QString message_;
     bool forceReadOnly_ = false;
     bool verified_ = false;
+    // The pairing in memory is not yet in the file (see create).
+    bool pairingToStore_ = false;
     // The pairing as last read or written: identity and fingerprint hash of
     // each position.
     std::vector<qint64> identities_;

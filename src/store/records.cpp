@@ -13,12 +13,13 @@ constexpr char16_t HighTable[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x20
 } // namespace
 
 QByteArray toCp1252(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
+    // One byte for each UTF-16 unit, written in place.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* to = out.data();
     for (QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out.append(char(c));
+            *to++ = char(c);
             continue;
         }
         char byte = '?';
@@ -28,7 +29,7 @@ QByteArray toCp1252(const QString& text) {
                 break;
             }
         }
-        out.append(byte);
+        *to++ = byte;
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include "store/claim_import.h"
 #include "store/list_files.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,10 +115,15 @@ QList<QByteArray> snapshot(const QString& dir) {
     return out;
 }
 
-// A data directory holding the household, its indexes and lists.
-void makeHousehold(const QString& dir) {
+// A data directory holding the household, its indexes and lists; the claim
+// file owner-only (as the program writes it) or readable by others (as a
+// copy brought in may be).
+void makeHousehold(const QString& dir, bool ownerOnly = false) {
     vxtest::writeFile(dataPath(dir, QStringLiteral("vorantix.dat")),
                       vxtest::claimFile({household()[0], household()[1]}));
+    if (ownerOnly)
+        QFile(dataPath(dir, QStringLiteral("vorantix.dat")))
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     ClaimStore store(dir);
     vxtest::must(store.RebuildIndexes(), "indexes");
     vxtest::must(rewriteNames(dir, {QStringLiteral("Jane"), QStringLiteral("John")}), "names");
@@ -167,7 +173,10 @@ class TestImportPlan : public QObject {
     void plan_data();
     void plan();
     void claimsBeyondTheRoom();
+    void importTwiceThenUndo_data();
     void importTwiceThenUndo();
+    void undoKeptByAnEarlierVersion();
+    void failedImportChangesNothing_data();
     void failedImportChangesNothing();
     void detailsFollowTheImport();
     void detailsNotWritten_data();
@@ -289,10 +298,17 @@ void TestImportPlan::claimsBeyondTheRoom() {
                                         "claims; the first 1 are imported.")});
 }
 
+void TestImportPlan::importTwiceThenUndo_data() {
+    QTest::addColumn<bool>("ownerOnly");
+    QTest::newRow("owner-only claim file") << true;
+    QTest::newRow("claim file others may read") << false;
+}
+
 void TestImportPlan::importTwiceThenUndo() {
+    QFETCH(bool, ownerOnly);
     QTemporaryDir tmp;
     const QString dir = tmp.path();
-    makeHousehold(dir);
+    makeHousehold(dir, ownerOnly);
     const QList<QByteArray> before = snapshot(dir);
     const ReadResult read = fhirClaims(fixture("bundle_denied_duplicate.json"), Today);
 
@@ -343,7 +359,39 @@ void TestImportPlan::importTwiceThenUndo() {
     QVERIFY(why.startsWith(QLatin1String("The claims have changed since the last import")));
 }
 
+// An earlier version kept the claim file's fingerprint as the bare hex
+// digits of its SHA-256: its import can still be undone, and only while the
+// claims are as it left them.
+void TestImportPlan::undoKeptByAnEarlierVersion() {
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    makeHousehold(dir, true);
+    const QList<QByteArray> before = snapshot(dir);
+    ClaimStore store(dir);
+    vxtest::must(store.load(), "load");
+    const ReadResult read = fhirClaims(fixture("bundle_denied_duplicate.json"), Today);
+    vxtest::must(applyImport(store, changeOf(makePlan(read, inputOf(dir))), Now).status, "import");
+    const QString after = QDir(dir).filePath(ImportUndoFolder + QStringLiteral("/after.sha256"));
+    QVERIFY(vxtest::readFile(after).startsWith("blake2b-256:"));
+    const QByteArray sha256 =
+        QCryptographicHash::hash(vxtest::readFile(dataPath(dir, QStringLiteral("vorantix.dat"))),
+                                 QCryptographicHash::Sha256)
+            .toHex();
+    vxtest::writeFile(after, QByteArray(64, '0'));
+    QVERIFY(!importUndoAvailable(dir));
+    vxtest::writeFile(after, sha256);
+    QVERIFY(importUndoAvailable(dir));
+    const ChangeStatus undone = undoLastImport(store, Now.addSecs(60));
+    QVERIFY2(undone.ok(), qPrintable(undone.status.message()));
+    QCOMPARE(snapshot(dir), before);
+}
+
+void TestImportPlan::failedImportChangesNothing_data() {
+    importTwiceThenUndo_data();
+}
+
 void TestImportPlan::failedImportChangesNothing() {
+    QFETCH(bool, ownerOnly);
     QTemporaryDir tmp;
     const QString dir = tmp.path();
     makeHousehold(dir);
@@ -355,7 +403,7 @@ void TestImportPlan::failedImportChangesNothing() {
     for (int n = 0; n <= calls; ++n) {
         QTemporaryDir runTmp;
         const QString run = runTmp.path();
-        makeHousehold(run);
+        makeHousehold(run, ownerOnly);
         const QList<QByteArray> before = snapshot(run);
         ClaimStore store(run);
         vxtest::must(store.load(), "load");

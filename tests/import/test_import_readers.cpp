@@ -328,6 +328,53 @@ void TestImportReaders::fhirFiles_data() {
         << QStringList{"line 1 (e)|Ann Lee|2026-01-02|Lab||0|0|2026-01-02|-|-||"} << QStringList{}
         << ""
         << "";
+    // Files of many lines are read on several threads: the claims, the
+    // refusals and the first error still come in line order, and a line
+    // that adds resources (a Bundle) serves the lines after it only.
+    const auto eobLine = [](int n, const char* serviced) {
+        return QStringLiteral("{\"resourceType\":\"ExplanationOfBenefit\",\"id\":\"e%1\","
+                              "\"patient\":{\"reference\":\"Patient/q\"},\"provider\":{"
+                              "\"display\":\"Lab\"},\"item\":[{\"servicedDate\":\"%2\"}]}\n")
+            .arg(n)
+            .arg(QLatin1String(serviced))
+            .toUtf8();
+    };
+    const auto claimOf = [](int n, const char* patient) {
+        return QStringLiteral("line %1 (e%1)|%2|2026-01-02|Lab||0|0|2026-01-02|-|-||")
+            .arg(n)
+            .arg(QLatin1String(patient));
+    };
+    {
+        QByteArray many;
+        QStringList claims;
+        for (int n = 1; n <= 1200; ++n) {
+            if (n == 700) {
+                many += "{\"resourceType\":\"Bundle\",\"type\":\"collection\",\"entry\":[{"
+                        "\"resource\":{\"resourceType\":\"Patient\",\"id\":\"q\",\"name\":[{"
+                        "\"text\":\"Ann Lee\"}]}},{\"resource\":" +
+                        eobLine(0, "2026-01-02").trimmed() + "}]}\n";
+                continue;
+            }
+            many += eobLine(n, n == 333 ? "2026-02-30" : "2026-01-02");
+            if (n != 333)
+                claims << claimOf(n, n < 700 ? "" : "Ann Lee");
+        }
+        claims << QStringLiteral(
+            "line 700, entry 2 (e0)|Ann Lee|2026-01-02|Lab||0|0|2026-01-02|-|-||");
+        QTest::newRow("NDJSON of many lines: line order, a Bundle serves the lines after it")
+            << many << claims
+            << QStringList{"line 333 (e333): item[0].servicedDate \"2026-02-30\" is not a date"}
+            << ""
+            << "";
+        QByteArray broken;
+        for (int n = 1; n <= 1200; ++n)
+            broken += n == 901 ? QByteArray("{\"resourceType\":\"ExplanationOfBenefit\",}\n")
+                               : eobLine(n, n == 1100 ? "x" : "2026-01-02");
+        QTest::newRow("NDJSON of many lines: the first malformed line says where, nothing kept")
+            << broken << QStringList{} << QStringList{}
+            << "line 901, column 41: object is missing after a comma"
+            << "";
+    }
     QTest::newRow("STU3: read where R4's fields serve, else refused naming the version")
         << fixture("stu3_bundle.json")
         << QStringList{"entry 1 (carrier--22639159481)|Jane Doe|2026-07-01|Valley "

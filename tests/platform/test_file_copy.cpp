@@ -29,6 +29,9 @@ class TestFileCopy : public QObject {
     void failureAtEveryCallLeavesTargetWhole();
     void failedFolderFlushIsAFailedWrite_data();
     void failedFolderFlushIsAFailedWrite();
+    void secondNameOnlyForOwnerOnlyFiles_data();
+    void secondNameOnlyForOwnerOnlyFiles();
+    void secondNameFailureAtEveryCallLeavesTargetWhole();
 };
 
 namespace {
@@ -152,6 +155,9 @@ void TestFileCopy::failedFolderFlushIsAFailedWrite_data() {
     QTest::newRow("copy") << FileOp([at](const QString& d) {
         return fileops::copy(at(d, "vorantix.dat"), at(d, "backup.dat"), at(d, "backup.tmp"));
     }) << QStringLiteral("backup.dat");
+    QTest::newRow("second name") << FileOp([at](const QString& d) {
+        return fileops::linkOrCopy(at(d, "vorantix.dat"), at(d, "backup.dat"), at(d, "backup.tmp"));
+    }) << QStringLiteral("backup.dat");
     QTest::newRow("remove") << FileOp([at](const QString& d) {
         return fileops::remove(at(d, "vorantix.dat"));
     }) << QStringLiteral("vorantix.dat");
@@ -173,6 +179,8 @@ void TestFileCopy::failedFolderFlushIsAFailedWrite() {
     QFETCH(QString, named);
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("vorantix.dat")), QByteArray(ClaimRecord::Size, ' '));
+    QFile(dir.filePath(QStringLiteral("vorantix.dat")))
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     writeFile(dir.filePath(QStringLiteral("vorantix.ini")), "old");
     writeFile(dir.filePath(QStringLiteral("backup.dat")), "old backup");
     faults::failDirectorySync(1, EIO);
@@ -188,6 +196,91 @@ void TestFileCopy::failedFolderFlushIsAFailedWrite() {
     QCOMPARE(readFile(dir.filePath(QStringLiteral("backup.dat"))), QByteArray("old backup"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("tmp")),
              QStringList());
+}
+
+namespace {
+struct stat statOf(const QString& path, bool follow = true) {
+    struct stat info {};
+    const QByteArray p = QFile::encodeName(path);
+    if ((follow ? ::stat(p.constData(), &info) : ::lstat(p.constData(), &info)) != 0)
+        info.st_ino = 0;
+    return info;
+}
+} // namespace
+
+void TestFileCopy::secondNameOnlyForOwnerOnlyFiles_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("owner-only file: one file, two names") << 0600 << false << true;
+    QTest::newRow("file others may read: copied owner-only") << 0644 << false << false;
+    QTest::newRow("symbolic link: the file it names copied") << 0600 << true << false;
+}
+
+// A second name costs no copy, but only a plain file that no one else may
+// read gets one; anything else is copied as copy() copies.
+void TestFileCopy::secondNameOnlyForOwnerOnlyFiles() {
+    QFETCH(int, mode);
+    QFETCH(bool, throughLink);
+    QFETCH(bool, shared);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("real.dat"));
+    const QString source = throughLink ? dir.filePath(QStringLiteral("vorantix.dat")) : file;
+    const QString target = dir.filePath(QStringLiteral("backup.dat"));
+    const QString scratch = dir.filePath(QStringLiteral("backup.tmp"));
+    const QByteArray bytes = patterned(3 * 65536 + 5);
+    writeFile(file, bytes);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+    if (throughLink)
+        QVERIFY(QFile::link(file, source));
+    writeFile(target, "old");
+
+    const FileStatus st = fileops::linkOrCopy(source, target, scratch);
+    QVERIFY2(st, qPrintable(st.message()));
+    QCOMPARE(readFile(target), bytes);
+    QVERIFY(!QFile::exists(scratch));
+    const struct stat kept = statOf(target, false);
+    QVERIFY(S_ISREG(kept.st_mode));
+    QCOMPARE(kept.st_mode & 0777, mode_t(0600));
+    QCOMPARE(kept.st_ino == statOf(file).st_ino, shared);
+    // Replacing the source whole leaves the kept bytes as they were.
+    QVERIFY(fileops::replace(file, dir.filePath(QStringLiteral("real.tmp")), "new"));
+    QCOMPARE(readFile(target), bytes);
+
+    // No source: a failure naming it, and the target stays.
+    QVERIFY(QFile::remove(file));
+    const FileStatus missing = fileops::linkOrCopy(file, target, scratch);
+    QVERIFY(!missing);
+    QCOMPARE(missing.fileName, QStringLiteral("real.dat"));
+    QCOMPARE(missing.error, ENOENT);
+    QCOMPARE(readFile(target), bytes);
+}
+
+void TestFileCopy::secondNameFailureAtEveryCallLeavesTargetWhole() {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("vorantix.dat"));
+    const QString target = dir.filePath(QStringLiteral("backup.dat"));
+    const QString scratch = dir.filePath(QStringLiteral("backup.tmp"));
+    const QByteArray bytes = patterned(65536 + 3);
+    writeFile(source, bytes);
+    QVERIFY(QFile(source).setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    faults::reset();
+    writeFile(target, "old");
+    QVERIFY(fileops::linkOrCopy(source, target, scratch));
+    const int calls = faults::callsMade();
+    QVERIFY(calls >= 5); // the look, open, flush, link, rename, folder flush
+    for (int n = 1; n <= calls; ++n) {
+        // A file of its own: the target shares the source's after a success.
+        QFile::remove(target);
+        writeFile(target, "old");
+        faults::failCall(n, EIO);
+        const FileStatus st = fileops::linkOrCopy(source, target, scratch);
+        faults::reset();
+        QVERIFY2(!st, qPrintable(QString::number(n)));
+        QCOMPARE(readFile(target), QByteArray("old"));
+        QVERIFY(!QFile::exists(scratch));
+        QCOMPARE(readFile(source), bytes);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFileCopy)

@@ -259,6 +259,10 @@ void TestClaimDetails::killedAtEveryStep_data() {
         << "delete-3" << QStringList{"claim-a", "claim-b", "claim-d"};
     QTest::newRow("details written")
         << "details" << QStringList{"claim-a", "claim-b", "claim-c", "claim-d"};
+    // The details file is made by the first detail written, its pairing in
+    // the same change as the detail.
+    QTest::newRow("first details, no details file yet")
+        << "first-details" << QStringList{"", "claim-b", "", ""};
     QTest::newRow("rebuild") << "rebuild"
                              << QStringList{"claim-a", "claim-b", "claim-c", "claim-d"};
 }
@@ -268,6 +272,8 @@ void TestClaimDetails::killedAtEveryStep() {
     QFETCH(QStringList, shownIfDone);
     QTemporaryDir tmp;
     makeFolder(tmp.path());
+    if (change == QLatin1String("first-details"))
+        QVERIFY(QFile::remove(tmp.filePath(QString::fromLatin1(files::Details))));
     const QString scratch = tmp.filePath(QStringLiteral("start"));
     QDir().mkpath(scratch);
     const QStringList names = QDir(tmp.path()).entryList(QDir::Files);
@@ -302,7 +308,7 @@ void TestClaimDetails::killedAtEveryStep() {
                 (void)store.saveClaim(c, change == QLatin1String("save-keys"));
             } else if (change.startsWith(QLatin1String("delete"))) {
                 (void)store.deleteClaim(change.mid(7).toInt());
-            } else if (change == QLatin1String("details")) {
+            } else if (change.endsWith(QLatin1String("details"))) {
                 ClaimDetails d = detailsFor(fixtureClaims()[1]);
                 d.log.insert(d.log.begin(), {QDate(2026, 4, 1), QStringLiteral("claim-b")});
                 (void)store.writeDetails(2, d);
@@ -321,8 +327,10 @@ void TestClaimDetails::killedAtEveryStep() {
         QStringList own;
         for (const QString& c : s.claims)
             own << (c.isEmpty() ? QString() : c);
+        // (Claims without details before the change may still have none.)
+        const bool noneBefore = change == QLatin1String("first-details");
         for (int i = 0; i < s.shown.size(); ++i)
-            QVERIFY2(s.shown[i] == own[i], qPrintable(at));
+            QVERIFY2(s.shown[i] == own[i] || (noneBefore && s.shown[i].isEmpty()), qPrintable(at));
         for (const QString& lone : s.lone)
             QVERIFY2(!s.claims.contains(lone), qPrintable(at));
         if (finished)
