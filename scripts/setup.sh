@@ -11,7 +11,7 @@
 set -euo pipefail
 purpose="${1:-run}"
 
-build=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev qt6-pdf-dev libqpdf-dev libzip-dev)
+build=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev qt6-pdf-dev libqpdf-dev libzip-dev rapidjson-dev)
 case "$purpose" in
   run)   packages=("${build[@]}" fonts-liberation) ;;
   test)  packages=("${build[@]}" fonts-liberation poppler-utils qpdf unzip libbenchmark-dev libsqlite3-dev

@@ -7,9 +7,17 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
 #include <sched.h>
 
 #include <cmath>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -59,16 +67,188 @@ QString at(const Path& path, const char* key) {
     return Path(path, key).text();
 }
 
-// The resources a reference can name: "Type/id" and each entry's fullUrl.
-using Index = QHash<QString, QJsonObject>;
+// The JSON values a file is read into.
+using Json = rapidjson::Value;
+using Pool = rapidjson::MemoryPoolAllocator<>;
 
-void addToIndex(Index& index, const QJsonObject& r, const QString& fullUrl) {
-    const QString type = r.value(QLatin1String("resourceType")).toString();
-    const QString id = r.value(QLatin1String("id")).toString();
-    if (!type.isEmpty() && !id.isEmpty())
-        index.insert(type + QLatin1Char('/') + id, r);
-    if (!fullUrl.isEmpty())
-        index.insert(fullUrl, r);
+// Nesting deeper than this is refused, as QJsonDocument refuses it.
+constexpr int MaxNesting = 1024;
+// Strings are checked to be UTF-8; numbers are read to the nearest double,
+// as QJsonDocument reads them, so that amounts round as they always did.
+constexpr unsigned ParseFlags =
+    rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
+
+// Hands a document the parser's events, stopping at nesting too deep.
+struct NestingLimit {
+    rapidjson::Document& doc;
+    int depth = 0;
+    bool Null() { return doc.Null(); }
+    bool Bool(bool b) { return doc.Bool(b); }
+    bool Int(int i) { return doc.Int(i); }
+    bool Uint(unsigned i) { return doc.Uint(i); }
+    bool Int64(int64_t i) { return doc.Int64(i); }
+    bool Uint64(uint64_t i) { return doc.Uint64(i); }
+    bool Double(double d) { return doc.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
+        return doc.RawNumber(s, n, copy);
+    }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc.Key(s, n, copy); }
+    bool StartObject() { return ++depth <= MaxNesting && doc.StartObject(); }
+    bool EndObject(rapidjson::SizeType n) {
+        --depth;
+        return doc.EndObject(n);
+    }
+    bool StartArray() { return ++depth <= MaxNesting && doc.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) {
+        --depth;
+        return doc.EndArray(n);
+    }
+};
+
+// A value QJsonDocument read, as a value of the pool.
+Json fromQt(const QJsonValue& v, Pool& pool) {
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return Json(v.toBool());
+    case QJsonValue::Double:
+        return Json(v.toDouble());
+    case QJsonValue::String: {
+        const QByteArray s = v.toString().toUtf8();
+        return Json(s.constData(), rapidjson::SizeType(s.size()), pool);
+    }
+    case QJsonValue::Array: {
+        const QJsonArray a = v.toArray();
+        Json out(rapidjson::kArrayType);
+        out.Reserve(rapidjson::SizeType(a.size()), pool);
+        for (const QJsonValue& e : a)
+            out.PushBack(fromQt(e, pool), pool);
+        return out;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject o = v.toObject();
+        Json out(rapidjson::kObjectType);
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+            const QByteArray key = it.key().toUtf8();
+            out.AddMember(Json(key.constData(), rapidjson::SizeType(key.size()), pool),
+                          fromQt(it.value(), pool), pool);
+        }
+        return out;
+    }
+    default:
+        return Json();
+    }
+}
+
+// Reads JSON texts (a file, a line) into values of a pool, accepting and
+// refusing what QJsonDocument does: RapidJSON reads the texts it takes;
+// the others (a byte-order mark, control characters or lone surrogates in
+// strings, a NUL byte, which RapidJSON would take for the end, a lone
+// number, malformed JSON) go to QJsonDocument, whose errors say where.
+class JsonReader {
+  public:
+    // The text's object or array in `root`, else false and the error.
+    bool parse(const char* data, qsizetype size, Pool& pool, Json& root, QJsonParseError& error) {
+        error = QJsonParseError();
+        if (!std::memchr(data, 0, size_t(size))) {
+            rapidjson::Document doc(&pool);
+            rapidjson::MemoryStream stream(data, size_t(size));
+            bool ok = false;
+            auto events = [&](rapidjson::Document& d) {
+                NestingLimit limit{d};
+                ok = !reader_.Parse<ParseFlags>(stream, limit).IsError();
+                return ok;
+            };
+            doc.Populate(events);
+            if (ok && (doc.IsObject() || doc.IsArray())) {
+                root.Swap(doc);
+                return true;
+            }
+        }
+        const QJsonDocument d =
+            QJsonDocument::fromJson(QByteArray::fromRawData(data, size), &error);
+        if (error.error != QJsonParseError::NoError)
+            return false;
+        root = d.isObject() ? fromQt(d.object(), pool) : fromQt(d.array(), pool);
+        return true;
+    }
+
+  private:
+    rapidjson::Reader reader_;
+};
+
+// Values as QJsonValue gives them: a member missing, or of another type
+// than asked for, reads as empty.
+
+// An object's member, the last of that name as QJsonObject keeps it.
+const Json* member(const Json* o, const char* key) {
+    if (!o || !o->IsObject())
+        return nullptr;
+    const size_t n = std::strlen(key);
+    for (auto m = o->MemberEnd(); m != o->MemberBegin();) {
+        --m;
+        if (m->name.GetStringLength() == n && std::memcmp(m->name.GetString(), key, n) == 0)
+            return &m->value;
+    }
+    return nullptr;
+}
+
+bool absent(const Json* v) {
+    return !v || v->IsNull();
+}
+
+bool isObject(const Json* v) {
+    return v && v->IsObject();
+}
+
+bool isArray(const Json* v) {
+    return v && v->IsArray();
+}
+
+bool emptyObject(const Json* v) {
+    return !isObject(v) || v->MemberCount() == 0;
+}
+
+std::string_view text(const Json* v) {
+    return v && v->IsString() ? std::string_view(v->GetString(), v->GetStringLength())
+                              : std::string_view();
+}
+
+QString qstring(std::string_view t) {
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+}
+
+// An array's elements (none for another value).
+struct Elements {
+    const Json* first = nullptr;
+    qsizetype count = 0;
+    explicit Elements(const Json* a) {
+        if (isArray(a) && !a->Empty()) {
+            first = &*a->Begin();
+            count = qsizetype(a->Size());
+        }
+    }
+    const Json* begin() const { return first; }
+    const Json* end() const { return first + count; }
+    qsizetype size() const { return count; }
+    bool isEmpty() const { return count == 0; }
+    const Json* operator[](qsizetype i) const { return first + i; }
+};
+
+// The resources a reference can name: "Type/id" and each entry's fullUrl.
+using Index = QHash<QByteArray, const Json*>;
+
+QByteArray bytesOf(std::string_view t) {
+    return QByteArray(t.data(), qsizetype(t.size()));
+}
+
+void addToIndex(Index& index, const Json* r, std::string_view fullUrl) {
+    const std::string_view type = text(member(r, "resourceType"));
+    const std::string_view id = text(member(r, "id"));
+    if (!type.empty() && !id.empty())
+        index.insert(bytesOf(type) + '/' + bytesOf(id), r);
+    if (!fullUrl.empty())
+        index.insert(bytesOf(fullUrl), r);
 }
 
 // Reads one ExplanationOfBenefit.  The first value of the wrong JSON type
@@ -76,75 +256,77 @@ void addToIndex(Index& index, const QJsonObject& r, const QString& fullUrl) {
 // the order the household's claim takes them.
 class EobReader {
   public:
-    EobReader(const QJsonObject& eob, const Index& index, const QDate& today)
+    EobReader(const Json* eob, const Index& index, const QDate& today)
         : eob_(eob), index_(index), today_(today) {}
 
     // The claim, or the reason there is none.
     bool read(SourceClaim& s, QString& why);
 
   private:
-    QJsonObject object(const QJsonObject& o, const char* key, const Path& path);
-    QJsonArray array(const QJsonObject& o, const char* key, const Path& path);
-    QString string(const QJsonObject& o, const char* key, const Path& path);
+    const Json* object(const Json* o, const char* key, const Path& path);
+    const Json* array(const Json* o, const char* key, const Path& path);
+    std::string_view string(const Json* o, const char* key, const Path& path);
     // A Money's value; nothing when absent.
-    std::optional<Money> money(const QJsonObject& moneyParent, const char* key, const Path& path);
-    std::optional<QDate> date(const QJsonObject& o, const char* key, const Path& path);
-    bool hasCode(const QJsonObject& codeable, const QString& code, const Path& path);
-    QJsonObject resolve(const QJsonObject& reference, const Path& path);
-    QString humanName(const QJsonObject& resource, const Path& path);
-    QString nameOf(const QJsonObject& resource, const Path& path);
+    std::optional<Money> money(const Json* moneyParent, const char* key, const Path& path);
+    std::optional<QDate> date(const Json* o, const char* key, const Path& path);
+    bool hasCode(const Json* codeable, std::string_view code, const Path& path);
+    const Json* resolve(const Json* reference, const Path& path);
+    QString humanName(const Json* resource, const Path& path);
+    QString nameOf(const Json* resource, const Path& path);
     // The total of a category, nothing when the EOB gives none.
-    std::optional<Money> total(const QString& category);
-    QString npiOf(const QJsonObject& resourceOrReference, const Path& path);
+    std::optional<Money> total(std::string_view category);
+    QString npiOf(const Json* resourceOrReference, const Path& path);
     void typeError(const QString& path, const char* wanted) {
         if (problem_.isEmpty())
             problem_ = QStringLiteral("%1 is not %2").arg(path, QLatin1String(wanted));
     }
 
-    const QJsonObject& eob_;
+    const Json* eob_;
     const Index& index_;
     QDate today_;
     QString problem_;
 };
 
-QJsonObject EobReader::object(const QJsonObject& o, const char* key, const Path& path) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
-        return {};
-    if (!v.isObject())
+const Json* EobReader::object(const Json* o, const char* key, const Path& path) {
+    const Json* v = member(o, key);
+    if (absent(v))
+        return nullptr;
+    if (!v->IsObject()) {
         typeError(at(path, key), "an object");
-    return v.toObject();
+        return nullptr;
+    }
+    return v;
 }
 
-QJsonArray EobReader::array(const QJsonObject& o, const char* key, const Path& path) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
-        return {};
-    if (!v.isArray())
+const Json* EobReader::array(const Json* o, const char* key, const Path& path) {
+    const Json* v = member(o, key);
+    if (absent(v))
+        return nullptr;
+    if (!v->IsArray()) {
         typeError(at(path, key), "an array");
-    return v.toArray();
+        return nullptr;
+    }
+    return v;
 }
 
-QString EobReader::string(const QJsonObject& o, const char* key, const Path& path) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
+std::string_view EobReader::string(const Json* o, const char* key, const Path& path) {
+    const Json* v = member(o, key);
+    if (absent(v))
         return {};
-    if (!v.isString())
+    if (!v->IsString())
         typeError(at(path, key), "a string");
-    return v.toString();
+    return text(v);
 }
 
-std::optional<Money> EobReader::money(const QJsonObject& parent, const char* key,
-                                      const Path& path) {
-    const QJsonObject m = object(parent, key, path);
-    const QJsonValue v = m.value(QLatin1String("value"));
-    if (v.isUndefined() || v.isNull())
+std::optional<Money> EobReader::money(const Json* parent, const char* key, const Path& path) {
+    const Json* v = member(object(parent, key, path), "value");
+    if (absent(v))
         return std::nullopt;
-    if (!v.isDouble()) {
+    if (!v->IsNumber()) {
         typeError(Path(Path(path, key), "value").text(), "a number");
         return std::nullopt;
     }
-    const double d = v.toDouble();
+    const double d = v->GetDouble();
     if (!std::isfinite(d) || std::fabs(d) > 1e12) {
         typeError(Path(Path(path, key), "value").text(), "an amount");
         return std::nullopt;
@@ -153,8 +335,8 @@ std::optional<Money> EobReader::money(const QJsonObject& parent, const char* key
     return Money(std::llround(d * double(MoneyScale)));
 }
 
-std::optional<QDate> EobReader::date(const QJsonObject& o, const char* key, const Path& path) {
-    const QString t = string(o, key, path);
+std::optional<QDate> EobReader::date(const Json* o, const char* key, const Path& path) {
+    const QString t = qstring(string(o, key, path));
     if (t.isEmpty())
         return std::nullopt;
     const auto d = importDate(t, today_);
@@ -163,91 +345,91 @@ std::optional<QDate> EobReader::date(const QJsonObject& o, const char* key, cons
     return d;
 }
 
-bool EobReader::hasCode(const QJsonObject& codeable, const QString& code, const Path& path) {
-    const QJsonArray codings = array(codeable, "coding", path);
-    for (const QJsonValue& c : codings)
-        if (c.toObject().value(QLatin1String("code")).toString() == code)
+bool EobReader::hasCode(const Json* codeable, std::string_view code, const Path& path) {
+    for (const Json& c : Elements(array(codeable, "coding", path)))
+        if (text(member(&c, "code")) == code)
             return true;
     return false;
 }
 
-QJsonObject EobReader::resolve(const QJsonObject& reference, const Path& path) {
-    const QString ref = string(reference, "reference", path);
-    if (ref.isEmpty())
-        return {};
-    if (ref.startsWith(QLatin1Char('#'))) {
-        const QJsonArray contained = array(eob_, "contained", Root);
-        for (const QJsonValue& c : contained)
-            if (c.toObject().value(QLatin1String("id")).toString() == ref.mid(1))
-                return c.toObject();
-        return {};
+const Json* EobReader::resolve(const Json* reference, const Path& path) {
+    const std::string_view ref = string(reference, "reference", path);
+    if (ref.empty())
+        return nullptr;
+    if (ref.front() == '#') {
+        for (const Json& c : Elements(array(eob_, "contained", Root)))
+            if (text(member(&c, "id")) == ref.substr(1))
+                return &c;
+        return nullptr;
     }
-    if (const auto it = index_.constFind(ref); it != index_.cend())
+    const QByteArray key = bytesOf(ref);
+    if (const auto it = index_.constFind(key); it != index_.cend())
         return it.value();
     // An absolute or versioned reference: its "Type/id".
-    QStringList parts = ref.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const qsizetype history = parts.indexOf(QStringLiteral("_history"));
+    QList<QByteArray> parts = key.split('/');
+    parts.removeAll(QByteArray());
+    const qsizetype history = parts.indexOf(QByteArrayLiteral("_history"));
     if (history >= 0)
         parts = parts.mid(0, history);
     if (parts.size() >= 2) {
-        const auto it = index_.constFind(parts[parts.size() - 2] + QLatin1Char('/') + parts.last());
+        const auto it = index_.constFind(parts[parts.size() - 2] + '/' + parts.last());
         if (it != index_.cend())
             return it.value();
     }
-    return {};
+    return nullptr;
 }
 
-QString EobReader::humanName(const QJsonObject& resource, const Path& path) {
-    const QJsonArray names = array(resource, "name", path);
-    QJsonObject chosen;
-    for (const QJsonValue& n : names) {
-        const QJsonObject o = n.toObject();
-        if (chosen.isEmpty() ||
-            o.value(QLatin1String("use")).toString() == QLatin1String("official"))
-            chosen = o;
-        if (o.value(QLatin1String("use")).toString() == QLatin1String("official"))
+QString EobReader::humanName(const Json* resource, const Path& path) {
+    const Json* chosen = nullptr;
+    for (const Json& n : Elements(array(resource, "name", path))) {
+        const bool official = text(member(&n, "use")) == "official";
+        if (emptyObject(chosen) || official)
+            chosen = &n;
+        if (official)
             break;
     }
-    const QString text = string(chosen, "text", Path(path, "name")).simplified();
-    if (!text.isEmpty())
-        return text;
+    const QString name = qstring(string(chosen, "text", Path(path, "name"))).simplified();
+    if (!name.isEmpty())
+        return name;
     QStringList parts;
-    for (const QJsonValue& g : array(chosen, "given", Path(path, "name")))
-        parts << g.toString();
-    const QJsonValue family = chosen.value(QLatin1String("family"));
+    for (const Json& g : Elements(array(chosen, "given", Path(path, "name"))))
+        parts << qstring(text(&g));
+    const Json* family = member(chosen, "family");
     // STU3 has an array of family names where R4 has one.
-    if (family.isArray())
-        for (const QJsonValue& f : family.toArray())
-            parts << f.toString();
+    if (isArray(family))
+        for (const Json& f : Elements(family))
+            parts << qstring(text(&f));
     else
-        parts << family.toString();
+        parts << qstring(text(family));
     return parts.join(QLatin1Char(' ')).simplified();
 }
 
-QString EobReader::nameOf(const QJsonObject& resource, const Path& path) {
-    const QJsonValue name = resource.value(QLatin1String("name"));
-    if (name.isString())
-        return name.toString().simplified();
+QString EobReader::nameOf(const Json* resource, const Path& path) {
+    const Json* name = member(resource, "name");
+    if (name && name->IsString())
+        return qstring(text(name)).simplified();
     return humanName(resource, path);
 }
 
-QString EobReader::npiOf(const QJsonObject& o, const Path& path) {
-    const QJsonValue idv = o.value(QLatin1String("identifier"));
-    const QJsonArray ids = idv.isArray() ? idv.toArray() : QJsonArray{idv};
-    for (const QJsonValue& v : ids) {
-        const QJsonObject id = v.toObject();
-        const QString system = id.value(QLatin1String("system")).toString();
-        const QString value = string(id, "value", Path(path, "identifier"));
-        if (!value.isEmpty() && (system.endsWith(QLatin1String("us-npi")) || ids.size() == 1))
-            return QStringLiteral("NPI ") + value.trimmed();
+QString EobReader::npiOf(const Json* o, const Path& path) {
+    const Json* idv = member(o, "identifier");
+    // One identifier where there is no array of them.
+    const Elements many(idv);
+    const qsizetype count = isArray(idv) ? many.size() : 1;
+    for (qsizetype i = 0; i < count; ++i) {
+        const Json* id = isArray(idv) ? many[i] : idv;
+        const std::string_view system = text(member(id, "system"));
+        const std::string_view value = string(id, "value", Path(path, "identifier"));
+        if (!value.empty() && (system.ends_with("us-npi") || count == 1))
+            return QStringLiteral("NPI ") + qstring(value).trimmed();
     }
     return {};
 }
 
-std::optional<Money> EobReader::total(const QString& category) {
-    const QJsonArray totals = array(eob_, "total", Root);
+std::optional<Money> EobReader::total(std::string_view category) {
+    const Elements totals(array(eob_, "total", Root));
     for (qsizetype i = 0; i < totals.size(); ++i) {
-        const QJsonObject t = totals[i].toObject();
+        const Json* t = totals[i];
         const Path path(Root, "total", i);
         if (hasCode(object(t, "category", path), category, path))
             return money(t, "amount", path);
@@ -256,110 +438,113 @@ std::optional<Money> EobReader::total(const QString& category) {
 }
 
 bool EobReader::read(SourceClaim& s, QString& why) {
-    if (eob_.value(QLatin1String("status")).toString() == QLatin1String("entered-in-error")) {
+    if (text(member(eob_, "status")) == "entered-in-error") {
         why = QStringLiteral("the explanation of benefit is marked entered-in-error");
         return false;
     }
     // STU3 (Blue Button's version 1) wrote the totals and the outcome in
     // fields R4 does not have.
-    const bool stu3 = eob_.contains(QLatin1String("totalCost")) ||
-                      eob_.contains(QLatin1String("totalBenefit")) ||
-                      eob_.value(QLatin1String("outcome")).isObject();
+    const bool stu3 = member(eob_, "totalCost") || member(eob_, "totalBenefit") ||
+                      isObject(member(eob_, "outcome"));
 
     // The claim date: the earliest day of service of the items, else the
     // start of the billable period.
-    const QJsonArray items = array(eob_, "item", Root);
+    const Elements items(array(eob_, "item", Root));
     QDate claimDate;
     Money itemsSubmitted = 0;
     bool anySubmitted = false, deniedReason = false;
     QString service, denialText;
     // The words of a reason for denial: its text, else the display or the
     // code of its first coding.
-    const auto reasonOf = [](const QJsonObject& reason) {
-        QString t = reason.value(QLatin1String("text")).toString().simplified();
-        const QJsonObject coding = reason.value(QLatin1String("coding")).toArray().at(0).toObject();
+    const auto reasonOf = [](const Json* reason) {
+        QString t = qstring(text(member(reason, "text"))).simplified();
+        const Elements codings(member(reason, "coding"));
+        const Json* coding = codings.isEmpty() ? nullptr : codings[0];
         if (t.isEmpty())
-            t = coding.value(QLatin1String("display")).toString().simplified();
-        if (t.isEmpty() && !coding.value(QLatin1String("code")).toString().trimmed().isEmpty())
-            t = QStringLiteral("reason code ") +
-                coding.value(QLatin1String("code")).toString().trimmed();
+            t = qstring(text(member(coding, "display"))).simplified();
+        const QString code = qstring(text(member(coding, "code"))).trimmed();
+        if (t.isEmpty() && !code.isEmpty())
+            t = QStringLiteral("reason code ") + code;
         return t;
     };
     for (qsizetype i = 0; i < items.size(); ++i) {
-        const QJsonObject item = items[i].toObject();
+        const Json* item = items[i];
         const Path path(Root, "item", i);
         std::optional<QDate> d = date(item, "servicedDate", path);
         if (!d)
             d = date(object(item, "servicedPeriod", path), "start", Path(path, "servicedPeriod"));
         if (d && (!claimDate.isValid() || *d < claimDate))
             claimDate = *d;
-        const QJsonArray adjudications = array(item, "adjudication", path);
+        const Elements adjudications(array(item, "adjudication", path));
         for (qsizetype a = 0; a < adjudications.size(); ++a) {
-            const QJsonObject adj = adjudications[a].toObject();
+            const Json* adj = adjudications[a];
             const Path ap(path, "adjudication", a);
-            const QJsonObject category = object(adj, "category", ap);
-            if (hasCode(category, QStringLiteral("submitted"), ap)) {
+            const Json* category = object(adj, "category", ap);
+            if (hasCode(category, "submitted", ap)) {
                 if (const auto m = money(adj, "amount", ap)) {
                     itemsSubmitted += *m;
                     anySubmitted = true;
                 }
             }
-            if (hasCode(category, QStringLiteral("denialreason"), ap) ||
-                hasCode(object(adj, "reason", ap), QStringLiteral("denied"), ap)) {
+            if (hasCode(category, "denialreason", ap) ||
+                hasCode(object(adj, "reason", ap), "denied", ap)) {
                 deniedReason = true;
                 if (denialText.isEmpty())
                     denialText = reasonOf(object(adj, "reason", ap));
             }
         }
         if (service.isEmpty()) {
-            QJsonObject codeable = object(item, "productOrService", path);
-            if (codeable.isEmpty())
+            const Json* codeable = object(item, "productOrService", path);
+            if (emptyObject(codeable))
                 codeable = object(item, "service", path);
-            service = string(codeable, "text", Path(path, "productOrService"));
-            const QJsonArray codings = codeable.value(QLatin1String("coding")).toArray();
+            service = qstring(string(codeable, "text", Path(path, "productOrService")));
+            const Elements codings(member(codeable, "coding"));
             if (service.isEmpty() && !codings.isEmpty())
-                service = codings[0].toObject().value(QLatin1String("display")).toString();
+                service = qstring(text(member(codings[0], "display")));
         }
     }
     if (!claimDate.isValid())
         if (const auto d =
                 date(object(eob_, "billablePeriod", Root), "start", Path(Root, "billablePeriod")))
             claimDate = *d;
-    for (const QJsonValue& a : array(eob_, "adjudication", Root))
-        if (hasCode(a.toObject().value(QLatin1String("category")).toObject(),
-                    QStringLiteral("denialreason"), Path(Root, "adjudication"))) {
+    for (const Json& a : Elements(array(eob_, "adjudication", Root))) {
+        const Json* category = member(&a, "category");
+        if (hasCode(isObject(category) ? category : nullptr, "denialreason",
+                    Path(Root, "adjudication"))) {
             deniedReason = true;
-            if (denialText.isEmpty())
-                denialText = reasonOf(a.toObject().value(QLatin1String("reason")).toObject());
+            if (denialText.isEmpty()) {
+                const Json* reason = member(&a, "reason");
+                denialText = reasonOf(isObject(reason) ? reason : nullptr);
+            }
         }
+    }
 
     // The provider: the resource referred to, its display, the performing
     // member of the care team, else the provider's NPI.
-    const QJsonObject provider = object(eob_, "provider", Root);
-    const QJsonObject providerResource = resolve(provider, Path(Root, "provider"));
+    const Json* provider = object(eob_, "provider", Root);
+    const Json* providerResource = resolve(provider, Path(Root, "provider"));
     QString providerName = nameOf(providerResource, Path(Root, "provider"));
     if (providerName.isEmpty())
-        providerName = string(provider, "display", Path(Root, "provider")).simplified();
+        providerName = qstring(string(provider, "display", Path(Root, "provider"))).simplified();
     if (providerName.isEmpty()) {
-        const QJsonObject org = object(eob_, "organization", Root);
+        const Json* org = object(eob_, "organization", Root);
         providerName = nameOf(resolve(org, Path(Root, "organization")), Path(Root, "organization"));
         if (providerName.isEmpty())
-            providerName = string(org, "display", Path(Root, "organization")).simplified();
+            providerName = qstring(string(org, "display", Path(Root, "organization"))).simplified();
     }
     if (providerName.isEmpty()) {
-        const QJsonArray team = array(eob_, "careTeam", Root);
+        const Elements team(array(eob_, "careTeam", Root));
         for (qsizetype i = 0; i < team.size() && providerName.isEmpty(); ++i) {
-            const QJsonObject member = team[i].toObject();
+            const Json* teamMember = team[i];
             const Path path(Root, "careTeam", i);
-            const QJsonObject role = object(member, "role", path);
-            if (!hasCode(role, QStringLiteral("performing"), path) &&
-                !hasCode(role, QStringLiteral("rendering"), path) &&
-                !hasCode(role, QStringLiteral("primary"), path))
+            const Json* role = object(teamMember, "role", path);
+            if (!hasCode(role, "performing", path) && !hasCode(role, "rendering", path) &&
+                !hasCode(role, "primary", path))
                 continue;
-            const QJsonObject ref = object(member, "provider", path);
+            const Json* ref = object(teamMember, "provider", path);
             providerName = nameOf(resolve(ref, Path(path, "provider")), path);
             if (providerName.isEmpty())
-                providerName = string(ref, "display", Path(path, "provider"));
+                providerName = qstring(string(ref, "display", Path(path, "provider")));
         }
     }
     if (providerName.isEmpty())
@@ -368,41 +553,41 @@ bool EobReader::read(SourceClaim& s, QString& why) {
         providerName = npiOf(providerResource, Path(Root, "provider"));
 
     // The cost: the submitted total, else the items' submitted amounts.
-    std::optional<Money> cost = total(QStringLiteral("submitted"));
+    std::optional<Money> cost = total("submitted");
     if (!cost && anySubmitted)
         cost = itemsSubmitted;
 
     // The insurer's amount: the payment, else the benefit, else what it
     // paid the provider and the patient.
-    const QJsonObject payment = object(eob_, "payment", Root);
+    const Json* payment = object(eob_, "payment", Root);
     std::optional<Money> amount = money(payment, "amount", Path(Root, "payment"));
     if (!amount)
-        amount = total(QStringLiteral("benefit"));
+        amount = total("benefit");
     if (!amount) {
-        const auto toProvider = total(QStringLiteral("paidtoprovider"));
-        const auto toPatient = total(QStringLiteral("paidtopatient"));
+        const auto toProvider = total("paidtoprovider");
+        const auto toPatient = total("paidtopatient");
         if (toProvider || toPatient)
             amount = toProvider.value_or(0) + toPatient.value_or(0);
     }
 
     // The insurer's claim number: the identifier of type "uc".
     QString number;
-    const QJsonArray ids = array(eob_, "identifier", Root);
+    const Elements ids(array(eob_, "identifier", Root));
     for (qsizetype i = 0; i < ids.size() && number.isEmpty(); ++i) {
-        const QJsonObject id = ids[i].toObject();
+        const Json* id = ids[i];
         const Path path(Root, "identifier", i);
-        if (hasCode(object(id, "type", path), QStringLiteral("uc"), path))
-            number = string(id, "value", path).trimmed();
+        if (hasCode(object(id, "type", path), "uc", path))
+            number = qstring(string(id, "value", path)).trimmed();
     }
 
     // Sent: the day the insurer received the claim; returned: the payment
     // date, else the day the EOB was made when that is not before the claim.
     QDate received;
-    const QJsonArray info = array(eob_, "supportingInfo", Root);
+    const Elements info(array(eob_, "supportingInfo", Root));
     for (qsizetype i = 0; i < info.size(); ++i) {
-        const QJsonObject si = info[i].toObject();
+        const Json* si = info[i];
         const Path path(Root, "supportingInfo", i);
-        if (!hasCode(object(si, "category", path), QStringLiteral("clmrecvddate"), path))
+        if (!hasCode(object(si, "category", path), "clmrecvddate", path))
             continue;
         if (const auto d = date(si, "timingDate", path))
             received = *d;
@@ -413,18 +598,15 @@ bool EobReader::read(SourceClaim& s, QString& why) {
     const std::optional<QDate> created = date(eob_, "created", Root);
 
     // A denial: an outcome of error, or a reason for denial with nothing paid.
-    const QJsonValue outcome = eob_.value(QLatin1String("outcome"));
-    const bool outcomeError =
-        outcome.isObject()
-            ? hasCode(outcome.toObject(), QStringLiteral("error"), Path(Root, "outcome"))
-            : outcome.toString() == QLatin1String("error");
+    const Json* outcome = member(eob_, "outcome");
+    const bool outcomeError = isObject(outcome) ? hasCode(outcome, "error", Path(Root, "outcome"))
+                                                : text(outcome) == "error";
     const bool denied = outcomeError || (deniedReason && amount.value_or(0) == 0);
 
-    const QJsonObject patientRef = object(eob_, "patient", Root);
+    const Json* patientRef = object(eob_, "patient", Root);
     QString patient = humanName(resolve(patientRef, Path(Root, "patient")), Path(Root, "patient"));
     if (patient.isEmpty())
-        patient = string(patientRef, "display", Path(Root, "patient")).simplified();
-
+        patient = qstring(string(patientRef, "display", Path(Root, "patient"))).simplified();
     if (!problem_.isEmpty()) {
         why = problem_;
         return false;
@@ -433,7 +615,7 @@ bool EobReader::read(SourceClaim& s, QString& why) {
         why = QStringLiteral("no date: neither a day of service nor a billable period");
         return false;
     }
-    if (stu3 && !cost && eob_.contains(QLatin1String("totalCost"))) {
+    if (stu3 && !cost && member(eob_, "totalCost")) {
         why = QStringLiteral("a FHIR STU3 resource: its cost is only in totalCost, which this "
                              "version (FHIR R4) does not read");
         return false;
@@ -466,7 +648,7 @@ bool EobReader::read(SourceClaim& s, QString& why) {
     if (denied) {
         s.denialReason = denialText;
         if (s.denialReason.isEmpty())
-            s.denialReason = string(eob_, "disposition", Root).simplified();
+            s.denialReason = qstring(string(eob_, "disposition", Root)).simplified();
         s.denialReason.truncate(MaxDenialReasonLength);
     }
     return true;
@@ -474,55 +656,57 @@ bool EobReader::read(SourceClaim& s, QString& why) {
 
 // The resources of the file, in order, with where each is.
 struct Located {
-    QJsonObject resource;
+    const Json* resource;
     QString where;
 };
 
-void collect(const QJsonObject& top, const QString& where, std::vector<Located>& eobs, Index& index,
+void collect(const Json* top, const QString& where, std::vector<Located>& eobs, Index& index,
              QStringList& notes, QStringList& others) {
-    const QString type = top.value(QLatin1String("resourceType")).toString();
-    if (type == QLatin1String("Bundle")) {
-        const QJsonArray entries = top.value(QLatin1String("entry")).toArray();
+    const std::string_view type = text(member(top, "resourceType"));
+    if (type == "Bundle") {
+        const Elements entries(member(top, "entry"));
         for (qsizetype i = 0; i < entries.size(); ++i) {
-            const QJsonObject e = entries[i].toObject();
-            const QJsonObject r = e.value(QLatin1String("resource")).toObject();
+            const Json* e = entries[i];
+            const Json* r = member(e, "resource");
+            if (!isObject(r))
+                r = nullptr;
             const QString w = QStringLiteral("entry %1").arg(i + 1);
-            addToIndex(index, r, e.value(QLatin1String("fullUrl")).toString());
-            if (r.value(QLatin1String("resourceType")).toString() ==
-                QLatin1String("ExplanationOfBenefit"))
+            addToIndex(index, r, text(member(e, "fullUrl")));
+            const std::string_view entryType = text(member(r, "resourceType"));
+            if (entryType == "ExplanationOfBenefit")
                 eobs.push_back({r, where.isEmpty() ? w : where + QLatin1String(", ") + w});
-            else if (r.value(QLatin1String("resourceType")).toString() == QLatin1String("Bundle"))
+            else if (entryType == "Bundle")
                 collect(r, where.isEmpty() ? w : where + QLatin1String(", ") + w, eobs, index,
                         notes, others);
             else
-                others << r.value(QLatin1String("resourceType")).toString();
+                others << qstring(entryType);
         }
-        for (const QJsonValue& l : top.value(QLatin1String("link")).toArray())
-            if (l.toObject().value(QLatin1String("relation")).toString() == QLatin1String("next")) {
+        for (const Json& l : Elements(member(top, "link")))
+            if (text(member(&l, "relation")) == "next") {
                 const QString note =
                     QStringLiteral("The file is one page of a search result: more pages exist "
                                    "(%1). Import them too.")
-                        .arg(l.toObject().value(QLatin1String("url")).toString());
+                        .arg(qstring(text(member(&l, "url"))));
                 if (!notes.contains(note))
                     notes << note;
             }
         return;
     }
     // Explanations of benefit are not referred to by the others.
-    if (type == QLatin1String("ExplanationOfBenefit")) {
+    if (type == "ExplanationOfBenefit") {
         eobs.push_back({top, where.isEmpty() ? QStringLiteral("the resource") : where});
     } else {
         addToIndex(index, top, {});
-        others << (type.isEmpty() ? QStringLiteral("no resourceType") : type);
+        others << (type.empty() ? QStringLiteral("no resourceType") : qstring(type));
     }
 }
 
 // The claim of one explanation of benefit, or its refusal.
-void readEob(const QJsonObject& eob, const QString& where, const Index& index, const QDate& today,
+void readEob(const Json* eob, const QString& where, const Index& index, const QDate& today,
              ReadResult& out) {
     SourceClaim s;
     QString why;
-    const QString id = eob.value(QLatin1String("id")).toString();
+    const QString id = qstring(text(member(eob, "id")));
     s.where = id.isEmpty() ? where : QStringLiteral("%1 (%2)").arg(where, id);
     EobReader reader(eob, index, today);
     if (reader.read(s, why))
@@ -550,18 +734,40 @@ QString lineError(const QByteArray& bytes, qsizetype start, qsizetype end, int n
                    : QStringLiteral("line %1: not a FHIR resource").arg(number);
 }
 
-void readLine(const QByteArray& bytes, qsizetype start, qsizetype end, int number,
-              const Index& index, const QDate& today, LineResult& out) {
-    QJsonParseError pe;
-    const QJsonDocument d = QJsonDocument::fromJson(
-        QByteArray::fromRawData(bytes.constData() + start, end - start), &pe);
-    const bool parsed = pe.error == QJsonParseError::NoError;
-    if (!parsed || !d.isObject()) {
-        out.error = lineError(bytes, start, end, number, pe, parsed);
-        return;
+// A reader of lines one after the other, whose values last until the next
+// line's: one for each thread.
+class LineParser {
+  public:
+    LineParser()
+        : buffer_(std::make_unique<char[]>(BufferSize)), pool_(buffer_.get(), BufferSize) {}
+
+    // The line's object, else nullptr and `error` set.
+    const Json* parse(const QByteArray& bytes, qsizetype start, qsizetype end, int number,
+                      QString& error) {
+        root_.SetNull();
+        pool_.Clear();
+        QJsonParseError pe;
+        const bool parsed = json_.parse(bytes.constData() + start, end - start, pool_, root_, pe);
+        if (!parsed || !root_.IsObject()) {
+            error = lineError(bytes, start, end, number, pe, parsed);
+            return nullptr;
+        }
+        return &root_;
     }
-    const QJsonObject r = d.object();
-    if (r.value(QLatin1String("resourceType")).toString() != QLatin1String("ExplanationOfBenefit"))
+
+  private:
+    // Enough for the values of a long line without asking for more.
+    static constexpr size_t BufferSize = 64 * 1024;
+    std::unique_ptr<char[]> buffer_;
+    Pool pool_;
+    JsonReader json_;
+    Json root_;
+};
+
+void readLine(LineParser& parser, const QByteArray& bytes, qsizetype start, qsizetype end,
+              int number, const Index& index, const QDate& today, LineResult& out) {
+    const Json* r = parser.parse(bytes, start, end, number, out.error);
+    if (!r || text(member(r, "resourceType")) != "ExplanationOfBenefit")
         return;
     out.kind = LineResult::Eob;
     ReadResult one;
@@ -582,15 +788,17 @@ int usableProcessors() {
     return qMax(1, CPU_COUNT(&set));
 }
 
-// Calls read(i) for every i below n, on up to four threads of consecutive
-// lines each (on this thread alone for a few lines).
+// Calls read(parser, i) for every i below n, on up to four threads of
+// consecutive lines each (on this thread alone for a few lines), each with
+// its own parser.
 template <typename Read> void readLines(size_t n, const Read& read) {
     constexpr size_t LinesPerThread = 256;
     const size_t threads =
         qBound<size_t>(1, n / LinesPerThread, qMin<size_t>(size_t(usableProcessors()), 4));
     const auto range = [&](size_t t) {
+        LineParser parser;
         for (size_t i = n * t / threads, to = n * (t + 1) / threads; i < to; ++i)
-            read(i);
+            read(parser, i);
     };
     // The runs no thread could be started for are read here too.
     std::vector<std::thread> running;
@@ -633,24 +841,27 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
     std::vector<Located> eobs;
     Index index;
     QStringList others;
+    // The values of the file, or of the lines the index refers to.
+    Pool pool;
+    JsonReader json;
 
+    Json doc;
     QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
-    if (pe.error == QJsonParseError::NoError) {
-        if (doc.isObject()) {
-            collect(doc.object(), {}, eobs, index, out.notes, others);
+    if (json.parse(bytes.constData(), bytes.size(), pool, doc, pe)) {
+        if (doc.IsObject()) {
+            collect(&doc, {}, eobs, index, out.notes, others);
         } else {
-            const QJsonArray a = doc.array();
+            const Elements a(&doc);
             for (qsizetype i = 0; i < a.size(); ++i)
-                collect(a[i].toObject(), QStringLiteral("item %1").arg(i + 1), eobs, index,
-                        out.notes, others);
+                collect(isObject(a[i]) ? a[i] : nullptr, QStringLiteral("item %1").arg(i + 1), eobs,
+                        index, out.notes, others);
         }
     } else {
         // NDJSON: one resource a line, when the first line is one whole.
         const qsizetype firstEnd = bytes.indexOf('\n');
-        QJsonParseError first;
-        const bool ndjson =
-            firstEnd > 0 && QJsonDocument::fromJson(bytes.left(firstEnd), &first).isObject();
+        LineParser lines;
+        QString firstError;
+        const bool ndjson = firstEnd > 0 && lines.parse(bytes, 0, firstEnd, 1, firstError);
         if (!ndjson) {
             out.error =
                 QStringLiteral("%1: %2").arg(lineAndColumn(bytes, pe.offset), pe.errorString());
@@ -665,17 +876,18 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
             int number;
         };
         std::vector<Line> later;
-        const auto parse = [&](const Line& l, QJsonObject& object) {
+        // The values of the lines the index may refer to, kept to the end.
+        std::deque<Json> kept;
+        const auto keep = [&](const Line& l) -> const Json* {
             QJsonParseError le;
-            const QJsonDocument d = QJsonDocument::fromJson(
-                QByteArray::fromRawData(bytes.constData() + l.start, l.end - l.start), &le);
-            if (le.error != QJsonParseError::NoError || !d.isObject()) {
-                out.error = lineError(bytes, l.start, l.end, l.number, le,
-                                      le.error == QJsonParseError::NoError);
-                return false;
+            Json& root = kept.emplace_back();
+            const bool parsed =
+                json.parse(bytes.constData() + l.start, l.end - l.start, pool, root, le);
+            if (!parsed || !root.IsObject()) {
+                out.error = lineError(bytes, l.start, l.end, l.number, le, parsed);
+                return nullptr;
             }
-            object = d.object();
-            return true;
+            return &root;
         };
         int number = 1;
         for (qsizetype start = 0; start < bytes.size(); ++number) {
@@ -691,8 +903,8 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
                 later.push_back(l);
                 continue;
             }
-            QJsonObject r;
-            if (!parse(l, r))
+            const Json* r = keep(l);
+            if (!r)
                 return failed(out);
             collect(r, QStringLiteral("line %1").arg(l.number), eobs, index, out.notes, others);
         }
@@ -704,8 +916,8 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
         // then read again here too, against the resources as they are by
         // then, as a reading in order would.
         std::vector<LineResult> results(later.size());
-        readLines(later.size(), [&](size_t i) {
-            readLine(bytes, later[i].start, later[i].end, later[i].number, index, today,
+        readLines(later.size(), [&](LineParser& parser, size_t i) {
+            readLine(parser, bytes, later[i].start, later[i].end, later[i].number, index, today,
                      results[i]);
         });
         out.claims.reserve(later.size());
@@ -721,8 +933,9 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
             if (r.kind == LineResult::Eob) {
                 anyEob = true;
                 if (indexGrown) {
-                    QJsonObject o;
-                    if (!parse(later[i], o))
+                    const Json* o = lines.parse(bytes, later[i].start, later[i].end,
+                                                later[i].number, out.error);
+                    if (!o)
                         return failed(out);
                     readEob(o, where(), index, today, out);
                 } else if (r.accepted) {
@@ -731,8 +944,8 @@ ReadResult fhirClaims(const QByteArray& input, const QDate& today) {
                     out.refused.push_back(std::move(r.refusal));
                 }
             } else {
-                QJsonObject o;
-                if (!parse(later[i], o))
+                const Json* o = keep(later[i]);
+                if (!o)
                     return failed(out);
                 collect(o, where(), eobs, index, out.notes, others);
                 indexGrown = true;
