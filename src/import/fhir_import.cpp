@@ -13,6 +13,7 @@
 
 #include <sched.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -73,13 +74,15 @@ using Pool = rapidjson::MemoryPoolAllocator<>;
 
 // Nesting deeper than this is refused, as QJsonDocument refuses it.
 constexpr int MaxNesting = 1024;
-// Strings are checked to be UTF-8; numbers are read to the nearest double,
-// as QJsonDocument reads them, so that amounts round as they always did.
+// Strings are checked to be UTF-8; numbers come as their text, read here.
 constexpr unsigned ParseFlags =
-    rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
+    rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
 
-// Hands a document the parser's events, stopping at nesting too deep.
-struct NestingLimit {
+// Hands a document the parser's events.  It stops, as QJsonDocument does,
+// at nesting too deep and at a number beyond a double's range (an
+// underflow too); every number is read to the nearest double, as
+// QJsonDocument reads it, so that amounts round as they always did.
+struct Events {
     rapidjson::Document& doc;
     int depth = 0;
     bool Null() { return doc.Null(); }
@@ -89,8 +92,10 @@ struct NestingLimit {
     bool Int64(int64_t i) { return doc.Int64(i); }
     bool Uint64(uint64_t i) { return doc.Uint64(i); }
     bool Double(double d) { return doc.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
-        return doc.RawNumber(s, n, copy);
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+        double d = 0;
+        const auto [end, ec] = std::from_chars(s, s + n, d);
+        return ec == std::errc() && end == s + n && doc.Double(d);
     }
     bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc.String(s, n, copy); }
     bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc.Key(s, n, copy); }
@@ -154,12 +159,12 @@ class JsonReader {
             rapidjson::Document doc(&pool);
             rapidjson::MemoryStream stream(data, size_t(size));
             bool ok = false;
-            auto events = [&](rapidjson::Document& d) {
-                NestingLimit limit{d};
-                ok = !reader_.Parse<ParseFlags>(stream, limit).IsError();
+            auto generate = [&](rapidjson::Document& d) {
+                Events events{d};
+                ok = !reader_.Parse<ParseFlags>(stream, events).IsError();
                 return ok;
             };
-            doc.Populate(events);
+            doc.Populate(generate);
             if (ok && (doc.IsObject() || doc.IsArray())) {
                 root.Swap(doc);
                 return true;
