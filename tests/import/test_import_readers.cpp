@@ -391,6 +391,32 @@ void TestImportReaders::fhirFiles_data() {
         << QByteArray("{\"resourceType\":\"Patient\",\"id\":\"a\"}\n{\"resourceType\":\"Expl\n")
         << QStringList{} << QStringList{} << "line 2, column 22: unterminated string"
         << "";
+    // What QJsonDocument takes and refuses, the reader does too: control
+    // characters in strings, a byte-order mark before a line, the last of
+    // two members of one name; nesting too deep, a number out of range.
+    const QByteArray eob =
+        "{\"resourceType\":\"ExplanationOfBenefit\",\"patient\":{\"reference\":"
+        "\"Patient/p\"},\"provider\":{\"display\":\"Lab\"},\"item\":[{"
+        "\"servicedDate\":\"2026-01-02\"}],\"total\":[{\"category\":{\"coding\":[{"
+        "\"code\":\"submitted\"}]},\"amount\":{\"value\":12.345}}],";
+    QTest::newRow("NDJSON: a tab in a string, a byte-order mark, a member given twice")
+        << QByteArray(
+               "{\"resourceType\":\"Patient\",\"id\":\"p\",\"name\":[{\"text\":\"Ann\tLee\"}]}\n"
+               "\xEF\xBB\xBF") +
+               eob + "\"id\":\"a\"}\n" + eob +
+               "\"status\":\"entered-in-error\",\"id\":\"b\",\"status\":\"active\",\"id\":\"c\"}\n"
+        << QStringList{"line 2 (a)|Ann Lee|2026-01-02|Lab||12.345|0|2026-01-02|-|-||",
+                       "line 3 (c)|Ann Lee|2026-01-02|Lab||12.345|0|2026-01-02|-|-||"}
+        << QStringList{} << ""
+        << "";
+    QTest::newRow("nesting too deep")
+        << QByteArray(1025, '[') + QByteArray(1025, ']') << QStringList{} << QStringList{}
+        << "line 1, column 1026: too deeply nested document"
+        << "";
+    QTest::newRow("a number too small for a double")
+        << QByteArray(eob).replace("12.345", "1e-400") + "\"id\":\"a\"}" << QStringList{}
+        << QStringList{} << "line 1, column 223: illegal number"
+        << "";
     QTest::newRow("not an explanation of benefit")
         << QByteArray("{\"resourceType\":\"Patient\",\"id\":\"a\"}") << QStringList{}
         << QStringList{} << "the file holds no ExplanationOfBenefit (it holds: Patient)"
