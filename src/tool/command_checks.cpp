@@ -2,6 +2,7 @@
 
 #include "store/claim_store.h"
 #include "store/data_dir_lock.h"
+#include "store/details_db.h"
 
 namespace vx::tool {
 
@@ -26,6 +27,26 @@ bool takeRecordNumber(QStringList& args, const QString& command, int& n, QString
     if (!isNumber || n < 1 || n > MaxClaims) {
         problem =
             QStringLiteral("the claim's record number is a number from 1 to %1").arg(MaxClaims);
+        return false;
+    }
+    return true;
+}
+
+bool openClaims(ClaimStore& store, const std::vector<int>& records, QString& problem) {
+    if (FileStatus st = store.recount(); !st) {
+        problem = st.message();
+        return false;
+    }
+    for (int n : records)
+        if (n > store.claimCount()) {
+            problem = QStringLiteral("there is no claim %1 (the claim file holds %2)")
+                          .arg(n)
+                          .arg(store.claimCount());
+            return false;
+        }
+    (void)store.openDetails();
+    if (store.details().state() == DetailsDb::State::Damaged) {
+        problem = store.details().message();
         return false;
     }
     return true;

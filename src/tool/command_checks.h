@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace vx {
+class ClaimStore;
 class DataDirLock;
-}
+} // namespace vx
 
 namespace vx::tool {
 
@@ -23,5 +26,13 @@ bool holdForWriting(DataDirLock& lock, const QString& dir, QString& problem);
 // number") or not a record number from 1 to the most claims the file holds;
 // the caller exits 2 then.
 bool takeRecordNumber(QStringList& args, const QString& command, int& n, QString& problem);
+
+// Readies the store for a command on these claims: the claim file counted,
+// every record number in it, the details file opened.  False with `problem`
+// when the claim file cannot be read, a claim is not there ("there is no
+// claim N (the claim file holds M)") or the details file is damaged; the
+// caller exits 1 then.  A missing details file is no problem: it reads as
+// no details.
+bool openClaims(ClaimStore& store, const std::vector<int>& records, QString& problem);
 
 } // namespace vx::tool

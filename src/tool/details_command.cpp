@@ -269,21 +269,8 @@ int detailsCommand(const QString& dir, const QString& command, QStringList args,
         return ExitProblem;
     ClaimStore store(dir);
     store.setReadOnly(!writes);
-    if (FileStatus st = store.recount(); !st) {
-        problem = st.message();
+    if (!openClaims(store, {n}, problem))
         return ExitProblem;
-    }
-    if (n > store.claimCount()) {
-        problem = QStringLiteral("there is no claim %1 (the claim file holds %2)")
-                      .arg(n)
-                      .arg(store.claimCount());
-        return ExitProblem;
-    }
-    (void)store.openDetails();
-    if (store.details().state() == DetailsDb::State::Damaged) {
-        problem = store.details().message();
-        return ExitProblem;
-    }
     ClaimRecord claim;
     ClaimDetails d;
     if (FileStatus st = store.readClaim(n, claim); !st) {

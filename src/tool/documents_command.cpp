@@ -136,21 +136,8 @@ int documentsCommand(const QString& dir, const QString& command, QStringList arg
         return ExitProblem;
     ClaimStore store(dir);
     store.setReadOnly(!writes);
-    if (FileStatus st = store.recount(); !st) {
-        problem = st.message();
+    if (!openClaims(store, {n}, problem))
         return ExitProblem;
-    }
-    if (n > store.claimCount()) {
-        problem = QStringLiteral("there is no claim %1 (the claim file holds %2)")
-                      .arg(n)
-                      .arg(store.claimCount());
-        return ExitProblem;
-    }
-    (void)store.openDetails();
-    if (store.details().state() == DetailsDb::State::Damaged) {
-        problem = store.details().message();
-        return ExitProblem;
-    }
     if (command == QLatin1String("attach")) {
         DocumentRef doc;
         if (FileStatus st = attachDocument(store, n, file, *kind, clock::today(), &doc); !st) {
@@ -287,22 +274,8 @@ int packageCommand(const QString& dir, const QString& command, QStringList args,
     }
     ClaimStore store(dir);
     store.setReadOnly(true);
-    if (FileStatus st = store.recount(); !st) {
-        problem = st.message();
+    if (!openClaims(store, records, problem))
         return ExitProblem;
-    }
-    for (int n : records)
-        if (n > store.claimCount()) {
-            problem = QStringLiteral("there is no claim %1 (the claim file holds %2)")
-                          .arg(n)
-                          .arg(store.claimCount());
-            return ExitProblem;
-        }
-    (void)store.openDetails();
-    if (store.details().state() == DetailsDb::State::Damaged) {
-        problem = store.details().message();
-        return ExitProblem;
-    }
     std::vector<PackageClaim> claims;
     const FileStatus read = tax ? readYearClaims(store, year, member, claims)
                                 : readPackageClaims(store, records, claims);
