@@ -246,36 +246,18 @@ FileStatus ClaimStore::readDetails(int n, ClaimDetails& out) {
 }
 
 FileStatus ClaimStore::writeDetails(int n, const ClaimDetails& d) {
-    if (readOnly_)
-        return refuseWrite();
-    prepareDetails();
     QByteArray bytes;
-    int count = 0;
-    if (FileStatus st = readClaimFile(bytes, count); !st)
+    ClaimRecord claim;
+    if (FileStatus st = claimForSideChange(n, bytes, claim); !st)
         return st;
-    bytes.truncate(qsizetype(qMin(count, MaxClaims)) * ClaimSize);
-    if (n < 1 || n > count)
-        return FileStatus::failure(QString::fromLatin1(files::Claims),
-                                   QStringLiteral("claim %1 does not exist").arg(n));
-    const ClaimRecord claim =
-        ClaimRecord::fromBytes(bytes.constData() + qsizetype(n - 1) * ClaimSize);
     return details_->write(n, claim, d, bytes);
 }
 
 FileStatus ClaimStore::attachDetails(qint64 identity, int n) {
-    if (readOnly_)
-        return refuseWrite();
-    prepareDetails();
     QByteArray bytes;
-    int count = 0;
-    if (FileStatus st = readClaimFile(bytes, count); !st)
+    ClaimRecord claim;
+    if (FileStatus st = claimForSideChange(n, bytes, claim); !st)
         return st;
-    bytes.truncate(qsizetype(qMin(count, MaxClaims)) * ClaimSize);
-    if (n < 1 || n > count)
-        return FileStatus::failure(QString::fromLatin1(files::Claims),
-                                   QStringLiteral("claim %1 does not exist").arg(n));
-    const ClaimRecord claim =
-        ClaimRecord::fromBytes(bytes.constData() + qsizetype(n - 1) * ClaimSize);
     return details_->attach(identity, n, claim, bytes);
 }
 
@@ -288,49 +270,47 @@ FileStatus ClaimStore::readDocuments(int n, std::vector<DocumentRef>& out) {
 }
 
 FileStatus ClaimStore::addDocument(int n, const DocumentRef& doc) {
-    if (readOnly_)
-        return refuseWrite();
-    prepareDetails();
     QByteArray bytes;
-    int count = 0;
-    if (FileStatus st = readClaimFile(bytes, count); !st)
+    ClaimRecord claim;
+    if (FileStatus st = claimForSideChange(n, bytes, claim); !st)
         return st;
-    bytes.truncate(qsizetype(qMin(count, MaxClaims)) * ClaimSize);
-    if (n < 1 || n > count)
-        return FileStatus::failure(QString::fromLatin1(files::Claims),
-                                   QStringLiteral("claim %1 does not exist").arg(n));
-    const ClaimRecord claim =
-        ClaimRecord::fromBytes(bytes.constData() + qsizetype(n - 1) * ClaimSize);
     return details_->addDocument(n, claim, doc, bytes);
 }
 
 FileStatus ClaimStore::removeDocument(int n, const QString& hash, bool* found) {
-    if (readOnly_)
-        return refuseWrite();
-    prepareDetails();
     QByteArray bytes;
-    int count = 0;
-    if (FileStatus st = readClaimFile(bytes, count); !st)
+    ClaimRecord claim;
+    if (FileStatus st = claimForSideChange(n, bytes, claim); !st)
         return st;
-    bytes.truncate(qsizetype(qMin(count, MaxClaims)) * ClaimSize);
-    if (n < 1 || n > count)
-        return FileStatus::failure(QString::fromLatin1(files::Claims),
-                                   QStringLiteral("claim %1 does not exist").arg(n));
-    const ClaimRecord claim =
-        ClaimRecord::fromBytes(bytes.constData() + qsizetype(n - 1) * ClaimSize);
     return details_->removeDocument(n, claim, hash, bytes, found);
 }
 
 FileStatus ClaimStore::writeProfiles(const std::array<InsurerProfile, 2>& profiles) {
+    QByteArray bytes;
+    if (FileStatus st = claimsForSideChange(bytes); !st)
+        return st;
+    return details_->setProfiles(profiles, bytes);
+}
+
+FileStatus ClaimStore::claimsForSideChange(QByteArray& bytes) {
     if (readOnly_)
         return refuseWrite();
     prepareDetails();
-    QByteArray bytes;
     int count = 0;
     if (FileStatus st = readClaimFile(bytes, count); !st)
         return st;
     bytes.truncate(qsizetype(qMin(count, MaxClaims)) * ClaimSize);
-    return details_->setProfiles(profiles, bytes);
+    return FileStatus::success();
+}
+
+FileStatus ClaimStore::claimForSideChange(int n, QByteArray& bytes, ClaimRecord& claim) {
+    if (FileStatus st = claimsForSideChange(bytes); !st)
+        return st;
+    if (n < 1 || qsizetype(n) * ClaimSize > bytes.size())
+        return FileStatus::failure(QString::fromLatin1(files::Claims),
+                                   QStringLiteral("claim %1 does not exist").arg(n));
+    claim = ClaimRecord::fromBytes(bytes.constData() + qsizetype(n - 1) * ClaimSize);
+    return FileStatus::success();
 }
 
 void ClaimStore::prepareDetails() {

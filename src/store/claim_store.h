@@ -257,6 +257,11 @@ class ClaimStore {
     FileStatus refuseWrite() const;
     // Before a change: the details opened and in step with the claim file.
     void prepareDetails();
+    // Before a change of the side data: refused when read-only, the details
+    // prepared, bytes the claim file's whole records (at most MaxClaims);
+    // with n, claim n of them, which must exist.
+    FileStatus claimsForSideChange(QByteArray& bytes);
+    FileStatus claimForSideChange(int n, QByteArray& bytes, ClaimRecord& claim);
 
     QString dir_;
     bool readOnly_ = false;
