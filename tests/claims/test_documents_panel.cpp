@@ -85,21 +85,19 @@ class TestDocumentsPanel : public QObject {
     void droppedFilesAreAttached();
 
   private:
-    FrmClaimDetails* openDetails();
-
+    std::unique_ptr<vxtest::ProgramTestSetup> setup;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QTemporaryDir> files;
     std::unique_ptr<Program> p;
 };
 
 void TestDocumentsPanel::init() {
-    clock::setFixedToday(QDate(2026, 3, 10));
-    msgtest::install();
+    setup = std::make_unique<vxtest::ProgramTestSetup>(QDate(2026, 3, 10));
     dir = std::make_unique<QTemporaryDir>();
     files = std::make_unique<QTemporaryDir>();
     vxtest::writeFile(dir->filePath(QStringLiteral("vorantix.dat")), vxtest::twoClaimFile());
-    p = std::make_unique<Program>(dir->path());
-    QVERIFY(p->startUp());
+    p = vxtest::startProgram(dir->path());
+    QVERIFY(p);
     p->finishStartUp();
     QVERIFY(p->updateWindow());
     msgtest::clearCalls();
@@ -110,27 +108,11 @@ void TestDocumentsPanel::cleanup() {
     p.reset();
     dir.reset();
     files.reset();
-    msgtest::uninstall();
-    clock::setFixedToday(QDate());
-}
-
-FrmClaimDetails* TestDocumentsPanel::openDetails() {
-    p->main->activateWindow();
-    if (!QTest::qWaitForWindowActive(p->main))
-        return nullptr;
-    p->main->CmndUpdate->click();
-    FrmUpdate* u = p->updateWindow();
-    if (!u || !u->isVisible())
-        return nullptr;
-    QCoreApplication::processEvents();
-    QTest::keyClick(u->CmndDone, Qt::Key_I, Qt::AltModifier);
-    (void)QTest::qWaitFor([u] { return u->detailsWindow() && u->detailsWindow()->isVisible(); },
-                          3000);
-    return u->detailsWindow();
+    setup.reset();
 }
 
 void TestDocumentsPanel::attachPreviewOpenSaveRemove() {
-    FrmClaimDetails* w = openDetails();
+    FrmClaimDetails* w = vxtest::openClaimDetails(*p);
     QVERIFY(w);
     DocumentsPanel* d = w->Documents;
     QVERIFY(d);
@@ -284,7 +266,7 @@ void TestDocumentsPanel::previewSaysWhatItCannotShow() {
                                           QStringLiteral("--"), plain, path}),
                  0);
     }
-    FrmClaimDetails* w = openDetails();
+    FrmClaimDetails* w = vxtest::openClaimDetails(*p);
     QVERIFY(w);
     w->Documents->attachFiles({path});
     // Stored all the same: it is a PDF by its first bytes.
@@ -297,7 +279,7 @@ void TestDocumentsPanel::previewSaysWhatItCannotShow() {
 }
 
 void TestDocumentsPanel::droppedFilesAreAttached() {
-    FrmClaimDetails* w = openDetails();
+    FrmClaimDetails* w = vxtest::openClaimDetails(*p);
     QVERIFY(w);
     const QString eob = files->filePath(QStringLiteral("dropped.pdf"));
     writeEob(eob);

@@ -71,19 +71,17 @@ class TestFrmClaimDetails : public QObject {
     void claimPackageWithoutTheDocumentsModule();
 
   private:
-    FrmClaimDetails* openDetails();
-
+    std::unique_ptr<vxtest::ProgramTestSetup> setup;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Program> p;
 };
 
 void TestFrmClaimDetails::init() {
-    clock::setFixedToday(QDate(2026, 3, 10));
-    msgtest::install();
+    setup = std::make_unique<vxtest::ProgramTestSetup>(QDate(2026, 3, 10));
     dir = std::make_unique<QTemporaryDir>();
     vxtest::writeFile(dir->filePath(QStringLiteral("vorantix.dat")), vxtest::twoClaimFile());
-    p = std::make_unique<Program>(dir->path());
-    QVERIFY(p->startUp());
+    p = vxtest::startProgram(dir->path());
+    QVERIFY(p);
     p->finishStartUp();
     QVERIFY(p->updateWindow());
     msgtest::clearCalls();
@@ -93,34 +91,11 @@ void TestFrmClaimDetails::cleanup() {
     documents_engine::useModuleFile(QString());
     p.reset();
     dir.reset();
-    msgtest::uninstall();
-    clock::setFixedToday(QDate());
-}
-
-// Update, then Details on the claim it opens on (the last in date order:
-// Bob's, claim 2).
-FrmClaimDetails* TestFrmClaimDetails::openDetails() {
-    p->main->activateWindow();
-    if (!QTest::qWaitForWindowActive(p->main))
-        return nullptr;
-    p->main->CmndUpdate->click();
-    FrmUpdate* u = p->updateWindow();
-    if (!u || !u->isVisible())
-        return nullptr;
-    // The window asked to be activated; the activation arrives as an event.
-    QCoreApplication::processEvents();
-    if (QApplication::activeWindow() != u)
-        return nullptr;
-    // The mnemonic, typed wherever the focus is (here on Done).
-    // A mnemonic clicks its button as an animated click, a moment later.
-    QTest::keyClick(u->CmndDone, Qt::Key_I, Qt::AltModifier);
-    (void)QTest::qWaitFor([u] { return u->detailsWindow() && u->detailsWindow()->isVisible(); },
-                          3000);
-    return u->detailsWindow();
+    setup.reset();
 }
 
 void TestFrmClaimDetails::detailsButtonOpensTheShownClaim() {
-    FrmClaimDetails* w = openDetails();
+    FrmClaimDetails* w = vxtest::openClaimDetails(*p);
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QCOMPARE(w->recordNumber(), 2);
@@ -136,7 +111,7 @@ void TestFrmClaimDetails::detailsButtonOpensTheShownClaim() {
 }
 
 void TestFrmClaimDetails::typedDetailsAreSaved() {
-    FrmClaimDetails* w = openDetails();
+    FrmClaimDetails* w = vxtest::openClaimDetails(*p);
     QVERIFY(w);
     w->CboStatus[0]->setCurrentIndex(int(ClaimStatus::Denied));
     QTest::keyClicks(w->TxtClaimNumber[0], QStringLiteral("IC-77"));
@@ -177,7 +152,7 @@ void TestFrmClaimDetails::typedDetailsAreSaved() {
     QVERIFY(other.isEmpty());
 
     // Opened again, the window shows them.
-    w = openDetails();
+    w = vxtest::openClaimDetails(*p);
     QVERIFY(w);
     QCOMPARE(w->CboStatus[0]->currentText(), QStringLiteral("Denied"));
     QCOMPARE(w->TxtEobDate[0]->text(), QStringLiteral("03-02-2026"));
@@ -202,7 +177,7 @@ void TestFrmClaimDetails::unreadableEntriesAreRefused_data() {
 void TestFrmClaimDetails::unreadableEntriesAreRefused() {
     QFETCH(QString, box);
     QFETCH(QString, text);
-    FrmClaimDetails* w = openDetails();
+    FrmClaimDetails* w = vxtest::openClaimDetails(*p);
     QVERIFY(w);
     auto* edit = w->findChild<QLineEdit*>(box);
     QVERIFY(edit);
@@ -215,7 +190,7 @@ void TestFrmClaimDetails::unreadableEntriesAreRefused() {
 }
 
 void TestFrmClaimDetails::escapeLeavesEverything() {
-    FrmClaimDetails* w = openDetails();
+    FrmClaimDetails* w = vxtest::openClaimDetails(*p);
     QVERIFY(w);
     QTest::keyClicks(w->TxtEntryText, QStringLiteral("called"));
     QTest::keyClick(w->TxtEntryText, Qt::Key_Return);
@@ -225,7 +200,7 @@ void TestFrmClaimDetails::escapeLeavesEverything() {
 }
 
 void TestFrmClaimDetails::mnemonicsAndNames() {
-    FrmClaimDetails* w = openDetails();
+    FrmClaimDetails* w = vxtest::openClaimDetails(*p);
     QVERIFY(w);
     // Each mnemonic letter is used once, in the details window and in the
     // update window with its new button.
@@ -405,7 +380,7 @@ void TestFrmClaimDetails::tripAndRepayments() {
     before.trip = {125, 0, 0};
     before.reimbursements = {{QDate(2026, 2, 25), 100000, ReimbursementSource::Hsa}};
     QVERIFY(p->store().writeDetails(2, before));
-    FrmClaimDetails* w = openDetails();
+    FrmClaimDetails* w = vxtest::openClaimDetails(*p);
     QVERIFY(w);
     QCOMPARE(w->TxtMiles->text(), QStringLiteral("12.5"));
     QCOMPARE(w->LstRepaid->count(), 1);
@@ -417,7 +392,7 @@ void TestFrmClaimDetails::tripAndRepayments() {
     QCOMPARE(d.trip, before.trip);
     QCOMPARE(d.reimbursements, before.reimbursements);
 
-    w = openDetails();
+    w = vxtest::openClaimDetails(*p);
     QVERIFY(w);
     // 10.00 + 30.01 is more than the 40.00 paid.
     w->TxtRepaidDate->setText(QStringLiteral("03-01-2026"));
@@ -480,7 +455,7 @@ void TestFrmClaimDetails::buttonsWithoutALetterHaveAKey() {
     before.payment = HouseholdPayment{QDate(2026, 2, 21), PaymentMethod::Card, 400000};
     before.reimbursements = {{QDate(2026, 2, 25), 100000, ReimbursementSource::Hsa}};
     QVERIFY(p->store().writeDetails(2, before));
-    FrmClaimDetails* w = openDetails();
+    FrmClaimDetails* w = vxtest::openClaimDetails(*p);
     QVERIFY(w);
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
         if (b->window() != w || !b->isVisibleTo(w) || b->text().isEmpty())
@@ -560,7 +535,7 @@ void TestFrmClaimDetails::claimPackageFromTheWindows() {
         f->packageQuestions = ask;
         f->CmndPackage->click();
     } else {
-        FrmClaimDetails* w = openDetails();
+        FrmClaimDetails* w = vxtest::openClaimDetails(*p);
         QVERIFY(w);
         names << w->TxtClaim[1]->text();
         w->packageQuestions = ask;
@@ -604,7 +579,7 @@ void TestFrmClaimDetails::claimPackageWithoutTheDocumentsModule() {
         return PackageInsurer::Primary;
     };
     ask.chooseFile = [&](QWidget*, const QString&) { return path; };
-    FrmClaimDetails* w = openDetails();
+    FrmClaimDetails* w = vxtest::openClaimDetails(*p);
     QVERIFY(w);
     w->packageQuestions = ask;
     w->CmndPackage->click();

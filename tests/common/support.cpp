@@ -1,12 +1,18 @@
 #include "common/support.h"
 
+#include "claims/frm_claim_details.h"
+#include "claims/frm_update.h"
+#include "main_window/frm_main.h"
+
 #include "main_window/program.h"
 #include "platform/clock.h"
 #include "platform/gui_message_box.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QPushButton>
 
 namespace vxtest {
 QByteArray readFile(const QString& path) {
@@ -78,6 +84,7 @@ QByteArray twoClaimFile() {
 } // namespace vxtest
 
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 namespace vxtest {
@@ -109,5 +116,24 @@ std::unique_ptr<vx::Program> startProgram(const QString& dir) {
         return nullptr;
     vx::msgtest::clearCalls();
     return program;
+}
+
+vx::FrmClaimDetails* openClaimDetails(vx::Program& p) {
+    p.main->activateWindow();
+    if (!QTest::qWaitForWindowActive(p.main))
+        return nullptr;
+    p.main->CmndUpdate->click();
+    vx::FrmUpdate* u = p.updateWindow();
+    if (!u || !u->isVisible())
+        return nullptr;
+    // The window asked to be activated; the activation arrives as an event.
+    QCoreApplication::processEvents();
+    if (QApplication::activeWindow() != u)
+        return nullptr;
+    // A mnemonic clicks its button as an animated click, a moment later.
+    QTest::keyClick(u->CmndDone, Qt::Key_I, Qt::AltModifier);
+    (void)QTest::qWaitFor([u] { return u->detailsWindow() && u->detailsWindow()->isVisible(); },
+                          3000);
+    return u->detailsWindow();
 }
 } // namespace vxtest

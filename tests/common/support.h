@@ -60,8 +60,9 @@ bool opensBelowMainWindow(const QWidget* window, const QWidget* main);
 } // namespace vxtest
 
 namespace vx {
+class FrmClaimDetails;
 class Program;
-}
+} // namespace vx
 namespace vxtest {
 // The set-up every whole-program test shares, made in a test's init() and
 // dropped in its cleanup() once the program is gone: today is fixed, message
@@ -79,4 +80,7 @@ class ProgramTestSetup {
 // start-up fails.  The boxes the start-up showed are forgotten, so that a
 // test sees its own.
 std::unique_ptr<vx::Program> startProgram(const QString& dir);
+// Update, then Details (its mnemonic typed on Done) on the claim the update
+// window opens on; the details window, or nullptr when a step did not come.
+vx::FrmClaimDetails* openClaimDetails(vx::Program& p);
 } // namespace vxtest
