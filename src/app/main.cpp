@@ -6,6 +6,7 @@
 #include "platform/gui_message_box.h"
 #include "platform/program_options.h"
 #include "platform/qt_printer.h"
+#include "ui_util/program_style.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(VORANTIX_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.vorantix.vorantix"));
     vx::installQtPrinterFactory();
+    vx::installProgramStyle();
 
     // The data files live in the working directory; --dir makes DIR that
     // directory.

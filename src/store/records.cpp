@@ -35,14 +35,12 @@ QByteArray toCp1252(const QString& text) {
 }
 
 QString fromCp1252(QByteArrayView bytes) {
-    QString out;
-    out.reserve(bytes.size());
+    // Written in place: every byte is one UTF-16 unit.
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b < 0xA0)
-            out.append(QChar(HighTable[b - 0x80]));
-        else
-            out.append(QChar(char16_t(b)));
+        *to++ = b >= 0x80 && b < 0xA0 ? HighTable[b - 0x80] : char16_t(b);
     }
     return out;
 }
