@@ -696,13 +696,13 @@ int main(int argc, char** argv) {
         {"import", [&] { return importCase(root, reps(o, 7)); }},
         {"memory", [&] { return memoryCase(o, root, h); }},
         {"process-household",
-         [&] { return processStartupCase(ProcessStart::Household, reps(o, 15), root, h); }},
+         [&] { return processStartupCase(ProcessStart::Household, reps(o, 41), root, h); }},
         {"process-noindex",
          [&] {
-             return processStartupCase(ProcessStart::HouseholdNoIndexes, reps(o, 15), root, h);
+             return processStartupCase(ProcessStart::HouseholdNoIndexes, reps(o, 41), root, h);
          }},
         {"process-empty",
-         [&] { return processStartupCase(ProcessStart::EmptyFolder, reps(o, 15), root, h); }},
+         [&] { return processStartupCase(ProcessStart::EmptyFolder, reps(o, 41), root, h); }},
         {"process-details", [&] { return processDetailsStartupCase(reps(o, 15), root, h); }},
         {"attach", [&] { return attachCase(caseDir(root, QStringLiteral("attach")), reps(o, 9)); }},
         {"tax-package",

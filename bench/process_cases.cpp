@@ -154,6 +154,7 @@ Row processStartupCase(ProcessStart kind, int runs, const QString& root, const H
     };
     const QByteArray ours = QByteArrayLiteral(VORANTIX_PROGRAM_PATH);
     const QByteArray bare = QByteArrayLiteral(VORANTIX_BARE_WINDOW_PATH);
+    const QByteArray same = QByteArrayLiteral(VORANTIX_SAME_WINDOW_PATH);
     const QList<QByteArray> bareArgs{QByteArray::number(size.width()),
                                      QByteArray::number(size.height())};
     const QList<QByteArray> labelArgs = bareArgs + QList<QByteArray>{QByteArrayLiteral("VORANTIX")};
@@ -170,10 +171,13 @@ Row processStartupCase(ProcessStart kind, int runs, const QString& root, const H
         fatal(QStringLiteral("the start-up copy is left after closing in ") + dir);
     timeStart(bare, bareArgs, dir);
     timeStart(bare, labelArgs, dir);
+    timeStart(same, {}, dir);
 
     // b: the bare window, shown in the note; c: the bare window with one
-    // label, the floor of any window with text, which the row is held to.
-    std::vector<double> a, b, c;
+    // label, the floor of any window with text, which the row is held to;
+    // d: the main window's controls and texts as a plain Qt program, the
+    // floor of any program showing this window, shown in the note.
+    std::vector<double> a, b, c, d;
     for (int i = 0; i < runs; ++i) {
         prepare();
         a.push_back(timeStart(ours, {}, dir));
@@ -181,6 +185,8 @@ Row processStartupCase(ProcessStart kind, int runs, const QString& root, const H
         b.push_back(timeStart(bare, bareArgs, dir));
         prepare();
         c.push_back(timeStart(bare, labelArgs, dir));
+        prepare();
+        d.push_back(timeStart(same, {}, dir));
     }
     static const char* const names[] = {"whole-process start-up, household",
                                         "whole-process start-up, household, no index files",
@@ -202,7 +208,9 @@ Row processStartupCase(ProcessStart kind, int runs, const QString& root, const H
                             "vs a bare %2x%3 Qt window program with one label (\"VORANTIX\"), "
                             "the floor of a window that shows any text, started the same way; "
                             "%7 platform, %4 alternating runs each, medians (min %5 / %6 ms); "
-                            "the bare window without the label: %8 ms, ours %9 x it")
+                            "the bare window without the label: %8 ms, ours %9 x it; the main "
+                            "window's controls and texts as a plain Qt program: %10 ms (%11 x "
+                            "the label), ours %12 x it")
                  .arg(QString::fromLatin1(what[int(kind)]))
                  .arg(size.width())
                  .arg(size.height())
@@ -211,7 +219,10 @@ Row processStartupCase(ProcessStart kind, int runs, const QString& root, const H
                  .arg(*std::min_element(c.begin(), c.end()), 0, 'f', 1)
                  .arg(QGuiApplication::platformName())
                  .arg(median(b), 0, 'f', 2)
-                 .arg(*r.ours / median(b), 0, 'f', 2);
+                 .arg(*r.ours / median(b), 0, 'f', 2)
+                 .arg(median(d), 0, 'f', 2)
+                 .arg(median(d) / *r.baseline, 0, 'f', 2)
+                 .arg(*r.ours / median(d), 0, 'f', 2);
     return r;
 }
 
