@@ -500,8 +500,11 @@ FileStatus DetailsDb::open() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
         const QByteArray name = QFile::encodeName(path());
+        // Without a connection (no memory, or SQLite itself not there),
+        // SQLite's message for no connection says why.
         if (sqlite3_open_v2(name.constData(), &db_, flags, sqlitevfs::name()) != SQLITE_OK)
-            return damaged(QStringLiteral("cannot be opened"));
+            return damaged(db_ ? QStringLiteral("cannot be opened")
+                               : QString::fromUtf8(sqlite3_errmsg(nullptr)));
         sqlite3_extended_result_codes(db_, 1);
         if (!exec("PRAGMA foreign_keys = ON") || !exec("PRAGMA journal_mode = DELETE") ||
             !exec("PRAGMA synchronous = FULL"))

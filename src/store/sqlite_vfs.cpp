@@ -131,6 +131,8 @@ sqlite3_vfs vfs;
 const char* name() {
     static const bool registered = [] {
         parentVfs = sqlite3_vfs_find(nullptr);
+        if (!parentVfs)
+            return false;
         vfs = *parentVfs;
         vfs.szOsFile = int(sizeof(File)) + parentVfs->szOsFile;
         vfs.zName = VfsName;
