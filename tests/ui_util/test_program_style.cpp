@@ -77,10 +77,12 @@ void TestProgramStyle::groupBoxAsTheDesktopStyleDrawsIt_data() {
     QTest::addColumn<bool>("checkable");
     QTest::addColumn<int>("points");
     QTest::addColumn<bool>("dark");
-    QTest::newRow("titled") << QStringLiteral("SORT ORDER") << false << 0 << false;
-    QTest::newRow("no title") << QString() << false << 0 << false;
-    QTest::newRow("checkable, no title") << QString() << true << 0 << false;
-    QTest::newRow("14 points, dark") << QStringLiteral("REPORTS") << false << 14 << true;
+    QTest::addColumn<bool>("flat");
+    QTest::newRow("titled") << QStringLiteral("SORT ORDER") << false << 0 << false << false;
+    QTest::newRow("no title") << QString() << false << 0 << false << false;
+    QTest::newRow("checkable, no title") << QString() << true << 0 << false << false;
+    QTest::newRow("14 points, dark") << QStringLiteral("REPORTS") << false << 14 << true << false;
+    QTest::newRow("flat") << QStringLiteral("Settings") << false << 0 << false << true;
 }
 
 void TestProgramStyle::groupBoxAsTheDesktopStyleDrawsIt() {
@@ -88,11 +90,13 @@ void TestProgramStyle::groupBoxAsTheDesktopStyleDrawsIt() {
     QFETCH(bool, checkable);
     QFETCH(int, points);
     QFETCH(bool, dark);
+    QFETCH(bool, flat);
     std::unique_ptr<QStyle> desktop(QStyleFactory::create(chosenStyle));
     QVERIFY(desktop);
     ProgramStyle ours(QStyleFactory::create(chosenStyle));
     QGroupBox box(title);
     box.setCheckable(checkable);
+    box.setFlat(flat);
     if (points > 0) {
         QFont f = box.font();
         f.setPointSize(points);
