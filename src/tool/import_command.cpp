@@ -53,28 +53,9 @@ const char* const ImportHelp =
 namespace {
 
 using tool::takeFlag;
+using tool::takeOption;
 
 enum { Ok = 0, Problem = 1, Usage = 2 };
-
-bool takeValue(QStringList& args, const QString& name, QString& value, bool& bad) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == name) {
-            if (i + 1 >= args.size()) {
-                bad = true;
-                return false;
-            }
-            value = args[i + 1];
-            args.remove(i, 2);
-            return true;
-        }
-        if (args[i].startsWith(name + QLatin1Char('='))) {
-            value = args[i].mid(name.size() + 1);
-            args.remove(i);
-            return true;
-        }
-    }
-    return false;
-}
 
 QString insurerPart(const ClaimRecord& c, import::Insurer insurer) {
     const bool primary = insurer == import::Insurer::Primary;
@@ -112,11 +93,11 @@ int importCommand(const QString& dir, QStringList args, QByteArray& out, QString
                   QString& problem) {
     bool bad = false;
     QString format = QStringLiteral("auto"), insurer = QStringLiteral("primary"), columns;
-    takeValue(args, QStringLiteral("--format"), format, bad);
-    takeValue(args, QStringLiteral("--insurer"), insurer, bad);
-    takeValue(args, QStringLiteral("--columns"), columns, bad);
+    takeOption(args, QStringLiteral("--format"), format, bad);
+    takeOption(args, QStringLiteral("--insurer"), insurer, bad);
+    takeOption(args, QStringLiteral("--columns"), columns, bad);
     QStringList members;
-    for (QString m; takeValue(args, QStringLiteral("--member"), m, bad);)
+    for (QString m; takeOption(args, QStringLiteral("--member"), m, bad);)
         members << m;
     const bool dryRun = takeFlag(args, QStringLiteral("--dry-run"));
     const bool csv = takeFlag(args, QStringLiteral("--csv"));
